@@ -1,0 +1,41 @@
+#include "platform/Clock.h"
+
+#include <chrono>
+
+namespace platform {
+
+std::uint32_t SystemClock::tickCount() const {
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                  std::chrono::steady_clock::now().time_since_epoch())
+                  .count();
+    return static_cast<std::uint32_t>(ms);
+}
+
+QDateTime SystemClock::now() const { return QDateTime::currentDateTime(); }
+
+ManualClock::ManualClock(QDateTime start, std::uint32_t tick)
+    : tick_(tick), epochMs_(start.toMSecsSinceEpoch()) {}
+
+QDateTime ManualClock::now() const { return QDateTime::fromMSecsSinceEpoch(epochMs_.load()); }
+
+void ManualClock::advance(std::int64_t milliseconds) {
+    tick_ += static_cast<std::uint32_t>(milliseconds);
+    epochMs_ += milliseconds;
+}
+
+namespace {
+SystemClock& systemClock() {
+    static SystemClock instance;
+    return instance;
+}
+std::atomic<Clock*> installed{nullptr};
+}  // namespace
+
+Clock& clock() {
+    Clock* c = installed.load();
+    return c ? *c : systemClock();
+}
+
+void setClock(Clock* replacement) { installed = replacement; }
+
+}  // namespace platform
