@@ -1,0 +1,107 @@
+#include "core/CMyInfo_.h"
+
+#include <mutex>
+
+namespace {
+
+struct MyValues {
+    QString userId;
+    QString password;
+    QString displayName;
+    QString displayName2;
+    QString detailName;
+    QString detailName2;
+    int myState = 0;
+    int myValue2 = 0;
+};
+
+struct MyHolder {
+    std::mutex lock;
+    MyValues values;
+};
+
+MyHolder& State() {
+    static MyHolder state;
+    return state;
+}
+
+template <typename T>
+T Get(T MyValues::*member) {
+    MyHolder& state = State();
+    std::lock_guard guard(state.lock);
+    return state.values.*member;
+}
+
+template <typename T>
+void Set(T MyValues::*member, const T& value) {
+    MyHolder& state = State();
+    std::lock_guard guard(state.lock);
+    state.values.*member = value;
+}
+
+void SetPair(QString MyValues::*first, QString MyValues::*second, const QString& firstText,
+             const QString& secondText) {
+    MyHolder& state = State();
+    std::lock_guard guard(state.lock);
+    state.values.*first = firstText;
+    state.values.*second = secondText;
+}
+
+}  // namespace
+
+QString CMyInfo_::GetUserId() {
+    return Get(&MyValues::userId);
+}
+void CMyInfo_::SetUserId(const QString& userId) {
+    Set(&MyValues::userId, userId);
+}
+QString CMyInfo_::GetPassword() {
+    return Get(&MyValues::password);
+}
+void CMyInfo_::SetPassword(const QString& password) {
+    Set(&MyValues::password, password);
+}
+
+QString CMyInfo_::GetDisplayName() {
+    return Get(&MyValues::displayName);
+}
+QString CMyInfo_::GetDisplayName2() {
+    return Get(&MyValues::displayName2);
+}
+void CMyInfo_::SetDisplayNames(const QString& first, const QString& second) {
+    SetPair(&MyValues::displayName, &MyValues::displayName2, first, second);
+}
+
+QString CMyInfo_::GetDetailName() {
+    return Get(&MyValues::detailName);
+}
+QString CMyInfo_::GetDetailName2() {
+    return Get(&MyValues::detailName2);
+}
+void CMyInfo_::SetDetailNames(const QString& first, const QString& second) {
+    SetPair(&MyValues::detailName, &MyValues::detailName2, first, second);
+}
+
+int CMyInfo_::GetMyState() {
+    return Get(&MyValues::myState);
+}
+void CMyInfo_::SetMyState(int state) {
+    Set(&MyValues::myState, state);
+}
+int CMyInfo_::GetMyValue2() {
+    return Get(&MyValues::myValue2);
+}
+void CMyInfo_::SetMyValue2(int state) {
+    Set(&MyValues::myValue2, state);
+}
+
+void CMyInfo_::ClearAtLogout() {
+    MyHolder& state = State();
+    std::lock_guard guard(state.lock);
+    state.values.userId.clear();
+    state.values.password.clear();
+    state.values.displayName.clear();
+    state.values.displayName2.clear();
+    state.values.detailName.clear();
+    state.values.detailName2.clear();
+}

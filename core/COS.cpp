@@ -1,0 +1,5 @@
+#include "core/COS.h"
+
+bool COS::IsVistaOrLater() {
+    return true;
+}

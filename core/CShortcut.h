@@ -1,0 +1,27 @@
+#pragma once
+// Shortcut files in the user's special folders: the start-up folder (the XDG
+// autostart folder, so the desktop starts the target at login) and the
+// desktop folder. A shortcut is a "<name>.desktop" entry that runs the
+// target; the name is reduced to one plain file name (no "/", no "..").
+// Stateless; thread-safe.
+
+#include <QString>
+
+class CShortcut {
+public:
+    // The special folders a shortcut can be put into, numbered as the
+    // client's settings and callers know them.
+    static constexpr int kStartupFolder = 7;
+    static constexpr int kDesktopFolder = 16;
+
+    virtual ~CShortcut() = default;
+
+    // Writes the shortcut named name that runs target into the special
+    // folder (created when missing). False for an empty name or target, an
+    // unknown folder number, or when the file could not be written.
+    static bool Create(int specialFolder, const QString& name, const QString& target);
+    // Removes that shortcut. True when it is gone afterwards (also when it
+    // never existed); false for an empty name or target or an unknown
+    // folder number. The target is not used otherwise.
+    static bool Delete(int specialFolder, const QString& name, const QString& target);
+};

@@ -1,0 +1,199 @@
+#include "platform/BusWire.h"
+
+#include <QDataStream>
+#include <QIODevice>
+
+#include "platform/Cp949Codec.h"
+
+namespace platform {
+namespace {
+
+enum QueryFlag : std::uint8_t { kMatchClass = 1, kMatchCaption = 2, kCaptionIsPart = 4 };
+
+bool hasMessageFields(BusKind kind) {
+    return kind == BusKind::Send || kind == BusKind::Post;
+}
+
+void writeBytes(QDataStream& out, const QByteArray& bytes) {
+    out << static_cast<quint32>(bytes.size());
+    out.writeRawData(bytes.constData(), static_cast<int>(bytes.size()));
+}
+
+// Reads a length-prefixed field that must lie inside the rest of the body.
+std::optional<QByteArray> readBytes(QDataStream& in, const QByteArray& body) {
+    quint32 length = 0;
+    in >> length;
+    if (in.status() != QDataStream::Ok)
+        return std::nullopt;
+    const qint64 left = body.size() - in.device()->pos();
+    if (length > left)
+        return std::nullopt;
+    QByteArray bytes(static_cast<qsizetype>(length), Qt::Uninitialized);
+    if (in.readRawData(bytes.data(), static_cast<int>(length)) != static_cast<int>(length)) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+void writeQuery(QDataStream& out, const WindowQuery& query) {
+    quint8 flags = 0;
+    if (query.className)
+        flags |= kMatchClass;
+    if (query.caption)
+        flags |= kMatchCaption;
+    if (query.captionIsPart)
+        flags |= kCaptionIsPart;
+    out << flags;
+    writeBytes(out, Cp949Codec::encode(query.className.value_or(QString())));
+    writeBytes(out, Cp949Codec::encode(query.caption.value_or(QString())));
+}
+
+bool readQuery(QDataStream& in, const QByteArray& body, WindowQuery& query) {
+    quint8 flags = 0;
+    in >> flags;
+    if (flags & ~(kMatchClass | kMatchCaption | kCaptionIsPart))
+        return false;
+    auto className = readBytes(in, body);
+    auto caption = className ? readBytes(in, body) : std::nullopt;
+    if (!caption)
+        return false;
+    if (flags & kMatchClass)
+        query.className = Cp949Codec::decode(*className);
+    if (flags & kMatchCaption)
+        query.caption = Cp949Codec::decode(*caption);
+    query.captionIsPart = (flags & kCaptionIsPart) != 0;
+    return true;
+}
+
+bool readMessage(QDataStream& in, const QByteArray& body, BusFrame& frame) {
+    quint64 handle = 0;
+    quint64 wParam = 0;
+    qint64 lParam = 0;
+    quint8 hasData = 0;
+    in >> handle >> frame.message >> wParam >> lParam >> hasData;
+    frame.handle = WindowHandle(handle);
+    frame.wParam = wParam;
+    frame.lParam = lParam;
+    if (hasData > 1)
+        return false;
+    if (hasData == 1) {
+        quint64 code = 0;
+        in >> code;
+        auto data = readBytes(in, body);
+        if (!data)
+            return false;
+        frame.copyData = CopyData{static_cast<std::uintptr_t>(code), *data};
+    }
+    return true;
+}
+
+bool isKnownKind(quint8 kind) {
+    switch (static_cast<BusKind>(kind)) {
+        case BusKind::FindWindow:
+        case BusKind::IsWindow:
+        case BusKind::Send:
+        case BusKind::Post:
+        case BusKind::Reply:
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool WindowQuery::matches(const QString& windowClass, const QString& windowCaption) const {
+    if (className && *className != windowClass)
+        return false;
+    if (!caption)
+        return true;
+    return captionIsPart ? windowCaption.contains(*caption) : windowCaption == *caption;
+}
+
+std::optional<QByteArray> encodeBusFrame(const BusFrame& frame) {
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::BigEndian);
+    out << quint32{0} << static_cast<quint8>(frame.kind) << frame.requestId;
+    switch (frame.kind) {
+        case BusKind::FindWindow:
+            writeQuery(out, frame.query);
+            break;
+        case BusKind::IsWindow:
+            out << quint64{frame.handle.value()};
+            break;
+        case BusKind::Send:
+        case BusKind::Post:
+            out << quint64{frame.handle.value()} << frame.message << quint64{frame.wParam}
+                << qint64{frame.lParam} << quint8{frame.copyData.has_value()};
+            if (frame.copyData) {
+                out << quint64{frame.copyData->code};
+                writeBytes(out, frame.copyData->data);
+            }
+            break;
+        case BusKind::Reply:
+            out << qint64{frame.value};
+            break;
+    }
+    const qsizetype body = bytes.size() - kBusFrameHeaderBytes;
+    if (body > kMaxBusFrameBytes)
+        return std::nullopt;
+    QDataStream header(&bytes, QIODevice::ReadWrite);
+    header.setByteOrder(QDataStream::BigEndian);
+    header << static_cast<quint32>(body);
+    return bytes;
+}
+
+std::optional<BusFrame> decodeBusBody(const QByteArray& body) {
+    QDataStream in(body);
+    in.setByteOrder(QDataStream::BigEndian);
+    quint8 kind = 0;
+    BusFrame frame;
+    in >> kind >> frame.requestId;
+    if (in.status() != QDataStream::Ok || !isKnownKind(kind))
+        return std::nullopt;
+    frame.kind = static_cast<BusKind>(kind);
+    bool ok = true;
+    if (frame.kind == BusKind::FindWindow) {
+        ok = readQuery(in, body, frame.query);
+    } else if (frame.kind == BusKind::IsWindow) {
+        quint64 handle = 0;
+        in >> handle;
+        frame.handle = WindowHandle(handle);
+    } else if (hasMessageFields(frame.kind)) {
+        ok = readMessage(in, body, frame);
+    } else {
+        qint64 value = 0;
+        in >> value;
+        frame.value = value;
+    }
+    if (!ok || in.status() != QDataStream::Ok || !in.atEnd())
+        return std::nullopt;
+    return frame;
+}
+
+BusFrameCut cutBusFrame(const QByteArray& stream) {
+    BusFrameCut cut;
+    if (stream.size() < kBusFrameHeaderBytes)
+        return cut;
+    QDataStream in(stream);
+    in.setByteOrder(QDataStream::BigEndian);
+    quint32 length = 0;
+    in >> length;
+    if (length == 0 || length > kMaxBusFrameBytes) {
+        cut.status = BusFrameCut::Invalid;
+        return cut;
+    }
+    if (stream.size() - kBusFrameHeaderBytes < length)
+        return cut;
+    auto frame = decodeBusBody(stream.mid(kBusFrameHeaderBytes, length));
+    if (!frame) {
+        cut.status = BusFrameCut::Invalid;
+        return cut;
+    }
+    cut.status = BusFrameCut::Complete;
+    cut.frame = *frame;
+    cut.consumed = kBusFrameHeaderBytes + length;
+    return cut;
+}
+
+}  // namespace platform

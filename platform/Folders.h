@@ -1,0 +1,39 @@
+#pragma once
+// Where the programs and their per-user files live. Folder texts always end
+// with "/".
+// Thread-safe.
+
+#include <QString>
+
+namespace platform {
+
+class Folders {
+public:
+    // The folder of the running program file.
+    static QString programFolder();
+    // The per-user data folder: the program folder when the user may write
+    // there, else the XDG data folder + the program folder's last name
+    // (created). Computed once per process.
+    static QString dataFolder();
+    // The rule behind dataFolder(), for any program folder and data home.
+    static QString dataFolderFor(const QString& programFolder, bool programFolderWritable,
+                                 const QString& xdgDataHome);
+
+    // XDG folders ($XDG_DATA_HOME, $XDG_CONFIG_HOME, the user's documents).
+    static QString localAppDataFolder();
+    static QString configFolder();
+    static QString documentsFolder();
+    // The user's runtime folder for the suite's sockets and locks, mode 0700
+    // ($XDG_RUNTIME_DIR/tessaly, created).
+    static QString runtimeFolder();
+
+    // Tests and the local demo run the programs from a build folder; this
+    // lets them name the program folder instead.
+    static void setProgramFolderOverride(const QString& folder);
+
+    // Turns a Windows-style relative path ("log\\a.log") into this system's
+    // separators.
+    static QString toNativeSeparators(const QString& path);
+};
+
+}  // namespace platform

@@ -1,0 +1,47 @@
+#pragma once
+// The per-user store of the values the programs keep under registry keys
+// ("SOFTWARE\\Tessaly" and kin). One profile file holds them: a section per
+// key ("HKEY_CURRENT_USER\\SOFTWARE\\Tessaly"), a line per value name; key
+// paths and value names compare without regard to letter case, as in the
+// registry. Machine-wide values live in the same per-user file under their
+// own section, since a user's program has no machine-wide writable store.
+// Thread-safe (every call goes to the file).
+
+#include <optional>
+
+#include <QString>
+
+namespace platform {
+
+enum class RegistryRoot { CurrentUser, LocalMachine };
+
+class RegistryStore {
+public:
+    explicit RegistryStore(QString filePath);
+
+    // The process-wide store: Folders::configFolder() + "tessaly/registry.ini"
+    // unless setUserStorePath() named another file.
+    static RegistryStore& user();
+    // Tests and the local demo keep their values apart; an empty path
+    // restores the standard file.
+    static void setUserStorePath(const QString& path);
+
+    QString filePath() const;
+
+    std::optional<QString> value(RegistryRoot root, const QString& keyPath,
+                                 const QString& name) const;
+    [[nodiscard]] bool setValue(RegistryRoot root, const QString& keyPath, const QString& name,
+                                const QString& value) const;
+    // True also when there was no such value.
+    [[nodiscard]] bool removeValue(RegistryRoot root, const QString& keyPath,
+                                   const QString& name) const;
+
+private:
+    struct FollowsUserPath {};
+    explicit RegistryStore(FollowsUserPath);
+
+    bool followsUserPath_ = false;
+    QString filePath_;
+};
+
+}  // namespace platform

@@ -1,0 +1,28 @@
+#include "platform/ScriptedPrompt.h"
+
+#include <QMutexLocker>
+
+namespace platform {
+
+void ScriptedPrompt::queueAnswer(PromptAnswer answer) {
+    QMutexLocker lock(&mutex_);
+    answers_.append(answer);
+}
+
+PromptAnswer ScriptedPrompt::ask(const PromptRequest& request) {
+    QMutexLocker lock(&mutex_);
+    requests_.append(request);
+    return answers_.isEmpty() ? dismissAnswer(request.buttons) : answers_.takeFirst();
+}
+
+QList<PromptRequest> ScriptedPrompt::requests() const {
+    QMutexLocker lock(&mutex_);
+    return requests_;
+}
+
+qsizetype ScriptedPrompt::pendingAnswers() const {
+    QMutexLocker lock(&mutex_);
+    return answers_.size();
+}
+
+}  // namespace platform

@@ -1,0 +1,19 @@
+#include "platform/IdleTimeSource.h"
+
+// Built without the X11 screen-saver extension: the desktop cannot tell.
+
+namespace platform {
+namespace {
+
+class NoIdleTimeSource final : public IdleTimeSource {
+public:
+    std::optional<std::uint32_t> lastInputTick() override { return std::nullopt; }
+};
+
+}  // namespace
+
+std::unique_ptr<IdleTimeSource> makeSystemIdleTimeSource(const QByteArray&) {
+    return std::make_unique<NoIdleTimeSource>();
+}
+
+}  // namespace platform

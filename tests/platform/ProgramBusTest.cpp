@@ -1,0 +1,486 @@
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include <QDir>
+#include <QFile>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include "platform/BusWire.h"
+#include "platform/Cp949Codec.h"
+#include "platform/LocalSocketSecurity.h"
+#include "platform/MessageDispatcher.h"
+#include "platform/ProgramBus.h"
+#include "platform/WindowMessages.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr int kWaitMs = 10000;
+constexpr std::uintptr_t kSubscribe = 1638;
+constexpr std::uint32_t kSubscribedStatus = WM_USER + 250;
+
+struct Received {
+    std::uint32_t message;
+    std::uintptr_t wParam;
+    std::intptr_t lParam;
+    std::optional<CopyData> copyData;
+    QThread* thread;
+};
+
+class Window : public MessageTarget {
+public:
+    std::intptr_t handleMessage(std::uint32_t message, std::uintptr_t wParam,
+                                std::intptr_t lParam) override {
+        Received r{message, wParam, lParam, std::nullopt, QThread::currentThread()};
+        if (message == WM_COPYDATA && copyDataFrom(lParam))
+            r.copyData = *copyDataFrom(lParam);
+        {
+            std::lock_guard guard(lock);
+            received.push_back(r);
+        }
+        return answer ? answer(message, wParam, lParam) : 0;
+    }
+    std::vector<Received> snapshot() {
+        std::lock_guard guard(lock);
+        return received;
+    }
+    std::function<std::intptr_t(std::uint32_t, std::uintptr_t, std::intptr_t)> answer;
+    std::mutex lock;
+    std::vector<Received> received;
+};
+
+MessageDispatcher& dispatcher() {
+    return MessageDispatcher::instance();
+}
+
+// Leaves a socket file nobody listens on, as a program that crashed does.
+void makeStaleSocket(const QString& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(path);
+    std::memcpy(address.sun_path, native.constData(), native.size());
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+}
+
+WindowQuery byClass(const QString& name) {
+    return {name, std::nullopt, false};
+}
+WindowQuery byCaption(const QString& caption, bool part = false) {
+    return {std::nullopt, caption, part};
+}
+
+}  // namespace
+
+// Two endpoints of one test process, "a" and "b", in a private folder.
+class ProgramBusTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(temp.isValid());
+        folder = temp.path() + QStringLiteral("/run/");
+        a = std::make_unique<ProgramBus>(folder, QStringLiteral("a"));
+        b = std::make_unique<ProgramBus>(folder, QStringLiteral("b"));
+        ASSERT_TRUE(a->isListening());
+        ASSERT_TRUE(b->isListening());
+        mainWindow = dispatcher().registerTarget(main);
+        agentWindow = dispatcher().registerTarget(agent);
+        pickerWindow = dispatcher().registerTarget(picker);
+        b->addWindow(mainWindow.handle(), QStringLiteral("Tessaly_MainWnd"),
+                     QStringLiteral("메신저"));
+        b->addWindow(agentWindow.handle(), QStringLiteral("Ondrel Agent"),
+                     QStringLiteral("Ondrel Agent"));
+        a->addWindow(pickerWindow.handle(), QStringLiteral("Tessaly_Picker"),
+                     QStringLiteral("사용자 선택"));
+    }
+
+    QTemporaryDir temp;
+    QString folder;
+    std::unique_ptr<ProgramBus> a, b;
+    Window main, agent, picker;
+    WindowRegistration mainWindow, agentWindow, pickerWindow;
+};
+
+TEST_F(ProgramBusTest, TheFolderIsMadePrivateAndEachEndpointHasItsSocket) {
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_EQ(a->endpointPath(), folder + QStringLiteral("bus-a"));
+    EXPECT_TRUE(QFileInfo::exists(b->endpointPath()));
+
+    EXPECT_FALSE(ProgramBus(folder, QStringLiteral("b")).isListening());  // b is alive
+    EXPECT_FALSE(ProgramBus(folder, QStringLiteral("../x")).isListening());
+    EXPECT_TRUE(b->isWindow({b->endpointPath(), mainWindow.handle()}));
+}
+
+TEST_F(ProgramBusTest, WindowsAreFoundByClassCaptionOrBothAcrossEndpoints) {
+    struct Case {
+        WindowQuery query;
+        QString endpoint;  // empty: not found
+        WindowHandle handle;
+    };
+    const QString atA = folder + QStringLiteral("bus-a");
+    const QString atB = folder + QStringLiteral("bus-b");
+    const std::vector<Case> cases = {
+        {byClass(QStringLiteral("Tessaly_MainWnd")), atB, mainWindow.handle()},
+        {byCaption(QStringLiteral("Ondrel Agent")), atB, agentWindow.handle()},
+        {{QStringLiteral("Tessaly_MainWnd"), QStringLiteral("메신저"), false},
+         atB,
+         mainWindow.handle()},
+        {{QStringLiteral("Tessaly_MainWnd"), QStringLiteral("Ondrel Agent"), false}, {}, {}},
+        {byCaption(QStringLiteral("용자 선"), true), atA, pickerWindow.handle()},
+        {byCaption(QStringLiteral("용자 선")), {}, {}},
+        {byClass(QStringLiteral("tessaly_mainwnd")), {}, {}},
+        {{}, atA, pickerWindow.handle()},  // any window: endpoints in name order
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const auto found = a->findWindow(cases[i].query);
+        if (cases[i].endpoint.isEmpty()) {
+            EXPECT_FALSE(found.has_value()) << i;
+            continue;
+        }
+        ASSERT_TRUE(found.has_value()) << i;
+        EXPECT_EQ(found->endpoint, cases[i].endpoint) << i;
+        EXPECT_EQ(found->handle, cases[i].handle) << i;
+    }
+}
+
+TEST_F(ProgramBusTest, ChangedCaptionsRemovedAndDeadWindowsCount) {
+    b->setCaption(mainWindow.handle(), QStringLiteral("메신저 - 김철수"));
+    EXPECT_FALSE(a->findWindow(byCaption(QStringLiteral("메신저"))));
+    EXPECT_TRUE(a->findWindow(byCaption(QStringLiteral("메신저 - 김철수"))));
+    b->removeWindow(agentWindow.handle());
+    EXPECT_FALSE(a->findWindow(byClass(QStringLiteral("Ondrel Agent"))));
+    const WindowHandle gone = mainWindow.handle();
+    mainWindow.reset();  // still listed, but no longer a window
+    EXPECT_FALSE(a->findWindow(byClass(QStringLiteral("Tessaly_MainWnd"))));
+    EXPECT_FALSE(a->isWindow({b->endpointPath(), gone}));
+    EXPECT_EQ(a->send({b->endpointPath(), gone}, WM_USER, 1, 1), std::intptr_t{0});
+}
+
+TEST_F(ProgramBusTest, CopyDataAndPrivateMessagesAreHandledOnTheOwnerThreadDuringTheCall) {
+    main.answer = [](std::uint32_t message, std::uintptr_t, std::intptr_t lParam) {
+        if (message == WM_COPYDATA)
+            return static_cast<std::intptr_t>(copyDataFrom(lParam)->code);
+        return std::intptr_t{-1234567890123};
+    };
+    const auto to = a->findWindow(byClass(QStringLiteral("Tessaly_MainWnd")));
+    ASSERT_TRUE(to);
+    const QByteArray text = Cp949Codec::encode(QStringLiteral("kim||김철수")) + '\0';
+    const CopyData record{kSubscribe, text};
+    EXPECT_EQ(a->send(*to, WM_COPYDATA, pickerWindow.handle().value(), 0, &record),
+              std::intptr_t{1638});
+    EXPECT_EQ(a->send(*to, WM_USER + 251, ~std::uintptr_t{0}, -5), std::intptr_t{-1234567890123});
+    // From a worker; the UI thread goes on running its loop meanwhile.
+    std::optional<std::intptr_t> fromWorker;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        fromWorker = a->send(*to, WM_USER + 252, 3, 4);
+        done = true;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done.load(); }, kWaitMs));
+    worker.join();
+    EXPECT_EQ(fromWorker, std::intptr_t{-1234567890123});
+
+    const auto got = main.snapshot();
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].message, WM_COPYDATA);
+    EXPECT_EQ(got[0].wParam, pickerWindow.handle().value());
+    ASSERT_TRUE(got[0].copyData);
+    EXPECT_EQ(got[0].copyData->code, kSubscribe);
+    EXPECT_EQ(got[0].copyData->data, text);
+    EXPECT_EQ(got[1].wParam, ~std::uintptr_t{0});
+    EXPECT_EQ(got[1].lParam, -5);
+    EXPECT_EQ(got[2].message, WM_USER + 252u);
+    for (const auto& r : got)
+        EXPECT_EQ(r.thread, QThread::currentThread());
+}
+
+TEST_F(ProgramBusTest, APeersNumberInCopyDataIsNeverTakenForAnAddress) {
+    // A raw frame: WM_COPYDATA without a record but with an lParam.
+    BusFrame frame;
+    frame.kind = BusKind::Send;
+    frame.requestId = 9;
+    frame.handle = mainWindow.handle();
+    frame.message = WM_COPYDATA;
+    frame.lParam = 0x12345678;
+    QLocalSocket socket;
+    socket.connectToServer(b->endpointPath());
+    ASSERT_TRUE(socket.waitForConnected(kWaitMs));
+    socket.write(*encodeBusFrame(frame));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !main.snapshot().empty(); }, kWaitMs));
+    EXPECT_EQ(main.snapshot()[0].lParam, 0);
+}
+
+TEST_F(ProgramBusTest, APostIsDeliveredWithoutWaitingForTheWindow) {
+    const BusAddress to{b->endpointPath(), agentWindow.handle()};
+    const CopyData record{2038, "1 2 3 4 5"};
+    EXPECT_TRUE(a->post(to, WM_USER + 10, 1, 2));
+    EXPECT_TRUE(a->post(to, WM_COPYDATA, 0, 0, &record));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return agent.snapshot().size() == 2; }, kWaitMs));
+    EXPECT_EQ(agent.snapshot()[0].message, WM_USER + 10);
+    EXPECT_EQ(agent.snapshot()[1].copyData->data, QByteArray("1 2 3 4 5"));
+    EXPECT_FALSE(
+        a->post({folder + QStringLiteral("bus-nobody"), agentWindow.handle()}, WM_USER, 0, 0));
+}
+
+TEST_F(ProgramBusTest, SocketsOfProgramsThatDiedAreSkipped) {
+    makeStaleSocket(folder + QStringLiteral("bus-0dead"));  // sorts first
+    const auto found = a->findWindow(byClass(QStringLiteral("Ondrel Agent")));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->endpoint, b->endpointPath());
+    const BusAddress dead{folder + QStringLiteral("bus-0dead"), agentWindow.handle()};
+    EXPECT_FALSE(a->send(dead, WM_USER, 0, 0).has_value());
+    EXPECT_FALSE(a->isWindow(dead));
+    // An endpoint that starts under a dead program's name takes the socket over.
+    ProgramBus reborn(folder, QStringLiteral("0dead"));
+    EXPECT_TRUE(reborn.isListening());
+}
+
+TEST_F(ProgramBusTest, JunkAndOversizeFramesDropTheConnectionAndTheEndpointServesOn) {
+    auto frameOf = [](const QByteArray& body) {
+        QByteArray bytes(4, '\0');
+        qToBigEndian<quint32>(static_cast<quint32>(body.size()), bytes.data());
+        return bytes + body;
+    };
+    BusFrame reply;
+    reply.kind = BusKind::Reply;
+    const std::vector<QByteArray> junk = {
+        QByteArray::fromHex("ffffffff"),                        // length far over the cap
+        QByteArray::fromHex("00100001") + QByteArray(16, 'x'),  // just over the cap
+        QByteArray::fromHex("00000000"),                        // empty frame
+        frameOf(QByteArray::fromHex("7f00000001")),             // unknown kind
+        frameOf(QByteArray::fromHex("01000000010100001000")),   // text past the frame
+        *encodeBusFrame(reply),                                 // an answer nobody asked for
+        QByteArray("GET / HTTP/1.1\r\n\r\n"),
+    };
+    for (std::size_t i = 0; i < junk.size(); ++i) {
+        QLocalSocket socket;
+        socket.connectToServer(b->endpointPath());
+        ASSERT_TRUE(socket.waitForConnected(kWaitMs)) << i;
+        socket.write(junk[i]);
+        socket.flush();
+        EXPECT_TRUE(socket.state() == QLocalSocket::UnconnectedState ||
+                    socket.waitForDisconnected(kWaitMs))
+            << i;
+        EXPECT_TRUE(socket.readAll().isEmpty()) << i;
+    }
+    EXPECT_TRUE(a->findWindow(byClass(QStringLiteral("Tessaly_MainWnd"))));
+}
+
+TEST_F(ProgramBusTest, AHungPeerMakesTheCallFailAfterTheTimeOut) {
+    // The window's owner thread is stuck; its answer comes after the caller
+    // has given up and must go nowhere.
+    QThread owner;
+    owner.start();
+    QObject context;
+    context.moveToThread(&owner);
+    Window stuck;
+    std::atomic<bool> release{false};
+    stuck.answer = [&](std::uint32_t, std::uintptr_t, std::intptr_t) {
+        while (!release)
+            std::this_thread::yield();
+        return std::intptr_t{5};
+    };
+    WindowRegistration registration;
+    QMetaObject::invokeMethod(
+        &context, [&] { registration = dispatcher().registerTarget(stuck); },
+        Qt::BlockingQueuedConnection);
+    a->setCallTimeout(std::chrono::milliseconds(200));
+    EXPECT_FALSE(a->send({b->endpointPath(), registration.handle()}, WM_USER, 0, 0).has_value());
+    release = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stuck.snapshot().size() == 1; }, kWaitMs));
+    QTest::qWait(20);  // let the late answer reach the bus thread
+    a->setCallTimeout(ProgramBus::kCallTimeout);
+    EXPECT_EQ(a->send({b->endpointPath(), agentWindow.handle()}, WM_USER, 0, 0), std::intptr_t{0});
+    QMetaObject::invokeMethod(
+        &context, [&] { registration.reset(); }, Qt::BlockingQueuedConnection);
+    owner.quit();
+    owner.wait();
+}
+
+TEST(BusWireTest, EveryKindRoundTrips) {
+    BusFrame find;
+    find.kind = BusKind::FindWindow;
+    find.requestId = 0xFFFFFFFF;
+    find.query = {QStringLiteral("Tessaly_MainWnd"), QStringLiteral("사용자 선택"), true};
+    BusFrame send;
+    send.kind = BusKind::Send;
+    send.requestId = 2;
+    send.handle = WindowHandle::make(1234, 5);
+    send.message = WM_COPYDATA;
+    send.wParam = ~std::uint64_t{0};
+    send.copyData = CopyData{1677, QByteArray("kim||pw\0", 8)};
+    BusFrame post = send;
+    post.kind = BusKind::Post;
+    post.message = WM_USER + 251;
+    post.lParam = -7;
+    post.copyData.reset();
+    BusFrame reply;
+    reply.kind = BusKind::Reply;
+    reply.value = -1;
+
+    for (const BusFrame& frame : {find, send, post, reply}) {
+        const auto bytes = encodeBusFrame(frame);
+        ASSERT_TRUE(bytes);
+        const BusFrameCut cut = cutBusFrame(*bytes + QByteArray("rest"));
+        ASSERT_EQ(cut.status, BusFrameCut::Complete);
+        EXPECT_EQ(cut.consumed, bytes->size());
+        const BusFrame& got = cut.frame;
+        EXPECT_EQ(got.kind, frame.kind);
+        EXPECT_EQ(got.requestId, frame.requestId);
+        EXPECT_EQ(got.query.className, frame.query.className);
+        EXPECT_EQ(got.query.caption, frame.query.caption);
+        EXPECT_EQ(got.query.captionIsPart, frame.query.captionIsPart);
+        EXPECT_EQ(got.handle, frame.handle);
+        EXPECT_EQ(got.message, frame.message);
+        EXPECT_EQ(got.wParam, frame.wParam);
+        EXPECT_EQ(got.lParam, frame.lParam);
+        EXPECT_EQ(got.value, frame.value);
+        ASSERT_EQ(got.copyData.has_value(), frame.copyData.has_value());
+        if (got.copyData) {
+            EXPECT_EQ(got.copyData->code, frame.copyData->code);
+            EXPECT_EQ(got.copyData->data, frame.copyData->data);
+        }
+    }
+    // Integers are big-endian: the length, then kind and request id.
+    EXPECT_EQ(encodeBusFrame(reply)->toHex(), QByteArray("0000000d"
+                                                         "81"
+                                                         "00000000"
+                                                         "ffffffffffffffff"));
+}
+
+TEST(BusWireTest, TruncatedPaddedOrMalformedBodiesAreRejected) {
+    BusFrame send;
+    send.kind = BusKind::Send;
+    send.message = WM_COPYDATA;
+    send.copyData = CopyData{1, "payload"};
+    const QByteArray body = encodeBusFrame(send)->mid(kBusFrameHeaderBytes);
+    ASSERT_TRUE(decodeBusBody(body));
+    for (qsizetype length = 0; length < body.size(); ++length) {
+        EXPECT_FALSE(decodeBusBody(body.left(length))) << length;
+    }
+    EXPECT_FALSE(decodeBusBody(body + '\0'));
+    QByteArray badFlag = body;
+    badFlag[1 + 4 + 8 + 4 + 8 + 8] = 2;  // hasData is 0 or 1
+    EXPECT_FALSE(decodeBusBody(badFlag));
+    EXPECT_FALSE(decodeBusBody(QByteArray::fromHex("0100000001f8") + QByteArray(8, '\0')));
+
+    // Incomplete until the whole frame is there.
+    const QByteArray frame = *encodeBusFrame(send);
+    EXPECT_EQ(cutBusFrame(frame.left(3)).status, BusFrameCut::Incomplete);
+    EXPECT_EQ(cutBusFrame(frame.left(frame.size() - 1)).status, BusFrameCut::Incomplete);
+}
+
+TEST(BusWireTest, FramesAboveTheCapAreNotEncoded) {
+    BusFrame send;
+    send.kind = BusKind::Send;
+    send.message = WM_COPYDATA;
+    send.copyData = CopyData{1, QByteArray(kMaxBusFrameBytes, 'x')};
+    EXPECT_FALSE(encodeBusFrame(send));
+}
+
+TEST(PeerCredentialsTest, OnlyAPeerOfTheSameUserIsAccepted) {
+    const uid_t self = ::geteuid();
+    EXPECT_TRUE(isSameUserPeer(PeerCredentials{1, self, 0}, self));
+    EXPECT_FALSE(isSameUserPeer(PeerCredentials{1, self + 1, 0}, self));
+    EXPECT_FALSE(isSameUserPeer(PeerCredentials{1, 0, 0}, 1000));
+    EXPECT_FALSE(isSameUserPeer(std::nullopt, self));
+    EXPECT_FALSE(peerCredentials(-1));
+
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    const auto credentials = peerCredentials(pair[0]);
+    ASSERT_TRUE(credentials);
+    EXPECT_EQ(credentials->pid, ::getpid());
+    EXPECT_EQ(credentials->uid, self);
+    EXPECT_TRUE(isSameUserPeer(pair[1]));
+    ::close(pair[0]);
+    ::close(pair[1]);
+}
+
+// A real second program (tests/platform/helpers/BusPeer.cpp) on the bus.
+class ProgramBusPeerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(temp.isValid());
+        bus = std::make_unique<ProgramBus>(temp.path());
+        ASSERT_TRUE(bus->isListening());
+        dispatcher().setRemoteRouter(bus.get());
+        registration = dispatcher().registerTarget(mine);
+        peer.start(QStringLiteral(TESSALY_BUS_PEER),
+                   {QStringLiteral("window"), temp.path(), QStringLiteral("Ondrel Agent"),
+                    QStringLiteral("Ondrel Agent - 1")});
+        ASSERT_TRUE(peer.waitForStarted(kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return peer.canReadLine(); }, kWaitMs));
+        const QByteArray line = peer.readLine().trimmed();
+        ASSERT_TRUE(line.startsWith("ready ")) << line.constData();
+        peerWindow = WindowHandle::fromText(QString::fromLatin1(line.mid(6)));
+    }
+    void TearDown() override {
+        dispatcher().setRemoteRouter(nullptr);
+        if (peer.state() != QProcess::NotRunning) {
+            peer.kill();
+            peer.waitForFinished(kWaitMs);
+        }
+    }
+
+    QTemporaryDir temp;
+    std::unique_ptr<ProgramBus> bus;
+    Window mine;
+    WindowRegistration registration;
+    QProcess peer;
+    WindowHandle peerWindow;
+};
+
+TEST_F(ProgramBusPeerTest, AnotherProgramIsFoundSubscribedToAndAnswersThroughHandles) {
+    const auto found = bus->findWindow(byCaption(QStringLiteral("Ondrel Agent"), true));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->handle, peerWindow);
+    EXPECT_EQ(found->handle.processId(), static_cast<std::uint32_t>(peer.processId()));
+    EXPECT_TRUE(isWindow(peerWindow));
+
+    // Subscribing with our handle as text; the peer posts the news back to it.
+    const CopyData subscribe{kSubscribe, registration.handle().toText().toLatin1() + "||kim"};
+    EXPECT_EQ(sendMessage(peerWindow, WM_COPYDATA, registration.handle().value(),
+                          copyDataParam(subscribe)),
+              7);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !mine.snapshot().empty(); }, kWaitMs));
+    EXPECT_EQ(mine.snapshot()[0].message, kSubscribedStatus);
+    EXPECT_EQ(mine.snapshot()[0].wParam, 7u);
+    EXPECT_EQ(mine.snapshot()[0].lParam, 3);
+
+    EXPECT_EQ(sendMessage(peerWindow, WM_USER + 1, 40, 2), 42);
+    EXPECT_TRUE(postMessage(peerWindow, WM_CLOSE));
+    ASSERT_TRUE(peer.waitForFinished(kWaitMs));
+    EXPECT_FALSE(isWindow(peerWindow));
+    EXPECT_EQ(sendMessage(peerWindow, WM_USER + 1, 40, 2), 0);
+    EXPECT_FALSE(bus->findWindow(byClass(QStringLiteral("Ondrel Agent"))));
+}
+
+TEST_F(ProgramBusPeerTest, TwoProgramsSendingToEachOtherAtOnceBothGetAnswers) {
+    // The peer's window answers WM_USER+2 by sending to our window first,
+    // while our UI thread waits for its answer.
+    mine.answer = [](std::uint32_t, std::uintptr_t w, std::intptr_t) {
+        return static_cast<std::intptr_t>(w) + 1;
+    };
+    EXPECT_EQ(sendMessage(peerWindow, WM_USER + 2, registration.handle().value(), 0), 42);
+    ASSERT_EQ(mine.snapshot().size(), 1u);
+    EXPECT_EQ(mine.snapshot()[0].message, WM_USER + 3);
+    EXPECT_EQ(mine.snapshot()[0].thread, QThread::currentThread());
+}

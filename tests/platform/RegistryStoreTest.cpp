@@ -1,0 +1,104 @@
+#include <sys/stat.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "platform/RegistryStore.h"
+
+using platform::RegistryRoot;
+using platform::RegistryStore;
+
+namespace {
+
+class RegistryStoreTest : public ::testing::Test {
+protected:
+    QString storePath() const { return dir_.filePath(QStringLiteral("tessaly/registry.ini")); }
+
+    QByteArray stored() const {
+        QFile file(storePath());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return file.readAll();
+    }
+
+    QTemporaryDir dir_;
+    RegistryStore store_{storePath()};
+};
+
+const QString kKey = QStringLiteral("SOFTWARE\\Tessaly");
+
+TEST_F(RegistryStoreTest, ValuesLiveInOneSectionPerKey) {
+    ASSERT_TRUE(store_.setValue(RegistryRoot::CurrentUser, kKey, QStringLiteral("RecentlyUserId"),
+                                QStringLiteral("홍길동")));
+    ASSERT_TRUE(store_.setValue(RegistryRoot::LocalMachine, kKey, QStringLiteral("Day"),
+                                QStringLiteral("20260101")));
+    EXPECT_EQ(stored(), QByteArray("[HKEY_CURRENT_USER\\SOFTWARE\\Tessaly]\r\n"
+                                   "RecentlyUserId=\xC8\xAB\xB1\xE6\xB5\xBF\r\n"
+                                   "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tessaly]\r\n"
+                                   "Day=20260101\r\n"));
+    EXPECT_EQ(store_.value(RegistryRoot::CurrentUser, kKey, QStringLiteral("RecentlyUserId")),
+              QStringLiteral("홍길동"));
+}
+
+TEST_F(RegistryStoreTest, KeyPathsAndNamesIgnoreCaseAndEdgeBackslashes) {
+    ASSERT_TRUE(store_.setValue(RegistryRoot::CurrentUser, kKey, QStringLiteral("Number"),
+                                QStringLiteral("3")));
+    EXPECT_EQ(store_.value(RegistryRoot::CurrentUser, QStringLiteral("software\\TESSALY\\"),
+                           QStringLiteral("number")),
+              QStringLiteral("3"));
+    EXPECT_EQ(store_.value(RegistryRoot::LocalMachine, kKey, QStringLiteral("Number")),
+              std::nullopt);
+    EXPECT_EQ(store_.value(RegistryRoot::CurrentUser, QStringLiteral("SOFTWARE\\Other"),
+                           QStringLiteral("Number")),
+              std::nullopt);
+}
+
+TEST_F(RegistryStoreTest, RemovesValues) {
+    ASSERT_TRUE(store_.setValue(RegistryRoot::CurrentUser, kKey, QStringLiteral("ServerList"),
+                                QStringLiteral("a;b")));
+    ASSERT_TRUE(store_.removeValue(RegistryRoot::CurrentUser, kKey, QStringLiteral("serverlist")));
+    EXPECT_EQ(store_.value(RegistryRoot::CurrentUser, kKey, QStringLiteral("ServerList")),
+              std::nullopt);
+    EXPECT_TRUE(store_.removeValue(RegistryRoot::CurrentUser, kKey, QStringLiteral("ServerList")));
+}
+
+TEST_F(RegistryStoreTest, StoreFolderAndFileAreTheUsersAlone) {
+    ASSERT_TRUE(store_.setValue(RegistryRoot::CurrentUser, kKey, QStringLiteral("Day"),
+                                QStringLiteral("1")));
+    struct stat info {};
+    ASSERT_EQ(
+        ::stat(QFile::encodeName(dir_.filePath(QStringLiteral("tessaly"))).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+    ASSERT_EQ(::stat(QFile::encodeName(storePath()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+}
+
+TEST_F(RegistryStoreTest, MultiLineValueIsRefused) {
+    EXPECT_FALSE(store_.setValue(RegistryRoot::CurrentUser, kKey, QStringLiteral("ServerList"),
+                                 QStringLiteral("a\nb")));
+    EXPECT_EQ(store_.value(RegistryRoot::CurrentUser, kKey, QStringLiteral("ServerList")),
+              std::nullopt);
+}
+
+TEST_F(RegistryStoreTest, UserStoreFollowsTheNamedPath) {
+    RegistryStore::setUserStorePath(storePath());
+    ASSERT_TRUE(RegistryStore::user().setValue(RegistryRoot::CurrentUser, kKey,
+                                               QStringLiteral("Day"), QStringLiteral("7")));
+    EXPECT_EQ(store_.value(RegistryRoot::CurrentUser, kKey, QStringLiteral("Day")),
+              QStringLiteral("7"));
+
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_.filePath(QStringLiteral("config"))));
+    RegistryStore::setUserStorePath(QString());
+    EXPECT_EQ(RegistryStore::user().filePath(),
+              dir_.filePath(QStringLiteral("config/tessaly/registry.ini")));
+    if (oldConfig.isEmpty()) {
+        qunsetenv("XDG_CONFIG_HOME");
+    } else {
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    }
+}
+
+}  // namespace
