@@ -11,12 +11,16 @@ std::uint32_t SystemClock::tickCount() const {
     return static_cast<std::uint32_t>(ms);
 }
 
-QDateTime SystemClock::now() const { return QDateTime::currentDateTime(); }
+QDateTime SystemClock::now() const {
+    return QDateTime::currentDateTime();
+}
 
 ManualClock::ManualClock(QDateTime start, std::uint32_t tick)
     : tick_(tick), epochMs_(start.toMSecsSinceEpoch()) {}
 
-QDateTime ManualClock::now() const { return QDateTime::fromMSecsSinceEpoch(epochMs_.load()); }
+QDateTime ManualClock::now() const {
+    return QDateTime::fromMSecsSinceEpoch(epochMs_.load());
+}
 
 void ManualClock::advance(std::int64_t milliseconds) {
     tick_ += static_cast<std::uint32_t>(milliseconds);
@@ -36,6 +40,8 @@ Clock& clock() {
     return c ? *c : systemClock();
 }
 
-void setClock(Clock* replacement) { installed = replacement; }
+void setClock(Clock* replacement) {
+    installed = replacement;
+}
 
 }  // namespace platform

@@ -4,10 +4,10 @@
 // test can install a ManualClock and move time by hand.
 // Thread-safe.
 
-#include <QDateTime>
-
 #include <atomic>
 #include <cstdint>
+
+#include <QDateTime>
 
 namespace platform {
 

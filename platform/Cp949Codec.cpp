@@ -1,8 +1,7 @@
 #include "platform/Cp949Codec.h"
 
-#include <iconv.h>
-
 #include <cerrno>
+#include <iconv.h>
 
 namespace platform {
 namespace {
@@ -13,7 +12,8 @@ class Converter {
 public:
     Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
     ~Converter() {
-        if (valid()) iconv_close(cd_);
+        if (valid())
+            iconv_close(cd_);
     }
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
@@ -25,7 +25,8 @@ public:
     template <typename SkipBad>
     QByteArray convert(const QByteArray& input, const QByteArray& replacement, SkipBad skipBad) {
         QByteArray out;
-        if (!valid()) return out;
+        if (!valid())
+            return out;
         iconv(cd_, nullptr, nullptr, nullptr, nullptr);
         out.resize(input.size() * 2 + 16);
         char* in = const_cast<char*>(input.constData());
@@ -36,7 +37,8 @@ public:
             size_t outLeft = static_cast<size_t>(out.size()) - written;
             size_t rc = iconv(cd_, &in, &inLeft, &outPtr, &outLeft);
             written = static_cast<size_t>(outPtr - out.data());
-            if (rc != static_cast<size_t>(-1)) break;
+            if (rc != static_cast<size_t>(-1))
+                break;
             if (errno == E2BIG) {
                 out.resize(out.size() * 2);
                 continue;
@@ -45,8 +47,8 @@ public:
             size_t skip = std::min(inLeft, std::max<size_t>(1, skipBad(in, inLeft)));
             in += skip;
             inLeft -= skip;
-            out.resize(std::max<qsizetype>(out.size(), static_cast<qsizetype>(written) +
-                                                           replacement.size() + 16));
+            out.resize(std::max<qsizetype>(
+                out.size(), static_cast<qsizetype>(written) + replacement.size() + 16));
             std::copy(replacement.begin(), replacement.end(), out.data() + written);
             written += static_cast<size_t>(replacement.size());
             iconv(cd_, nullptr, nullptr, nullptr, nullptr);
@@ -71,44 +73,58 @@ Converter& encoder() {
 
 bool isAscii(const QByteArray& bytes) {
     for (char ch : bytes) {
-        if (static_cast<unsigned char>(ch) >= 0x80) return false;
+        if (static_cast<unsigned char>(ch) >= 0x80)
+            return false;
     }
     return true;
 }
 
 size_t utf8SequenceLength(const char* p, size_t left) {
     unsigned char b = static_cast<unsigned char>(*p);
-    size_t len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 1;
+    size_t len = b < 0x80           ? 1
+                 : (b >> 5) == 0x6  ? 2
+                 : (b >> 4) == 0xE  ? 3
+                 : (b >> 3) == 0x1E ? 4
+                                    : 1;
     return std::min(len, left);
 }
 
 }  // namespace
 
-bool Cp949Codec::isLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
+bool Cp949Codec::isLeadByte(unsigned char byte) {
+    return byte >= 0x81 && byte <= 0xFE;
+}
 
 QByteArray Cp949Codec::encode(const QString& text) {
     QByteArray utf8 = text.toUtf8();
-    if (isAscii(utf8)) return utf8;
+    if (isAscii(utf8))
+        return utf8;
     return encoder().convert(utf8, QByteArrayLiteral("?"), utf8SequenceLength);
 }
 
 QString Cp949Codec::decode(const QByteArray& bytes) {
-    if (isAscii(bytes)) return QString::fromLatin1(bytes);
+    if (isAscii(bytes))
+        return QString::fromLatin1(bytes);
     QByteArray utf8 = decoder().convert(bytes, QByteArrayLiteral("\xEF\xBF\xBD"),
                                         [](const char*, size_t) { return size_t{1}; });
     return QString::fromUtf8(utf8);
 }
 
-qsizetype Cp949Codec::byteLength(const QString& text) { return encode(text).size(); }
+qsizetype Cp949Codec::byteLength(const QString& text) {
+    return encode(text).size();
+}
 
 QByteArray Cp949Codec::cutAtBytes(const QByteArray& bytes, qsizetype maxBytes) {
-    if (maxBytes <= 0) return {};
-    if (bytes.size() <= maxBytes) return bytes;
+    if (maxBytes <= 0)
+        return {};
+    if (bytes.size() <= maxBytes)
+        return bytes;
     qsizetype i = 0;
     while (i < bytes.size()) {
         qsizetype unit =
             isLeadByte(static_cast<unsigned char>(bytes[i])) && i + 1 < bytes.size() ? 2 : 1;
-        if (i + unit > maxBytes) break;
+        if (i + unit > maxBytes)
+            break;
         i += unit;
     }
     return bytes.left(i);

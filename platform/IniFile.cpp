@@ -306,12 +306,16 @@ bool IniFile::write(const QString& section, const QString& key, const QString& v
     return save(path_, after);
 }
 
-bool IniFile::removeKey(const QString& section, const QString& key) const {
-    const QByteArray sectionName = encodedName(section);
-    const QByteArray keyName = encodedName(key);
+namespace {
+
+// Drops every line for which drop(line, inSection) holds, where inSection
+// tells whether the line stands in the named section; true when nothing of
+// it is left.
+template <typename Drop>
+bool removeLines(const QString& path, const QByteArray& sectionName, Drop drop) {
     QMutexLocker locker(&writeLock());
     QByteArray before;
-    const Load loaded = load(path_, before);
+    const Load loaded = load(path, before);
     if (loaded == Load::Missing)
         return true;
     if (loaded == Load::Failed)
@@ -323,37 +327,26 @@ bool IniFile::removeKey(const QString& section, const QString& key) const {
     for (Line& line : lines) {
         if (line.kind == Line::Kind::Section)
             inSection = sameName(line.name, sectionName);
-        if (inSection && line.kind == Line::Kind::Key && sameName(line.name, keyName))
-            continue;
-        kept.push_back(std::move(line));
-    }
-    if (kept.size() == lines.size())
-        return true;
-    return save(path_, serialize(kept));
-}
-
-bool IniFile::removeSection(const QString& section) const {
-    const QByteArray sectionName = encodedName(section);
-    QMutexLocker locker(&writeLock());
-    QByteArray before;
-    const Load loaded = load(path_, before);
-    if (loaded == Load::Missing)
-        return true;
-    if (loaded == Load::Failed)
-        return false;
-
-    std::vector<Line> lines = parse(before);
-    std::vector<Line> kept;
-    bool inSection = false;
-    for (Line& line : lines) {
-        if (line.kind == Line::Kind::Section)
-            inSection = sameName(line.name, sectionName);
-        if (!inSection)
+        if (!drop(line, inSection))
             kept.push_back(std::move(line));
     }
     if (kept.size() == lines.size())
         return true;
-    return save(path_, serialize(kept));
+    return save(path, serialize(kept));
+}
+
+}  // namespace
+
+bool IniFile::removeKey(const QString& section, const QString& key) const {
+    const QByteArray keyName = encodedName(key);
+    return removeLines(path_, encodedName(section), [&](const Line& line, bool inSection) {
+        return inSection && line.kind == Line::Kind::Key && sameName(line.name, keyName);
+    });
+}
+
+bool IniFile::removeSection(const QString& section) const {
+    return removeLines(path_, encodedName(section),
+                       [](const Line&, bool inSection) { return inSection; });
 }
 
 QStringList IniFile::sections() const {

@@ -1,6 +1,6 @@
-#include "platform/Cp949Codec.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/Cp949Codec.h"
 
 using platform::Cp949Codec;
 
@@ -23,7 +23,10 @@ TEST(Cp949Codec, UnencodableCharactersBecomeQuestionMarks) {
 
 TEST(Cp949Codec, InvalidBytesDecodeToReplacementWithoutLosingTheRest) {
     // 0xFF is never valid; a lead byte at the very end has no trail byte.
-    QString text = Cp949Codec::decode(QByteArray("ab\xFF" "cd\xB8\xDE" "e\xB8"));
+    QString text =
+        Cp949Codec::decode(QByteArray("ab\xFF"
+                                      "cd\xB8\xDE"
+                                      "e\xB8"));
     EXPECT_EQ(text, QStringLiteral("ab\uFFFDcd메e\uFFFD"));
 }
 
