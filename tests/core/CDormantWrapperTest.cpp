@@ -1,9 +1,12 @@
 #include <dlfcn.h>
 
+#include <QThread>
+
 #include <gtest/gtest.h>
 
 #include "core/CDormantWrapper.h"
 #include "platform/Clock.h"
+#include "tests/support/XvfbServer.h"
 
 namespace {
 
@@ -204,3 +207,17 @@ TEST_F(CDormantWrapperTest, FallbackThatDoesNotStartIsUnloaded) {
 }
 
 }  // namespace
+
+// The desktop's source for real: a private X server that nobody types into.
+TEST(CDormantWrapperOnXvfb, UsesTheDisplaysIdleTime) {
+    testsupport::XvfbServer xvfb;
+    if (!xvfb.running())
+        GTEST_SKIP() << "Xvfb is not installed";
+    CDormantWrapper wrapper(platform::makeSystemIdleTimeSource(xvfb.display()), QString());
+    ASSERT_TRUE(wrapper.Initialize());
+    QThread::msleep(20);
+    wrapper.SetIdleSeconds(0);
+    EXPECT_TRUE(wrapper.IsIdle());
+    wrapper.SetIdleSeconds(3600);
+    EXPECT_FALSE(wrapper.IsIdle());
+}
