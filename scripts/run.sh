@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Builds the whole suite and runs its main job. Installs what it needs first.
-# Until the client exists, the main job is the text cipher's benchmark.
+# Until the client exists, the main job is the text cipher's benchmark: the
+# cipher layer's rate against the bare SEED and Base64 work it wraps.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
-build=${BUILD_DIR:-build}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build "$build" -j "$(nproc)"
-[ -x "$build/bench/tessaly_bench" ] && "$build/bench/tessaly_bench"
-ctest --test-dir "$build" -N | tail -1
+export BUILD_DIR=${BUILD_DIR:-build-release}
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build "$BUILD_DIR" -j "$(nproc)"
+bash scripts/bench-cipher.sh
