@@ -38,8 +38,12 @@ float leadingFloat(const QString& text) {
     const char* end = begin + bytes.size();
     while (begin < end && (*begin == ' ' || *begin == '\t'))
         ++begin;
-    if (begin < end && *begin == '+')
+    if (begin < end && *begin == '+') {
         ++begin;
+        // from_chars would take a second sign after it; atof does not.
+        if (begin < end && *begin == '-')
+            return 0;
+    }
     double value = 0;
     std::from_chars(begin, end, value);
     return static_cast<float>(value);

@@ -80,7 +80,6 @@ void CLogFile::Open(const QString& name, bool append) {
         WriteLine(kEndBanner, std::strlen(kEndBanner));
         file_.reset();
     }
-    name_ = name;
     const QString path = ResolvePath(name);
     if (path.isEmpty())
         return;

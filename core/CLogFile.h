@@ -68,6 +68,4 @@ private:
 
     std::mutex lock_;
     std::unique_ptr<std::FILE, FileCloser> file_;
-    // The name last passed to Open, kept even when opening failed.
-    QString name_;
 };

@@ -39,6 +39,5 @@ bool CProcess::Terminate(const QString& programName) {
 }
 
 bool CProcess::Terminate(platform::ChildId child) {
-    return platform::ProcessLauncher::isChildRunning(child) &&
-           platform::ProcessLauncher::endChild(child);
+    return platform::ProcessLauncher::endChild(child);
 }

@@ -4,8 +4,8 @@
 // shell (silent, allow undo, files only, no confirmation, ...). There are no
 // dialogs here, so the confirmation flags change nothing; allow undo sends
 // deleted items to the trash, files only limits wildcards to files, rename
-// on collision gives a copy a free name. The owner window is kept as the
-// opaque handle value it was given.
+// on collision gives a copy a free name. Without dialogs there is nothing for
+// an owner window to own, so the one given is not used.
 // Used on one thread at a time; Go runs synchronously.
 
 #include <QString>
@@ -32,17 +32,6 @@ public:
     // A window handle value; 0 is no window.
     using OwnerWindow = quintptr;
 
-    // What one run of the operation is given and gives back.
-    struct OperationRecord {
-        OwnerWindow ownerWindow = 0;
-        int function = 0;
-        QStringList sources;
-        QStringList destinations;
-        unsigned flags = 0;
-        bool anyOperationsAborted = false;
-        QString progressTitle;
-    };
-
     CShellFileOperation() = default;
     virtual ~CShellFileOperation() = default;
 
@@ -50,32 +39,31 @@ public:
     void AddDestFile(const QString& path);
     const QStringList& GetSourceFiles() const;
 
-    // Stores the function (kMove ... kRename), the owner window and the
-    // flag word built from the seven flags, and marks the operation as set.
+    // Stores the function (kMove ... kRename) and the flag word built from
+    // the seven flags, and marks the operation as set.
     void SetOperation(int function, OwnerWindow ownerWindow, bool silent, bool allowUndo,
                       bool filesOnly, bool noConfirmation, bool noConfirmationForFolders,
                       bool renameOnCollision, bool simpleProgress);
     // The flag word of the last run, or of SetOperation before any run.
-    unsigned GetFlags() const { return record_.flags; }
+    unsigned GetFlags() const { return flags_; }
 
     // Runs the operation. Fails without running when no operation was set,
     // the function is unknown, there is no source, or (except for delete)
     // the destinations are neither one nor one per source. shellCalled
     // tells whether it ran; resultCode (0 success, else the errno value of
-    // the first failure) and anyOperationsAborted (never set: nothing here
-    // can cancel) are written only when it ran. True when it ran and
+    // the first failure) and anyOperationsAborted (always false: nothing
+    // here can cancel) are written only when it ran. True when it ran and
     // succeeded.
     bool Go(bool* shellCalled = nullptr, int* resultCode = nullptr,
             bool* anyOperationsAborted = nullptr);
 
 private:
     bool destinationsFit() const;
-    int runRecord() const;
+    int run() const;
 
     bool operationSet_ = false;
-    bool shellCalled_ = false;
+    int function_ = 0;
+    unsigned flags_ = 0;
     QStringList sourceFiles_;
     QStringList destFiles_;
-    OperationRecord record_;
-    QString progressTitle_;
 };

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 #include "platform/Folders.h"
 
@@ -15,17 +14,10 @@ const QString kAutostartFolderName = QStringLiteral("autostart");
 constexpr QChar kReplacement = u'_';
 
 QString specialFolderPath(int specialFolder) {
-    switch (specialFolder) {
-        case CShortcut::kStartupFolder:
-            return platform::Folders::configFolder() + kAutostartFolderName + u'/';
-        case CShortcut::kDesktopFolder: {
-            const QString desktop =
-                QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-            return desktop.isEmpty() ? QString() : desktop + u'/';
-        }
-        default:
-            return QString();
+    if (specialFolder != CShortcut::kStartupFolder) {
+        return QString();
     }
+    return platform::Folders::configFolder() + kAutostartFolderName + u'/';
 }
 
 // The application name may hold any character; the file name must stay one

@@ -1,18 +1,17 @@
 #pragma once
-// Shortcut files in the user's special folders: the start-up folder (the XDG
-// autostart folder, so the desktop starts the target at login) and the
-// desktop folder. A shortcut is a "<name>.desktop" entry that runs the
-// target; the name is reduced to one plain file name (no "/", no "..").
+// Shortcut files in the user's start-up folder, the XDG autostart folder, so
+// that the desktop starts the target at login. A shortcut is a
+// "<name>.desktop" entry that runs the target; the name is reduced to one
+// plain file name (no "/", no "..").
 // Stateless; thread-safe.
 
 #include <QString>
 
 class CShortcut {
 public:
-    // The special folders a shortcut can be put into, numbered as the
-    // client's settings and callers know them.
+    // The special folder a shortcut can be put into, numbered as callers
+    // know it.
     static constexpr int kStartupFolder = 7;
-    static constexpr int kDesktopFolder = 16;
 
     virtual ~CShortcut() = default;
 

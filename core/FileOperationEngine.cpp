@@ -1,5 +1,6 @@
 #include "core/FileOperationEngine.h"
 
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <optional>
@@ -112,10 +113,13 @@ std::optional<fs::path> freeName(const fs::path& taken) {
 }
 
 // A hidden name beside target, for writing a copy before it replaces target.
+// It leaves out target's name, which may already be as long as a name can be;
+// the process id and a count keep copies running at the same time apart.
 fs::path temporarySibling(const fs::path& target) {
-    const std::string base = "." + target.filename().native() + ".part-" + std::to_string(getpid());
-    for (int attempt = 0;; ++attempt) {
-        const fs::path candidate = target.parent_path() / (base + "-" + std::to_string(attempt));
+    static std::atomic<unsigned> count{0};
+    const std::string base = ".tessaly-copy-" + std::to_string(getpid()) + "-";
+    for (;;) {
+        const fs::path candidate = target.parent_path() / (base + std::to_string(count++));
         if (!isPresent(candidate)) {
             return candidate;
         }

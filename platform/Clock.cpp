@@ -28,9 +28,11 @@ void ManualClock::advance(std::int64_t milliseconds) {
 }
 
 namespace {
+// Never destroyed: objects that end at exit (the log writes its END banner
+// then) may still read the time.
 SystemClock& systemClock() {
-    static SystemClock instance;
-    return instance;
+    static SystemClock* const instance = new SystemClock;
+    return *instance;
 }
 std::atomic<Clock*> installed{nullptr};
 }  // namespace

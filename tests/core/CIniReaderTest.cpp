@@ -86,13 +86,27 @@ TEST_F(SettingsFileTest, GetBoolIsTrueOnlyForTrueAndTrueCapitalised) {
 }
 
 TEST_F(SettingsFileTest, GetFloatReadsLikeAtof) {
-    storeValue("F1", "2.5");
-    storeValue("F2", "3.25xyz");
-    storeValue("F3", "none");
-    EXPECT_FLOAT_EQ(reader().GetFloat(kSection, QStringLiteral("F1"), 9.f), 2.5f);
-    EXPECT_FLOAT_EQ(reader().GetFloat(kSection, QStringLiteral("F2"), 9.f), 3.25f);
-    EXPECT_FLOAT_EQ(reader().GetFloat(kSection, QStringLiteral("F3"), 9.f), 0.f);
+    struct Case {
+        const char* stored;
+        float expected;
+    };
+    const Case cases[] = {
+        {"2.5", 2.5f}, {"3.25xyz", 3.25f}, {"none", 0.f}, {"", 0.f},    {"-1.5", -1.5f},
+        {"+4", 4.f},   {"+-4", 0.f},       {"-+4", 0.f},  {".5", 0.5f}, {"1e2", 100.f},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        const QByteArray key = "F" + QByteArray::number(index++);
+        storeValue(key, c.stored);
+        EXPECT_FLOAT_EQ(reader().GetFloat(kSection, QString::fromLatin1(key), 9.f), c.expected)
+            << c.stored;
+    }
+}
+
+TEST_F(SettingsFileTest, GetFloatDefaultGoesThroughItsSixDecimals) {
     EXPECT_FLOAT_EQ(reader().GetFloat(kSection, QStringLiteral("missing"), 1.75f), 1.75f);
+    // "%f" keeps six decimals, so a smaller default reads back as 0.
+    EXPECT_FLOAT_EQ(reader().GetFloat(kSection, QStringLiteral("missing"), 1e-7f), 0.f);
 }
 
 TEST_F(SettingsFileTest, GetStringIsCutTo254BytesOnACharacterBoundary) {

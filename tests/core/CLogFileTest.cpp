@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -219,6 +220,32 @@ TEST_F(CLogFileTest, FileThatCannotBeOpenedLeavesLoggingOff) {
         log.Write("dropped");
         log.Close();
         EXPECT_EQ(Snapshot(dir_.path()), before) << name.left(40).toStdString();
+    }
+}
+
+// The process-wide log of a program that exits with it still open: the END
+// banner is written while the program's static objects end, and the program
+// must still exit normally.
+TEST(CLogFileInstance, ProgramExitEndsTheLogWithTheEndBanner) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("exit.log");
+    QProcess program;
+    program.start(QStringLiteral(LOG_AT_EXIT_PROGRAM), {path});
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+
+    const QList<QByteArray> lines = Lines(ReadAll(path));
+    ASSERT_EQ(lines.size(), 3);
+    const QRegularExpression stamp(R"(^\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\] $)");
+    const QByteArray texts[] = {CLogFile::kStartBanner, "[ INFO ] left open at exit",
+                                CLogFile::kEndBanner};
+    for (int i = 0; i < 3; ++i) {
+        const QByteArray& line = lines[i];
+        EXPECT_TRUE(stamp.match(QString::fromLatin1(line.left(kStamp.size()))).hasMatch())
+            << line.toStdString();
+        EXPECT_EQ(line.mid(kStamp.size()), texts[i] + '\r');
     }
 }
 

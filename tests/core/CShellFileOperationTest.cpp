@@ -263,6 +263,17 @@ TEST_F(CShellFileOperationTest, RenameOnCollisionPicksAFreeName) {
     EXPECT_EQ(read("dst/100%2 (2).txt"), "percent");
 }
 
+TEST_F(CShellFileOperationTest, CopyTakesNamesAsLongAsTheSystemAllows) {
+    // 255 bytes, the longest name a file can have.
+    const QString name = QString(251, u'n') + QStringLiteral(".txt");
+    write("src/" + name, "long");
+    write("dst/" + name, "old");
+    const Outcome outcome = runOne(CShellFileOperation::kCopy, {"src/" + name}, {"dst"});
+    ASSERT_TRUE(outcome.ok) << outcome.code;
+    EXPECT_EQ(read("dst/" + name), "long");
+    EXPECT_EQ(entries("dst"), QStringList{name});
+}
+
 TEST_F(CShellFileOperationTest, CopyOntoItselfNeedsRenameOnCollision) {
     write("d/a.txt", "1");
     EXPECT_FALSE(runOne(CShellFileOperation::kCopy, {"d/a.txt"}, {"d"}).ok);

@@ -99,26 +99,15 @@ TEST_F(CShortcutTest, DeleteRemovesTheEntry) {
                                   QStringLiteral("/bin/true")));
 }
 
-TEST_F(CShortcutTest, DesktopFolderIsTheUsersXdgDesktop) {
-    const QString desktop = home_.path() + QStringLiteral("/Schreibtisch");
-    {
-        QFile dirs(home_.path() + QStringLiteral("/user-dirs.dirs"));
-        ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
-        dirs.write("XDG_DESKTOP_DIR=\"" + QFile::encodeName(desktop) + "\"\n");
-    }
-    ASSERT_TRUE(CShortcut::Create(CShortcut::kDesktopFolder, QStringLiteral("App"),
-                                  QStringLiteral("/bin/true")));
-    EXPECT_TRUE(QFile::exists(desktop + QStringLiteral("/App.desktop")));
-    EXPECT_TRUE(autostartFiles().isEmpty());
-}
-
 TEST_F(CShortcutTest, EmptyNameTargetOrUnknownFolderFails) {
     EXPECT_FALSE(CShortcut::Create(CShortcut::kStartupFolder, QString(), QStringLiteral("/x")));
     EXPECT_FALSE(CShortcut::Create(CShortcut::kStartupFolder, QStringLiteral("App"), QString()));
-    EXPECT_FALSE(CShortcut::Create(5, QStringLiteral("App"), QStringLiteral("/x")));
+    for (int folder : {0, 5, 16}) {
+        EXPECT_FALSE(CShortcut::Create(folder, QStringLiteral("App"), QStringLiteral("/x")));
+        EXPECT_FALSE(CShortcut::Delete(folder, QStringLiteral("App"), QStringLiteral("/x")));
+    }
     EXPECT_FALSE(CShortcut::Delete(CShortcut::kStartupFolder, QString(), QStringLiteral("/x")));
     EXPECT_FALSE(CShortcut::Delete(CShortcut::kStartupFolder, QStringLiteral("App"), QString()));
-    EXPECT_FALSE(CShortcut::Delete(5, QStringLiteral("App"), QStringLiteral("/x")));
     EXPECT_FALSE(QFile::exists(autostart()));
 }
 

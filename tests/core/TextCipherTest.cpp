@@ -140,6 +140,32 @@ TEST_F(TextCipherTest, CharactersAfterTheLastGroupAreIgnored) {
     EXPECT_TRUE(bytes.isEmpty());
 }
 
+TEST_F(TextCipherTest, GroupsEndAtTheirPadNotAfterACountOfCharacters) {
+    const QByteArray plain = "a group ends at its pad, be it one '=' or two";
+    const QByteArray filled = plain + QByteArray(48 - plain.size(), '\0');
+    QByteArray singlePads = Encipher(plain);
+    ASSERT_EQ(singlePads.count("=="), 3);
+    singlePads.replace("==", "=");
+    QByteArray bytes;
+    EXPECT_TRUE(SeedDecryptBuffer(singlePads, bytes));
+    EXPECT_EQ(bytes, filled);
+    EXPECT_EQ(DecipherText(AsText(singlePads)), QString::fromLatin1(plain));
+}
+
+TEST_F(TextCipherTest, BlanksInPlaceOfPlusDecipherAsThePlus) {
+    QByteArray plain;
+    QByteArray cipher;
+    for (int i = 0; !cipher.contains('+'); ++i) {
+        plain = "plus " + QByteArray::number(i);
+        cipher = Encipher(plain);
+    }
+    cipher.replace('+', ' ');
+    EXPECT_EQ(DecipherText(AsText(cipher)), QString::fromLatin1(plain));
+    QByteArray bytes;
+    EXPECT_TRUE(SeedDecryptBuffer(cipher, bytes));
+    EXPECT_TRUE(bytes.startsWith(plain));
+}
+
 TEST_F(TextCipherTest, BadGroupFailsAndKeepsWhatCameBefore) {
     const QByteArray good = Encipher("first");
     struct Case {
