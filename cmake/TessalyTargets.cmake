@@ -8,12 +8,13 @@ function(tessaly_library name)
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endfunction()
 
-# Tests run under Qt's offscreen platform with the shared test main.
+# Tests run under Qt's offscreen platform with the shared test main. A test
+# that hangs fails after TIMEOUT seconds instead of holding up the whole run.
 function(tessaly_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE tessaly_test_main ${ARG_LIBS} GTest::gtest GTest::gmock)
   gtest_discover_tests(${name}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120
     DISCOVERY_TIMEOUT 60)
 endfunction()

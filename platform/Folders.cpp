@@ -12,10 +12,10 @@
 #include <QMutex>
 #include <QStandardPaths>
 
+#include "platform/LocalSocketSecurity.h"
+
 namespace platform {
 namespace {
-
-constexpr mode_t kPrivateFolderMode = 0700;
 
 struct FolderState {
     QMutex lock;
@@ -72,24 +72,6 @@ QString runtimeBase() {
         return withSlash(base) + QStringLiteral("tessaly");
     }
     return QStringLiteral("/tmp/tessaly-%1").arg(geteuid());
-}
-
-// Opens the folder without following a symbolic link, so that a link planted
-// in a shared folder such as /tmp is refused rather than used.
-bool ensurePrivateFolder(const QString& folder) {
-    const QByteArray native = QFile::encodeName(folder);
-    if (::mkdir(native.constData(), kPrivateFolderMode) != 0 && errno != EEXIST)
-        return false;
-    const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid();
-    if (ok && (info.st_mode & 07777) != kPrivateFolderMode) {
-        ok = ::fchmod(fd, kPrivateFolderMode) == 0;
-    }
-    ::close(fd);
-    return ok;
 }
 
 }  // namespace

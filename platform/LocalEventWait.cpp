@@ -1,7 +1,9 @@
 #include "platform/LocalEventWait.h"
 
 #include <algorithm>
+#include <limits>
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -12,18 +14,26 @@ bool LocalEventWait::wait(const std::function<bool()>& done, QDeadlineTimer dead
     QTimer timeout;
     timeout.setSingleShot(true);
     timeout.setTimerType(Qt::PreciseTimer);
-    while (!done()) {
+    for (;;) {
+        // The wait often runs inside the delivery of one queued call. Qt's
+        // GLib event loop would hold back the calls queued behind it until
+        // something new arrives, and a sender waiting for one of them may be
+        // what this thread waits for.
+        QCoreApplication::sendPostedEvents();
+        if (done())
+            return true;
         if (deadline.hasExpired())
             return false;
         // A timer may fire a little early; keep one armed until the deadline.
         if (!deadline.isForever() && !timeout.isActive()) {
-            timeout.start(std::max<qint64>(1, deadline.remainingTime()));
+            const qint64 left =
+                std::clamp<qint64>(deadline.remainingTime(), 1, std::numeric_limits<int>::max());
+            timeout.start(static_cast<int>(left));
         }
         // Blocks until an event arrives: a message for this thread, the
         // waker's nudge or the time-out.
         loop.processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
     }
-    return true;
 }
 
 void LocalEventWait::wake() {

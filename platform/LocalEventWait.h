@@ -2,9 +2,10 @@
 // Waiting without blocking the messages sent to this thread: wait() spins a
 // nested event loop (user input excluded) on the calling thread until done()
 // holds or the deadline passes, so a thread that waits for another thread or
-// program still handles the messages queued to its own targets. That is what
-// keeps two threads, or two programs, that send to each other at the same
-// time from waiting on each other forever.
+// program still handles the messages queued to its own targets, those queued
+// before the wait began included. That is what keeps two threads, or two
+// programs, that send to each other at the same time from waiting on each
+// other forever.
 //
 // Posted messages and timers of the waiting thread may run during the wait.
 //
@@ -30,8 +31,6 @@ public:
     bool wait(const std::function<bool()>& done,
               QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
     void wake();
-    // The object whose signals a waiter connects to wake() on its own thread.
-    QObject* context() { return &waker_; }
 
 private:
     QObject waker_;

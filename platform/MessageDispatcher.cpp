@@ -8,6 +8,7 @@
 #include <optional>
 #include <unistd.h>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <QAbstractEventDispatcher>
@@ -93,7 +94,34 @@ struct MessageDispatcher::Impl {
 
     QtTimerSource qtTimers;
     std::atomic<TimerSource*> installedTimers{nullptr};
-    std::atomic<RemoteRouter*> router{nullptr};
+
+    // A leaf lock, never held while a router runs.
+    std::mutex routerLock;  // guards router and routerCalls
+    std::condition_variable routerIdle;
+    RemoteRouter* router = nullptr;
+    std::unordered_map<RemoteRouter*, int> routerCalls;  // calls still inside each router
+
+    // Runs `call` on the installed router, which setRemoteRouter does not
+    // give up before the call has returned; `fallback` without a router.
+    template <typename Result, typename Call>
+    Result callRouter(Result fallback, Call call) {
+        RemoteRouter* inUse = nullptr;
+        {
+            std::lock_guard guard(routerLock);
+            if (!router)
+                return fallback;
+            inUse = router;
+            ++routerCalls[inUse];
+        }
+        const Result result = call(*inUse);
+        {
+            std::lock_guard guard(routerLock);
+            if (--routerCalls[inUse] == 0)
+                routerCalls.erase(inUse);
+        }
+        routerIdle.notify_all();
+        return result;
+    }
 
     TimerSource& timers() {
         TimerSource* source = installedTimers.load();
@@ -226,14 +254,11 @@ WindowRegistration MessageDispatcher::registerTarget(MessageTarget& target) {
         impl_->targets.emplace(handle, entry);
         ++impl_->targetsPerThread[entry->owner];
     }
-    // A thread that ends with targets still registered takes them along.
+    // A thread that ends with targets still registered takes them along,
+    // timers included (finished is emitted on the ending thread).
     QObject::connect(
         entry->owner, &QThread::finished, entry->mailbox,
-        [impl = impl_.get(), handle] {
-            std::vector<TimerKey> unused;
-            impl->remove(handle, unused);
-        },
-        Qt::DirectConnection);
+        [this, handle] { unregisterTarget(handle); }, Qt::DirectConnection);
     return WindowRegistration(handle);
 }
 
@@ -251,8 +276,9 @@ std::intptr_t MessageDispatcher::sendMessage(WindowHandle handle, std::uint32_t 
     if (handle.isNull())
         return 0;
     if (!isLocal(handle)) {
-        RemoteRouter* router = impl_->router.load();
-        return router ? router->sendRemote(handle, message, wParam, lParam) : 0;
+        return impl_->callRouter(std::intptr_t{0}, [&](RemoteRouter& router) {
+            return router.sendRemote(handle, message, wParam, lParam);
+        });
     }
     std::shared_ptr<Target> target = impl_->find(handle);
     if (!target)
@@ -285,8 +311,9 @@ bool MessageDispatcher::postMessage(WindowHandle handle, std::uint32_t message,
     if (handle.isNull() || message == WM_COPYDATA)
         return false;
     if (!isLocal(handle)) {
-        RemoteRouter* router = impl_->router.load();
-        return router && router->postRemote(handle, message, wParam, lParam);
+        return impl_->callRouter(false, [&](RemoteRouter& router) {
+            return router.postRemote(handle, message, wParam, lParam);
+        });
     }
     return impl_->queueMessage(handle, message, wParam, lParam, nullptr);
 }
@@ -295,8 +322,8 @@ bool MessageDispatcher::isWindow(WindowHandle handle) {
     if (handle.isNull())
         return false;
     if (!isLocal(handle)) {
-        RemoteRouter* router = impl_->router.load();
-        return router && router->isRemoteWindow(handle);
+        return impl_->callRouter(
+            false, [&](RemoteRouter& router) { return router.isRemoteWindow(handle); });
     }
     return impl_->find(handle) != nullptr;
 }
@@ -363,10 +390,17 @@ void MessageDispatcher::setTimerSource(TimerSource* source) {
     impl_->installedTimers = source;
 }
 void MessageDispatcher::setRemoteRouter(RemoteRouter* router) {
-    impl_->router = router;
+    std::unique_lock guard(impl_->routerLock);
+    RemoteRouter* previous = std::exchange(impl_->router, router);
+    if (previous == router)
+        return;
+    // Its owner may destroy the previous router next; each call still in it
+    // ends within its own time-out.
+    impl_->routerIdle.wait(guard, [&] { return !impl_->routerCalls.contains(previous); });
 }
 RemoteRouter* MessageDispatcher::remoteRouter() const {
-    return impl_->router.load();
+    std::lock_guard guard(impl_->routerLock);
+    return impl_->router;
 }
 
 WindowRegistration& WindowRegistration::operator=(WindowRegistration&& other) noexcept {

@@ -28,7 +28,7 @@
 // Locks: one registry lock guards the targets, the timer table and the
 // handle counter. It is never held while a target runs, while waiting, or
 // while calling the router or a timer source; it is the innermost lock of
-// the layer.
+// the layer. The router lock, a leaf too, guards the router in use.
 
 #include <cstdint>
 #include <functional>
@@ -86,6 +86,9 @@ public:
     // nullptr restores the default. Install before timers are set; the
     // caller keeps it alive while installed.
     void setTimerSource(TimerSource* source);
+    // nullptr uninstalls. Returns once no call is inside the router it
+    // replaces (each ends within its own time-out), so the caller may
+    // destroy that one next; never call it from inside a router call.
     void setRemoteRouter(RemoteRouter* router);
     RemoteRouter* remoteRouter() const;
 

@@ -176,6 +176,10 @@ bool MessageThread::start() {
         return false;
     impl_->thread->setObjectName(impl_->name);
     impl_->thread->start();
+    if (!impl_->thread->isRunning()) {  // the system gave no thread
+        impl_->thread.reset();
+        return false;
+    }
     impl_->started.waitFor(QDeadlineTimer(QDeadlineTimer::Forever));
     return true;
 }

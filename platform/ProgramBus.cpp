@@ -32,8 +32,9 @@ bool isValidEndpointName(const QString& name) {
     return pattern.match(name).hasMatch();
 }
 
+// An empty folder stays empty: it names no folder, least of all the root.
 QString withSlash(QString folder) {
-    if (!folder.endsWith(u'/'))
+    if (!folder.isEmpty() && !folder.endsWith(u'/'))
         folder += u'/';
     return folder;
 }
@@ -315,6 +316,8 @@ void ProgramBus::removeWindow(WindowHandle handle) {
 }
 
 std::optional<BusAddress> ProgramBus::findWindow(const WindowQuery& query) const {
+    if (folder_.isEmpty())
+        return std::nullopt;
     const QStringList sockets =
         QDir(folder_).entryList({kSocketPrefix + u'*'}, QDir::System | QDir::Files, QDir::Name);
     BusFrame request;
@@ -397,6 +400,9 @@ bool ProgramBus::isRemoteWindow(WindowHandle target) {
 // thread (which nobody can send to) simply blocks on the socket.
 std::optional<BusFrame> ProgramBus::call(const QString& endpoint, BusFrame request,
                                          bool awaitReply) const {
+    // Without a folder an endpoint's bare name would be looked for in /tmp.
+    if (folder_.isEmpty())
+        return std::nullopt;
     request.requestId = nextRequestId();
     const auto bytes = encodeBusFrame(request);
     if (!bytes)

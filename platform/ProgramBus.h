@@ -71,8 +71,9 @@ public:
     ProgramBus(const ProgramBus&) = delete;
     ProgramBus& operator=(const ProgramBus&) = delete;
 
-    // false when the folder cannot be made private, the name is not valid,
-    // or a live endpoint already listens under the name.
+    // false when the folder is empty or cannot be made private, the name is
+    // not valid, or a live endpoint already listens under the name. Without
+    // a folder nothing is called either.
     bool isListening() const { return listening_; }
     QString endpointPath() const { return endpointPath_; }
     void setCallTimeout(std::chrono::milliseconds timeout) { callTimeoutMs_ = timeout.count(); }

@@ -28,7 +28,8 @@ bool someoneListens(const QString& path) {
 }  // namespace
 
 SingleInstance::SingleInstance(QString folder) : folder_(std::move(folder)) {
-    if (!folder_.endsWith(u'/'))
+    // An empty folder stays empty (and cannot be made private): not the root.
+    if (!folder_.isEmpty() && !folder_.endsWith(u'/'))
         folder_ += u'/';
 }
 

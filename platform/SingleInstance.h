@@ -35,8 +35,8 @@ public:
 
     // true when another live process (or another guard of this process)
     // holds the name, and also when the guard cannot be created at all (a
-    // name that is not a plain file name, a folder that cannot be made
-    // private): the running program is then assumed to be there.
+    // name that is not a plain file name, an empty folder or one that cannot
+    // be made private): the running program is then assumed to be there.
     [[nodiscard]] bool isDuplicated(const QString& name);
     // true once this guard holds the name (at once, or after a take-over).
     bool holdsName() const;

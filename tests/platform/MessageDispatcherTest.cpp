@@ -1,7 +1,10 @@
 #include <atomic>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include <QCoreApplication>
@@ -14,8 +17,12 @@
 #include "platform/MessageDispatcher.h"
 #include "platform/TimerSource.h"
 #include "platform/WindowMessages.h"
+#include "tests/platform/TestThreads.h"
 
 using namespace platform;
+using platform::test::joinFinished;
+using platform::test::OwnerThread;
+using platform::test::pollUntil;
 
 namespace {
 
@@ -52,28 +59,6 @@ public:
     std::vector<Received> received;
 };
 
-// A QThread with an event loop on which a test registers targets.
-class OwnerThread {
-public:
-    OwnerThread() {
-        thread_.start();
-        context_.moveToThread(&thread_);
-    }
-    ~OwnerThread() {
-        thread_.quit();
-        thread_.wait();
-    }
-    template <typename F>
-    void run(F call) {
-        QMetaObject::invokeMethod(&context_, call, Qt::BlockingQueuedConnection);
-    }
-    QThread* thread() { return &thread_; }
-
-private:
-    QThread thread_;
-    QObject context_;
-};
-
 MessageDispatcher& dispatcher() {
     return MessageDispatcher::instance();
 }
@@ -82,6 +67,30 @@ MessageDispatcher& dispatcher() {
 WindowHandle neverIssued() {
     return WindowHandle::make(MessageDispatcher::processId(), ~0u);
 }
+
+// Runs `act` once on the UI thread, when the first queued call reaches one of
+// its objects and before that object gets it: the moment a message sent from
+// another thread waits to be handled.
+class OnFirstQueuedCall : public QObject {
+public:
+    explicit OnFirstQueuedCall(std::function<void()> act) : act_(std::move(act)) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~OnFirstQueuedCall() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool fired() const { return !act_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MetaCall && act_) {
+            auto act = std::exchange(act_, nullptr);
+            act();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> act_;
+};
 
 }  // namespace
 
@@ -149,8 +158,7 @@ TEST(MessageDispatcherTest, SendFromAWorkerBlocksUntilTheOwnerThreadHandledIt) {
         result = sendMessage(registration.handle(), WM_USER + 804, 5, -3);
         workerReturned = true;
     });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return workerReturned.load(); }, kWaitMs));
-    worker.join();
+    joinFinished(worker, QTest::qWaitFor([&] { return workerReturned.load(); }, kWaitMs));
     EXPECT_EQ(result, 497);
     EXPECT_FALSE(returnedBeforeHandled);
     ASSERT_EQ(target.count(), 1u);
@@ -190,20 +198,14 @@ TEST(MessageDispatcherTest, AQueuedMessageForATargetThatDiedIsAnsweredWithZero) 
 TEST(MessageDispatcherTest, AWorkerWaitingOnATargetThatIsDestroyedWakesWithZero) {
     Recorder target;
     WindowRegistration registration = dispatcher().registerTarget(target);
-    std::atomic<bool> sending{false};
+    const WindowHandle handle = registration.handle();
+    // The target dies when the worker's call reaches the UI thread, just
+    // before it is handled.
+    OnFirstQueuedCall destroyTarget([&] { registration.reset(); });
     std::atomic<std::intptr_t> result{-1};
-    std::thread worker([&] {
-        sending = true;
-        result = sendMessage(registration.handle(), WM_USER, 1, 2);
-    });
-    while (!sending)
-        std::this_thread::yield();
-    // Give the worker time to queue its call; without events run it cannot
-    // be handled, so it is answered by the target's death either way.
-    QThread::msleep(50);
-    registration.reset();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return result != -1; }, kWaitMs));
-    worker.join();
+    std::thread worker([&] { result = sendMessage(handle, WM_USER, 1, 2); });
+    joinFinished(worker, QTest::qWaitFor([&] { return result != -1; }, kWaitMs));
+    EXPECT_TRUE(destroyTarget.fired());
     EXPECT_EQ(result, 0);
     EXPECT_EQ(target.count(), 0u);
 }
@@ -211,35 +213,43 @@ TEST(MessageDispatcherTest, AWorkerWaitingOnATargetThatIsDestroyedWakesWithZero)
 TEST(MessageDispatcherTest, ATargetWhoseThreadEndsTakesWaitingSendersAlong) {
     Recorder target;
     auto owner = std::make_unique<OwnerThread>();
-    WindowHandle handle;
     WindowRegistration registration;
     owner->run([&] { registration = dispatcher().registerTarget(target); });
-    handle = registration.handle();
+    const WindowHandle handle = registration.handle();
 
     std::atomic<bool> release{false};
     std::atomic<bool> blocking{false};
     target.onMessage = [&](std::uint32_t message, std::uintptr_t, std::intptr_t) {
         if (message == WM_USER + 1) {
             blocking = true;
-            while (!release)
-                std::this_thread::yield();
+            pollUntil([&] { return release.load(); });
             QThread::currentThread()->quit();  // the thread ends with the target registered
         }
         return std::intptr_t{9};
     };
     ASSERT_TRUE(postMessage(handle, WM_USER + 1));
-    while (!blocking)
-        std::this_thread::yield();
+    ASSERT_TRUE(pollUntil([&] { return blocking.load(); }));
 
+    // The sender owns a target, so it waits for its answer in a nested loop:
+    // a call queued to it after the send runs in that wait, once the send is
+    // queued behind the blocked handler.
+    OwnerThread sender;
+    Recorder senderTarget;
+    WindowRegistration senderWindow;
+    sender.run([&] { senderWindow = dispatcher().registerTarget(senderTarget); });
     std::atomic<std::intptr_t> result{-1};
-    std::thread worker([&] { result = sendMessage(handle, WM_USER + 2); });
-    QThread::msleep(50);  // let the send queue up behind the blocked handler
+    std::atomic<bool> sendQueued{false};
+    sender.post([&] { result = sendMessage(handle, WM_USER + 2); });
+    sender.post([&] { sendQueued = true; });
+    const bool queued = pollUntil([&] { return sendQueued.load(); });
     release = true;
     owner.reset();
-    worker.join();
+    ASSERT_TRUE(queued);
+    ASSERT_TRUE(pollUntil([&] { return result != -1; }));
     EXPECT_EQ(result, 0);
     EXPECT_FALSE(isWindow(handle));
-    ASSERT_EQ(target.count(), 1u);  // only the blocking message was handled
+    EXPECT_EQ(target.count(), 1u);  // only the blocking message was handled
+    sender.run([&] { senderWindow.reset(); });
 }
 
 TEST(MessageDispatcherTest, PostedAndSentMessagesArriveInTheOrderTheyWereQueued) {
@@ -255,8 +265,7 @@ TEST(MessageDispatcherTest, PostedAndSentMessagesArriveInTheOrderTheyWereQueued)
         sendMessage(handle, WM_USER, 100, 0);
         done = true;
     });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return done.load(); }, kWaitMs));
-    worker.join();
+    joinFinished(worker, QTest::qWaitFor([&] { return done.load(); }, kWaitMs));
     const auto received = target.snapshot();
     ASSERT_EQ(received.size(), 101u);
     for (std::uintptr_t i = 0; i < received.size(); ++i)
@@ -340,6 +349,42 @@ TEST(MessageDispatcherTest, RemoteHandlesGoToTheRouter) {
     EXPECT_EQ(router.posted[0].message, WM_CLOSE);
 }
 
+TEST(MessageDispatcherTest, UninstallingARouterWaitsForTheCallsStillInIt) {
+    // Its owner may destroy a router as soon as it is uninstalled.
+    struct SlowRouter : RemoteRouter {
+        std::intptr_t sendRemote(WindowHandle, std::uint32_t, std::uintptr_t,
+                                 std::intptr_t) override {
+            entered = true;
+            pollUntil([&] { return release.load(); });
+            uninstalledDuringCall = uninstalled.load();
+            return 5;
+        }
+        bool postRemote(WindowHandle, std::uint32_t, std::uintptr_t, std::intptr_t) override {
+            return false;
+        }
+        bool isRemoteWindow(WindowHandle) override { return false; }
+        std::atomic<bool> entered{false}, release{false}, uninstalled{false};
+        std::atomic<bool> uninstalledDuringCall{false};
+    } router;
+    const WindowHandle remote = WindowHandle::make(MessageDispatcher::processId() + 1, 5);
+    dispatcher().setRemoteRouter(&router);
+    std::atomic<std::intptr_t> result{-1};
+    std::thread sender([&] { result = sendMessage(remote, WM_USER); });
+    const bool entered = pollUntil([&] { return router.entered.load(); });
+    std::thread uninstaller([&] {
+        dispatcher().setRemoteRouter(nullptr);
+        router.uninstalled = true;
+    });
+    EXPECT_FALSE(pollUntil([&] { return router.uninstalled.load(); }, 200));
+    router.release = true;
+    joinFinished(uninstaller, pollUntil([&] { return router.uninstalled.load(); }));
+    joinFinished(sender, pollUntil([&] { return result != -1; }));
+    ASSERT_TRUE(entered);
+    EXPECT_FALSE(router.uninstalledDuringCall);
+    EXPECT_EQ(result, 5);
+    EXPECT_EQ(sendMessage(remote, WM_USER), 0);
+}
+
 // Timers run on a manual source so the test moves time by hand.
 class TimerTest : public ::testing::Test {
 protected:
@@ -404,6 +449,20 @@ TEST_F(TimerTest, TimersOfADeadTargetStopAndCannotBeSet) {
     EXPECT_EQ(source.activeCount(), 0u);
     EXPECT_FALSE(setTimer(handle, 1, 10));
     EXPECT_FALSE(killTimer(handle, 1));
+}
+
+TEST_F(TimerTest, TimersOfATargetWhoseThreadEndsAreStopped) {
+    Recorder onWorker;
+    auto owner = std::make_unique<OwnerThread>();
+    WindowRegistration worker;
+    owner->run([&] {
+        worker = dispatcher().registerTarget(onWorker);
+        EXPECT_TRUE(setTimer(worker.handle(), 7, 100));
+    });
+    ASSERT_EQ(source.activeCount(), 1u);
+    owner.reset();  // the thread ends with the target still registered
+    EXPECT_FALSE(isWindow(worker.handle()));
+    EXPECT_EQ(source.activeCount(), 0u);
 }
 
 TEST_F(TimerTest, ATimerSetFromAWorkerFiresOnTheOwnerThread) {

@@ -1,5 +1,7 @@
 #include <atomic>
 #include <mutex>
+#include <optional>
+#include <pthread.h>
 #include <thread>
 #include <vector>
 
@@ -12,8 +14,11 @@
 #include "platform/MessageDispatcher.h"
 #include "platform/MessageThread.h"
 #include "platform/WindowMessages.h"
+#include "tests/platform/TestThreads.h"
 
 using namespace platform;
+using platform::test::kBoundMs;
+using platform::test::pollUntil;
 
 namespace {
 
@@ -54,6 +59,13 @@ public:
     std::function<void(const ThreadMessage&)> onMessage;
     std::mutex lock;
     std::vector<Line> lines;
+};
+
+// A window of the UI thread that answers twice wParam.
+struct UiWindow : MessageTarget {
+    std::intptr_t handleMessage(std::uint32_t, std::uintptr_t w, std::intptr_t) override {
+        return static_cast<std::intptr_t>(w) * 2;
+    }
 };
 
 }  // namespace
@@ -126,18 +138,19 @@ TEST(MessageThreadTest, AHandlerWaitingInANestedLoopIsNotEnteredAgain) {
             waiting = &wait;
         }
         inFirst = true;
-        wait.wait([&] {
-            std::lock_guard guard(lock);
-            return released;
-        });
+        wait.wait(
+            [&] {
+                std::lock_guard guard(lock);
+                return released;
+            },
+            QDeadlineTimer(kBoundMs));
         std::lock_guard guard(lock);
         waiting = nullptr;
         journal.add("first done", 1);
     };
     ASSERT_TRUE(thread.start());
     ASSERT_TRUE(thread.post(kWork, 1));
-    while (!inFirst)
-        std::this_thread::yield();
+    ASSERT_TRUE(pollUntil([&] { return inFirst.load(); }));
     ASSERT_TRUE(thread.post(kWork, 2));  // its nudge reaches the nested loop first
     {
         std::lock_guard guard(lock);
@@ -153,11 +166,7 @@ TEST(MessageThreadTest, AHandlerWaitingInANestedLoopIsNotEnteredAgain) {
 }
 
 TEST(MessageThreadTest, StoppingFromTheUiThreadWhileTheWorkerSendsToItDoesNotDeadlock) {
-    struct UiWindow : MessageTarget {
-        std::intptr_t handleMessage(std::uint32_t, std::uintptr_t w, std::intptr_t) override {
-            return static_cast<std::intptr_t>(w) * 2;
-        }
-    } window;
+    UiWindow window;
     WindowRegistration ui = MessageDispatcher::instance().registerTarget(window);
     Journal journal;
     std::atomic<std::intptr_t> answer{0};
@@ -169,10 +178,55 @@ TEST(MessageThreadTest, StoppingFromTheUiThreadWhileTheWorkerSendsToItDoesNotDea
     MessageThread thread(journal, QStringLiteral("packet worker"));
     ASSERT_TRUE(thread.start());
     ASSERT_TRUE(thread.post(kWork, 21));
-    while (!sending)
-        std::this_thread::yield();
+    ASSERT_TRUE(pollUntil([&] { return sending.load(); }));
     ASSERT_TRUE(thread.stop(std::chrono::milliseconds(10000)));
     EXPECT_EQ(answer, 42);
+}
+
+TEST(MessageThreadTest, StoppingInsideAQueuedCallWhileTheWorkersReportWaitsBehindIt) {
+    // Typical of a window that stops its worker when it handles a posted
+    // WM_CLOSE: the worker's report to the window was queued behind it.
+    UiWindow window;
+    WindowRegistration ui = MessageDispatcher::instance().registerTarget(window);
+    struct Marker : MessageTarget {
+        std::intptr_t handleMessage(std::uint32_t, std::uintptr_t, std::intptr_t) override {
+            hit = true;
+            return 0;
+        }
+        std::atomic<bool> hit{false};
+    };
+    // Owns a target, so it waits for the window's answer in a nested loop.
+    struct Reporter : ThreadMessageHandler {
+        void onThreadStart() override {
+            own = MessageDispatcher::instance().registerTarget(marker);
+        }
+        void onThreadMessage(const ThreadMessage& m) override {
+            answer = sendMessage(window, WM_USER + 804, m.wParam);
+        }
+        void onThreadStop() override { own.reset(); }
+        WindowHandle window;
+        Marker marker;
+        WindowRegistration own;
+        std::atomic<std::intptr_t> answer{0};
+    } reporter;
+    reporter.window = ui.handle();
+    MessageThread thread(reporter, QStringLiteral("packet worker"));
+    ASSERT_TRUE(thread.start());
+
+    QObject context;
+    std::optional<bool> stopped;
+    QMetaObject::invokeMethod(
+        &context, [&] { stopped = thread.stop(std::chrono::milliseconds(kBoundMs)); },
+        Qt::QueuedConnection);
+    ASSERT_TRUE(thread.post(kWork, 21));
+    // The marker reaches the worker in its nested wait: its report is queued
+    // to this thread by then, behind the stop.
+    ASSERT_TRUE(postMessage(reporter.own.handle(), WM_USER));
+    ASSERT_TRUE(pollUntil([&] { return reporter.marker.hit.load(); }));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stopped.has_value(); }, 2 * kBoundMs));
+    EXPECT_TRUE(*stopped);
+    EXPECT_EQ(reporter.answer, 42);
 }
 
 TEST(MessageThreadTest, AStopThatTimesOutReportsItAndALaterStopFinishes) {
@@ -181,17 +235,41 @@ TEST(MessageThreadTest, AStopThatTimesOutReportsItAndALaterStopFinishes) {
     std::atomic<bool> busy{false};
     journal.onMessage = [&](const ThreadMessage&) {
         busy = true;
-        while (!release)
-            std::this_thread::yield();
+        pollUntil([&] { return release.load(); });
     };
     MessageThread thread(journal, QStringLiteral("worker"));
     ASSERT_TRUE(thread.start());
     ASSERT_TRUE(thread.post(kWork, 1));
-    while (!busy)
-        std::this_thread::yield();
+    ASSERT_TRUE(pollUntil([&] { return busy.load(); }));
     EXPECT_FALSE(thread.stop(std::chrono::milliseconds(20)));
     EXPECT_FALSE(thread.post(kWork, 2));  // stopping: nothing new is taken
     release = true;
     EXPECT_TRUE(thread.stop());
+    EXPECT_EQ(journal.messages(), std::vector<std::uintptr_t>{1});
+}
+
+TEST(MessageThreadTest, StartReportsAThreadTheSystemCannotCreate) {
+    // Every new thread asks for more stack than the address space holds.
+    pthread_attr_t saved;
+    pthread_attr_t huge;
+    ASSERT_EQ(pthread_getattr_default_np(&saved), 0);
+    ASSERT_EQ(pthread_getattr_default_np(&huge), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&huge, std::size_t{1} << 48), 0);
+    ASSERT_EQ(pthread_setattr_default_np(&huge), 0);
+    Journal journal;
+    MessageThread thread(journal, QStringLiteral("worker"));
+    const bool started = thread.start();
+    pthread_setattr_default_np(&saved);
+    pthread_attr_destroy(&huge);
+    pthread_attr_destroy(&saved);
+
+    EXPECT_FALSE(started);
+    EXPECT_FALSE(thread.isRunning());
+    EXPECT_FALSE(thread.post(kWork, 1));
+    EXPECT_TRUE(journal.snapshot().empty());
+    // With threads to be had again, the same object starts.
+    ASSERT_TRUE(thread.start());
+    ASSERT_TRUE(thread.post(kWork, 1));
+    ASSERT_TRUE(thread.stop());
     EXPECT_EQ(journal.messages(), std::vector<std::uintptr_t>{1});
 }

@@ -1,15 +1,23 @@
 #include <atomic>
+#include <csignal>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <mutex>
+#include <optional>
+#include <ostream>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include <QDir>
 #include <QFile>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -25,8 +33,12 @@
 #include "platform/MessageDispatcher.h"
 #include "platform/ProgramBus.h"
 #include "platform/WindowMessages.h"
+#include "tests/platform/TestThreads.h"
 
 using namespace platform;
+using platform::test::joinFinished;
+using platform::test::OwnerThread;
+using platform::test::pollUntil;
 
 namespace {
 
@@ -193,8 +205,7 @@ TEST_F(ProgramBusTest, CopyDataAndPrivateMessagesAreHandledOnTheOwnerThreadDurin
         fromWorker = a->send(*to, WM_USER + 252, 3, 4);
         done = true;
     });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return done.load(); }, kWaitMs));
-    worker.join();
+    joinFinished(worker, QTest::qWaitFor([&] { return done.load(); }, kWaitMs));
     EXPECT_EQ(fromWorker, std::intptr_t{-1234567890123});
 
     const auto got = main.snapshot();
@@ -283,35 +294,179 @@ TEST_F(ProgramBusTest, JunkAndOversizeFramesDropTheConnectionAndTheEndpointServe
     EXPECT_TRUE(a->findWindow(byClass(QStringLiteral("Tessaly_MainWnd"))));
 }
 
+TEST_F(ProgramBusTest, AnAnswerThatIsJunkOrNotTheOneAskedForFailsTheCall) {
+    // An endpoint that answers each request as the case says, then hangs up.
+    std::function<QByteArray(const BusFrame&)> answer;
+    QLocalServer fake;
+    ASSERT_TRUE(fake.listen(folder + QStringLiteral("bus-fake")));
+    QObject::connect(&fake, &QLocalServer::newConnection, &fake, [&] {
+        QLocalSocket* socket = fake.nextPendingConnection();
+        QObject::connect(socket, &QLocalSocket::readyRead, socket, [&answer, socket] {
+            const BusFrameCut cut = cutBusFrame(socket->peek(socket->bytesAvailable()));
+            if (cut.status != BusFrameCut::Complete)
+                return;
+            socket->readAll();
+            socket->write(answer(cut.frame));
+            socket->disconnectFromServer();
+        });
+    });
+    const auto replyTo = [](const BusFrame& request, std::uint32_t id, BusKind kind) {
+        BusFrame reply;
+        reply.kind = kind;
+        reply.requestId = id;
+        reply.handle = request.handle;
+        reply.value = 77;
+        return *encodeBusFrame(reply);
+    };
+    struct Case {
+        const char* what;
+        std::function<QByteArray(const BusFrame&)> answer;
+        std::optional<std::intptr_t> result;
+    };
+    const std::vector<Case> cases = {
+        {"the answer asked for",
+         [&](const BusFrame& r) { return replyTo(r, r.requestId, BusKind::Reply); }, 77},
+        {"another request's answer",
+         [&](const BusFrame& r) { return replyTo(r, r.requestId + 1, BusKind::Reply); },
+         std::nullopt},
+        {"a request instead of an answer",
+         [&](const BusFrame& r) { return replyTo(r, r.requestId, BusKind::IsWindow); },
+         std::nullopt},
+        {"a length far over the cap",
+         [](const BusFrame&) { return QByteArray::fromHex("ffffffff") + QByteArray(64, 'x'); },
+         std::nullopt},
+        {"text", [](const BusFrame&) { return QByteArray("HTTP/1.1 200 OK\r\n\r\n"); },
+         std::nullopt},
+        {"half an answer",
+         [&](const BusFrame& r) { return replyTo(r, r.requestId, BusKind::Reply).left(6); },
+         std::nullopt},
+        {"the end at once", [](const BusFrame&) { return QByteArray(); }, std::nullopt},
+    };
+    const BusAddress to{fake.fullServerName(), mainWindow.handle()};
+    for (const Case& c : cases) {
+        answer = c.answer;
+        // In a nested loop (this thread owns windows) and blocking on the socket.
+        EXPECT_EQ(a->send(to, WM_USER, 1, 2), c.result) << c.what;
+        std::optional<std::optional<std::intptr_t>> fromWorker;
+        std::atomic<bool> done{false};
+        std::thread worker([&] {
+            fromWorker = a->send(to, WM_USER, 1, 2);
+            done = true;
+        });
+        joinFinished(worker, QTest::qWaitFor([&] { return done.load(); }, kWaitMs));
+        EXPECT_EQ(*fromWorker, c.result) << c.what << " from a worker";
+    }
+}
+
 TEST_F(ProgramBusTest, AHungPeerMakesTheCallFailAfterTheTimeOut) {
     // The window's owner thread is stuck; its answer comes after the caller
     // has given up and must go nowhere.
-    QThread owner;
-    owner.start();
-    QObject context;
-    context.moveToThread(&owner);
     Window stuck;
     std::atomic<bool> release{false};
     stuck.answer = [&](std::uint32_t, std::uintptr_t, std::intptr_t) {
-        while (!release)
-            std::this_thread::yield();
+        pollUntil([&] { return release.load(); });
         return std::intptr_t{5};
     };
+    OwnerThread owner;
     WindowRegistration registration;
-    QMetaObject::invokeMethod(
-        &context, [&] { registration = dispatcher().registerTarget(stuck); },
-        Qt::BlockingQueuedConnection);
+    owner.run([&] { registration = dispatcher().registerTarget(stuck); });
     a->setCallTimeout(std::chrono::milliseconds(200));
     EXPECT_FALSE(a->send({b->endpointPath(), registration.handle()}, WM_USER, 0, 0).has_value());
     release = true;
     ASSERT_TRUE(QTest::qWaitFor([&] { return stuck.snapshot().size() == 1; }, kWaitMs));
-    QTest::qWait(20);  // let the late answer reach the bus thread
     a->setCallTimeout(ProgramBus::kCallTimeout);
     EXPECT_EQ(a->send({b->endpointPath(), agentWindow.handle()}, WM_USER, 0, 0), std::intptr_t{0});
-    QMetaObject::invokeMethod(
-        &context, [&] { registration.reset(); }, Qt::BlockingQueuedConnection);
-    owner.quit();
-    owner.wait();
+    owner.run([&] { registration.reset(); });
+}
+
+namespace {
+
+// How a process of `uid` fares when it sends `request` to the socket at `path`.
+enum class PeerFate { Answered = 0, Refused = 1, NotConnected = 2, Silent = 3, NoSetUid = 4 };
+
+void PrintTo(PeerFate fate, std::ostream* out) {
+    static const char* const kNames[] = {"answered", "refused", "not connected", "silent",
+                                         "could not change its user"};
+    const int index = static_cast<int>(fate);
+    if (index >= 0 && index < static_cast<int>(std::size(kNames)))
+        *out << kNames[index];
+    else
+        *out << "exit code " << index;
+}
+
+// In a forked child, so only plain system calls: no Qt, no allocation.
+int talkToSocketAs(uid_t uid, const char* path, const char* request, std::size_t size) {
+    if (uid != ::geteuid() && (::setgid(uid) != 0 || ::setuid(uid) != 0))
+        return int(PeerFate::NoSetUid);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path, sizeof address.sun_path - 1);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        return int(PeerFate::NotConnected);
+    // A refused peer may find the connection closed under its write.
+    if (::send(fd, request, size, MSG_NOSIGNAL) != static_cast<ssize_t>(size))
+        return int(PeerFate::Refused);
+    pollfd readable{fd, POLLIN, 0};
+    if (::poll(&readable, 1, kWaitMs) != 1)
+        return int(PeerFate::Silent);
+    char answer[64];
+    return int(::read(fd, answer, sizeof answer) > 0 ? PeerFate::Answered : PeerFate::Refused);
+}
+
+PeerFate fateOfPeer(uid_t uid, const QString& socketPath, const QByteArray& request) {
+    const QByteArray path = QFile::encodeName(socketPath);
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(talkToSocketAs(uid, path.constData(), request.constData(), request.size()));
+    int status = 0;
+    const bool ended = pollUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; });
+    if (!ended) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        return PeerFate::Silent;
+    }
+    return WIFEXITED(status) ? PeerFate(WEXITSTATUS(status)) : PeerFate::Silent;
+}
+
+}  // namespace
+
+TEST_F(ProgramBusTest, APeerOfAnotherUserIsRefusedEvenWhereItReachesTheSocket) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as another user needs root";
+    // Open the way through the folders and the socket file, as a careless
+    // set-up might; only the check of the peer's credentials is left.
+    for (const QString& path : {temp.path(), folder})
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(b->endpointPath()).constData(), 0777), 0);
+    BusFrame find;
+    find.kind = BusKind::FindWindow;
+    find.requestId = 1;
+    const QByteArray request = *encodeBusFrame(find);
+
+    constexpr uid_t kNobody = 65534;
+    EXPECT_EQ(fateOfPeer(::geteuid(), b->endpointPath(), request), PeerFate::Answered);
+    const PeerFate stranger = fateOfPeer(kNobody, b->endpointPath(), request);
+    if (stranger == PeerFate::NoSetUid || stranger == PeerFate::NotConnected)
+        GTEST_SKIP() << "another user cannot reach the socket here";
+    EXPECT_EQ(stranger, PeerFate::Refused);
+    EXPECT_TRUE(a->findWindow(byClass(QStringLiteral("Tessaly_MainWnd"))));
+}
+
+TEST(ProgramBusFolderTest, WithoutARuntimeFolderNothingListens) {
+    // The runtime folder is empty text when it cannot be made private: that
+    // is no folder at all, not the root folder.
+    struct stat before {};
+    ASSERT_EQ(::stat("/", &before), 0);
+    {
+        ProgramBus bus(QString(), QStringLiteral("x"));
+        EXPECT_FALSE(bus.isListening());
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/bus-x")));
+        EXPECT_FALSE(bus.findWindow({}));
+    }
+    struct stat after {};
+    ASSERT_EQ(::stat("/", &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode);
 }
 
 TEST(BusWireTest, EveryKindRoundTrips) {

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -80,6 +82,22 @@ TEST_F(SingleInstanceTest, ALiveProgramHoldsItAndOneThatCrashedLeavesNothingThat
     EXPECT_EQ(startHolder(late), QByteArray("duplicated"));
     late.kill();
     late.waitForFinished(kWaitMs);
+}
+
+TEST(SingleInstanceFolderTest, WithoutARuntimeFolderTheNameCannotBeHeld) {
+    // The runtime folder is empty text when it cannot be made private: that
+    // is no folder at all, not the root folder.
+    struct stat before {};
+    ASSERT_EQ(::stat("/", &before), 0);
+    {
+        SingleInstance guard{QString()};
+        EXPECT_TRUE(guard.isDuplicated(kName));
+        EXPECT_FALSE(guard.holdsName());
+        EXPECT_FALSE(QFile::exists(QStringLiteral("/Tessaly001.lock")));
+    }
+    struct stat after {};
+    ASSERT_EQ(::stat("/", &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode);
 }
 
 TEST_F(SingleInstanceTest, ANameThatIsNotAPlainFileNameCannotBeHeld) {

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/MessageBoxPrompt.h"
+#include "tests/platform/TestThreads.h"
 
 using platform::MessageBoxPrompt;
 using platform::PromptAnswer;
@@ -24,7 +25,8 @@ using platform::PromptRequest;
 namespace {
 
 constexpr int kPollMs = 10;
-constexpr int kMaxPolls = 500;
+// A box that shows after the polls gave up would wait for a click forever.
+constexpr int kMaxPolls = platform::test::kBoundMs / kPollMs;
 
 // What the test saw of the box before acting on it.
 struct Seen {
@@ -175,8 +177,8 @@ TEST(MessageBoxPromptTest, AskFromAWorkerShowsTheBoxOnTheMainThread) {
         done = true;
     });
     // The box runs its own loop inside this wait when the worker's call arrives.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 10000));
-    worker.join();
+    platform::test::joinFinished(
+        worker, QTest::qWaitFor([&] { return done.load(); }, platform::test::kBoundMs));
     EXPECT_EQ(answer, PromptAnswer::No);
     EXPECT_TRUE(seen.found);
     EXPECT_TRUE(seen.onMainThread);
