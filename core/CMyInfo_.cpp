@@ -1,6 +1,6 @@
 #include "core/CMyInfo_.h"
 
-#include <mutex>
+#include "core/LockedValues.h"
 
 namespace {
 
@@ -15,36 +15,27 @@ struct MyValues {
     int myValue2 = 0;
 };
 
-struct MyHolder {
-    std::mutex lock;
-    MyValues values;
-};
-
-MyHolder& State() {
-    static MyHolder state;
+LockedValues<MyValues>& State() {
+    static LockedValues<MyValues> state;
     return state;
 }
 
 template <typename T>
 T Get(T MyValues::*member) {
-    MyHolder& state = State();
-    std::lock_guard guard(state.lock);
-    return state.values.*member;
+    return State().get(member);
 }
 
 template <typename T>
 void Set(T MyValues::*member, const T& value) {
-    MyHolder& state = State();
-    std::lock_guard guard(state.lock);
-    state.values.*member = value;
+    State().set(member, value);
 }
 
 void SetPair(QString MyValues::*first, QString MyValues::*second, const QString& firstText,
              const QString& secondText) {
-    MyHolder& state = State();
-    std::lock_guard guard(state.lock);
-    state.values.*first = firstText;
-    state.values.*second = secondText;
+    State().update([&](MyValues& values) {
+        values.*first = firstText;
+        values.*second = secondText;
+    });
 }
 
 }  // namespace
@@ -96,12 +87,11 @@ void CMyInfo_::SetMyValue2(int state) {
 }
 
 void CMyInfo_::ClearAtLogout() {
-    MyHolder& state = State();
-    std::lock_guard guard(state.lock);
-    state.values.userId.clear();
-    state.values.password.clear();
-    state.values.displayName.clear();
-    state.values.displayName2.clear();
-    state.values.detailName.clear();
-    state.values.detailName2.clear();
+    // The presence values stay: only who is logged in is forgotten.
+    State().update([](MyValues& values) {
+        MyValues cleared;
+        cleared.myState = values.myState;
+        cleared.myValue2 = values.myValue2;
+        values = cleared;
+    });
 }

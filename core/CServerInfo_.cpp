@@ -1,6 +1,6 @@
 #include "core/CServerInfo_.h"
 
-#include <mutex>
+#include "core/LockedValues.h"
 
 namespace {
 
@@ -24,28 +24,19 @@ struct ServerValues {
     QString smsFolder;
 };
 
-struct ServerState {
-    std::mutex lock;
-    ServerValues values;
-};
-
-ServerState& State() {
-    static ServerState state;
+LockedValues<ServerValues>& State() {
+    static LockedValues<ServerValues> state;
     return state;
 }
 
 template <typename T>
 T Get(T ServerValues::*member) {
-    ServerState& state = State();
-    std::lock_guard guard(state.lock);
-    return state.values.*member;
+    return State().get(member);
 }
 
 template <typename T>
 void Set(T ServerValues::*member, const T& value) {
-    ServerState& state = State();
-    std::lock_guard guard(state.lock);
-    state.values.*member = value;
+    State().set(member, value);
 }
 
 }  // namespace
