@@ -71,7 +71,7 @@ bool readMessage(QDataStream& in, const QByteArray& body, BusFrame& frame) {
     qint64 lParam = 0;
     quint8 hasData = 0;
     in >> handle >> frame.message >> wParam >> lParam >> hasData;
-    frame.handle = WindowHandle(handle);
+    frame.handle = WindowHandle::fromWide(handle);
     frame.wParam = wParam;
     frame.lParam = lParam;
     if (hasData > 1)
@@ -158,7 +158,7 @@ std::optional<BusFrame> decodeBusBody(const QByteArray& body) {
     } else if (frame.kind == BusKind::IsWindow) {
         quint64 handle = 0;
         in >> handle;
-        frame.handle = WindowHandle(handle);
+        frame.handle = WindowHandle::fromWide(handle);
     } else if (hasMessageFields(frame.kind)) {
         ok = readMessage(in, body, frame);
     } else {

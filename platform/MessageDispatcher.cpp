@@ -2,36 +2,53 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <map>
 #include <mutex>
-#include <optional>
-#include <unistd.h>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QObject>
 #include <QThread>
 
 #include "platform/LocalEventWait.h"
+#include "platform/ProgramSlot.h"
+#include "platform/ThreadInbox.h"
 #include "platform/WindowMessages.h"
 
 namespace platform {
 namespace {
 
+thread_local MessageOrigin t_origin = MessageOrigin::ThisProgram;
+thread_local bool t_declaredEventLoop = false;
+
+// The origin a handler reads, for the length of one call.
+class OriginScope {
+public:
+    explicit OriginScope(MessageOrigin origin) : saved_(std::exchange(t_origin, origin)) {}
+    ~OriginScope() { t_origin = saved_; }
+    OriginScope(const OriginScope&) = delete;
+    OriginScope& operator=(const OriginScope&) = delete;
+
+private:
+    MessageOrigin saved_;
+};
+
 // One queued message. Whoever drops the last copy of it finishes it: the
-// owner thread after handling it, or Qt discarding the queued call when the
-// target's mailbox goes away. So a waiting sender always wakes.
+// owner thread after handling it, or the queue dropping it when the target
+// or its thread goes away. So a waiting sender always wakes.
 class Delivery {
 public:
-    explicit Delivery(std::function<void(std::intptr_t)> onResult)
-        : onResult_(std::move(onResult)) {}
+    explicit Delivery(std::function<void(std::intptr_t)> onResult,
+                      std::function<bool()> stillWanted = {})
+        : onResult_(std::move(onResult)), stillWanted_(std::move(stillWanted)) {}
     Delivery(const Delivery&) = delete;
     Delivery& operator=(const Delivery&) = delete;
     ~Delivery() { finish(0); }
 
+    bool wanted() const { return !stillWanted_ || stillWanted_(); }
     // Leaves the caller uncalled.
     void cancel() { onResult_ = nullptr; }
     void finish(std::intptr_t result) {
@@ -44,23 +61,21 @@ public:
 
 private:
     std::function<void(std::intptr_t)> onResult_;
+    std::function<bool()> stillWanted_;
 };
 
 // A sender waiting for its result on another thread.
 struct SendWait {
-    std::mutex lock;  // guards all fields
-    std::condition_variable changed;
+    std::mutex lock;  // guards done and result
     bool done = false;
     std::intptr_t result = 0;
-    LocalEventWait* local = nullptr;  // set while the sender handles its own messages
+    LocalEventWait local;  // the sender's thread
 
     void complete(std::intptr_t value) {
         std::lock_guard guard(lock);
         done = true;
         result = value;
-        changed.notify_all();
-        if (local)
-            local->wake();
+        local.wake();
     }
     bool isDone() {
         std::lock_guard guard(lock);
@@ -71,16 +86,33 @@ struct SendWait {
 struct Target {
     MessageTarget* target = nullptr;
     QThread* owner = nullptr;
-    // Lives on the owner thread; queued calls are posted to it. Deleted
-    // later (never while one of its calls runs) when the target goes.
+    std::shared_ptr<ThreadInbox> inbox;  // sent messages
+    // Lives on the owner thread; posted messages and timers go to it.
+    // Deleted later (never while one of its calls runs) when the target goes.
     QObject* mailbox = nullptr;
     std::atomic<bool> alive{true};
 };
 
 std::intptr_t handleIfAlive(Target& target, std::uint32_t message, std::uintptr_t wParam,
-                            std::intptr_t lParam) {
-    return target.alive ? target.target->handleMessage(message, wParam, lParam) : 0;
+                            std::intptr_t lParam, MessageOrigin origin) {
+    if (!target.alive)
+        return 0;
+    OriginScope scope(origin);
+    return target.target->handleMessage(message, wParam, lParam);
 }
+
+bool runsEventLoop(QThread* thread) {
+    if (!thread->eventDispatcher())
+        return false;
+    const QCoreApplication* app = QCoreApplication::instance();
+    return (app && app->thread() == thread) || thread->loopLevel() > 0 || t_declaredEventLoop;
+}
+
+// What a queued message carries besides its numbers.
+struct Envelope {
+    MessageOrigin origin = MessageOrigin::ThisProgram;
+    std::shared_ptr<const void> keepAlive;
+};
 
 }  // namespace
 
@@ -88,39 +120,24 @@ struct MessageDispatcher::Impl {
     std::mutex lock;  // the registry lock; guards everything below but the atomics
     std::uint32_t nextSerial = 1;
     std::unordered_map<WindowHandle, std::shared_ptr<Target>> targets;
-    std::unordered_map<QThread*, int> targetsPerThread;
     std::map<TimerKey, std::uint64_t> timerGenerations;
     std::uint64_t nextTimerGeneration = 1;
 
     QtTimerSource qtTimers;
     std::atomic<TimerSource*> installedTimers{nullptr};
 
-    // A leaf lock, never held while a router runs.
-    std::mutex routerLock;  // guards router and routerCalls
-    std::condition_variable routerIdle;
-    RemoteRouter* router = nullptr;
-    std::unordered_map<RemoteRouter*, int> routerCalls;  // calls still inside each router
+    mutable std::mutex routerLock;  // a leaf; guards router
+    std::shared_ptr<RemoteRouter> router;
 
-    // Runs `call` on the installed router, which setRemoteRouter does not
-    // give up before the call has returned; `fallback` without a router.
+    // Runs `call` on the installed router, kept alive for the call.
     template <typename Result, typename Call>
     Result callRouter(Result fallback, Call call) {
-        RemoteRouter* inUse = nullptr;
+        std::shared_ptr<RemoteRouter> inUse;
         {
             std::lock_guard guard(routerLock);
-            if (!router)
-                return fallback;
             inUse = router;
-            ++routerCalls[inUse];
         }
-        const Result result = call(*inUse);
-        {
-            std::lock_guard guard(routerLock);
-            if (--routerCalls[inUse] == 0)
-                routerCalls.erase(inUse);
-        }
-        routerIdle.notify_all();
-        return result;
+        return inUse ? call(*inUse) : fallback;
     }
 
     TimerSource& timers() {
@@ -134,13 +151,7 @@ struct MessageDispatcher::Impl {
         return found == targets.end() ? nullptr : found->second;
     }
 
-    bool ownsTargets(QThread* thread) {
-        std::lock_guard guard(lock);
-        auto found = targetsPerThread.find(thread);
-        return found != targetsPerThread.end() && found->second > 0;
-    }
-
-    // Posts `call` to the target's owner thread. Posting under the registry
+    // Posts `call` to the target's event queue. Posting under the registry
     // lock keeps the mailbox from being deleted meanwhile: the mailbox is
     // only given up (under the same lock) after its target left the map.
     bool post(WindowHandle handle, std::function<void(Target&)> call) {
@@ -155,13 +166,41 @@ struct MessageDispatcher::Impl {
         return true;
     }
 
-    bool queueMessage(WindowHandle handle, std::uint32_t message, std::uintptr_t wParam,
-                      std::intptr_t lParam, std::shared_ptr<Delivery> delivery) {
+    bool postMessage(WindowHandle handle, std::uint32_t message, std::uintptr_t wParam,
+                     std::intptr_t lParam, Envelope envelope = {}) {
         return post(handle, [=](Target& target) {
-            const std::intptr_t result = handleIfAlive(target, message, wParam, lParam);
-            if (delivery)
-                delivery->finish(result);
+            handleIfAlive(target, message, wParam, lParam, envelope.origin);
         });
+    }
+
+    // Queues a sent message to the owner's inbox.
+    bool queueSent(WindowHandle handle, std::uint32_t message, std::uintptr_t wParam,
+                   std::intptr_t lParam, std::shared_ptr<Delivery> delivery,
+                   Envelope envelope = {}) {
+        std::shared_ptr<Target> target = find(handle);
+        if (!target)
+            return false;
+        return target->inbox->push([target, message, wParam, lParam, delivery, envelope] {
+            if (!delivery->wanted())
+                return;
+            delivery->finish(handleIfAlive(*target, message, wParam, lParam, envelope.origin));
+        });
+    }
+
+    std::intptr_t sendAndWait(WindowHandle handle, std::uint32_t message, std::uintptr_t wParam,
+                              std::intptr_t lParam) {
+        std::shared_ptr<Target> target = find(handle);
+        if (!target)
+            return 0;
+        if (target->owner == QThread::currentThread())
+            return handleIfAlive(*target, message, wParam, lParam, MessageOrigin::ThisProgram);
+        auto wait = std::make_shared<SendWait>();
+        auto delivery = std::make_shared<Delivery>([wait](std::intptr_t r) { wait->complete(r); });
+        if (!queueSent(handle, message, wParam, lParam, std::move(delivery)))
+            return 0;
+        wait->local.wait([&] { return wait->isDone(); });
+        std::lock_guard guard(wait->lock);
+        return wait->result;
     }
 
     void runOnOwner(WindowHandle handle, const std::shared_ptr<Target>& target,
@@ -183,8 +222,6 @@ struct MessageDispatcher::Impl {
         std::shared_ptr<Target> target = found->second;
         targets.erase(found);
         target->alive = false;
-        if (--targetsPerThread[target->owner] == 0)
-            targetsPerThread.erase(target->owner);
         for (auto it = timerGenerations.begin(); it != timerGenerations.end();) {
             if (it->first.handle == handle) {
                 timerKeys.push_back(it->first);
@@ -214,9 +251,9 @@ struct MessageDispatcher::Impl {
         if (killed) {
             timers().stop(key);
         } else if (target && target->owner == QThread::currentThread()) {
-            handleIfAlive(*target, WM_TIMER, key.id, 0);
+            handleIfAlive(*target, WM_TIMER, key.id, 0, MessageOrigin::ThisProgram);
         } else if (target) {
-            queueMessage(key.handle, WM_TIMER, key.id, 0, nullptr);
+            postMessage(key.handle, WM_TIMER, key.id, 0);
         }
     }
 };
@@ -229,30 +266,45 @@ MessageDispatcher& MessageDispatcher::instance() {
     return dispatcher;
 }
 
-std::uint32_t MessageDispatcher::processId() {
-    static const std::uint32_t id = static_cast<std::uint32_t>(::getpid());
-    return id;
+std::uint32_t MessageDispatcher::programSlot() {
+    return ProgramSlot::current();
+}
+
+void MessageDispatcher::declareEventLoopThread() {
+    t_declaredEventLoop = true;
+}
+
+MessageOrigin MessageDispatcher::currentMessageOrigin() {
+    return t_origin;
 }
 
 WindowRegistration MessageDispatcher::registerTarget(MessageTarget& target) {
+    QThread* self = QThread::currentThread();
+    if (!runsEventLoop(self)) {
+        qWarning("MessageDispatcher: thread \"%s\" runs no event loop; its target gets no handle",
+                 qUtf8Printable(self->objectName()));
+        return {};
+    }
+    const std::uint32_t slot = programSlot();
     auto entry = std::make_shared<Target>();
     entry->target = &target;
-    entry->owner = QThread::currentThread();
-    // Without an event loop nothing queued to the target would ever arrive.
-    if (!entry->owner->eventDispatcher())
-        return {};
+    entry->owner = self;
+    entry->inbox = ThreadInbox::current();
     entry->mailbox = new QObject;
     WindowHandle handle;
     {
         std::lock_guard guard(impl_->lock);
-        // Handles are never reused; a process that ran out registers no more.
-        if (impl_->nextSerial == 0) {
-            delete entry->mailbox;
-            return {};
+        // Handles are never reused; a program that ran out registers no more.
+        if (impl_->nextSerial <= WindowHandle::kMaxSerial) {
+            handle = WindowHandle::make(slot, impl_->nextSerial++);
+            impl_->targets.emplace(handle, entry);
         }
-        handle = WindowHandle::make(processId(), impl_->nextSerial++);
-        impl_->targets.emplace(handle, entry);
-        ++impl_->targetsPerThread[entry->owner];
+    }
+    if (handle.isNull()) {
+        delete entry->mailbox;
+        qWarning("MessageDispatcher: all %u handles of this program are given out",
+                 WindowHandle::kMaxSerial);
+        return {};
     }
     // A thread that ends with targets still registered takes them along,
     // timers included (finished is emitted on the ending thread).
@@ -280,30 +332,7 @@ std::intptr_t MessageDispatcher::sendMessage(WindowHandle handle, std::uint32_t 
             return router.sendRemote(handle, message, wParam, lParam);
         });
     }
-    std::shared_ptr<Target> target = impl_->find(handle);
-    if (!target)
-        return 0;
-    QThread* self = QThread::currentThread();
-    if (target->owner == self)
-        return handleIfAlive(*target, message, wParam, lParam);
-
-    auto wait = std::make_shared<SendWait>();
-    std::optional<LocalEventWait> local;
-    if (currentThreadOwnsTargets()) {
-        local.emplace();
-        wait->local = &*local;
-    }
-    auto delivery = std::make_shared<Delivery>([wait](std::intptr_t r) { wait->complete(r); });
-    if (!impl_->queueMessage(handle, message, wParam, lParam, std::move(delivery)))
-        return 0;
-    if (local) {
-        local->wait([&] { return wait->isDone(); });
-    } else {
-        std::unique_lock guard(wait->lock);
-        wait->changed.wait(guard, [&] { return wait->done; });
-    }
-    std::lock_guard guard(wait->lock);
-    return wait->result;
+    return impl_->sendAndWait(handle, message, wParam, lParam);
 }
 
 bool MessageDispatcher::postMessage(WindowHandle handle, std::uint32_t message,
@@ -315,7 +344,7 @@ bool MessageDispatcher::postMessage(WindowHandle handle, std::uint32_t message,
             return router.postRemote(handle, message, wParam, lParam);
         });
     }
-    return impl_->queueMessage(handle, message, wParam, lParam, nullptr);
+    return impl_->postMessage(handle, message, wParam, lParam);
 }
 
 bool MessageDispatcher::isWindow(WindowHandle handle) {
@@ -328,16 +357,58 @@ bool MessageDispatcher::isWindow(WindowHandle handle) {
     return impl_->find(handle) != nullptr;
 }
 
+std::intptr_t MessageDispatcher::sendLocal(WindowHandle handle, std::uint32_t message,
+                                           std::uintptr_t wParam, std::intptr_t lParam) {
+    if (handle.isNull() || !isLocal(handle))
+        return 0;
+    return impl_->sendAndWait(handle, message, wParam, lParam);
+}
+
+bool MessageDispatcher::postLocal(WindowHandle handle, std::uint32_t message,
+                                  std::uintptr_t wParam, std::intptr_t lParam) {
+    if (handle.isNull() || !isLocal(handle) || message == WM_COPYDATA)
+        return false;
+    return impl_->postMessage(handle, message, wParam, lParam);
+}
+
+bool MessageDispatcher::isLocalWindow(WindowHandle handle) {
+    return !handle.isNull() && isLocal(handle) && impl_->find(handle) != nullptr;
+}
+
 bool MessageDispatcher::sendMessageCallback(WindowHandle handle, std::uint32_t message,
                                             std::uintptr_t wParam, std::intptr_t lParam,
                                             std::function<void(std::intptr_t)> onResult) {
     if (handle.isNull() || !isLocal(handle))
         return false;
     auto delivery = std::make_shared<Delivery>(std::move(onResult));
-    if (impl_->queueMessage(handle, message, wParam, lParam, delivery))
+    if (impl_->queueSent(handle, message, wParam, lParam, delivery))
         return true;
     delivery->cancel();  // not queued: the caller learns it from the result
     return false;
+}
+
+bool MessageDispatcher::sendFromOtherProgram(WindowHandle handle, std::uint32_t message,
+                                             std::uintptr_t wParam, std::intptr_t lParam,
+                                             std::shared_ptr<const void> keepAlive,
+                                             std::function<bool()> stillWanted,
+                                             std::function<void(std::intptr_t)> onResult) {
+    if (handle.isNull() || !isLocal(handle))
+        return false;
+    auto delivery = std::make_shared<Delivery>(std::move(onResult), std::move(stillWanted));
+    const Envelope envelope{MessageOrigin::OtherProgram, std::move(keepAlive)};
+    if (impl_->queueSent(handle, message, wParam, lParam, delivery, envelope))
+        return true;
+    delivery->cancel();
+    return false;
+}
+
+bool MessageDispatcher::postFromOtherProgram(WindowHandle handle, std::uint32_t message,
+                                             std::uintptr_t wParam, std::intptr_t lParam,
+                                             std::shared_ptr<const void> keepAlive) {
+    if (handle.isNull() || !isLocal(handle))
+        return false;
+    return impl_->postMessage(handle, message, wParam, lParam,
+                              Envelope{MessageOrigin::OtherProgram, std::move(keepAlive)});
 }
 
 bool MessageDispatcher::setTimer(WindowHandle handle, std::uintptr_t timerId,
@@ -382,23 +453,20 @@ bool MessageDispatcher::killTimer(WindowHandle handle, std::uintptr_t timerId) {
     return true;
 }
 
-bool MessageDispatcher::currentThreadOwnsTargets() {
-    return impl_->ownsTargets(QThread::currentThread());
-}
-
 void MessageDispatcher::setTimerSource(TimerSource* source) {
     impl_->installedTimers = source;
 }
-void MessageDispatcher::setRemoteRouter(RemoteRouter* router) {
-    std::unique_lock guard(impl_->routerLock);
-    RemoteRouter* previous = std::exchange(impl_->router, router);
-    if (previous == router)
-        return;
-    // Its owner may destroy the previous router next; each call still in it
-    // ends within its own time-out.
-    impl_->routerIdle.wait(guard, [&] { return !impl_->routerCalls.contains(previous); });
+
+void MessageDispatcher::setRemoteRouter(std::shared_ptr<RemoteRouter> router) {
+    std::shared_ptr<RemoteRouter> previous;
+    {
+        std::lock_guard guard(impl_->routerLock);
+        previous = std::exchange(impl_->router, std::move(router));
+    }
+    // `previous` may be the last reference: it goes here, outside the lock.
 }
-RemoteRouter* MessageDispatcher::remoteRouter() const {
+
+std::shared_ptr<RemoteRouter> MessageDispatcher::remoteRouter() const {
     std::lock_guard guard(impl_->routerLock);
     return impl_->router;
 }

@@ -1,34 +1,56 @@
 #pragma once
 // Window messages inside a process, and the door to other programs' windows.
 //
-// A target registers on its owner thread (a thread that runs a Qt event loop:
-// the UI thread or a QThread) and gets a WindowHandle. Then:
-// - sendMessage on the owner thread calls the target directly; from another
-//   thread it queues the call to the owner's event loop and blocks until the
-//   target has handled it, returning its result. A dead or unknown handle
-//   gives 0 at once; a target that dies before it handles a waiting send
-//   wakes the sender with 0.
-// - postMessage only queues; a message for a target that died before delivery
-//   is dropped. Posting WM_COPYDATA is refused (its data would not outlive
-//   the call), as the desktop this layer replaces does.
-// - A handle of another process goes to the installed RemoteRouter (the
-//   program's ProgramBus): send waits for the other program with a time-out,
-//   post does not wait for its answer.
-// - setTimer/killTimer deliver WM_TIMER (wParam = timer id) on the owner
-//   thread; setting an existing id restarts it; unregistering kills them.
+// Which threads own targets: a target registers on its owner thread, which
+// must run a Qt event loop: the application's main thread, a MessageThread
+// worker, or a QThread that registers from inside its running exec() loop
+// (or called declareEventLoopThread() first). Any other thread (a plain
+// std::thread, a QThread whose run() has no loop) gets the null handle and
+// a log line, since nothing queued to its targets would ever arrive.
 //
-// Threads: every call is thread-safe. A thread that owns targets and waits in
-// sendMessage for another thread keeps handling the messages sent to its own
-// targets (LocalEventWait), so the UI thread never deadlocks with a worker
-// that reports to it; a thread that owns none just blocks. Unregister a
-// target on its owner thread (the WindowRegistration's destructor does,
-// where the window is destroyed); a target whose thread ends first is
-// treated as dead from then on.
+// Which entry point for which source of ids:
+// - sendMessage, postMessage, isWindow: for handles this program got from
+//   its own registrations or from a sibling program of the suite over the
+//   bus (a window found by class or caption, a handle a sibling sent us).
+//   A handle of another program goes to the installed RemoteRouter (the
+//   program's ProgramBus).
+// - sendLocal, postLocal, isLocalWindow: for ids read from a server packet
+//   or from a peer on the network (window ids that the server echoes). They
+//   reach only a live target of this process and never another program: 0
+//   or false for anything else.
+// - sendFromOtherProgram, postFromOtherProgram: for the bus alone, which
+//   hands over what other programs send; the target sees the origin.
+//
+// What a message does:
+// - sendMessage on the owner thread calls the target directly; from another
+//   thread it queues the call to the owner's inbox (ThreadInbox) and waits
+//   until the target has handled it, returning its result. A dead or
+//   unknown handle gives 0 at once; a target (or owner thread) that dies
+//   before it handles a waiting send wakes the sender with 0.
+// - postMessage only queues, to the owner's event queue; a message for a
+//   target that died before delivery is dropped. Posting WM_COPYDATA is
+//   refused (its data would not outlive the call), as on the desktop this
+//   layer replaces.
+// - setTimer/killTimer deliver WM_TIMER (wParam = timer id) through the
+//   owner's event queue; setting an existing id restarts it; unregistering
+//   kills them. Intervals shorter than kMinimumTimerIntervalMs are raised to
+//   it, and longer than the Qt range (about 24.8 days) lowered to it.
+//
+// What runs while a thread waits (in a send to another thread or program,
+// in a ThreadEvent, in MessageThread::stop): only messages sent to its own
+// targets (LocalEventWait.h). Its posted messages, timers and socket
+// notifications run after the handler that waits has returned.
+//
+// Threads: every call is thread-safe. Unregister a target on its owner
+// thread (the WindowRegistration's destructor does, where the window is
+// destroyed); a target whose thread ends first is treated as dead from
+// then on.
 //
 // Locks: one registry lock guards the targets, the timer table and the
 // handle counter. It is never held while a target runs, while waiting, or
-// while calling the router or a timer source; it is the innermost lock of
-// the layer. The router lock, a leaf too, guards the router in use.
+// while calling the router or a timer source; only a thread's inbox lock
+// and Qt's event queue lock are taken inside it. The router lock, a leaf,
+// guards the router in use.
 
 #include <cstdint>
 #include <functional>
@@ -40,7 +62,10 @@
 
 namespace platform {
 
-// Carries messages to handles of other processes.
+// Carries messages to handles of other programs. A router may be uninstalled
+// and dropped by its owner while calls are still inside it (even from a
+// handler that runs while its own thread waits in one of them): each call
+// keeps the router alive until it returns.
 class RemoteRouter {
 public:
     virtual ~RemoteRouter() = default;
@@ -49,6 +74,12 @@ public:
     virtual bool postRemote(WindowHandle target, std::uint32_t message, std::uintptr_t wParam,
                             std::intptr_t lParam) = 0;
     virtual bool isRemoteWindow(WindowHandle target) = 0;
+};
+
+// Where the message a target handles came from.
+enum class MessageOrigin {
+    ThisProgram,   // one of our own threads (also outside any handler)
+    OtherProgram,  // another program over the bus: lParam is a plain number
 };
 
 class WindowRegistration;
@@ -60,11 +91,14 @@ class MessageDispatcher {
 public:
     static MessageDispatcher& instance();
 
-    // Registers `target` on the calling thread. The target must outlive the
-    // registration. A thread without a Qt event loop (a plain std::thread)
-    // gets an empty registration with the null handle.
+    // Registers `target` on the calling thread (see above for which threads
+    // may). The target must outlive the registration. The null handle when
+    // the thread runs no event loop or the program has given out all its
+    // handles.
     [[nodiscard]] WindowRegistration registerTarget(MessageTarget& target);
     void unregisterTarget(WindowHandle handle);
+    // Lets a thread that starts its event loop later own targets now.
+    static void declareEventLoopThread();
 
     std::intptr_t sendMessage(WindowHandle handle, std::uint32_t message, std::uintptr_t wParam,
                               std::intptr_t lParam);
@@ -72,13 +106,35 @@ public:
                      std::intptr_t lParam);
     bool isWindow(WindowHandle handle);
 
-    // Queues the message to a target of this process without waiting; after
-    // the target handled it, `onResult` runs on the owner thread with the
-    // result. When the target dies first, `onResult` gets 0 on whichever
-    // thread drops the message. false (and no call) for a dead or foreign
-    // handle. Anything lParam points to must stay valid until `onResult`.
+    std::intptr_t sendLocal(WindowHandle handle, std::uint32_t message, std::uintptr_t wParam,
+                            std::intptr_t lParam);
+    bool postLocal(WindowHandle handle, std::uint32_t message, std::uintptr_t wParam,
+                   std::intptr_t lParam);
+    bool isLocalWindow(WindowHandle handle);
+
+    // Queues the message to a target of this process as a sent message
+    // without waiting; after the target handled it, `onResult` runs on the
+    // owner thread with the result. When the target dies first, `onResult`
+    // gets 0 on whichever thread drops the message. false (and no call) for
+    // a dead or foreign handle. Anything lParam points to must stay valid
+    // until `onResult`.
     bool sendMessageCallback(WindowHandle handle, std::uint32_t message, std::uintptr_t wParam,
                              std::intptr_t lParam, std::function<void(std::intptr_t)> onResult);
+
+    // For the bus: a message another program sent (handled as a sent
+    // message, during waits too) or posted (queued) to a target of this
+    // process. `keepAlive` lives until the message is done (what lParam
+    // points to). A send whose `stillWanted` answers false when its turn
+    // comes (its caller gave up) is not handled and answers 0.
+    bool sendFromOtherProgram(WindowHandle handle, std::uint32_t message, std::uintptr_t wParam,
+                              std::intptr_t lParam, std::shared_ptr<const void> keepAlive,
+                              std::function<bool()> stillWanted,
+                              std::function<void(std::intptr_t)> onResult);
+    bool postFromOtherProgram(WindowHandle handle, std::uint32_t message, std::uintptr_t wParam,
+                              std::intptr_t lParam, std::shared_ptr<const void> keepAlive);
+
+    // During handleMessage: where the message came from.
+    static MessageOrigin currentMessageOrigin();
 
     bool setTimer(WindowHandle handle, std::uintptr_t timerId, std::uint32_t intervalMs);
     bool killTimer(WindowHandle handle, std::uintptr_t timerId);
@@ -86,19 +142,14 @@ public:
     // nullptr restores the default. Install before timers are set; the
     // caller keeps it alive while installed.
     void setTimerSource(TimerSource* source);
-    // nullptr uninstalls. Returns once no call is inside the router it
-    // replaces (each ends within its own time-out), so the caller may
-    // destroy that one next; never call it from inside a router call.
-    void setRemoteRouter(RemoteRouter* router);
-    RemoteRouter* remoteRouter() const;
+    // nullptr uninstalls. Never waits: calls already inside the previous
+    // router keep it alive until they return.
+    void setRemoteRouter(std::shared_ptr<RemoteRouter> router);
+    std::shared_ptr<RemoteRouter> remoteRouter() const;
 
-    // Whether the calling thread owns registered targets (and so must keep
-    // handling their messages while it waits).
-    bool currentThreadOwnsTargets();
-
-    // This process's id as handles carry it.
-    static std::uint32_t processId();
-    static bool isLocal(WindowHandle handle) { return handle.processId() == processId(); }
+    // This program's slot as its handles carry it (ProgramSlot).
+    static std::uint32_t programSlot();
+    static bool isLocal(WindowHandle handle) { return handle.slot() == programSlot(); }
 
     MessageDispatcher(const MessageDispatcher&) = delete;
     MessageDispatcher& operator=(const MessageDispatcher&) = delete;

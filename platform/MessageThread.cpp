@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <mutex>
+#include <set>
 #include <unordered_map>
 
 #include <QEventLoop>
@@ -9,6 +10,8 @@
 #include <QThread>
 
 #include "platform/LocalEventWait.h"
+#include "platform/MessageDispatcher.h"
+#include "platform/WindowMessages.h"
 
 namespace platform {
 namespace {
@@ -51,7 +54,44 @@ QDeadlineTimer deadlineAfter(std::chrono::milliseconds timeout) {
     return QDeadlineTimer(timeout.count());
 }
 
+thread_local MessageThread::Impl* t_worker = nullptr;
+
 }  // namespace
+
+// The worker's window timers, turned into thread messages.
+class ThreadTimers final : public MessageTarget {
+public:
+    explicit ThreadTimers(MessageThread::Impl& owner) : owner_(owner) {}
+    std::intptr_t handleMessage(std::uint32_t message, std::uintptr_t wParam,
+                                std::intptr_t) override;
+
+    // Worker thread only.
+    void open() { registration_ = MessageDispatcher::instance().registerTarget(*this); }
+    void close() {
+        registration_.reset();
+        running_.clear();
+    }
+    std::uintptr_t set(std::uint32_t intervalMs) {
+        const std::uintptr_t id = nextId_++;
+        if (!setTimer(registration_.handle(), id, intervalMs))
+            return 0;
+        running_.insert(id);
+        return id;
+    }
+    bool kill(std::uintptr_t id) {
+        if (running_.erase(id) == 0)
+            return false;
+        killTimer(registration_.handle(), id);
+        return true;
+    }
+    bool isRunning(std::uintptr_t id) const { return running_.contains(id); }
+
+private:
+    MessageThread::Impl& owner_;
+    WindowRegistration registration_;
+    std::set<std::uintptr_t> running_;
+    std::uintptr_t nextId_ = 1;
+};
 
 struct MessageThread::Impl {
     ThreadMessageHandler& handler;
@@ -68,13 +108,18 @@ struct MessageThread::Impl {
     QObject* context = nullptr;  // on the worker, while its loop runs
     QEventLoop* loop = nullptr;
 
-    bool draining = false;  // worker only
+    // Worker only.
+    bool draining = false;
+    ThreadTimers timers{*this};
 
     Impl(ThreadMessageHandler& h, QString n) : handler(h), name(std::move(n)) {}
 
     void run() {
+        t_worker = this;
+        MessageDispatcher::declareEventLoopThread();
         QObject workerContext;
         QEventLoop workerLoop;
+        timers.open();
         handler.onThreadStart();
         {
             std::lock_guard guard(lock);
@@ -89,8 +134,11 @@ struct MessageThread::Impl {
             accepting = false;
             context = nullptr;
             loop = nullptr;
+            queue.clear();
         }
+        timers.close();
         handler.onThreadStop();
+        t_worker = nullptr;
         ended.reach();
     }
 
@@ -102,8 +150,8 @@ struct MessageThread::Impl {
     }
 
     // Hands the queued messages to the handler, oldest first. A nudge that
-    // arrives while the handler waits in a nested loop finds the drain busy
-    // and returns; the outer drain picks the message up.
+    // arrives while the handler runs a nested loop of its own finds the
+    // drain busy and returns; the outer drain picks the message up.
     void drain() {
         if (draining)
             return;
@@ -112,7 +160,12 @@ struct MessageThread::Impl {
             ThreadMessage next;
             {
                 std::lock_guard guard(lock);
-                if (queue.empty()) {
+                if (queue.empty() || queue.front().message == WM_QUIT) {
+                    if (!queue.empty()) {
+                        accepting = false;  // what came after the quit is not handled
+                        quitRequested = true;
+                        queue.clear();
+                    }
                     if (quitRequested && loop)
                         loop->quit();
                     break;
@@ -120,6 +173,8 @@ struct MessageThread::Impl {
                 next = queue.front();
                 queue.pop_front();
             }
+            if (next.message == WM_TIMER && !timers.isRunning(next.wParam))
+                continue;  // killed after this tick was queued
             handler.onThreadMessage(next);
         }
         draining = false;
@@ -133,7 +188,23 @@ struct MessageThread::Impl {
         nudge();
         return true;
     }
+
+    // A tick of a thread timer joins the thread messages.
+    void queueTick(std::uintptr_t timerId) {
+        std::lock_guard guard(lock);
+        if (!accepting)
+            return;
+        queue.push_back({WM_TIMER, timerId, 0});
+        nudge();
+    }
 };
+
+std::intptr_t ThreadTimers::handleMessage(std::uint32_t message, std::uintptr_t wParam,
+                                          std::intptr_t) {
+    if (message == WM_TIMER && running_.contains(wParam))
+        owner_.queueTick(wParam);
+    return 0;
+}
 
 namespace {
 
@@ -193,6 +264,12 @@ bool MessageThread::stop(std::chrono::milliseconds timeout) {
         impl_->quitRequested = true;
         impl_->nudge();
     }
+    return waitForEnd(timeout);
+}
+
+bool MessageThread::waitForEnd(std::chrono::milliseconds timeout) {
+    if (!impl_->thread)
+        return true;
     if (!impl_->ended.waitFor(deadlineAfter(timeout)))
         return false;
     impl_->thread->wait();
@@ -217,6 +294,14 @@ bool postThreadMessage(ThreadId thread, std::uint32_t message, std::uintptr_t wP
     std::lock_guard guard(r.lock);
     auto found = r.threads.find(static_cast<std::uint32_t>(thread));
     return found != r.threads.end() && found->second->post(message, wParam, lParam);
+}
+
+std::uintptr_t setThreadTimer(std::uint32_t intervalMs) {
+    return t_worker ? t_worker->timers.set(intervalMs) : 0;
+}
+
+bool killThreadTimer(std::uintptr_t timerId) {
+    return t_worker && t_worker->timers.kill(timerId);
 }
 
 }  // namespace platform

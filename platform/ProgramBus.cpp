@@ -2,12 +2,21 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <poll.h>
+#include <set>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <vector>
 
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QRegularExpression>
@@ -16,6 +25,7 @@
 
 #include "platform/LocalEventWait.h"
 #include "platform/LocalSocketSecurity.h"
+#include "platform/ProgramSlot.h"
 
 namespace platform {
 namespace {
@@ -39,6 +49,111 @@ QString withSlash(QString folder) {
     return folder;
 }
 
+// A descriptor that closes itself.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// One call's connection to an endpoint, non-blocking, so that every wait can
+// also handle the messages sent to the calling thread meanwhile.
+class CallSocket {
+public:
+    CallSocket(const QString& endpoint, QDeadlineTimer deadline)
+        : socket_(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)),
+          deadline_(deadline) {
+        connected_ = socket_.get() >= 0 && connectTo(QFile::encodeName(endpoint));
+    }
+
+    bool isConnected() const { return connected_; }
+
+    bool writeAll(const QByteArray& bytes) {
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::send(socket_.get(), bytes.constData() + done,
+                                     static_cast<std::size_t>(bytes.size() - done), MSG_NOSIGNAL);
+            if (n > 0) {
+                done += n;
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else if (n < 0 && errno == EAGAIN) {
+                if (!waitFor(POLLOUT))
+                    return false;
+            } else {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Reads until one whole frame is there; nullopt on junk, a hang-up or
+    // the deadline.
+    std::optional<BusFrame> readFrame() {
+        QByteArray buffer;
+        for (;;) {
+            const BusFrameCut cut = cutBusFrame(buffer);
+            if (cut.status == BusFrameCut::Complete)
+                return cut.frame;
+            if (cut.status == BusFrameCut::Invalid)
+                return std::nullopt;
+            char chunk[4096];
+            const ssize_t n = ::recv(socket_.get(), chunk, sizeof chunk, 0);
+            if (n > 0) {
+                buffer.append(chunk, n);
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else if (n < 0 && errno == EAGAIN) {
+                if (!waitFor(POLLIN))
+                    return std::nullopt;
+            } else {
+                return std::nullopt;  // the peer hung up or failed
+            }
+        }
+    }
+
+private:
+    bool connectTo(const QByteArray& path) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (path.isEmpty() || static_cast<std::size_t>(path.size()) >= sizeof address.sun_path)
+            return false;
+        std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+        for (;;) {
+            if (::connect(socket_.get(), reinterpret_cast<const sockaddr*>(&address),
+                          sizeof address) == 0)
+                return true;
+            if (errno == EINTR)
+                continue;
+            // A full backlog: the endpoint's thread is behind; try again soon.
+            if (errno != EAGAIN || deadline_.hasExpired())
+                return false;
+            LocalEventWait pause;
+            pause.wait([] { return false; }, std::min(deadline_, QDeadlineTimer(5)));
+        }
+    }
+
+    bool waitFor(short events) {
+        LocalEventWait wait;
+        const short revents = wait.waitForDescriptor(socket_.get(), events, deadline_);
+        // An error or hang-up shows in the next send or recv.
+        return revents != 0;
+    }
+
+    Descriptor socket_;
+    QDeadlineTimer deadline_;
+    bool connected_ = false;
+};
+
 }  // namespace
 
 // The windows this program shows to others. Shared by the owner of the bus
@@ -55,17 +170,139 @@ struct ProgramBus::WindowList {
     WindowHandle find(const WindowQuery& query) {
         std::lock_guard guard(lock);
         for (const Window& window : windows) {
-            // Only this process's windows are served; a liveness check
-            // never leaves the process.
+            // Only this process's windows are served.
             if (query.matches(window.className, window.caption) &&
-                MessageDispatcher::isLocal(window.handle) &&
-                MessageDispatcher::instance().isWindow(window.handle)) {
+                MessageDispatcher::instance().isLocalWindow(window.handle)) {
                 return window.handle;
             }
         }
         return {};
     }
 };
+
+// The message codes other programs may bring in.
+struct ProgramBus::AcceptedCodes {
+    std::mutex lock;  // guards codes
+    std::set<std::uint32_t> codes;
+
+    bool accepts(std::uint32_t code) {
+        std::lock_guard guard(lock);
+        return codes.contains(code);
+    }
+};
+
+// The calling side, shared by the bus and every call in progress, so a call
+// outlives a bus destroyed under it.
+class ProgramBus::Caller final : public RemoteRouter {
+public:
+    explicit Caller(QString folder) : folder_(std::move(folder)) {}
+
+    void setTimeout(std::chrono::milliseconds timeout) { timeoutMs_ = timeout.count(); }
+
+    BusAddress addressOf(WindowHandle handle) const {
+        return {folder_ + kSocketPrefix + QString::number(handle.slot()), handle};
+    }
+
+    std::optional<BusAddress> findWindow(const WindowQuery& query) const {
+        if (folder_.isEmpty())
+            return std::nullopt;
+        const QStringList sockets =
+            QDir(folder_).entryList({kSocketPrefix + u'*'}, QDir::System | QDir::Files, QDir::Name);
+        BusFrame request;
+        request.kind = BusKind::FindWindow;
+        request.query = query;
+        for (const QString& name : sockets) {
+            const QString endpoint = folder_ + name;
+            auto reply = call(endpoint, request, true);
+            const WindowHandle found = reply ? WindowHandle::fromWide(reply->value) : WindowHandle();
+            if (found)
+                return BusAddress{endpoint, found};
+        }
+        return std::nullopt;
+    }
+
+    std::optional<std::intptr_t> send(const BusAddress& to, std::uint32_t message,
+                                      std::uintptr_t wParam, std::intptr_t lParam,
+                                      const CopyData* copyData) const {
+        auto reply = call(to.endpoint,
+                          messageFrame(BusKind::Send, to, message, wParam, lParam, copyData), true);
+        if (!reply)
+            return std::nullopt;
+        return static_cast<std::intptr_t>(reply->value);
+    }
+
+    bool post(const BusAddress& to, std::uint32_t message, std::uintptr_t wParam,
+              std::intptr_t lParam, const CopyData* copyData) const {
+        return call(to.endpoint,
+                    messageFrame(BusKind::Post, to, message, wParam, lParam, copyData), false)
+            .has_value();
+    }
+
+    bool isWindow(const BusAddress& to) const {
+        BusFrame request;
+        request.kind = BusKind::IsWindow;
+        request.handle = to.handle;
+        auto reply = call(to.endpoint, request, true);
+        return reply && reply->value != 0;
+    }
+
+    std::intptr_t sendRemote(WindowHandle target, std::uint32_t message, std::uintptr_t wParam,
+                             std::intptr_t lParam) override {
+        const CopyData* record = message == WM_COPYDATA ? copyDataFrom(lParam) : nullptr;
+        return send(addressOf(target), message, wParam, lParam, record).value_or(0);
+    }
+    bool postRemote(WindowHandle target, std::uint32_t message, std::uintptr_t wParam,
+                    std::intptr_t lParam) override {
+        return post(addressOf(target), message, wParam, lParam, nullptr);
+    }
+    bool isRemoteWindow(WindowHandle target) override { return isWindow(addressOf(target)); }
+
+private:
+    static BusFrame messageFrame(BusKind kind, const BusAddress& to, std::uint32_t message,
+                                 std::uintptr_t wParam, std::intptr_t lParam,
+                                 const CopyData* copyData) {
+        BusFrame frame;
+        frame.kind = kind;
+        frame.handle = to.handle;
+        frame.message = message;
+        frame.wParam = wParam;
+        frame.lParam = lParam;
+        if (message == WM_COPYDATA) {
+            frame.lParam = 0;
+            frame.copyData = copyData ? *copyData : CopyData{};
+        }
+        return frame;
+    }
+
+    // One connection per call: connect, write the frame, and for a call
+    // that wants an answer read until a whole reply frame is there. Every
+    // step is bounded by the call time-out.
+    std::optional<BusFrame> call(const QString& endpoint, BusFrame request,
+                                 bool awaitReply) const {
+        // Without a folder an endpoint's bare name would be looked for in
+        // the working folder.
+        if (folder_.isEmpty())
+            return std::nullopt;
+        request.requestId = nextRequestId();
+        const auto bytes = encodeBusFrame(request);
+        if (!bytes)
+            return std::nullopt;
+        CallSocket socket(endpoint, QDeadlineTimer(timeoutMs_.load()));
+        if (!socket.isConnected() || !socket.writeAll(*bytes))
+            return std::nullopt;
+        if (!awaitReply)
+            return request;
+        const auto reply = socket.readFrame();
+        if (!reply || reply->kind != BusKind::Reply || reply->requestId != request.requestId)
+            return std::nullopt;
+        return reply;
+    }
+
+    const QString folder_;
+    std::atomic<std::int64_t> timeoutMs_{kCallTimeout.count()};
+};
+
+namespace {
 
 // Answers to incoming calls find their way back to the bus thread through
 // this route; it is cut when the server goes, so a window that answers late
@@ -85,11 +322,32 @@ struct ReplyRoute {
     }
 };
 
+// Whether the caller on the other end of a connection still waits. A copy
+// of the connection's descriptor, so any thread may look at any time.
+class CallerLine {
+public:
+    explicit CallerLine(qintptr descriptor)
+        : fd_(::fcntl(static_cast<int>(descriptor), F_DUPFD_CLOEXEC, 0)) {}
+    bool callerGone() const {
+        if (fd_.get() < 0)
+            return false;
+        pollfd line{fd_.get(), POLLRDHUP, 0};
+        return ::poll(&line, 1, 0) == 1 && (line.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+    }
+
+private:
+    Descriptor fd_;
+};
+
+}  // namespace
+
 // The endpoint's server; lives on the bus thread.
 class ProgramBus::Server : public QObject {
 public:
-    explicit Server(std::shared_ptr<WindowList> windows)
-        : windows_(std::move(windows)), route_(std::make_shared<ReplyRoute>()) {
+    Server(std::shared_ptr<WindowList> windows, std::shared_ptr<AcceptedCodes> accepted)
+        : windows_(std::move(windows)),
+          accepted_(std::move(accepted)),
+          route_(std::make_shared<ReplyRoute>()) {
         route_->server = this;
         route_->write = [this](std::uint64_t connection, std::uint32_t id, std::intptr_t value) {
             answerDelivered(connection, id, value);
@@ -125,11 +383,14 @@ private:
         QTimer* idle = nullptr;
         QByteArray buffer;
         int pendingReplies = 0;
+        qint64 peerPid = 0;
+        std::shared_ptr<CallerLine> line;
     };
 
     void acceptConnections() {
         while (QLocalSocket* socket = server_.nextPendingConnection()) {
-            if (!isSameUserPeer(socket->socketDescriptor())) {
+            const auto peer = peerCredentials(socket->socketDescriptor());
+            if (!isSameUserPeer(peer, ::geteuid())) {
                 socket->abort();
                 socket->deleteLater();
                 continue;
@@ -137,6 +398,8 @@ private:
             const std::uint64_t id = nextConnection_++;
             Connection& connection = connections_[id];
             connection.socket = socket;
+            connection.peerPid = peer->pid;
+            connection.line = std::make_shared<CallerLine>(socket->socketDescriptor());
             connection.idle = new QTimer(socket);
             connection.idle->setSingleShot(true);
             connection.idle->start(kIdleConnectionTimeout);
@@ -187,17 +450,14 @@ private:
         MessageDispatcher& dispatcher = MessageDispatcher::instance();
         switch (frame.kind) {
             case BusKind::FindWindow:
-                writeReply(id, frame.requestId,
-                           static_cast<std::intptr_t>(windows_->find(frame.query).value()));
+                writeReply(id, frame.requestId, windows_->find(frame.query).value());
                 break;
             case BusKind::IsWindow:
-                writeReply(
-                    id, frame.requestId,
-                    MessageDispatcher::isLocal(frame.handle) && dispatcher.isWindow(frame.handle));
+                writeReply(id, frame.requestId, dispatcher.isLocalWindow(frame.handle));
                 break;
             case BusKind::Send:
             case BusKind::Post:
-                if (deliver(id, frame)) {
+                if (deliver(id, connection, frame)) {
                     if (frame.kind == BusKind::Send)
                         ++connection.pendingReplies;
                 } else if (frame.kind == BusKind::Send) {
@@ -211,9 +471,12 @@ private:
 
     // Queues the message to the window's owner thread; only windows of this
     // process are served, so a call is never passed on to a third program.
-    bool deliver(std::uint64_t id, const BusFrame& frame) {
-        if (!MessageDispatcher::isLocal(frame.handle))
+    bool deliver(std::uint64_t id, const Connection& connection, const BusFrame& frame) {
+        if (!accepted_->accepts(frame.message)) {
+            qWarning("ProgramBus: refused message 0x%x from process %lld", frame.message,
+                     static_cast<long long>(connection.peerPid));
             return false;
+        }
         std::shared_ptr<CopyData> record;
         std::intptr_t lParam = static_cast<std::intptr_t>(frame.lParam);
         if (frame.message == WM_COPYDATA) {
@@ -222,15 +485,18 @@ private:
                 record = std::make_shared<CopyData>(*frame.copyData);
             lParam = record ? copyDataParam(*record) : 0;
         }
-        const bool wantsReply = frame.kind == BusKind::Send;
+        MessageDispatcher& dispatcher = MessageDispatcher::instance();
+        const auto wParam = static_cast<std::uintptr_t>(frame.wParam);
+        if (frame.kind == BusKind::Post)
+            return dispatcher.postFromOtherProgram(frame.handle, frame.message, wParam, lParam,
+                                                   record);
         std::shared_ptr<ReplyRoute> route = route_;
+        std::shared_ptr<CallerLine> line = connection.line;
         const std::uint32_t requestId = frame.requestId;
-        return MessageDispatcher::instance().sendMessageCallback(
-            frame.handle, frame.message, static_cast<std::uintptr_t>(frame.wParam), lParam,
-            [route, id, requestId, record, wantsReply](std::intptr_t result) {
-                if (wantsReply)
-                    route->reply(id, requestId, result);
-            });
+        return dispatcher.sendFromOtherProgram(
+            frame.handle, frame.message, wParam, lParam, record,
+            [line] { return !line->callerGone(); },
+            [route, id, requestId](std::intptr_t result) { route->reply(id, requestId, result); });
     }
 
     void answerDelivered(std::uint64_t id, std::uint32_t requestId, std::intptr_t value) {
@@ -257,22 +523,29 @@ private:
 
     QLocalServer server_{this};  // a child, so it moves to the bus thread with us
     std::shared_ptr<WindowList> windows_;
+    std::shared_ptr<AcceptedCodes> accepted_;
     std::shared_ptr<ReplyRoute> route_;
     std::map<std::uint64_t, Connection> connections_;
     std::uint64_t nextConnection_ = 1;
 };
 
 ProgramBus::ProgramBus(QString folder, QString endpointName)
-    : folder_(withSlash(std::move(folder))), windows_(std::make_shared<WindowList>()) {
-    if (endpointName.isEmpty())
-        endpointName = QString::number(MessageDispatcher::processId());
-    endpointPath_ = folder_ + kSocketPrefix + endpointName;
-    if (!isValidEndpointName(endpointName) || !ensurePrivateFolder(folder_))
+    : windows_(std::make_shared<WindowList>()), accepted_(std::make_shared<AcceptedCodes>()) {
+    folder = withSlash(std::move(folder));
+    caller_ = std::make_shared<Caller>(folder);
+    if (endpointName.isEmpty()) {
+        const std::uint32_t slot = MessageDispatcher::programSlot();
+        if (slot == 0)
+            return;  // other programs could not tell our handles from another slotless one's
+        endpointName = QString::number(slot);
+    }
+    endpointPath_ = folder + kSocketPrefix + endpointName;
+    if (!isValidEndpointName(endpointName) || !ensurePrivateFolder(folder))
         return;
 
     thread_ = std::make_unique<QThread>();
     thread_->setObjectName(QStringLiteral("ProgramBus"));
-    server_ = new Server(windows_);
+    server_ = new Server(windows_, accepted_);
     server_->moveToThread(thread_.get());
     thread_->start();
     bool listening = false;
@@ -286,7 +559,7 @@ ProgramBus::ProgramBus(QString folder, QString endpointName)
 
 ProgramBus::~ProgramBus() {
     MessageDispatcher& dispatcher = MessageDispatcher::instance();
-    if (dispatcher.remoteRouter() == this)
+    if (dispatcher.remoteRouter() == caller_)
         dispatcher.setRemoteRouter(nullptr);
     if (!thread_)
         return;
@@ -295,6 +568,15 @@ ProgramBus::~ProgramBus() {
         server_, [server] { delete server; }, Qt::BlockingQueuedConnection);
     thread_->quit();
     thread_->wait();
+}
+
+void ProgramBus::setCallTimeout(std::chrono::milliseconds timeout) {
+    caller_->setTimeout(timeout);
+}
+
+void ProgramBus::acceptFromOtherPrograms(std::initializer_list<std::uint32_t> codes) {
+    std::lock_guard guard(accepted_->lock);
+    accepted_->codes.insert(codes.begin(), codes.end());
 }
 
 void ProgramBus::addWindow(WindowHandle handle, const QString& className, const QString& caption) {
@@ -315,150 +597,40 @@ void ProgramBus::removeWindow(WindowHandle handle) {
     std::erase_if(windows_->windows, [handle](const auto& w) { return w.handle == handle; });
 }
 
+// Each call holds its own reference to the caller: the bus may go meanwhile.
 std::optional<BusAddress> ProgramBus::findWindow(const WindowQuery& query) const {
-    if (folder_.isEmpty())
-        return std::nullopt;
-    const QStringList sockets =
-        QDir(folder_).entryList({kSocketPrefix + u'*'}, QDir::System | QDir::Files, QDir::Name);
-    BusFrame request;
-    request.kind = BusKind::FindWindow;
-    request.query = query;
-    for (const QString& name : sockets) {
-        const QString endpoint = folder_ + name;
-        auto reply = call(endpoint, request, true);
-        if (reply && reply->value != 0) {
-            return BusAddress{endpoint, WindowHandle(static_cast<std::uint64_t>(reply->value))};
-        }
-    }
-    return std::nullopt;
-}
-
-BusFrame ProgramBus::messageFrame(BusKind kind, const BusAddress& to, std::uint32_t message,
-                                  std::uintptr_t wParam, std::intptr_t lParam,
-                                  const CopyData* copyData) const {
-    BusFrame frame;
-    frame.kind = kind;
-    frame.handle = to.handle;
-    frame.message = message;
-    frame.wParam = wParam;
-    frame.lParam = lParam;
-    if (message == WM_COPYDATA) {
-        frame.lParam = 0;
-        frame.copyData = copyData ? *copyData : CopyData{};
-    }
-    return frame;
+    const std::shared_ptr<Caller> caller = caller_;
+    return caller->findWindow(query);
 }
 
 std::optional<std::intptr_t> ProgramBus::send(const BusAddress& to, std::uint32_t message,
                                               std::uintptr_t wParam, std::intptr_t lParam,
                                               const CopyData* copyData) const {
-    auto reply =
-        call(to.endpoint, messageFrame(BusKind::Send, to, message, wParam, lParam, copyData), true);
-    if (!reply)
-        return std::nullopt;
-    return static_cast<std::intptr_t>(reply->value);
+    const std::shared_ptr<Caller> caller = caller_;
+    return caller->send(to, message, wParam, lParam, copyData);
 }
 
 bool ProgramBus::post(const BusAddress& to, std::uint32_t message, std::uintptr_t wParam,
                       std::intptr_t lParam, const CopyData* copyData) const {
-    return call(to.endpoint, messageFrame(BusKind::Post, to, message, wParam, lParam, copyData),
-                false)
-        .has_value();
+    const std::shared_ptr<Caller> caller = caller_;
+    return caller->post(to, message, wParam, lParam, copyData);
 }
 
 bool ProgramBus::isWindow(const BusAddress& to) const {
-    BusFrame request;
-    request.kind = BusKind::IsWindow;
-    request.handle = to.handle;
-    auto reply = call(to.endpoint, request, true);
-    return reply && reply->value != 0;
+    const std::shared_ptr<Caller> caller = caller_;
+    return caller->isWindow(to);
 }
 
 BusAddress ProgramBus::addressOf(WindowHandle handle) const {
-    return {folder_ + kSocketPrefix + QString::number(handle.processId()), handle};
+    return caller_->addressOf(handle);
 }
 
-std::intptr_t ProgramBus::sendRemote(WindowHandle target, std::uint32_t message,
-                                     std::uintptr_t wParam, std::intptr_t lParam) {
-    const CopyData* record = message == WM_COPYDATA ? copyDataFrom(lParam) : nullptr;
-    return send(addressOf(target), message, wParam, lParam, record).value_or(0);
+std::shared_ptr<RemoteRouter> ProgramBus::router() const {
+    return caller_;
 }
 
-bool ProgramBus::postRemote(WindowHandle target, std::uint32_t message, std::uintptr_t wParam,
-                            std::intptr_t lParam) {
-    return post(addressOf(target), message, wParam, lParam);
-}
-
-bool ProgramBus::isRemoteWindow(WindowHandle target) {
-    return isWindow(addressOf(target));
-}
-
-// One connection per call: connect, write the frame, and for a call that
-// wants an answer read until a whole reply frame is there. Every step is
-// bounded by the call time-out. A thread that owns windows waits in a nested
-// loop, so messages sent to its windows meanwhile are handled; any other
-// thread (which nobody can send to) simply blocks on the socket.
-std::optional<BusFrame> ProgramBus::call(const QString& endpoint, BusFrame request,
-                                         bool awaitReply) const {
-    // Without a folder an endpoint's bare name would be looked for in /tmp.
-    if (folder_.isEmpty())
-        return std::nullopt;
-    request.requestId = nextRequestId();
-    const auto bytes = encodeBusFrame(request);
-    if (!bytes)
-        return std::nullopt;
-
-    const QDeadlineTimer deadline(callTimeoutMs_.load());
-    std::optional<LocalEventWait> loop;
-    if (MessageDispatcher::instance().currentThreadOwnsTargets())
-        loop.emplace();
-    QLocalSocket socket;
-    const auto gone = [&] { return socket.state() == QLocalSocket::UnconnectedState; };
-    const auto waitUntil = [&](const std::function<bool()>& done,
-                               const std::function<bool(int)>& blockingStep) {
-        if (loop)
-            return loop->wait(done, deadline);
-        while (!done() && !deadline.hasExpired()) {
-            const int left = static_cast<int>(std::max<qint64>(1, deadline.remainingTime()));
-            if (!blockingStep(left))
-                break;
-        }
-        return done();
-    };
-
-    socket.connectToServer(endpoint);
-    waitUntil([&] { return gone() || socket.state() == QLocalSocket::ConnectedState; },
-              [&](int ms) { return socket.waitForConnected(ms); });
-    if (socket.state() != QLocalSocket::ConnectedState)
-        return std::nullopt;
-
-    socket.write(*bytes);
-    if (!awaitReply) {
-        const bool written = waitUntil([&] { return gone() || socket.bytesToWrite() == 0; },
-                                       [&](int ms) { return socket.waitForBytesWritten(ms); }) &&
-                             !gone();
-        socket.disconnectFromServer();
-        return written ? std::optional<BusFrame>(request) : std::nullopt;
-    }
-
-    QByteArray buffer;
-    BusFrameCut cut;
-    const auto answered = [&] {
-        buffer += socket.readAll();
-        cut = cutBusFrame(buffer);
-        return cut.status != BusFrameCut::Incomplete || gone();
-    };
-    waitUntil(answered, [&](int ms) {
-        if (socket.bytesToWrite() > 0)
-            return socket.waitForBytesWritten(ms);
-        return socket.waitForReadyRead(ms);
-    });
-    socket.abort();
-    if (cut.status != BusFrameCut::Complete || cut.frame.kind != BusKind::Reply ||
-        cut.frame.requestId != request.requestId) {
-        return std::nullopt;
-    }
-    return cut.frame;
+void ProgramBus::installAsRouter() const {
+    MessageDispatcher::instance().setRemoteRouter(caller_);
 }
 
 }  // namespace platform

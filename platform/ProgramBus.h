@@ -2,38 +2,53 @@
 // The bus between the suite's programs, in place of WM_COPYDATA, private
 // messages and FindWindow across processes.
 //
-// Each program has one endpoint: a local socket "bus-<name>" in the user's
-// runtime folder (mode 0700), where <name> is the process id, so a window
-// handle (whose high bits are that id) tells which endpoint to call. The
-// program's top-level windows are listed with their class name and caption;
-// another program finds one by class, caption or both by asking every
-// endpoint in the folder (sockets of programs that died are skipped), then
-// sends it a message (code, wParam, lParam and, for WM_COPYDATA, the record)
-// and gets the int result back, or posts it without waiting. The receiver
-// accepts only peers of the same user, hands the message to the window's
-// owner thread during the call, and answers. Frames are in BusWire.h.
+// Each program has one endpoint: a local socket "bus-<slot>" in the user's
+// runtime folder (mode 0700), where <slot> is the program's ProgramSlot, so
+// a window handle (whose high bits are that slot) tells which endpoint to
+// call. A program without a slot does not listen. The program's top-level
+// windows are listed with their class name and caption; another program
+// finds one by class, caption or both by asking every endpoint in the
+// folder (sockets of programs that died are skipped), then sends it a
+// message (code, wParam, lParam and, for WM_COPYDATA, the record) and gets
+// the int result back, or posts it without waiting. Frames are in BusWire.h.
+//
+// What the receiver lets in:
+// - only peers of the same user (the kernel's credentials of the socket);
+// - only the message codes the program declared with acceptFromOtherPrograms
+//   (none by default); any other code is refused with the answer 0 and a
+//   log line;
+// - only windows of this process: a call is never passed on to a third
+//   program. The handler reads MessageDispatcher::currentMessageOrigin() ==
+//   OtherProgram, and lParam is the peer's plain number (WM_COPYDATA's
+//   points at a copy of the record, valid during the call).
+// A sent message is handled as a sent message of the window's owner thread
+// (during that thread's waits too); a posted one waits in its event queue.
+// A sent message whose caller has hung up (it gave up waiting) before its
+// turn comes is not handled.
 //
 // Threads and waits:
 // - The endpoint's server runs on a thread of its own (the bus thread). It
 //   never blocks: it queues each incoming message to the window's owner
-//   thread with sendMessageCallback and writes the answer when the window
-//   has handled it. Destroying the bus therefore never waits for a window.
+//   thread and writes the answer when the window has handled it.
+//   Destroying the bus therefore never waits for a window.
 // - A caller (any thread) does its own socket I/O, every step bounded by the
-//   call time-out. A thread that owns windows waits in a nested event loop
-//   (LocalEventWait), so messages sent to its windows meanwhile, from this
-//   program or another, are still handled: two programs whose UI threads
-//   send to each other at the same time both get their answers instead of
-//   waiting on each other. Posted messages and timers of that thread may
-//   run during the wait; user input does not. A thread that owns no window
-//   (nobody can send to it) just blocks on the socket.
-// - Locks: the window list lock and the reply-route lock are leaves, never
-//   held while calling out, except that the route lock is held while an
-//   answer is queued to the bus thread. The dispatcher's registry lock may
-//   be taken inside the window list lock (liveness checks).
+//   call time-out. While it waits it handles the messages sent to its own
+//   thread's targets, from this program or another, and nothing else
+//   (LocalEventWait.h): two programs whose UI threads send to each other at
+//   the same time both get their answers instead of waiting on each other.
+// - The bus may be destroyed at any time on its owner thread, even by a
+//   handler that runs while the same thread waits in a call of this bus:
+//   calls in progress hold the state they need and end within their
+//   time-out.
+// - Locks: the window list lock, the accepted-codes lock and the reply-route
+//   lock are leaves, never held while calling out, except that the route
+//   lock is held while an answer is queued to the bus thread. The
+//   dispatcher's registry lock may be taken inside the window list lock
+//   (liveness checks).
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -55,7 +70,7 @@ struct BusAddress {
     WindowHandle handle;
 };
 
-class ProgramBus final : public RemoteRouter {
+class ProgramBus final {
 public:
     // How long a caller waits for a peer to connect and answer.
     static constexpr std::chrono::milliseconds kCallTimeout{5000};
@@ -64,19 +79,23 @@ public:
     static constexpr std::chrono::milliseconds kIdleConnectionTimeout{10000};
 
     // Listens at folder + "bus-" + endpointName. The default name is this
-    // process's id; other names are for tests that run two endpoints in one
-    // process. Names are letters, digits, '-' and '_'.
+    // program's slot; other names are for tests that run two endpoints in
+    // one process. Names are letters, digits, '-' and '_'.
     explicit ProgramBus(QString folder = Folders::runtimeFolder(), QString endpointName = {});
-    ~ProgramBus() override;
+    ~ProgramBus();
     ProgramBus(const ProgramBus&) = delete;
     ProgramBus& operator=(const ProgramBus&) = delete;
 
     // false when the folder is empty or cannot be made private, the name is
-    // not valid, or a live endpoint already listens under the name. Without
-    // a folder nothing is called either.
+    // not valid (or the program has no slot), or a live endpoint already
+    // listens under the name. Without a folder nothing is called either.
     bool isListening() const { return listening_; }
     QString endpointPath() const { return endpointPath_; }
-    void setCallTimeout(std::chrono::milliseconds timeout) { callTimeoutMs_ = timeout.count(); }
+    void setCallTimeout(std::chrono::milliseconds timeout);
+
+    // The codes other programs may send or post to this program's windows.
+    // Adds to those declared before.
+    void acceptFromOtherPrograms(std::initializer_list<std::uint32_t> codes);
 
     // The top-level windows of this program that others can find.
     void addWindow(WindowHandle handle, const QString& className, const QString& caption);
@@ -88,39 +107,33 @@ public:
     // they were added.
     std::optional<BusAddress> findWindow(const WindowQuery& query) const;
     // nullopt when the peer cannot be reached, refuses or does not answer in
-    // time; 0 for a window that is gone.
+    // time; 0 for a window that is gone or a code it does not accept.
     std::optional<std::intptr_t> send(const BusAddress& to, std::uint32_t message,
                                       std::uintptr_t wParam, std::intptr_t lParam,
                                       const CopyData* copyData = nullptr) const;
     bool post(const BusAddress& to, std::uint32_t message, std::uintptr_t wParam,
               std::intptr_t lParam, const CopyData* copyData = nullptr) const;
     bool isWindow(const BusAddress& to) const;
-    // Where a handle of another process lives.
+    // Where a handle of another program lives.
     BusAddress addressOf(WindowHandle handle) const;
 
-    // Handles of other processes, for the dispatcher: install with
-    // MessageDispatcher::instance().setRemoteRouter(&bus). WM_COPYDATA's
+    // Handles of other programs, for the dispatcher: installAsRouter() puts
+    // router() in place; the destructor takes it out again. WM_COPYDATA's
     // lParam is read as a CopyData record and its copy travels.
-    std::intptr_t sendRemote(WindowHandle target, std::uint32_t message, std::uintptr_t wParam,
-                             std::intptr_t lParam) override;
-    bool postRemote(WindowHandle target, std::uint32_t message, std::uintptr_t wParam,
-                    std::intptr_t lParam) override;
-    bool isRemoteWindow(WindowHandle target) override;
+    std::shared_ptr<RemoteRouter> router() const;
+    void installAsRouter() const;
 
     struct WindowList;
+    struct AcceptedCodes;
+    class Caller;
     class Server;
 
 private:
-    std::optional<BusFrame> call(const QString& endpoint, BusFrame request, bool awaitReply) const;
-    BusFrame messageFrame(BusKind kind, const BusAddress& to, std::uint32_t message,
-                          std::uintptr_t wParam, std::intptr_t lParam,
-                          const CopyData* copyData) const;
-
-    QString folder_;
     QString endpointPath_;
-    std::atomic<std::int64_t> callTimeoutMs_{kCallTimeout.count()};
     bool listening_ = false;
     std::shared_ptr<WindowList> windows_;
+    std::shared_ptr<AcceptedCodes> accepted_;
+    std::shared_ptr<Caller> caller_;
     std::unique_ptr<QThread> thread_;
     Server* server_ = nullptr;  // lives on thread_
 };

@@ -1,5 +1,8 @@
 #include "platform/TimerSource.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace platform {
 
 void QtTimerSource::start(const TimerKey& key, std::uint32_t intervalMs, QObject* context,
@@ -7,7 +10,9 @@ void QtTimerSource::start(const TimerKey& key, std::uint32_t intervalMs, QObject
     stop(key);
     auto* timer = new QTimer(context);
     QObject::connect(timer, &QTimer::timeout, timer, std::move(fire));
-    timer->start(static_cast<int>(intervalMs));
+    // QTimer takes an int; a longer interval would turn negative and never fire.
+    constexpr std::uint32_t kLongest = std::numeric_limits<int>::max();
+    timer->start(static_cast<int>(std::min(intervalMs, kLongest)));
     std::lock_guard guard(lock_);
     timers_[key] = timer;
 }

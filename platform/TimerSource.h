@@ -39,6 +39,7 @@ public:
 };
 
 // One QTimer per key, a child of `context` (so it dies with its target).
+// Intervals past the int range that QTimer takes are lowered to its longest.
 class QtTimerSource final : public TimerSource {
 public:
     void start(const TimerKey& key, std::uint32_t intervalMs, QObject* context,

@@ -11,7 +11,7 @@ WindowHandle WindowHandle::fromText(QStringView text) {
     }
     bool ok = false;
     const std::uint64_t value = text.toULongLong(&ok, 10);
-    return ok ? WindowHandle(value) : WindowHandle();
+    return ok ? fromWide(value) : WindowHandle();
 }
 
 }  // namespace platform

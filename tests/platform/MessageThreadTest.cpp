@@ -1,4 +1,6 @@
 #include <atomic>
+#include <functional>
+#include <utility>
 #include <mutex>
 #include <optional>
 #include <pthread.h>
@@ -13,6 +15,8 @@
 #include "platform/LocalEventWait.h"
 #include "platform/MessageDispatcher.h"
 #include "platform/MessageThread.h"
+#include "platform/ThreadEvent.h"
+#include "platform/TimerSource.h"
 #include "platform/WindowMessages.h"
 #include "tests/platform/TestThreads.h"
 
@@ -183,30 +187,18 @@ TEST(MessageThreadTest, StoppingFromTheUiThreadWhileTheWorkerSendsToItDoesNotDea
     EXPECT_EQ(answer, 42);
 }
 
-TEST(MessageThreadTest, StoppingInsideAQueuedCallWhileTheWorkersReportWaitsBehindIt) {
+TEST(MessageThreadTest, StoppingInsideAQueuedCallWhileTheWorkerReportsToTheUiThread) {
     // Typical of a window that stops its worker when it handles a posted
-    // WM_CLOSE: the worker's report to the window was queued behind it.
+    // WM_CLOSE while the worker reports to the window.
     UiWindow window;
     WindowRegistration ui = MessageDispatcher::instance().registerTarget(window);
-    struct Marker : MessageTarget {
-        std::intptr_t handleMessage(std::uint32_t, std::uintptr_t, std::intptr_t) override {
-            hit = true;
-            return 0;
-        }
-        std::atomic<bool> hit{false};
-    };
-    // Owns a target, so it waits for the window's answer in a nested loop.
     struct Reporter : ThreadMessageHandler {
-        void onThreadStart() override {
-            own = MessageDispatcher::instance().registerTarget(marker);
-        }
         void onThreadMessage(const ThreadMessage& m) override {
+            sending = true;
             answer = sendMessage(window, WM_USER + 804, m.wParam);
         }
-        void onThreadStop() override { own.reset(); }
         WindowHandle window;
-        Marker marker;
-        WindowRegistration own;
+        std::atomic<bool> sending{false};
         std::atomic<std::intptr_t> answer{0};
     } reporter;
     reporter.window = ui.handle();
@@ -219,14 +211,254 @@ TEST(MessageThreadTest, StoppingInsideAQueuedCallWhileTheWorkersReportWaitsBehin
         &context, [&] { stopped = thread.stop(std::chrono::milliseconds(kBoundMs)); },
         Qt::QueuedConnection);
     ASSERT_TRUE(thread.post(kWork, 21));
-    // The marker reaches the worker in its nested wait: its report is queued
-    // to this thread by then, behind the stop.
-    ASSERT_TRUE(postMessage(reporter.own.handle(), WM_USER));
-    ASSERT_TRUE(pollUntil([&] { return reporter.marker.hit.load(); }));
-
+    ASSERT_TRUE(pollUntil([&] { return reporter.sending.load(); }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return stopped.has_value(); }, 2 * kBoundMs));
     EXPECT_TRUE(*stopped);
     EXPECT_EQ(reporter.answer, 42);
+}
+
+TEST(MessageThreadTest, WhileTheHandlerWaitsInASendNoThreadMessageOrPostRunsOnTheWorker) {
+    // The worker owns a target; while its handler waits for the UI thread,
+    // a thread message and a message posted to its target stay queued.
+    struct Marker : MessageTarget {
+        std::intptr_t handleMessage(std::uint32_t, std::uintptr_t, std::intptr_t) override {
+            hitWhileSending = inSend.load();
+            hit = true;
+            return 0;
+        }
+        std::atomic<bool> inSend{false}, hit{false}, hitWhileSending{false};
+    };
+    struct Worker : ThreadMessageHandler {
+        void onThreadStart() override { own = MessageDispatcher::instance().registerTarget(marker); }
+        void onThreadMessage(const ThreadMessage& m) override {
+            std::lock_guard guard(lock);
+            order.push_back(m.wParam);
+            if (m.wParam != 1)
+                return;
+            marker.inSend = true;
+            sendMessage(window, WM_USER + 804, 1);
+            marker.inSend = false;
+        }
+        void onThreadStop() override { own.reset(); }
+        WindowHandle window;
+        Marker marker;
+        WindowRegistration own;
+        std::mutex lock;
+        std::vector<std::uintptr_t> order;
+    } worker;
+    std::atomic<bool> uiEntered{false}, uiRelease{false};
+    struct Blocking : MessageTarget {
+        std::intptr_t handleMessage(std::uint32_t, std::uintptr_t, std::intptr_t) override {
+            entered->store(true);
+            pollUntil([this] { return release->load(); });
+            return 0;
+        }
+        std::atomic<bool>* entered;
+        std::atomic<bool>* release;
+    } blocking;
+    blocking.entered = &uiEntered;
+    blocking.release = &uiRelease;
+    platform::test::OwnerThread uiThread;
+    WindowRegistration ui;
+    uiThread.run([&] { ui = MessageDispatcher::instance().registerTarget(blocking); });
+    worker.window = ui.handle();
+    MessageThread thread(worker, QStringLiteral("worker"));
+    ASSERT_TRUE(thread.start());
+    ASSERT_TRUE(thread.post(kWork, 1));
+    ASSERT_TRUE(pollUntil([&] { return uiEntered.load(); }));
+    ASSERT_TRUE(thread.post(kWork, 2));
+    ASSERT_TRUE(postMessage(worker.own.handle(), WM_USER));
+    QThread::msleep(50);  // time enough for either to run, were it allowed
+    uiRelease = true;
+    ASSERT_TRUE(pollUntil([&] { return worker.marker.hit.load(); }));
+    ASSERT_TRUE(thread.stop());
+    EXPECT_FALSE(worker.marker.hitWhileSending);
+    EXPECT_EQ(worker.order, (std::vector<std::uintptr_t>{1, 2}));
+    uiThread.run([&] { ui.reset(); });
+}
+
+TEST(MessageThreadTest, WmQuitEndsTheWorkerAfterWhatCameBeforeIt) {
+    Journal journal;
+    MessageThread thread(journal, QStringLiteral("socket thread"));
+    std::atomic<bool> release{false};
+    journal.onMessage = [&](const ThreadMessage& m) {
+        if (m.wParam == 1)
+            pollUntil([&] { return release.load(); });
+    };
+    ASSERT_TRUE(thread.start());
+    ASSERT_TRUE(thread.post(kWork, 1));
+    ASSERT_TRUE(thread.post(kWork, 2));
+    ASSERT_TRUE(postThreadMessage(thread.id(), WM_QUIT));
+    ASSERT_TRUE(thread.post(kWork, 3));  // queued behind the quit: never handled
+    release = true;
+    EXPECT_TRUE(thread.waitForEnd(std::chrono::milliseconds(kBoundMs)));
+    EXPECT_FALSE(thread.isRunning());
+    EXPECT_FALSE(thread.post(kWork, 4));
+    EXPECT_EQ(journal.messages(), (std::vector<std::uintptr_t>{1, 2}));
+    EXPECT_EQ(journal.snapshot().back().what, "stop");
+}
+
+// Thread timers run on a manual source so the test moves time by hand.
+class ThreadTimerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setClock(&clock);
+        MessageDispatcher::instance().setTimerSource(&source);
+    }
+    void TearDown() override {
+        MessageDispatcher::instance().setTimerSource(nullptr);
+        setClock(nullptr);
+    }
+    // Runs `call` on the worker through a thread message and waits for it.
+    void onWorker(std::function<void()> call) {
+        std::atomic<bool> done{false};
+        {
+            std::lock_guard guard(lock);
+            pending = [&] {
+                call();
+                done = true;
+            };
+        }
+        ASSERT_TRUE(thread.post(kRun));
+        ASSERT_TRUE(pollUntil([&] { return done.load(); }));
+    }
+    std::vector<std::uintptr_t> ticks() {
+        std::lock_guard guard(lock);
+        return timerTicks;
+    }
+
+    static constexpr std::uint32_t kRun = WM_USER + 1;
+    ManualClock clock;
+    ManualTimerSource source{clock};
+    std::mutex lock;
+    std::function<void()> pending;
+    std::vector<std::uintptr_t> timerTicks;
+    struct Handler : ThreadMessageHandler {
+        explicit Handler(ThreadTimerTest& t) : test(t) {}
+        void onThreadMessage(const ThreadMessage& m) override {
+            std::function<void()> call;
+            {
+                std::lock_guard guard(test.lock);
+                if (m.message == WM_TIMER)
+                    test.timerTicks.push_back(m.wParam);
+                else
+                    call = std::exchange(test.pending, nullptr);
+            }
+            if (call)
+                call();
+        }
+        ThreadTimerTest& test;
+    } handler{*this};
+    MessageThread thread{handler, QStringLiteral("socket thread")};
+};
+
+TEST_F(ThreadTimerTest, ATimerTicksAsThreadMessagesUntilKilled) {
+    ASSERT_TRUE(thread.start());
+    std::uintptr_t first = 0, second = 0;
+    onWorker([&] {
+        first = setThreadTimer(5000);
+        second = setThreadTimer(2000);
+    });
+    ASSERT_NE(first, 0u);
+    ASSERT_NE(second, 0u);
+    EXPECT_NE(first, second);
+    source.advance(5000);  // second at 2000 and 4000, first at 5000
+    ASSERT_TRUE(pollUntil([&] { return ticks().size() == 3; }));
+    EXPECT_EQ(ticks(), (std::vector<std::uintptr_t>{second, second, first}));
+    bool killed = false, killedAgain = true;
+    onWorker([&] {
+        killed = killThreadTimer(second);
+        killedAgain = killThreadTimer(second);
+    });
+    EXPECT_TRUE(killed);
+    EXPECT_FALSE(killedAgain);
+    source.advance(5000);
+    ASSERT_TRUE(pollUntil([&] { return ticks().size() == 4; }));
+    EXPECT_EQ(ticks().back(), first);
+    ASSERT_TRUE(thread.stop());
+    EXPECT_EQ(source.activeCount(), 0u);
+}
+
+TEST_F(ThreadTimerTest, ATickQueuedBeforeItsTimerIsKilledIsNotDelivered) {
+    ASSERT_TRUE(thread.start());
+    std::uintptr_t timer = 0;
+    onWorker([&] { timer = setThreadTimer(100); });
+    // The tick joins the thread messages while the worker handles one; the
+    // same handler then kills the timer.
+    onWorker([&] {
+        source.advance(100);
+        EXPECT_TRUE(killThreadTimer(timer));
+    });
+    ASSERT_TRUE(thread.stop());
+    EXPECT_TRUE(ticks().empty());
+}
+
+TEST(ThreadTimerOutsideTest, OnlyAMessageThreadWorkerHasThreadTimers) {
+    EXPECT_EQ(setThreadTimer(100), 0u);
+    EXPECT_FALSE(killThreadTimer(1));
+}
+
+TEST(ThreadEventTest, AWorkerSetsTheEventItWasHandedAndTheWaitHasATimeOut) {
+    Journal journal;
+    std::atomic<bool> hold{false};
+    journal.onMessage = [&](const ThreadMessage& m) {
+        if (hold)
+            pollUntil([] { return false; }, 300);
+        ThreadEvent::fromParam(m.lParam)->set();
+    };
+    MessageThread thread(journal, QStringLiteral("socket thread"));
+    ASSERT_TRUE(thread.start());
+    ThreadEvent connected;
+    ASSERT_TRUE(thread.post(WM_USER + 707, 0, connected.toParam()));
+    EXPECT_TRUE(connected.wait(std::chrono::milliseconds(kBoundMs)));
+    EXPECT_TRUE(connected.isSet());  // manual reset: it stays set
+    EXPECT_TRUE(connected.wait(std::chrono::milliseconds(0)));
+
+    hold = true;
+    ThreadEvent late;
+    ASSERT_TRUE(thread.post(WM_USER + 708, 0, late.toParam()));
+    EXPECT_FALSE(late.wait(std::chrono::milliseconds(20)));
+    EXPECT_TRUE(late.wait(std::chrono::milliseconds(kBoundMs)));
+    ASSERT_TRUE(thread.stop());
+}
+
+TEST(ThreadEventTest, AnAutomaticEventLetsOneWaiterThrough) {
+    ThreadEvent event(ThreadEvent::Reset::Automatic);
+    std::atomic<int> through{0};
+    std::vector<std::thread> waiters;
+    for (int i = 0; i < 3; ++i)
+        waiters.emplace_back([&] {
+            if (event.wait(std::chrono::milliseconds(kBoundMs)))
+                ++through;
+        });
+    for (int i = 1; i <= 3; ++i) {
+        event.set();
+        EXPECT_TRUE(pollUntil([&] { return through.load() == i; })) << i;
+        EXPECT_FALSE(event.isSet());
+    }
+    for (auto& w : waiters)
+        w.join();
+    event.set();
+    event.reset();
+    EXPECT_FALSE(event.wait(std::chrono::milliseconds(10)));
+}
+
+TEST(ThreadEventTest, TheUiThreadWaitingForAnEventHandlesWhatTheWorkerSendsIt) {
+    UiWindow window;
+    WindowRegistration ui = MessageDispatcher::instance().registerTarget(window);
+    std::atomic<std::intptr_t> answer{0};
+    Journal journal;
+    journal.onMessage = [&](const ThreadMessage& m) {
+        answer = sendMessage(ui.handle(), WM_USER + 807, 21);
+        ThreadEvent::fromParam(m.lParam)->set();
+    };
+    MessageThread thread(journal, QStringLiteral("socket thread"));
+    ASSERT_TRUE(thread.start());
+    ThreadEvent done;
+    ASSERT_TRUE(thread.post(WM_USER + 707, 0, done.toParam()));
+    EXPECT_TRUE(done.wait(std::chrono::milliseconds(kBoundMs)));
+    EXPECT_EQ(answer, 42);
+    ASSERT_TRUE(thread.stop());
 }
 
 TEST(MessageThreadTest, AStopThatTimesOutReportsItAndALaterStopFinishes) {

@@ -52,13 +52,15 @@ struct Received {
     std::intptr_t lParam;
     std::optional<CopyData> copyData;
     QThread* thread;
+    MessageOrigin origin;
 };
 
 class Window : public MessageTarget {
 public:
     std::intptr_t handleMessage(std::uint32_t message, std::uintptr_t wParam,
                                 std::intptr_t lParam) override {
-        Received r{message, wParam, lParam, std::nullopt, QThread::currentThread()};
+        Received r{message,      wParam, lParam, std::nullopt, QThread::currentThread(),
+                   MessageDispatcher::currentMessageOrigin()};
         if (message == WM_COPYDATA && copyDataFrom(lParam))
             r.copyData = *copyDataFrom(lParam);
         {
@@ -91,6 +93,39 @@ void makeStaleSocket(const QString& path) {
     ::close(fd);
 }
 
+// The log lines written while it lives.
+class LogCapture {
+public:
+    LogCapture() {
+        lines().clear();
+        previous_ = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& text) {
+                std::lock_guard guard(lock());
+                lines().push_back(text);
+            });
+    }
+    ~LogCapture() { qInstallMessageHandler(previous_); }
+    bool contains(const QString& part) const {
+        std::lock_guard guard(lock());
+        for (const QString& line : lines()) {
+            if (line.contains(part))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    static std::mutex& lock() {
+        static std::mutex instance;
+        return instance;
+    }
+    static QStringList& lines() {
+        static QStringList captured;
+        return captured;
+    }
+    QtMessageHandler previous_;
+};
+
 WindowQuery byClass(const QString& name) {
     return {name, std::nullopt, false};
 }
@@ -110,6 +145,9 @@ protected:
         b = std::make_unique<ProgramBus>(folder, QStringLiteral("b"));
         ASSERT_TRUE(a->isListening());
         ASSERT_TRUE(b->isListening());
+        for (ProgramBus* bus : {a.get(), b.get()})
+            bus->acceptFromOtherPrograms({WM_USER, WM_USER + 10, WM_COPYDATA, WM_USER + 251,
+                                          WM_USER + 252});
         mainWindow = dispatcher().registerTarget(main);
         agentWindow = dispatcher().registerTarget(agent);
         pickerWindow = dispatcher().registerTarget(picker);
@@ -296,18 +334,28 @@ TEST_F(ProgramBusTest, JunkAndOversizeFramesDropTheConnectionAndTheEndpointServe
 
 TEST_F(ProgramBusTest, AnAnswerThatIsJunkOrNotTheOneAskedForFailsTheCall) {
     // An endpoint that answers each request as the case says, then hangs up.
+    // It runs on a thread of its own: a thread that waits in a call handles
+    // only messages sent to its windows, not its sockets.
+    std::mutex answerLock;
     std::function<QByteArray(const BusFrame&)> answer;
-    QLocalServer fake;
-    ASSERT_TRUE(fake.listen(folder + QStringLiteral("bus-fake")));
-    QObject::connect(&fake, &QLocalServer::newConnection, &fake, [&] {
-        QLocalSocket* socket = fake.nextPendingConnection();
-        QObject::connect(socket, &QLocalSocket::readyRead, socket, [&answer, socket] {
-            const BusFrameCut cut = cutBusFrame(socket->peek(socket->bytesAvailable()));
-            if (cut.status != BusFrameCut::Complete)
-                return;
-            socket->readAll();
-            socket->write(answer(cut.frame));
-            socket->disconnectFromServer();
+    OwnerThread endpoint;
+    QLocalServer* fake = nullptr;
+    QString fakePath;
+    endpoint.run([&] {
+        fake = new QLocalServer;
+        ASSERT_TRUE(fake->listen(folder + QStringLiteral("bus-fake")));
+        fakePath = fake->fullServerName();
+        QObject::connect(fake, &QLocalServer::newConnection, fake, [&] {
+            QLocalSocket* socket = fake->nextPendingConnection();
+            QObject::connect(socket, &QLocalSocket::readyRead, socket, [&, socket] {
+                const BusFrameCut cut = cutBusFrame(socket->peek(socket->bytesAvailable()));
+                if (cut.status != BusFrameCut::Complete)
+                    return;
+                socket->readAll();
+                std::lock_guard guard(answerLock);
+                socket->write(answer(cut.frame));
+                socket->disconnectFromServer();
+            });
         });
     });
     const auto replyTo = [](const BusFrame& request, std::uint32_t id, BusKind kind) {
@@ -342,10 +390,13 @@ TEST_F(ProgramBusTest, AnAnswerThatIsJunkOrNotTheOneAskedForFailsTheCall) {
          std::nullopt},
         {"the end at once", [](const BusFrame&) { return QByteArray(); }, std::nullopt},
     };
-    const BusAddress to{fake.fullServerName(), mainWindow.handle()};
+    const BusAddress to{fakePath, mainWindow.handle()};
     for (const Case& c : cases) {
-        answer = c.answer;
-        // In a nested loop (this thread owns windows) and blocking on the socket.
+        {
+            std::lock_guard guard(answerLock);
+            answer = c.answer;
+        }
+        // From a thread that owns windows, and from one that owns none.
         EXPECT_EQ(a->send(to, WM_USER, 1, 2), c.result) << c.what;
         std::optional<std::optional<std::intptr_t>> fromWorker;
         std::atomic<bool> done{false};
@@ -356,27 +407,58 @@ TEST_F(ProgramBusTest, AnAnswerThatIsJunkOrNotTheOneAskedForFailsTheCall) {
         joinFinished(worker, QTest::qWaitFor([&] { return done.load(); }, kWaitMs));
         EXPECT_EQ(*fromWorker, c.result) << c.what << " from a worker";
     }
+    endpoint.run([&] { delete fake; });
 }
 
-TEST_F(ProgramBusTest, AHungPeerMakesTheCallFailAfterTheTimeOut) {
-    // The window's owner thread is stuck; its answer comes after the caller
-    // has given up and must go nowhere.
+TEST_F(ProgramBusTest, AHungPeerMakesTheCallFailAfterTheTimeOutAndLeavesNoStrayCall) {
+    // The window's owner thread is stuck in a posted message; a send queued
+    // behind it times out, and must not be handled once the thread is free.
     Window stuck;
     std::atomic<bool> release{false};
-    stuck.answer = [&](std::uint32_t, std::uintptr_t, std::intptr_t) {
-        pollUntil([&] { return release.load(); });
+    stuck.answer = [&](std::uint32_t message, std::uintptr_t, std::intptr_t) {
+        if (message == WM_USER + 10)
+            pollUntil([&] { return release.load(); });
         return std::intptr_t{5};
     };
     OwnerThread owner;
     WindowRegistration registration;
     owner.run([&] { registration = dispatcher().registerTarget(stuck); });
+    const BusAddress to{b->endpointPath(), registration.handle()};
+    ASSERT_TRUE(a->post(to, WM_USER + 10, 0, 0));
+    ASSERT_TRUE(pollUntil([&] { return stuck.snapshot().size() == 1; }));
     a->setCallTimeout(std::chrono::milliseconds(200));
-    EXPECT_FALSE(a->send({b->endpointPath(), registration.handle()}, WM_USER, 0, 0).has_value());
-    release = true;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return stuck.snapshot().size() == 1; }, kWaitMs));
+    EXPECT_FALSE(a->send(to, WM_USER, 0, 0).has_value());
     a->setCallTimeout(ProgramBus::kCallTimeout);
+    release = true;
+    EXPECT_EQ(a->send(to, WM_USER + 251, 0, 0), std::intptr_t{5});
+    const auto got = stuck.snapshot();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[1].message, WM_USER + 251u);
     EXPECT_EQ(a->send({b->endpointPath(), agentWindow.handle()}, WM_USER, 0, 0), std::intptr_t{0});
     owner.run([&] { registration.reset(); });
+}
+
+TEST_F(ProgramBusTest, OnlyDeclaredCodesComeInAndHandlersSeeTheyCameFromAnotherProgram) {
+    main.answer = [](std::uint32_t, std::uintptr_t w, std::intptr_t) {
+        return static_cast<std::intptr_t>(w) + 1;
+    };
+    LogCapture log;
+    const BusAddress to{b->endpointPath(), mainWindow.handle()};
+    EXPECT_EQ(a->send(to, WM_USER + 251, 41, 0), std::intptr_t{42});
+    EXPECT_EQ(a->send(to, WM_CLOSE, 41, 0), std::intptr_t{0});
+    EXPECT_TRUE(a->post(to, WM_USER + 999, 0, 0));
+    EXPECT_EQ(a->send(to, WM_USER + 252, 1, 0), std::intptr_t{2});  // after the post was read
+    const auto got = main.snapshot();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].message, WM_USER + 251u);
+    EXPECT_EQ(got[1].message, WM_USER + 252u);
+    for (const auto& r : got)
+        EXPECT_EQ(r.origin, MessageOrigin::OtherProgram);
+    EXPECT_TRUE(log.contains(QStringLiteral("refused message 0x10")));
+    EXPECT_TRUE(pollUntil([&] { return log.contains(QStringLiteral("refused message 0x7e7")); }));
+    // The same window, sent to from within this program.
+    EXPECT_EQ(sendMessage(mainWindow.handle(), WM_CLOSE, 1), 2);
+    EXPECT_EQ(main.snapshot().back().origin, MessageOrigin::ThisProgram);
 }
 
 namespace {
@@ -576,7 +658,8 @@ protected:
         ASSERT_TRUE(temp.isValid());
         bus = std::make_unique<ProgramBus>(temp.path());
         ASSERT_TRUE(bus->isListening());
-        dispatcher().setRemoteRouter(bus.get());
+        bus->installAsRouter();
+        bus->acceptFromOtherPrograms({kSubscribedStatus, WM_USER + 3});
         registration = dispatcher().registerTarget(mine);
         peer.start(QStringLiteral(TESSALY_BUS_PEER),
                    {QStringLiteral("window"), temp.path(), QStringLiteral("Ondrel Agent"),
@@ -607,7 +690,8 @@ TEST_F(ProgramBusPeerTest, AnotherProgramIsFoundSubscribedToAndAnswersThroughHan
     const auto found = bus->findWindow(byCaption(QStringLiteral("Ondrel Agent"), true));
     ASSERT_TRUE(found);
     EXPECT_EQ(found->handle, peerWindow);
-    EXPECT_EQ(found->handle.processId(), static_cast<std::uint32_t>(peer.processId()));
+    EXPECT_NE(found->handle.slot(), MessageDispatcher::programSlot());
+    EXPECT_EQ(found->endpoint, bus->addressOf(peerWindow).endpoint);
     EXPECT_TRUE(isWindow(peerWindow));
 
     // Subscribing with our handle as text; the peer posts the news back to it.
@@ -638,4 +722,44 @@ TEST_F(ProgramBusPeerTest, TwoProgramsSendingToEachOtherAtOnceBothGetAnswers) {
     ASSERT_EQ(mine.snapshot().size(), 1u);
     EXPECT_EQ(mine.snapshot()[0].message, WM_USER + 3);
     EXPECT_EQ(mine.snapshot()[0].thread, QThread::currentThread());
+}
+
+TEST_F(ProgramBusPeerTest, TheWaitingThreadRunsOnlyWhatThePeerSendsItMeanwhile) {
+    // The peer takes 300 ms, then sends to our window before it answers.
+    std::atomic<bool> waiting{false};
+    std::vector<std::pair<std::uint32_t, bool>> seen;  // message, during the call
+    mine.answer = [&](std::uint32_t message, std::uintptr_t, std::intptr_t) {
+        seen.emplace_back(message, waiting.load());
+        return std::intptr_t{1};
+    };
+    ASSERT_TRUE(setTimer(registration.handle(), 7004, 10));
+    ASSERT_TRUE(postMessage(registration.handle(), WM_USER + 801));
+    waiting = true;
+    EXPECT_EQ(sendMessage(peerWindow, WM_USER + 4, 300, registration.handle().toParam()), 2);
+    waiting = false;
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen[0], std::make_pair(WM_USER + 3, true));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() >= 3; }, kWaitMs));
+    for (std::size_t i = 1; i < seen.size(); ++i)
+        EXPECT_FALSE(seen[i].second) << seen[i].first;
+    EXPECT_EQ(seen[1].first, WM_USER + 801);
+    killTimer(registration.handle(), 7004);
+}
+
+TEST_F(ProgramBusPeerTest, DestroyingTheBusFromAHandlerWhileItsThreadWaitsInItDoesNotHang) {
+    // The peer answers WM_USER+2 by sending to our window first; our window
+    // destroys the bus while this thread still waits in the bus's call.
+    mine.answer = [&](std::uint32_t, std::uintptr_t, std::intptr_t) {
+        bus.reset();
+        return std::intptr_t{1};
+    };
+    std::optional<std::intptr_t> result;
+    QTimer::singleShot(0, [&] {
+        result = sendMessage(peerWindow, WM_USER + 2, registration.handle().value(), 0);
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 3 * kWaitMs));
+    EXPECT_EQ(bus, nullptr);
+    ASSERT_EQ(mine.snapshot().size(), 1u);
+    EXPECT_EQ(dispatcher().remoteRouter(), nullptr);
+    EXPECT_EQ(sendMessage(peerWindow, WM_USER + 1, 40, 2), 0);  // no bus, no way out
 }

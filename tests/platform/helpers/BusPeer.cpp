@@ -5,14 +5,17 @@
 //     answers WM_COPYDATA code 1638 ("<handle>||<user>") with the cookie 7 and
 //     then posts message 1274 (7, 3) to the handle it was given, answers
 //     WM_USER+1 with wParam + lParam, answers WM_USER+2 by sending WM_USER+3
-//     (wParam 41) to the window in wParam and returning its answer, and ends
-//     the program on WM_CLOSE.
+//     (wParam 41) to the window in wParam and returning its answer, answers
+//     WM_USER+4 by sleeping wParam ms, then sending WM_USER+3 to the window
+//     in lParam and returning its answer + 1, and ends the program on
+//     WM_CLOSE.
 //   tessaly_bus_peer lock <folder> <name>
 //     Takes the single-instance guard, prints "duplicated" or "held", and
 //     runs until it is killed.
 #include <cstdio>
 
 #include <QCoreApplication>
+#include <QThread>
 
 #include "platform/MessageDispatcher.h"
 #include "platform/ProgramBus.h"
@@ -44,7 +47,11 @@ public:
         if (message == WM_USER + 1)
             return static_cast<std::intptr_t>(wParam) + lParam;
         if (message == WM_USER + 2) {
-            return sendMessage(WindowHandle(wParam), WM_USER + 3, 41);
+            return sendMessage(WindowHandle::fromParam(wParam), WM_USER + 3, 41);
+        }
+        if (message == WM_USER + 4) {
+            QThread::msleep(static_cast<unsigned long>(wParam));
+            return sendMessage(WindowHandle::fromParam(lParam), WM_USER + 3) + 1;
         }
         if (message == WM_CLOSE)
             QCoreApplication::quit();
@@ -67,7 +74,8 @@ int main(int argc, char** argv) {
         ProgramBus bus(args[2]);
         if (!bus.isListening())
             return 2;
-        MessageDispatcher::instance().setRemoteRouter(&bus);
+        bus.installAsRouter();
+        bus.acceptFromOtherPrograms({WM_COPYDATA, WM_USER + 1, WM_USER + 2, WM_USER + 4, WM_CLOSE});
         PeerWindow window;
         WindowRegistration registration = MessageDispatcher::instance().registerTarget(window);
         bus.addWindow(registration.handle(), args[3], args[4]);
