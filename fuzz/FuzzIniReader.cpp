@@ -1,20 +1,23 @@
-// Feeds arbitrary bytes to the profile-file reader as a settings file, then
-// checks that writes keep the file readable: the written value reads back
-// exactly and every other value reads as before.
+// Feeds arbitrary bytes to the profile-file parser as the text of a settings
+// file, from memory, then checks that changes keep it readable: an untouched
+// text gives back its bytes, a written value reads back exactly (also after
+// the bytes are parsed again, as the next program would read the file), and
+// every other value reads as before.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <vector>
 
-#include <QFile>
+#include <QByteArray>
 #include <QString>
-#include <QTemporaryDir>
 
 #include "platform/Cp949Codec.h"
-#include "platform/IniFile.h"
+#include "platform/IniText.h"
 
 namespace {
+
+using platform::IniText;
 
 struct Entry {
     QString section;
@@ -33,15 +36,15 @@ bool addressable(const QString& name) {
     return !name.contains(QChar::ReplacementCharacter);
 }
 
-std::vector<Entry> readAll(const platform::IniFile& ini) {
+std::vector<Entry> readAll(const IniText& text) {
     std::vector<Entry> entries;
-    for (const QString& section : ini.sections()) {
+    for (const QString& section : text.sections()) {
         if (!addressable(section))
             continue;
-        for (const QString& key : ini.keys(section)) {
+        for (const QString& key : text.keys(section)) {
             if (!addressable(key))
                 continue;
-            entries.push_back({section, key, ini.read(section, key)});
+            entries.push_back({section, key, text.value(section, key)});
         }
     }
     return entries;
@@ -56,47 +59,55 @@ bool sameEntry(const Entry& entry, const QString& section, const QString& key) {
     return sameName(entry.section, section) && sameName(entry.key, key);
 }
 
-// Writes one value and checks the whole file afterwards.
-void writeAndCheck(const platform::IniFile& ini, const QString& section, const QString& key) {
-    const QString value = QStringLiteral("fuzz 값 %1").arg(section.size() + key.size());
-    const std::vector<Entry> before = readAll(ini);
-    if (!ini.write(section, key, value))
+// Writes one value and checks the whole text afterwards.
+void writeAndCheck(IniText& text, const QString& section, const QString& key,
+                   const QString& value) {
+    const std::vector<Entry> before = readAll(text);
+    const QByteArray bytesBefore = text.bytes();
+    if (!text.setValue(section, key, value)) {
+        check(text.bytes() == bytesBefore);
         return;
-    check(ini.read(section, key) == value);
+    }
+    const IniText reread(text.bytes());
+    check(text.value(section, key) == value);
+    check(reread.value(section, key) == value);
     for (const Entry& entry : before) {
         if (sameEntry(entry, section, key))
             continue;
-        check(ini.read(entry.section, entry.key) == entry.value);
+        check(reread.value(entry.section, entry.key) == entry.value);
     }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("Messenger.Config"));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
-    }
-    const platform::IniFile ini(path);
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    IniText text(bytes);
+    check(text.bytes() == bytes);
 
-    const std::vector<Entry> entries = readAll(ini);
+    const std::vector<Entry> entries = readAll(text);
     for (const Entry& entry : entries)
         check(entry.value.has_value());
 
-    // A key of the file (in place), a new key of a known section, a new section.
+    // A key of the text (in place, once with its own value padded and quoted
+    // so the stored form must protect it), a new key of a known section, a
+    // new section.
     if (!entries.empty()) {
-        writeAndCheck(ini, entries.front().section, entries.front().key);
-        writeAndCheck(ini, entries.front().section, QStringLiteral("FUZZ_NEW_KEY"));
+        const Entry& first = entries.front();
+        writeAndCheck(text, first.section, first.key,
+                      QStringLiteral(" \"") + *first.value + QStringLiteral("\" "));
+        writeAndCheck(text, first.section, first.key, QStringLiteral("fuzz 값"));
+        writeAndCheck(text, first.section, QStringLiteral("FUZZ_NEW_KEY"), *first.value);
     }
-    writeAndCheck(ini, QStringLiteral("FuzzSection"), QStringLiteral("FUZZ_KEY"));
-    check(ini.write(QStringLiteral("FuzzSection"), QStringLiteral("FUZZ_KEY"),
-                    QStringLiteral("again")));
+    writeAndCheck(text, QStringLiteral("FuzzSection"), QStringLiteral("FUZZ_KEY"),
+                  QStringLiteral("  fuzz  "));
+    check(text.setValue(QStringLiteral("FuzzSection"), QStringLiteral("FUZZ_KEY"),
+                        QStringLiteral("again")));
 
-    check(ini.removeKey(QStringLiteral("FuzzSection"), QStringLiteral("FUZZ_KEY")));
-    check(!ini.read(QStringLiteral("FuzzSection"), QStringLiteral("FUZZ_KEY")).has_value());
+    text.removeKey(QStringLiteral("FuzzSection"), QStringLiteral("FUZZ_KEY"));
+    check(!text.value(QStringLiteral("FuzzSection"), QStringLiteral("FUZZ_KEY")).has_value());
+    check(!IniText(text.bytes())
+               .value(QStringLiteral("FuzzSection"), QStringLiteral("FUZZ_KEY"))
+               .has_value());
     return 0;
 }

@@ -1,15 +1,21 @@
 #pragma once
 // Profile files ("Messenger.Config" and kin) with the semantics the programs
 // rely on: "[section]" lines, "key=value" lines, section and key names
-// compared without regard to ASCII letter case, values in code page 949.
+// compared without regard to ASCII letter case, values in code page 949. A
+// leading UTF-8 byte-order mark (as Windows editors write it) is skipped on
+// read and kept on write. The parsing and editing live in IniText.
 // Every call goes to the file: there is no cache, so a value written by one
 // program is seen by the next read of another. Writes change the one line in
 // place (creating the section or key when missing), keep every other byte of
-// the file, and replace the file atomically so a crash never leaves half a
-// file. A new file is created readable by its owner only.
-// Thread-safe: writes of this process take one lock around their
-// read-modify-write, so two threads never lose each other's keys; between
-// processes the last writer wins.
+// the file, and replace the file atomically (a rename), so a crash never
+// leaves half a file and a reader, which takes no lock, always sees the whole
+// old file or the whole new one. A new file is created readable by its owner
+// only.
+// Thread-safe, and safe between the programs of the suite: a change reads, changes and
+// replaces the file under a process-wide mutex and, inside it, an exclusive
+// advisory lock (flock) on "<file>.lock" beside the file (created 0600), so
+// no thread or program loses another's keys; of two writes of one key the
+// last one wins.
 
 #include <optional>
 
@@ -30,9 +36,13 @@ public:
     // nor a key line are skipped. The first of duplicate keys wins.
     std::optional<QString> read(const QString& section, const QString& key) const;
 
-    // Writes key=value into the section; false when the file cannot be written
-    // or the line could not be read back as written (a value with a line
-    // break or another control byte, a key with '=' or a leading '[').
+    // Writes key=value into the section. A value with blanks at either end or
+    // enclosed in double quotes is stored inside one more pair of quotes, so
+    // it reads back unchanged. False when the file cannot be read or written
+    // (a file that exists but cannot be read is never rebuilt) or the value
+    // would not read back as written (a line break or another control byte,
+    // a character that code page 949 cannot hold, a key with '=' or a
+    // leading '[').
     bool write(const QString& section, const QString& key, const QString& value) const;
 
     // Removes the key (true when nothing is left to remove).

@@ -3,13 +3,18 @@
 #include <unistd.h>
 #include <vector>
 
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include "platform/Cp949Codec.h"
 #include "platform/IniFile.h"
+#include "tests/platform/TestThreads.h"
 
 using platform::Cp949Codec;
 using platform::IniFile;
@@ -33,9 +38,11 @@ protected:
         return file.readAll();
     }
 
-    mode_t mode() const {
+    mode_t mode() const { return modeOf(path()); }
+
+    static mode_t modeOf(const QString& file) {
         struct stat info {};
-        if (::stat(QFile::encodeName(path()).constData(), &info) != 0)
+        if (::stat(QFile::encodeName(file).constData(), &info) != 0)
             return 0;
         return info.st_mode & 07777;
     }
@@ -182,6 +189,8 @@ TEST_F(IniFileTest, MissingFileIsCreatedForItsOwnerOnly) {
     ASSERT_TRUE(ini().write(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v")));
     EXPECT_EQ(stored(), QByteArray("[S]\r\nk=v\r\n"));
     EXPECT_EQ(mode(), 0600u);
+    // The lock that the programs sharing the file take beside it.
+    EXPECT_EQ(modeOf(path() + QStringLiteral(".lock")), 0600u);
 }
 
 TEST_F(IniFileTest, ExistingFileKeepsItsMode) {
@@ -239,6 +248,8 @@ TEST_F(IniFileTest, ValuesAndNamesThatCannotBeStoredAreRefused) {
         {s, k, QStringLiteral("line\nbreak")},
         {s, k, QStringLiteral("cr\ronly")},
         {s, k, QString::fromUtf16(u"nul\0byte", 8)},
+        // Code page 949 has no snowman: it would read back as '?'.
+        {s, k, QStringLiteral("snow \u2603 man")},
         {s, QStringLiteral("a=b"), QStringLiteral("v")},
         {s, QStringLiteral("[x]"), QStringLiteral("v")},
         {s, QStringLiteral("  "), QStringLiteral("v")},
@@ -308,6 +319,207 @@ TEST_F(IniFileTest, ConcurrentWritersOfOneFileLoseNoKey) {
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(ini().keys(QStringLiteral("S")).size(), kThreads * kKeysEach);
+}
+
+TEST_F(IniFileTest, LeadingByteOrderMarkIsSkippedOnReadAndKeptOnWrite) {
+    const QByteArray mark("\xEF\xBB\xBF");
+    store(mark + "[MessengerAppInfo]\r\nSKIN_NAME=01\r\n");
+    EXPECT_EQ(ini().read(QStringLiteral("MessengerAppInfo"), QStringLiteral("SKIN_NAME")),
+              QStringLiteral("01"));
+    EXPECT_EQ(ini().sections(), QStringList{QStringLiteral("MessengerAppInfo")});
+
+    ASSERT_TRUE(ini().write(QStringLiteral("MessengerAppInfo"), QStringLiteral("SKIN_NAME"),
+                            QStringLiteral("02")));
+    ASSERT_TRUE(ini().write(QStringLiteral("MessengerAppInfo"), QStringLiteral("TIME_METHOD"),
+                            QStringLiteral("0")));
+    EXPECT_EQ(stored(), mark + "[MessengerAppInfo]\r\nSKIN_NAME=02\r\nTIME_METHOD=0\r\n");
+
+    store(mark);
+    ASSERT_TRUE(ini().write(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v")));
+    EXPECT_EQ(stored(), mark + "[S]\r\nk=v\r\n");
+}
+
+// Every value that can be written reads back exactly as written; those the
+// reader would trim or unquote are stored inside one more pair of quotes.
+TEST_F(IniFileTest, WrittenValuesReadBackUnchanged) {
+    struct Case {
+        QString value;
+        QByteArray line;
+    };
+    const Case cases[] = {
+        {QString(), "k="},
+        {QStringLiteral(" "), "k=\" \""},
+        {QStringLiteral("\t"), "k=\"\t\""},
+        {QStringLiteral("\""), "k=\""},
+        {QStringLiteral("\"\""), "k=\"\"\"\""},
+        {QStringLiteral("a\"b"), "k=a\"b"},
+        {QStringLiteral("\"open"), "k=\"open"},
+        {QStringLiteral("close\""), "k=close\""},
+        {QStringLiteral("\"a\" b"), "k=\"a\" b"},
+        {QStringLiteral("  padded  "), "k=\"  padded  \""},
+        {QStringLiteral("lead"), "k=lead"},
+        {QStringLiteral(" lead"), "k=\" lead\""},
+        {QStringLiteral("trail "), "k=\"trail \""},
+        {QStringLiteral("\"quoted\""), "k=\"\"quoted\"\""},
+        {QStringLiteral(" \"quoted\" "), "k=\" \"quoted\" \""},
+        {QStringLiteral("메신저 설정"), "k=\xB8\xDE\xBD\xC5\xC0\xFA \xBC\xB3\xC1\xA4"},
+        {QStringLiteral(" 메신저 "), "k=\" \xB8\xDE\xBD\xC5\xC0\xFA \""},
+    };
+    for (const Case& c : cases) {
+        store("[S]\r\nk=old\r\n");
+        ASSERT_TRUE(ini().write(QStringLiteral("S"), QStringLiteral("k"), c.value))
+            << c.value.toStdString();
+        EXPECT_EQ(ini().read(QStringLiteral("S"), QStringLiteral("k")), c.value)
+            << c.value.toStdString();
+        EXPECT_EQ(stored(), "[S]\r\n" + c.line + "\r\n") << c.value.toStdString();
+    }
+}
+
+TEST_F(IniFileTest, WriteFailsAndKeepsAFileThatCannotBeRead) {
+    // A folder where the file should be cannot be read, even as root.
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("Messenger.Config")));
+    EXPECT_FALSE(ini().write(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v")));
+    EXPECT_FALSE(ini().removeKey(QStringLiteral("S"), QStringLiteral("k")));
+    EXPECT_TRUE(QFileInfo(path()).isDir());
+    ASSERT_TRUE(QDir(dir_.path()).rmdir(QStringLiteral("Messenger.Config")));
+
+    // Nor can a link that points to itself.
+    ASSERT_EQ(::symlink("Messenger.Config", QFile::encodeName(path()).constData()), 0);
+    EXPECT_FALSE(ini().write(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v")));
+    EXPECT_TRUE(QFileInfo(path()).isSymLink());
+    ASSERT_TRUE(QFile::remove(path()));
+
+    if (::geteuid() == 0)
+        return;  // root reads a file whatever its mode
+    const QByteArray before("[S]\r\nk=old\r\nother=1\r\n");
+    store(before);
+    ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), 0200), 0);
+    EXPECT_EQ(ini().read(QStringLiteral("S"), QStringLiteral("other")), std::nullopt);
+    EXPECT_FALSE(ini().write(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("new")));
+    ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), 0600), 0);
+    EXPECT_EQ(stored(), before);
+}
+
+// The concurrency tests below run other programs that change the file while
+// this one reads or writes it: their counts keep them to a few seconds, and
+// they check what was kept, not how long it took.
+class IniFileProgramsTest : public IniFileTest {
+protected:
+    static constexpr int kWrites = 200;
+
+    const QString kKept = QStringLiteral("Kept");
+    const QString kShared = QStringLiteral("Shared");
+
+    // A peer program that writes kWrites values once it is told to go.
+    void startPeer(QProcess& peer, const QString& key, const QString& value) const {
+        peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        peer.start(QStringLiteral(TESSALY_INI_PEER),
+                   {path(), kShared, key, value, QString::number(kWrites)});
+        ASSERT_TRUE(peer.waitForStarted(platform::test::kBoundMs));
+    }
+
+    static void go(QProcess& peer) {
+        peer.write("go\n");
+        ASSERT_TRUE(peer.waitForBytesWritten(platform::test::kBoundMs));
+    }
+
+    // True when the peer wrote all its values.
+    static bool finished(QProcess& peer) {
+        if (peer.state() != QProcess::NotRunning &&
+            !peer.waitForFinished(platform::test::kBoundMs)) {
+            peer.kill();
+            peer.waitForFinished(platform::test::kBoundMs);
+            return false;
+        }
+        return peer.exitStatus() == QProcess::NormalExit && peer.exitCode() == 0;
+    }
+
+    // Keys that no program of the test touches.
+    void storeKeptKeys() const { store("[Kept]\r\nfirst=1\r\nsecond=2\r\n"); }
+
+    void expectKeptKeys() const {
+        EXPECT_EQ(ini().read(kKept, QStringLiteral("first")), QStringLiteral("1"));
+        EXPECT_EQ(ini().read(kKept, QStringLiteral("second")), QStringLiteral("2"));
+    }
+
+    // Every key <prefix>0 .. <prefix>(count-1) holds its number.
+    void expectKeys(const QString& prefix, int count) const {
+        int missing = 0;
+        for (int i = 0; i < count; ++i) {
+            if (ini().read(kShared, prefix + QString::number(i)) != QString::number(i))
+                ++missing;
+        }
+        EXPECT_EQ(missing, 0) << prefix.toStdString();
+    }
+};
+
+TEST_F(IniFileProgramsTest, WritersInTwoProgramsLoseNoKey) {
+    storeKeptKeys();
+    QProcess first;
+    QProcess second;
+    startPeer(first, QStringLiteral("a%1"), QStringLiteral("%1"));
+    startPeer(second, QStringLiteral("b%1"), QStringLiteral("%1"));
+    go(first);
+    go(second);
+    ASSERT_TRUE(finished(first));
+    ASSERT_TRUE(finished(second));
+
+    EXPECT_EQ(ini().keys(kShared).size(), 2 * kWrites);
+    expectKeys(QStringLiteral("a"), kWrites);
+    expectKeys(QStringLiteral("b"), kWrites);
+    expectKeptKeys();
+}
+
+TEST_F(IniFileProgramsTest, WritersOfOneKeyInTwoProgramsLeaveAWholeFile) {
+    storeKeptKeys();
+    QProcess first;
+    QProcess second;
+    startPeer(first, QStringLiteral("key"), QStringLiteral("a%1"));
+    startPeer(second, QStringLiteral("key"), QStringLiteral("b%1"));
+    go(first);
+    go(second);
+    ASSERT_TRUE(finished(first));
+    ASSERT_TRUE(finished(second));
+
+    // The program that wrote last left its last value.
+    const QString last = QString::number(kWrites - 1);
+    const std::optional<QString> value = ini().read(kShared, QStringLiteral("key"));
+    ASSERT_TRUE(value == u'a' + last || value == u'b' + last) << value.value_or("-").toStdString();
+    EXPECT_EQ(stored(),
+              "[Kept]\r\nfirst=1\r\nsecond=2\r\n[Shared]\r\nkey=" + value->toLatin1() + "\r\n");
+}
+
+// While another program replaces the file again and again, every read finds
+// a key that nobody changes, and writes of this program keep every key.
+TEST_F(IniFileProgramsTest, ReadsAndWritesBesideAWriterInAnotherProgramMissNothing) {
+    storeKeptKeys();
+    QProcess peer;
+    startPeer(peer, QStringLiteral("peer%1"), QStringLiteral("%1"));
+    go(peer);
+
+    constexpr int kOwnWrites = 100;
+    int reads = 0;
+    int misses = 0;
+    int ownWrites = 0;
+    const QDeadlineTimer deadline(platform::test::kBoundMs);
+    while ((ownWrites < kOwnWrites || peer.state() != QProcess::NotRunning) &&
+           !deadline.hasExpired()) {
+        ++reads;
+        if (ini().read(kKept, QStringLiteral("first")) != QStringLiteral("1"))
+            ++misses;
+        if (ownWrites < kOwnWrites) {
+            EXPECT_TRUE(ini().write(kShared, QStringLiteral("own%1").arg(ownWrites),
+                                    QString::number(ownWrites)));
+            ++ownWrites;
+        }
+        peer.waitForFinished(0);
+    }
+    ASSERT_TRUE(finished(peer));
+
+    EXPECT_EQ(misses, 0) << "of " << reads << " reads";
+    expectKeptKeys();
+    expectKeys(QStringLiteral("peer"), kWrites);
+    expectKeys(QStringLiteral("own"), kOwnWrites);
 }
 
 }  // namespace

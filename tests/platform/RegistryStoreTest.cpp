@@ -82,6 +82,38 @@ TEST_F(RegistryStoreTest, MultiLineValueIsRefused) {
               std::nullopt);
 }
 
+TEST_F(RegistryStoreTest, ValuesReadBackAsSet) {
+    const QString values[] = {
+        QString(),
+        QStringLiteral(" "),
+        QStringLiteral("\""),
+        QStringLiteral("\"\""),
+        QStringLiteral("a\"b"),
+        QStringLiteral("  padded  "),
+        QStringLiteral("\"quoted\""),
+        QStringLiteral(" \"quoted\" "),
+        QStringLiteral("C:\\Program Files\\Tessaly\\"),
+        QStringLiteral("홍길동"),
+        QStringLiteral(" 메신저 설정 "),
+    };
+    for (const QString& value : values) {
+        ASSERT_TRUE(
+            store_.setValue(RegistryRoot::CurrentUser, kKey, QStringLiteral("Value"), value))
+            << value.toStdString();
+        EXPECT_EQ(store_.value(RegistryRoot::CurrentUser, kKey, QStringLiteral("Value")), value)
+            << value.toStdString();
+    }
+}
+
+TEST_F(RegistryStoreTest, ValueThatCannotReadBackIsRefused) {
+    ASSERT_TRUE(store_.setValue(RegistryRoot::CurrentUser, kKey, QStringLiteral("Name"),
+                                QStringLiteral("old")));
+    EXPECT_FALSE(store_.setValue(RegistryRoot::CurrentUser, kKey, QStringLiteral("Name"),
+                                 QStringLiteral("snow \u2603 man")));
+    EXPECT_EQ(store_.value(RegistryRoot::CurrentUser, kKey, QStringLiteral("Name")),
+              QStringLiteral("old"));
+}
+
 TEST_F(RegistryStoreTest, UserStoreFollowsTheNamedPath) {
     RegistryStore::setUserStorePath(storePath());
     ASSERT_TRUE(RegistryStore::user().setValue(RegistryRoot::CurrentUser, kKey,
