@@ -9,6 +9,9 @@
 //     WM_USER+4 by sleeping wParam ms, then sending WM_USER+3 to the window
 //     in lParam and returning its answer + 1, and ends the program on
 //     WM_CLOSE.
+//   tessaly_bus_peer slot <folder>
+//     Takes a program slot in the folder, prints "slot <n>", and runs until
+//     it is killed.
 //   tessaly_bus_peer lock <folder> <name>
 //     Takes the single-instance guard, prints "duplicated" or "held", and
 //     runs until it is killed.
@@ -19,6 +22,7 @@
 
 #include "platform/MessageDispatcher.h"
 #include "platform/ProgramBus.h"
+#include "platform/ProgramSlot.h"
 #include "platform/SingleInstance.h"
 #include "platform/WindowMessages.h"
 
@@ -80,6 +84,11 @@ int main(int argc, char** argv) {
         WindowRegistration registration = MessageDispatcher::instance().registerTarget(window);
         bus.addWindow(registration.handle(), args[3], args[4]);
         say("ready " + registration.handle().toText().toLatin1());
+        return app.exec();
+    }
+    if (args.size() == 3 && args[1] == u"slot") {
+        ProgramSlot slot(args[2]);
+        say("slot " + QByteArray::number(slot.number()));
         return app.exec();
     }
     if (args.size() == 4 && args[1] == u"lock") {

@@ -1,0 +1,50 @@
+#include "platform/ui/WindowAdapter.h"
+
+#include <QWidget>
+#include <QWindow>
+
+#include "platform/ProgramBus.h"
+
+namespace platform {
+
+WindowAdapter::WindowAdapter(QWidget& window, MessageTarget& target, QString className,
+                             ProgramBus* bus)
+    : bus_(bus) {
+    attach(window, target, className, window.windowTitle());
+    connect(&window, &QWidget::windowTitleChanged, this, &WindowAdapter::setCaption);
+}
+
+WindowAdapter::WindowAdapter(QWindow& window, MessageTarget& target, QString className,
+                             ProgramBus* bus)
+    : bus_(bus) {
+    attach(window, target, className, window.title());
+    connect(&window, &QWindow::windowTitleChanged, this, &WindowAdapter::setCaption);
+}
+
+WindowAdapter::~WindowAdapter() {
+    release();
+}
+
+void WindowAdapter::attach(QObject& window, MessageTarget& target, const QString& className,
+                           const QString& caption) {
+    registration_ = MessageDispatcher::instance().registerTarget(target);
+    if (bus_ && registration_.handle())
+        bus_->addWindow(registration_.handle(), className, caption);
+    connect(&window, &QObject::destroyed, this, &WindowAdapter::release);
+}
+
+void WindowAdapter::setCaption(const QString& caption) {
+    if (bus_ && registration_.handle())
+        bus_->setCaption(registration_.handle(), caption);
+}
+
+void WindowAdapter::release() {
+    const WindowHandle handle = registration_.handle();
+    if (handle.isNull())
+        return;
+    if (bus_)
+        bus_->removeWindow(handle);
+    registration_.reset();
+}
+
+}  // namespace platform

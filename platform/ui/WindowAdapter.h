@@ -1,0 +1,52 @@
+#pragma once
+// Ties a window to the message layer, so no window does it by hand: on
+// creation the window's MessageTarget is registered with the dispatcher (the
+// window gets its handle) and the window is listed on the program's bus
+// under its class name and caption; the caption follows the window's title;
+// on destruction both are undone, on the window's own thread.
+//
+// Make the adapter a member of the window class, declared after what the
+// target uses, so it unregisters in the window's destructor before the
+// window's parts are gone. When the window is destroyed first (the adapter
+// lives elsewhere), it unregisters then.
+//
+// Threads: created and destroyed on the window's thread (the UI thread).
+// The bus, when given, outlives the adapter (a program's bus lives as long
+// as its windows).
+
+#include <QObject>
+#include <QString>
+
+#include "platform/MessageDispatcher.h"
+
+class QWidget;
+class QWindow;
+
+namespace platform {
+
+class ProgramBus;
+
+class WindowAdapter final : public QObject {
+public:
+    WindowAdapter(QWidget& window, MessageTarget& target, QString className,
+                  ProgramBus* bus = nullptr);
+    WindowAdapter(QWindow& window, MessageTarget& target, QString className,
+                  ProgramBus* bus = nullptr);
+    ~WindowAdapter() override;
+    WindowAdapter(const WindowAdapter&) = delete;
+    WindowAdapter& operator=(const WindowAdapter&) = delete;
+
+    // Null when the thread may not own targets, and after the window is gone.
+    WindowHandle handle() const { return registration_.handle(); }
+
+private:
+    void attach(QObject& window, MessageTarget& target, const QString& className,
+                const QString& caption);
+    void setCaption(const QString& caption);
+    void release();
+
+    ProgramBus* bus_;
+    WindowRegistration registration_;
+};
+
+}  // namespace platform
