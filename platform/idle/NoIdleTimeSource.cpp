@@ -1,6 +1,6 @@
 #include "platform/IdleTimeSource.h"
 
-// Built without the X11 screen-saver extension: the desktop cannot tell.
+// Built without the X11 screen-saver extension: the display cannot tell.
 
 namespace platform {
 namespace {
@@ -12,7 +12,7 @@ public:
 
 }  // namespace
 
-std::unique_ptr<IdleTimeSource> makeSystemIdleTimeSource(const QByteArray&) {
+std::unique_ptr<IdleTimeSource> makeX11IdleTimeSource(const QByteArray&) {
     return std::make_unique<NoIdleTimeSource>();
 }
 

@@ -64,7 +64,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<IdleTimeSource> makeSystemIdleTimeSource(const QByteArray& displayName) {
+std::unique_ptr<IdleTimeSource> makeX11IdleTimeSource(const QByteArray& displayName) {
     return std::make_unique<X11IdleTimeSource>(displayName);
 }
 

@@ -1,5 +1,6 @@
 #include <dlfcn.h>
 
+#include <QDBusConnection>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -208,12 +209,16 @@ TEST_F(CDormantWrapperTest, FallbackThatDoesNotStartIsUnloaded) {
 
 }  // namespace
 
-// The desktop's source for real: a private X server that nobody types into.
+// The desktop's source for real: a private X server that nobody types into,
+// and no session bus, so that no desktop of the machine answers instead.
 TEST(CDormantWrapperOnXvfb, UsesTheDisplaysIdleTime) {
     testsupport::XvfbServer xvfb;
     if (!xvfb.running())
         GTEST_SKIP() << "Xvfb is not installed";
-    CDormantWrapper wrapper(platform::makeSystemIdleTimeSource(xvfb.display()), QString());
+    CDormantWrapper wrapper(
+        platform::makeSystemIdleTimeSource(QDBusConnection(QStringLiteral("dormant-test-no-bus")),
+                                           xvfb.display()),
+        QString());
     ASSERT_TRUE(wrapper.Initialize());
     QThread::msleep(20);
     wrapper.SetIdleSeconds(0);
