@@ -186,8 +186,13 @@ TEST_F(RuntimeFolderTest, RefusesAFolderOfAnotherUser) {
 TEST(Folders, RuntimeFolderFallsBackToTmpWithoutXdgRuntimeDir) {
     ScopedEnv env("XDG_RUNTIME_DIR", std::nullopt);
     const QString expected = QStringLiteral("/tmp/tessaly-%1/").arg(::geteuid());
+    // A running program of the suite may use the folder already; only one
+    // that the test made goes again (and only while it is empty).
+    const bool existed = QFileInfo::exists(expected);
     EXPECT_EQ(Folders::runtimeFolder(), expected);
     EXPECT_EQ(modeOf(expected), 0700u);
+    if (!existed)
+        QDir().rmdir(expected);
 }
 
 TEST(Folders, WindowsSeparatorsBecomeSlashes) {
