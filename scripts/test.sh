@@ -25,16 +25,12 @@ build=$(realpath "$build")
 
 test_user=tessaly-test
 scratch=$(mktemp -d /tmp/tessaly-test.XXXXXX)
-granted_folders=()
-granted_tree=""
+# The ACLs as they were before access was granted, restored at the end.
+acl_backup="$scratch/acl-backup"
 
 take_back_access() {
-  local folder
-  for folder in "${granted_folders[@]}"; do
-    setfacl -x "u:$test_user" "$folder" || true
-  done
-  if [ -n "$granted_tree" ]; then
-    setfacl -R -x "u:$test_user" "$granted_tree" || true
+  if [ -s "$acl_backup" ]; then
+    setfacl --restore="$acl_backup" || echo "test.sh: could not restore the ACLs in $acl_backup" >&2
   fi
 }
 cleanup() {
@@ -91,16 +87,16 @@ grant_access() {
   for part in "${parts[@]}"; do
     folder="$folder/$part"
     if ! as_test_user test -x "$folder"; then
+      getfacl -p "$folder" >>"$acl_backup"
       setfacl -m "u:$test_user:x" "$folder"
-      granted_folders+=("$folder")
     fi
   done
   local unreadable
   unreadable=$(as_test_user find "$build/tests" \( ! -readable -o -type d ! -executable \) \
     -print -quit 2>&1) || unreadable="$build/tests"
   if [ -n "$unreadable" ]; then
+    getfacl -pR "$build/tests" >>"$acl_backup"
     setfacl -R -m "u:$test_user:rX" "$build/tests"
-    granted_tree="$build/tests"
   fi
 }
 
