@@ -3,8 +3,8 @@
 #
 # Run as root, the tests run twice: as root, and as the unprivileged user
 # "tessaly-test" (a system user, created when missing) with a HOME, TMPDIR and
-# XDG_RUNTIME_DIR of its own, so the tests that only one of the two can run
-# both run. That user reads the test programs where they were built (they
+# XDG_RUNTIME_DIR of its own, so that the tests that need root and those that
+# need a plain user all run. That user reads the test programs where they were built (they
 # start their helpers by absolute paths): where the build folder lies below a
 # folder it cannot enter (a clone under /root), it is given access for the
 # run through ACL entries that are taken back afterwards. Its ctest works on a
@@ -38,6 +38,7 @@ cleanup() {
   rm -rf "$scratch"
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM
 
 export QT_QPA_PLATFORM=offscreen
 
