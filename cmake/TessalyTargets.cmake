@@ -8,12 +8,17 @@ function(tessaly_library name)
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endfunction()
 
-# Tests run under Qt's offscreen platform with the shared test main. A test
-# that hangs fails after TIMEOUT seconds instead of holding up the whole run.
+# Tests run under Qt's offscreen platform with a shared test main: the one
+# with a QApplication for WIDGETS, else the one without widgets. A test that
+# hangs fails after TIMEOUT seconds instead of holding up the whole run.
 function(tessaly_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS" "" "SOURCES;LIBS" ${ARGN})
+  set(main tessaly_test_main)
+  if(ARG_WIDGETS)
+    set(main tessaly_widget_test_main)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE tessaly_test_main ${ARG_LIBS} GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${main} ${ARG_LIBS} GTest::gtest GTest::gmock)
   gtest_discover_tests(${name}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120
     DISCOVERY_TIMEOUT 60)

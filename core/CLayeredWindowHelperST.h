@@ -1,9 +1,14 @@
 #pragma once
 // Window translucency by percentage, for toast popups that fade and skinned
 // frames. Every Qt window can be translucent, so there is no style to add.
+//
+// A window is a QWindow or a top-level QWidget. A widget has no QWindow
+// before it is first shown, so it gets its opacity through its
+// "windowOpacity" property, which it keeps and hands to its window when that
+// is made; the core reaches it without linking Qt Widgets.
 // User-interface thread only (it touches windows).
 
-class QWindow;
+class QObject;
 
 class CLayeredWindowHelperST {
 public:
@@ -13,11 +18,11 @@ public:
     CLayeredWindowHelperST() = default;
     virtual ~CLayeredWindowHelperST() = default;
 
-    // Nothing to prepare on Qt; false only for no window.
-    bool AddLayeredStyle(QWindow* window);
+    // Nothing to prepare on Qt; false for anything but a window or widget.
+    bool AddLayeredStyle(QObject* window);
     // Sets the window's opacity to AlphaForPercentage(percentage) / 255.
-    // False for no window.
-    bool SetTransparentPercentage(QWindow* window, unsigned char percentage);
+    // False for anything but a window or widget.
+    bool SetTransparentPercentage(QObject* window, unsigned char percentage);
 
     // The constant alpha for a percentage: above 100 counts as 100, below 0
     // as 0; percentage * 255 / 100 rounded down.

@@ -1,8 +1,10 @@
 #pragma once
-// Starting programs from a command line, and ending programs this client
-// started. A program is always started directly, never through a shell, and
-// only children of this process can be ended: a name match never reaches a
-// process of someone else.
+// Starting programs from a command line, and ending programs by name. A
+// program is always started directly, never through a shell. A name reaches
+// only children of this process and the programs of the suite itself: a
+// process of this user whose executable is a program file in the suite's
+// program folder (platform::SuiteProgramEnder). A process of someone else, or
+// any other program that merely carries the name, is never ended.
 // Stateless; thread-safe as far as the process launcher is.
 
 #include <QString>
@@ -19,9 +21,12 @@ public:
     // cannot be started.
     static bool Execute(const QString& commandLine);
 
-    // Ends the first running child of this process whose executable file
-    // name contains programName, compared without regard to letter case.
-    // False for an empty name, when no child matches or ending fails.
+    // Ends the first running process whose executable file name contains
+    // programName, compared without regard to letter case: a child of this
+    // process first, else a program of the suite (the program files of the
+    // program folder in name order, the lowest process id of a program
+    // first). False for an empty name, when no process matches or ending
+    // fails.
     static bool Terminate(const QString& programName);
     // Ends the running child with that id; false when it is not one.
     static bool Terminate(platform::ChildId child);

@@ -61,11 +61,6 @@ QString xdgFolder(const char* variable, const QString& fallbackBelowHome) {
     return withSlash(homeFolder() + fallbackBelowHome);
 }
 
-QString lastComponent(const QString& folder) {
-    const QStringList pieces = folder.split(u'/', Qt::SkipEmptyParts);
-    return pieces.isEmpty() ? QString() : pieces.last();
-}
-
 QString runtimeBase() {
     const QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!base.isEmpty() && QDir::isAbsolutePath(base) && QFileInfo(base).isDir()) {
@@ -108,10 +103,7 @@ QString Folders::dataFolderFor(const QString& programFolder, bool programFolderW
     const QString program = withSlash(programFolder);
     if (programFolderWritable || xdgDataHome.isEmpty())
         return program;
-    const QString name = lastComponent(program);
-    if (name.isEmpty())
-        return program;
-    return withSlash(xdgDataHome) + name + u'/';
+    return withSlash(xdgDataHome) + QLatin1String(kSuiteDataFolderName) + u'/';
 }
 
 QString Folders::localAppDataFolder() {

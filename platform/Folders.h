@@ -9,10 +9,15 @@ namespace platform {
 
 class Folders {
 public:
+    // The suite's own folder in the XDG data home.
+    static constexpr const char* kSuiteDataFolderName = "tessaly";
+
     // The folder of the running program file.
     static QString programFolder();
     // The per-user data folder: the program folder when the user may write
-    // there, else the XDG data folder + the program folder's last name
+    // there (a suite in a folder of the user's own), else the suite's folder
+    // in the XDG data home, "<data home>/tessaly/", whatever the program
+    // folder is called (an installed suite, /opt/tessaly or /usr/bin)
     // (created). Computed once per process.
     static QString dataFolder();
     // The rule behind dataFolder(), for any program folder and data home.

@@ -1,6 +1,8 @@
 #pragma once
 // Starts the suite's programs and helpers as separate processes, and ends
-// them again by the id that started them (never by a name match).
+// them again by the id that started them (never by a name match). A program
+// of the suite that this process did not start is ended by
+// SuiteProgramEnder.
 //
 // A child gets an argv list (no shell ever reads it), /dev/null as its
 // standard streams, its own session (a closing terminal does not take it

@@ -8,9 +8,13 @@
 // left behind by a program that crashed is not a running program: its lock
 // file and socket are taken over.
 //
-// Holding the name means a lock file "<name>.lock" in the folder (the
-// kernel's lock on it dies with its process) and a local server "<name>"
-// beside it that a later program first tries as a client.
+// Holding the name means a lock file "<name>.lock" in the folder and a local
+// server "<name>" beside it that a later program first tries as a client.
+// The lock file is a QLockFile: created exclusively, it holds the holder's
+// process id, program name and host, and it stays on disk when its holder
+// crashes. A later guard takes it over as stale only when no process has
+// that id any more or the id now runs another program; its age never makes
+// it stale, however long the holder runs.
 //
 // Threads: one thread (normally the UI thread, at start-up).
 

@@ -11,6 +11,7 @@ packages=(
   zlib1g-dev libminizip-dev
   libx11-dev libxss-dev xvfb dbus-daemon
   fonts-noto-cjk
+  acl
 )
 if [ "${WITH_FUZZ:-0}" = 1 ]; then
   packages+=(clang libclang-rt-dev)

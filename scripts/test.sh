@@ -1,5 +1,17 @@
 #!/usr/bin/env bash
 # Builds the whole suite and runs every test. Installs what it needs first.
+#
+# Run as root, the tests run twice: as root, and as the unprivileged user
+# "tessaly-test" (a system user, created when missing) with a HOME, TMPDIR and
+# XDG_RUNTIME_DIR of its own, so that the tests that need root and those that
+# need a plain user all run. That user reads the test programs where they were built (they
+# start their helpers by absolute paths): where the build folder lies below a
+# folder it cannot enter (a clone under /root), it is given access for the
+# run through ACL entries that are taken back afterwards. Its ctest works on a
+# copy of the test lists, so it writes nothing into the build folder.
+# Run as any other user, the tests run once as that user.
+#
+# Ends with ctest's summary of each run; exits non-zero when a run failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,8 +21,119 @@ build=${BUILD_DIR:-build}
 jobs=$(nproc)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" -j "$jobs"
+build=$(realpath "$build")
+
+test_user=tessaly-test
+scratch=$(mktemp -d /tmp/tessaly-test.XXXXXX)
+# The ACLs as they were before access was granted, restored at the end.
+acl_backup="$scratch/acl-backup"
+
+take_back_access() {
+  if [ -s "$acl_backup" ]; then
+    setfacl --restore="$acl_backup" || echo "test.sh: could not restore the ACLs in $acl_backup" >&2
+  fi
+}
+cleanup() {
+  take_back_access
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
 
 export QT_QPA_PLATFORM=offscreen
-export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d /tmp/tessaly-runtime.XXXXXX)}
-chmod 700 "$XDG_RUNTIME_DIR"
-ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 300
+
+# run_tests LABEL LOG COMMAND...: runs ctest through COMMAND, keeps its output
+# in LOG and returns its exit status.
+run_tests() {
+  local label=$1 log=$2
+  shift 2
+  echo "== tests as $label"
+  set +e
+  "$@" 2>&1 | tee "$log"
+  local status=${PIPESTATUS[0]}
+  set -e
+  return "$status"
+}
+
+# The closing block of a ctest run: from its "tests passed" line on.
+summary() {
+  sed -n '/tests passed, .* tests failed out of/,$p' "$1"
+}
+
+ctest_args=(-j "$jobs" --output-on-failure --timeout 300)
+
+if [ "$(id -u)" -ne 0 ]; then
+  if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    export XDG_RUNTIME_DIR="$scratch/runtime"
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+  fi
+  status=0
+  run_tests "$(id -un)" "$scratch/tests.log" \
+    ctest --test-dir "$build" "${ctest_args[@]}" || status=$?
+  echo "== summary of the tests as $(id -un)"
+  summary "$scratch/tests.log"
+  exit "$status"
+fi
+
+as_test_user() {
+  setpriv --reuid="$test_user" --regid="$test_user" --init-groups -- "$@"
+}
+
+# Lets the test user enter every folder above the build folder and read the
+# test programs and their helpers.
+grant_access() {
+  local folder="" part
+  local -a parts
+  IFS=/ read -r -a parts <<<"${build#/}"
+  for part in "${parts[@]}"; do
+    folder="$folder/$part"
+    if ! as_test_user test -x "$folder"; then
+      getfacl -p "$folder" >>"$acl_backup"
+      setfacl -m "u:$test_user:x" "$folder"
+    fi
+  done
+  local unreadable
+  unreadable=$(as_test_user find "$build/tests" \( ! -readable -o -type d ! -executable \) \
+    -print -quit 2>&1) || unreadable="$build/tests"
+  if [ -n "$unreadable" ]; then
+    getfacl -pR "$build/tests" >>"$acl_backup"
+    setfacl -R -m "u:$test_user:rX" "$build/tests"
+  fi
+}
+
+if ! id -u "$test_user" >/dev/null 2>&1; then
+  useradd --system --user-group --no-create-home --home-dir /nonexistent \
+    --shell /usr/sbin/nologin "$test_user"
+fi
+grant_access
+
+# The test user's own folders, and a copy of the test lists (they name the
+# test programs by absolute paths) for its ctest to write its logs beside.
+chmod 711 "$scratch"
+user_root="$scratch/$test_user"
+mkdir -m 700 "$user_root" "$user_root/home" "$user_root/tmp" "$user_root/runtime" \
+  "$user_root/ctest"
+(cd "$build" && find . -name CTestTestfile.cmake -exec cp --parents {} "$user_root/ctest" \;)
+chown -R "$test_user:$test_user" "$user_root"
+
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  export XDG_RUNTIME_DIR="$scratch/root-runtime"
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+fi
+
+root_status=0
+run_tests root "$scratch/root.log" \
+  ctest --test-dir "$build" "${ctest_args[@]}" || root_status=$?
+
+user_status=0
+run_tests "$test_user" "$scratch/user.log" \
+  as_test_user env -i PATH="$PATH" LANG="${LANG:-C.UTF-8}" QT_QPA_PLATFORM=offscreen \
+  HOME="$user_root/home" TMPDIR="$user_root/tmp" XDG_RUNTIME_DIR="$user_root/runtime" \
+  sh -c 'cd "$HOME" && exec "$@"' sh \
+  ctest --test-dir "$user_root/ctest" "${ctest_args[@]}" || user_status=$?
+
+echo "== summary of the tests as root"
+summary "$scratch/root.log"
+echo "== summary of the tests as $test_user"
+summary "$scratch/user.log"
+[ "$root_status" -eq 0 ] && [ "$user_status" -eq 0 ]

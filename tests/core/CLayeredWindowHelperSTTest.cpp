@@ -1,3 +1,4 @@
+#include <QObject>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -37,6 +38,9 @@ TEST(CLayeredWindowHelperST, NoWindowFails) {
     CLayeredWindowHelperST helper;
     EXPECT_FALSE(helper.AddLayeredStyle(nullptr));
     EXPECT_FALSE(helper.SetTransparentPercentage(nullptr, 50));
+    QObject notAWindow;
+    EXPECT_FALSE(helper.AddLayeredStyle(&notAWindow));
+    EXPECT_FALSE(helper.SetTransparentPercentage(&notAWindow, 50));
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "core/CProcess.h"
+#include "platform/Folders.h"
+#include "tests/support/OutsideProcess.h"
 
 namespace {
 
@@ -57,6 +59,13 @@ public:
 
 private:
     qint64 pid_ = 0;
+};
+
+struct ScopedProgramFolder {
+    explicit ScopedProgramFolder(const QString& folder) {
+        platform::Folders::setProgramFolderOverride(folder);
+    }
+    ~ScopedProgramFolder() { platform::Folders::setProgramFolderOverride(QString()); }
 };
 
 TEST(CProcess, ExecutePassesQuotedArgumentsWithoutAShell) {
@@ -117,6 +126,32 @@ TEST(CProcess, TerminateByNameEndsOnlyOurOwnChild) {
     EXPECT_TRUE(isRunning(outside.pid()));
     EXPECT_FALSE(CProcess::Terminate(QStringLiteral("sleep")));
     EXPECT_TRUE(isRunning(outside.pid()));
+}
+
+// A program of the suite that this client did not start (the user or another
+// program did) is ended by a part of its name; the same program file run from
+// any other folder is not.
+TEST(CProcess, TerminateByNameEndsAProgramOfTheSuiteThatWeDidNotStart) {
+    QTemporaryDir suite;
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(suite.isValid());
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString program = suite.filePath(QStringLiteral("tessaly_sleeper"));
+    const QString copy = elsewhere.filePath(QStringLiteral("tessaly_sleeper"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TESSALY_SLEEPER), program));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TESSALY_SLEEPER), copy));
+    const ScopedProgramFolder programFolder(suite.path());
+
+    testsupport::OutsideProcess other(copy, {copy});
+    testsupport::OutsideProcess running(program, {program});
+    ASSERT_TRUE(other.running());
+    ASSERT_TRUE(running.running());
+
+    EXPECT_FALSE(CProcess::Terminate(QStringLiteral("launcher")));
+    EXPECT_TRUE(CProcess::Terminate(QStringLiteral("SLEEPER")));
+    EXPECT_TRUE(running.waitForExit(kWaitMs));
+    EXPECT_FALSE(CProcess::Terminate(QStringLiteral("SLEEPER")));
+    EXPECT_TRUE(other.running());
 }
 
 TEST(CProcess, TerminateRefusesAnEmptyName) {

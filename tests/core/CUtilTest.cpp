@@ -107,7 +107,7 @@ TEST_F(CUtilFolders, WritableProgramFolderHoldsTheUserData) {
 TEST_F(CUtilFolders, UnwritableProgramFolderMovesTheUserDataToTheDataHome) {
     EXPECT_EQ(platform::Folders::dataFolderFor(QStringLiteral("/opt/Tessaly/"), false,
                                                QStringLiteral("/home/u/.local/share/")),
-              QStringLiteral("/home/u/.local/share/Tessaly/"));
+              QStringLiteral("/home/u/.local/share/tessaly/"));
     EXPECT_EQ(platform::Folders::dataFolderFor(QStringLiteral("/opt/Tessaly/"), true,
                                                QStringLiteral("/home/u/.local/share/")),
               QStringLiteral("/opt/Tessaly/"));

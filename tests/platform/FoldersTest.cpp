@@ -66,11 +66,18 @@ TEST(Folders, DataFolderRule) {
         const char* dataHome;
         const char* expected;
     };
+    // An installed suite keeps its data in the suite's folder of the data
+    // home, whatever its program folder is called; one in a folder of the
+    // user's own keeps it beside the programs.
     const Case cases[] = {
         {"/home/u/tessaly/", true, "/home/u/.local/share/", "/home/u/tessaly/"},
-        {"/opt/Tessaly/", false, "/home/u/.local/share/", "/home/u/.local/share/Tessaly/"},
-        {"/opt/Tessaly", false, "/home/u/.local/share", "/home/u/.local/share/Tessaly/"},
-        {"/usr/lib/tessaly/bin/", false, "/d/", "/d/bin/"},
+        {"/home/u/apps/bin", true, "/home/u/.local/share/", "/home/u/apps/bin/"},
+        {"/usr/bin/", false, "/home/u/.local/share/", "/home/u/.local/share/tessaly/"},
+        {"/opt/tessaly/", false, "/home/u/.local/share/", "/home/u/.local/share/tessaly/"},
+        {"/opt/Tessaly", false, "/home/u/.local/share", "/home/u/.local/share/tessaly/"},
+        {"/opt/other/", false, "/home/u/.local/share/", "/home/u/.local/share/tessaly/"},
+        {"/usr/lib/tessaly/bin/", false, "/d/", "/d/tessaly/"},
+        {"/", false, "/d/", "/d/tessaly/"},
         // Without a data home the program folder is all there is.
         {"/opt/Tessaly/", false, "", "/opt/Tessaly/"},
     };
@@ -110,8 +117,8 @@ TEST(Folders, UnwritableProgramFolderMovesDataToTheXdgDataHome) {
     const QString dataHome = root.filePath(QStringLiteral("share"));
     ScopedEnv env("XDG_DATA_HOME", QFile::encodeName(dataHome));
     ScopedProgramFolder override(program);
-    EXPECT_EQ(Folders::dataFolder(), dataHome + QStringLiteral("/Tessaly/"));
-    EXPECT_TRUE(QFileInfo(dataHome + QStringLiteral("/Tessaly")).isDir());
+    EXPECT_EQ(Folders::dataFolder(), dataHome + QStringLiteral("/tessaly/"));
+    EXPECT_TRUE(QFileInfo(dataHome + QStringLiteral("/tessaly")).isDir());
     ::chmod(QFile::encodeName(program).constData(), 0755);
 }
 
@@ -179,8 +186,13 @@ TEST_F(RuntimeFolderTest, RefusesAFolderOfAnotherUser) {
 TEST(Folders, RuntimeFolderFallsBackToTmpWithoutXdgRuntimeDir) {
     ScopedEnv env("XDG_RUNTIME_DIR", std::nullopt);
     const QString expected = QStringLiteral("/tmp/tessaly-%1/").arg(::geteuid());
+    // A running program of the suite may use the folder already; only one
+    // that the test made goes again (and only while it is empty).
+    const bool existed = QFileInfo::exists(expected);
     EXPECT_EQ(Folders::runtimeFolder(), expected);
     EXPECT_EQ(modeOf(expected), 0700u);
+    if (!existed)
+        QDir().rmdir(expected);
 }
 
 TEST(Folders, WindowsSeparatorsBecomeSlashes) {

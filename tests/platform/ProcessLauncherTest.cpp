@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ProcessLauncher.h"
+#include "tests/support/OutsideProcess.h"
 
 using platform::ChildId;
 using platform::LaunchRequest;
@@ -161,12 +162,15 @@ TEST_F(ProcessLauncherTest, ChildThatEndsByItselfIsReaped) {
 }
 
 TEST_F(ProcessLauncherTest, EndChildRefusesProcessesWeDidNotStart) {
-    for (ChildId id : {ChildId(::getppid()), ChildId(::getpid()), ChildId(1), ChildId(0),
+    // A process of ours that the launcher did not start.
+    testsupport::OutsideProcess outside(kShell, {kShell, "-c", "exec sleep 60"});
+    ASSERT_TRUE(outside.running());
+    for (ChildId id : {ChildId(outside.pid()), ChildId(::getpid()), ChildId(1), ChildId(0),
                        ChildId(-1), ChildId(-::getpgrp())}) {
         EXPECT_FALSE(ProcessLauncher::endChild(id)) << id;
         EXPECT_FALSE(ProcessLauncher::isChildRunning(id)) << id;
     }
-    EXPECT_EQ(::kill(::getppid(), 0), 0);
+    EXPECT_TRUE(outside.running());
 }
 
 TEST_F(ProcessLauncherTest, ChildrenStartedFromManyThreadsAreAllTrackedAndReaped) {

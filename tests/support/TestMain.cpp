@@ -1,12 +1,10 @@
-// Shared main of every test executable: a QApplication on the offscreen
-// platform, so window tests need no display and event loops are available.
-#include <QApplication>
+// Shared main of the test executables of libraries without widgets: a
+// QGuiApplication, so that these executables never link Qt Widgets and a
+// widget reached from such a library fails to link.
+#include <QGuiApplication>
 
-#include <gtest/gtest.h>
+#include "tests/support/RunTests.h"
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return testsupport::runTests<QGuiApplication>(argc, argv);
 }
