@@ -1,0 +1,38 @@
+#pragma once
+// The window messages, commands and timers of the client's windows that the
+// messenger core sends, posts or sets. Texts and records travel by pointer
+// (see IncomingPacketDispatcher.h) and only to windows of this program.
+
+#include <cstdint>
+
+#include "platform/WindowMessages.h"
+
+// To the login page.
+inline constexpr std::uint32_t UM_NOTIFY_LOGIN_PACKET = platform::WM_USER + 801;
+inline constexpr std::uint32_t UM_CONNECT_RESULT = platform::WM_USER + 716;
+// To the contact trees, the search view and the pickers.
+inline constexpr std::uint32_t UM_REBUILD_MY_LIST = platform::WM_USER + 802;
+inline constexpr std::uint32_t UM_REBUILD_GROUP_LIST = platform::WM_USER + 803;
+inline constexpr std::uint32_t UM_SEARCH_USER_PROGRESS = platform::WM_USER + 805;
+inline constexpr std::uint32_t UM_SEARCH_USER_DONE = platform::WM_USER + 806;
+inline constexpr std::uint32_t UM_PICKER_USER_ENTRY = platform::WM_USER + 705;
+inline constexpr std::uint32_t UM_SEARCH_USER_RESULT_PICKER = platform::WM_USER + 706;
+// To the main view and the main frame.
+inline constexpr std::uint32_t UM_NOTIFY_PACKET_WHISPER_INFO = platform::WM_USER + 804;
+inline constexpr std::uint32_t UM_NOTIFY_RECEIVE_PACKET = platform::WM_USER + 807;
+inline constexpr std::uint32_t UM_LOGIN_STATE_CHANGED = platform::WM_USER + 809;
+inline constexpr std::uint32_t UM_POPUP_REQUEST = platform::WM_USER + 727;
+// WM_COPYDATA codes of the call events to the phone console.
+inline constexpr std::uintptr_t CD_CALL_DELIVERED = 2038;
+inline constexpr std::uintptr_t CD_CALL_ESTABLISHED = 2039;
+inline constexpr std::uintptr_t CD_CALL_CLEARED = 2040;
+
+// Commands of the main frame.
+inline constexpr std::uintptr_t ID_LOGOUT = 32831;
+inline constexpr std::uintptr_t ID_APP_QUIT = 32889;
+
+// Timers of the main frame and the main view.
+inline constexpr std::uintptr_t TIMER_CONNECTION_WATCHDOG = 7004;
+inline constexpr std::uintptr_t TIMER_DIRECTORY_DOWNLOAD = 7017;
+inline constexpr std::uintptr_t TIMER_KEEP_ALIVE = 7020;
+inline constexpr std::uint32_t kDirectoryDownloadTimeoutMs = 4000;
