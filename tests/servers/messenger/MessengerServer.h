@@ -10,6 +10,8 @@
 // what it received before it is seen here, so bytes that a test sends after
 // a wait for received bytes follow every answer to them.
 //
+// The process needs a QCoreApplication (or a kin), as the server thread
+// runs an event loop.
 // Thread-safe: any thread but the server's own calls it. The session book's
 // mutex guards what the waits and reads see; everything else belongs to the
 // server thread.

@@ -19,6 +19,8 @@
 // Every byte received is recorded in the session book once acted on.
 // Lives on the server thread; no locks of its own.
 
+#include <initializer_list>
+
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QObject>
