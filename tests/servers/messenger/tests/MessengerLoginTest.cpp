@@ -155,6 +155,39 @@ TEST_F(MessengerLoginTest, KoreanIdsAndPasswordsTravelInCodePage949) {
     EXPECT_EQ(server.userOf(0), QStringLiteral("홍길동"));
 }
 
+TEST(MessengerSampleTest, TheSampleServesAWholeLoginWithItsOwnRows) {
+    MessengerServer server(*OrganisationFile::read(SAMPLE_ORGANISATION));
+    ASSERT_TRUE(server.listen());
+    RawClient client;
+    ASSERT_TRUE(client.connectTo(server.port()));
+    expectNext(client, "WhoRU?\f");
+    ASSERT_TRUE(client.write("parkjh\tpark0815"));
+    expectNext(client, "Password\f");
+    const std::pair<const char*, QByteArray> steps[] = {
+        {"Password\t127.0.0.1\f", "Welcome\f"},
+        {"GOR\f", "OrganizationSize\t20\f"},
+        {"OrganizationRequest\f", "OrganizationEnd\f"},
+        {"FavorateRequest\f", "FavorateEnd\f"},
+        {"MyFolderRequest\f", "MyFolderEnd\f"},
+        {"ConfigRequest\f", "ConfigEnd\f"},
+        {"Thanks\f", "GOREND\f"},
+        {"GUL\f", "HaveAGoodTime\f"},
+    };
+    QByteArray stream;
+    for (const auto& [request, end] : steps) {
+        ASSERT_TRUE(client.write(request));
+        const QByteArray answer = client.readThrough(end);
+        ASSERT_FALSE(answer.isEmpty()) << request;
+        stream += answer;
+    }
+    EXPECT_TRUE(stream.contains(wire("Organization\tD211\tD210\t\t6\t서버파트\t1\t\t\f")));
+    EXPECT_TRUE(stream.contains(wire("Organization\tparkjh\tD120\t\t2\t")));
+    EXPECT_TRUE(stream.contains(wire("Config\tPHONELABEL:내선\f")));
+    // parkjh keeps no favourites or folders: the streams are their end words alone.
+    EXPECT_TRUE(stream.contains("\fFavorateEnd\fMyFolderEnd\f"));
+    EXPECT_TRUE(server.waitForLoggedIn("parkjh", kBoundMs));
+}
+
 TEST_F(MessengerLoginTest, HttpPrefixIsRequiredWhereExpected) {
     server_.setHttpPrefixExpected(true);
     RawClient withPrefix;

@@ -85,5 +85,14 @@ TEST_F(MessengerRequestOrderTest, RequestsPackedIntoOneWriteAreAnsweredInOrder) 
     expectNext(client, "nop\f");
 }
 
+TEST_F(MessengerRequestOrderTest, ARequestMayArriveInPieces) {
+    RawClient client;
+    logIn(client, 0, "kim\tpw1", "10.1.1.1");
+    for (const char* piece : {"UD", "T\tkim", "\tl", "ee", "\f"})
+        say(client, 0, piece);
+    expectNext(client, "Organization" + kLeeRow);
+    expectNothingMore(client, 0);
+}
+
 }  // namespace
 }  // namespace messengerserver::test

@@ -74,6 +74,14 @@ TEST_F(MessengerScriptingTest, SplitsTheStreamAtGivenOffsets) {
     expectNext(client, "Welcome\f");
 }
 
+TEST_F(MessengerScriptingTest, AWholeLoginSurvivesSingleByteWrites) {
+    server_.setWriteSplit(WriteSplit::everyByte(0));
+    RawClient client;
+    logIn(client, 0, "kim\tpw1", "10.1.1.1");
+    say(client, 0, "UDT\tkim\tlee\f");
+    expectNext(client, wire("Organization\tlee\tD2\t\t0\t이영희#대리\t2\t\t\f"));
+}
+
 TEST_F(MessengerScriptingTest, SplitOfOneSessionLeavesTheOthersWhole) {
     RawClient split;
     connect(split, 0);
