@@ -1,0 +1,68 @@
+#pragma once
+// The server side of the messenger server double: listens, makes a session of
+// every connection, holds the organisation and the live presence, and passes
+// news between sessions: "Connect" to the others when a user has logged in,
+// "Icon" to the others when a user changes presence, "Icon" 0 when a user's
+// last session ends. Carries out the test's commands for the facade.
+// Lives on the server thread; no locks (the session book has its own).
+
+#include <optional>
+
+#include <QByteArray>
+#include <QHash>
+#include <QHostAddress>
+#include <QObject>
+
+#include "tests/servers/messenger/Organisation.h"
+#include "tests/servers/messenger/PresenceBoard.h"
+#include "tests/servers/messenger/SessionSettings.h"
+
+class QTcpServer;
+
+namespace messengerserver {
+
+class MessengerSession;
+class SessionBook;
+
+class MessengerListener : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kAllSessions = -1;
+
+    MessengerListener(Organisation organisation, SessionBook& book);
+
+    bool listen(const QHostAddress& address, quint16 port, QString* error);
+    quint16 port() const;
+    // Stops listening and drops every connection at once.
+    void closeAll();
+
+    const Organisation& organisation() const { return organisation_; }
+    const PresenceBoard& presence() const { return presence_; }
+    SessionBook& book() { return book_; }
+
+    // Called by sessions.
+    void sessionLoggedIn(MessengerSession& session);
+    void presenceChanged(MessengerSession& session, const QByteArray& state);
+
+    // The test's commands; a session number that is not open is refused.
+    void setWriteSplit(int session, const WriteSplit& split);
+    void setSilent(int session, bool silent);
+    void setHttpPrefixExpected(bool expected);
+    bool send(int session, const QByteArray& bytes);
+    bool close(int session);
+
+private:
+    void acceptConnections();
+    void sessionEnded(MessengerSession* session);
+    void tellOthers(const MessengerSession& sender, const QByteArray& packet);
+
+    QTcpServer* server_;
+    Organisation organisation_;
+    PresenceBoard presence_;
+    SessionBook& book_;
+    QHash<int, MessengerSession*> sessions_;  // the open ones
+    SessionSettings defaults_;
+    std::optional<bool> httpPrefixExpected_;  // by the port when not set
+};
+
+}  // namespace messengerserver

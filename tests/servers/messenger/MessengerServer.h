@@ -1,0 +1,91 @@
+#pragma once
+// A local messenger server for tests, benchmarks and the demo, written from
+// the server's side of the protocol. It runs on a thread of its own, so a
+// test may block in its waits while the client under test talks to it.
+//
+// Sessions are numbered from 0 in the order the server accepted them. A test
+// can send any bytes or packets on a session, cut the server's writes at any
+// byte, close a connection, make the server go silent, and read every byte a
+// client sent. Commands are in effect when they return. A session acts on
+// what it received before it is seen here, so bytes that a test sends after
+// a wait for received bytes follow every answer to them.
+//
+// The process needs a QCoreApplication (or a kin), as the server thread
+// runs an event loop.
+// Thread-safe: any thread but the server's own calls it. The session book's
+// mutex guards what the waits and reads see; everything else belongs to the
+// server thread.
+
+#include <memory>
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+
+#include "tests/servers/messenger/Organisation.h"
+#include "tests/servers/messenger/SessionBook.h"
+#include "tests/servers/messenger/WriteSplit.h"
+
+namespace messengerserver {
+
+class MessengerListener;
+
+class MessengerServer {
+public:
+    // For the commands that can touch every session: the open ones and
+    // every later one.
+    static constexpr int kAllSessions = -1;
+
+    explicit MessengerServer(Organisation organisation);
+    // Drops every connection and ends the server thread.
+    ~MessengerServer();
+    MessengerServer(const MessengerServer&) = delete;
+    MessengerServer& operator=(const MessengerServer&) = delete;
+
+    // Port 0 picks a free port; see port().
+    bool listen(quint16 port = 0, const QHostAddress& address = QHostAddress::LocalHost,
+                QString* error = nullptr);
+    quint16 port() const;
+
+    void setWriteSplit(const WriteSplit& split, int session = kAllSessions);
+    // Silent: receives and records, answers nothing and relays nothing.
+    void setSilent(bool silent, int session = kAllSessions);
+    // Whether login answers must carry the HTTP request line in front; by
+    // default they must exactly when the server listens on port 80 or 8080.
+    void setHttpPrefixExpected(bool expected);
+
+    // These return false when the session is not open.
+    bool send(int session, const QByteArray& bytes);
+    // The fields in code page 949, TAB-separated, with the form feed.
+    bool sendPacket(int session, const QStringList& fields);
+    // Closes the connection once what is queued for it has gone out.
+    bool close(int session);
+
+    int sessionCount() const;
+    QByteArray received(int session) const;
+    QString userOf(int session) const;
+    bool isLoggedIn(int session) const;
+    bool isOpen(int session) const;
+    // The newest open session logged in as the user; -1 when there is none.
+    int sessionOfUser(const QString& userId) const;
+
+    // Bounded waits: true when the condition holds within ms.
+    bool waitForSessions(int count, int ms) const;
+    bool waitForReceived(int session, const QByteArray& bytes, int ms) const;
+    // The session has received at least count bytes, and has acted on them.
+    bool waitForReceivedCount(int session, qsizetype count, int ms) const;
+    bool waitForLoggedIn(const QString& userId, int ms) const;
+    bool waitForClosed(int session, int ms) const;
+
+private:
+    template <typename Call>
+    void runOnServerThread(Call call) const;
+
+    SessionBook book_;
+    QThread thread_;
+    MessengerListener* listener_;
+};
+
+}  // namespace messengerserver

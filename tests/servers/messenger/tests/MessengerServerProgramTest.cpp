@@ -1,0 +1,153 @@
+// The program tessaly_messenger_server: it says its port, serves, and stops
+// on a signal, on a closed standard input and after its time, so it never
+// outlives whoever started it.
+
+#include <csignal>
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include "tests/servers/messenger/OrganisationGenerator.h"
+#include "tests/servers/messenger/tests/RawClient.h"
+
+namespace messengerserver::test {
+namespace {
+
+class ServerProgram {
+public:
+    explicit ServerProgram(QStringList arguments) {
+        process_.start(TESSALY_MESSENGER_SERVER, arguments);
+    }
+    ~ServerProgram() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(kBoundMs);
+        }
+    }
+
+    // The port of its "listening <port>" line; 0 when none came.
+    quint16 port() {
+        while (!process_.canReadLine()) {
+            if (!process_.waitForReadyRead(kBoundMs))
+                return 0;
+        }
+        const QList<QByteArray> words = process_.readLine().trimmed().split(' ');
+        if (words.size() != 2 || words[0] != "listening")
+            return 0;
+        return words[1].toUShort();
+    }
+
+    bool endsNormally() {
+        return process_.waitForFinished(kBoundMs) && process_.exitStatus() == QProcess::NormalExit;
+    }
+
+    QProcess& process() { return process_; }
+
+private:
+    QProcess process_;
+};
+
+QStringList sampleArguments() {
+    return {"--port", "0", "--organisation", SAMPLE_ORGANISATION};
+}
+
+void expectGreetingAndLogin(quint16 port, const char* answer) {
+    RawClient client;
+    ASSERT_TRUE(client.connectTo(port));
+    expectNext(client, "WhoRU?\f");
+    ASSERT_TRUE(client.write(answer));
+    expectNext(client, "Password\f");
+}
+
+class ProgramStopSignalTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(ProgramStopSignalTest, ServesTheSampleUntilTheSignal) {
+    ServerProgram program(sampleArguments());
+    const quint16 port = program.port();
+    ASSERT_NE(port, 0);
+    expectGreetingAndLogin(port, "kimmj\t1234");
+    ASSERT_EQ(::kill(static_cast<pid_t>(program.process().processId()), GetParam()), 0);
+    EXPECT_TRUE(program.endsNormally());
+    EXPECT_EQ(program.process().exitCode(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ProgramStopSignalTest, ::testing::Values(SIGTERM, SIGINT));
+
+TEST(MessengerServerProgramTest, StopsWhenItsInputClosesWhenAsked) {
+    QStringList arguments = sampleArguments();
+    arguments << "--stop-on-stdin-close";
+    ServerProgram program(arguments);
+    ASSERT_NE(program.port(), 0);
+    program.process().write("anything\n");
+    program.process().closeWriteChannel();
+    EXPECT_TRUE(program.endsNormally());
+}
+
+TEST(MessengerServerProgramTest, StopsAfterItsTime) {
+    QStringList arguments = sampleArguments();
+    arguments << "--quit-after-seconds"
+              << "1";
+    ServerProgram program(arguments);
+    ASSERT_NE(program.port(), 0);
+    EXPECT_TRUE(program.endsNormally());
+}
+
+TEST(MessengerServerProgramTest, ServesAGeneratedOrganisation) {
+    ServerProgram program({"--port", "0", "--generate-users", "2000", "--generate-departments",
+                           "100", "--quit-after-seconds", "60"});
+    const quint16 port = program.port();
+    ASSERT_NE(port, 0);
+    RawClient client;
+    ASSERT_TRUE(client.connectTo(port));
+    expectNext(client, "WhoRU?\f");
+    ASSERT_TRUE(client.write(OrganisationGenerator::userId(1).toLatin1() + "\t" +
+                             OrganisationGenerator::kPassword.toLatin1()));
+    expectNext(client, "Password\f");
+    ASSERT_TRUE(client.write("Password\t127.0.0.1\f"));
+    expectNext(client, "Welcome\f");
+    ASSERT_TRUE(client.write("GOR\f"));
+    EXPECT_EQ(client.readThrough("\f"), "OrganizationSize\t2100\f");
+}
+
+struct BadArguments {
+    const char* name;
+    QStringList arguments;
+    const char* message;
+};
+
+void PrintTo(const BadArguments& value, std::ostream* out) {
+    *out << value.name;
+}
+
+class ProgramArgumentTest : public ::testing::TestWithParam<BadArguments> {};
+
+TEST_P(ProgramArgumentTest, RefusesToStart) {
+    ServerProgram program(GetParam().arguments);
+    ASSERT_TRUE(program.process().waitForFinished(kBoundMs));
+    EXPECT_EQ(program.process().exitCode(), 2);
+    EXPECT_TRUE(program.process().readAllStandardOutput().isEmpty());
+    EXPECT_TRUE(program.process().readAllStandardError().contains(GetParam().message));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, ProgramArgumentTest,
+    ::testing::Values(
+        BadArguments{"NoPort", {"--organisation", SAMPLE_ORGANISATION}, "--port"},
+        BadArguments{"PortTooLarge", {"--port", "70000", "--generate-users", "1"}, "--port"},
+        BadArguments{"NoOrganisation", {"--port", "0"}, "either"},
+        BadArguments{
+            "TwoOrganisations",
+            {"--port", "0", "--organisation", SAMPLE_ORGANISATION, "--generate-users", "5"},
+            "either"},
+        BadArguments{"MissingFile",
+                     {"--port", "0", "--organisation", "/nonexistent/org.tsv"},
+                     "/nonexistent/org.tsv"},
+        BadArguments{"NegativeCount", {"--port", "0", "--generate-users", "-5"}, "numbers"},
+        BadArguments{"BadAddress",
+                     {"--port", "0", "--generate-users", "5", "--address", "nowhere"},
+                     "--address"}),
+    [](const ::testing::TestParamInfo<BadArguments>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace messengerserver::test

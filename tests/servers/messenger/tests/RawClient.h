@@ -1,0 +1,99 @@
+#pragma once
+// A plain client for the server tests, written from raw bytes: it knows
+// nothing of the protocol, it writes what a test gives it and reads exactly
+// as many bytes as the test expects, so every byte the server sends is
+// checked in order. Every wait is bounded.
+// One test thread; blocking socket calls without an event loop.
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QHostAddress>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+namespace messengerserver::test {
+
+// Long enough for a machine busy with other test processes.
+inline constexpr int kBoundMs = 20000;
+
+class RawClient {
+public:
+    bool connectTo(quint16 port) {
+        socket_.connectToHost(QHostAddress::LocalHost, port);
+        return socket_.waitForConnected(kBoundMs);
+    }
+
+    bool write(const QByteArray& bytes) {
+        if (socket_.write(bytes) != bytes.size())
+            return false;
+        while (socket_.bytesToWrite() > 0) {
+            if (!socket_.waitForBytesWritten(kBoundMs))
+                return false;
+        }
+        return true;
+    }
+
+    // The next `count` bytes from the server; fewer when the bound passed or
+    // the server closed first.
+    QByteArray read(qsizetype count) {
+        const QDeadlineTimer deadline(kBoundMs);
+        while (buffer_.size() < count && fill(deadline)) {
+        }
+        const QByteArray taken = buffer_.left(count);
+        buffer_.remove(0, taken.size());
+        return taken;
+    }
+
+    // Everything up to and including the first `end`; empty when it did not
+    // come within the bound.
+    QByteArray readThrough(const QByteArray& end) {
+        const QDeadlineTimer deadline(kBoundMs);
+        qsizetype at = -1;
+        while ((at = buffer_.indexOf(end)) < 0) {
+            if (!fill(deadline))
+                return {};
+        }
+        const QByteArray taken = buffer_.left(at + end.size());
+        buffer_.remove(0, taken.size());
+        return taken;
+    }
+
+    // True when the server closed the connection; what it sent before stays
+    // readable.
+    bool waitForClosedByServer() {
+        const QDeadlineTimer deadline(kBoundMs);
+        while (socket_.state() == QAbstractSocket::ConnectedState) {
+            if (!fill(deadline) && socket_.state() == QAbstractSocket::ConnectedState)
+                return false;
+        }
+        return true;
+    }
+
+    void disconnect() {
+        socket_.disconnectFromHost();
+        if (socket_.state() != QAbstractSocket::UnconnectedState)
+            socket_.waitForDisconnected(kBoundMs);
+    }
+
+private:
+    bool fill(const QDeadlineTimer& deadline) {
+        if (socket_.bytesAvailable() == 0) {
+            if (deadline.hasExpired() ||
+                !socket_.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
+                return false;
+        }
+        buffer_.append(socket_.readAll());
+        return true;
+    }
+
+    QTcpSocket socket_;
+    QByteArray buffer_;
+};
+
+// The next bytes from the server are exactly these.
+inline void expectNext(RawClient& client, const QByteArray& bytes) {
+    EXPECT_EQ(client.read(bytes.size()), bytes);
+}
+
+}  // namespace messengerserver::test
