@@ -24,9 +24,11 @@ int CUserStatusNotifyAgent::Subscribe(platform::WindowHandle window, const QStri
                                       QString& displayName) {
     if (window.isNull() || userId.isEmpty())
         return 0;
-    CDBEmulator& directory = CDBEmulator::Instance();
-    directory.GetUserState(userId);
-    displayName = FormatUserDisplayName(directory.GetUserName(userId));
+    // One copy of the entry both fetches an unknown user and gives its name,
+    // so an unknown user costs one wait for the server, not two.
+    _tagTreeData user;
+    CDBEmulator::Instance().GetUserInfoAtOrganization(userId, user);
+    displayName = FormatUserDisplayName(user.strName);
 
     std::lock_guard guard(lock_);
     const auto record = std::find_if(records_.begin(), records_.end(),
