@@ -2,11 +2,16 @@
 #include <optional>
 #include <vector>
 
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include "core/CUserStatusNotifyAgent.h"
 #include "core/ClientMessages.h"
 #include "platform/MessageDispatcher.h"
+#include "platform/ProgramBus.h"
 #include "tests/core/DirectoryTestSupport.h"
 #include "tests/platform/TestThreads.h"
 
@@ -260,6 +265,88 @@ TEST_F(StatusSubscriptions, SubscriptionMessages) {
     EXPECT_EQ(agent.OnSubscriptionMessage(UM_UNSUBSCRIBE_WINDOW, 0, window), 0);
     EXPECT_EQ(agent.OnSubscriptionMessage(UM_REQUEST_SUBSCRIBED_STATUS, b, window), 0);
     EXPECT_EQ(w.received(), (std::vector<Posted>{status(a, 3), status(a, 3), status(b, 1)}));
+}
+
+// ---- A subscriber in another program ----
+
+// The main frame as far as subscriptions go: it hands WM_COPYDATA to the
+// register.
+class MainFrameStandIn : public platform::MessageTarget {
+public:
+    std::intptr_t handleMessage(std::uint32_t message, std::uintptr_t,
+                                std::intptr_t lParam) override {
+        const platform::CopyData* record = platform::copyDataFrom(lParam);
+        if (message != platform::WM_COPYDATA || !record)
+            return 0;
+        return CUserStatusNotifyAgent::Instance().OnSubscribeRequest(*record);
+    }
+};
+
+class StatusSubscriptionsOverTheBus : public ::testing::Test {
+protected:
+    static constexpr int kWaitMs = 20000;
+
+    void SetUp() override {
+        directory.Clear();
+        agent.RemoveAll();
+        directory.AddOrganization("kim", "D1", "", "1", "Kim", "1");
+        ASSERT_TRUE(folder.isValid());
+        bus = std::make_unique<platform::ProgramBus>(folder.path());
+        ASSERT_TRUE(bus->isListening());
+        bus->installAsRouter();
+        bus->acceptFromOtherPrograms({platform::WM_COPYDATA});
+        registration = platform::MessageDispatcher::instance().registerTarget(mainFrame);
+        bus->addWindow(registration.handle(), QStringLiteral("Tessaly_MainWnd"),
+                       QStringLiteral("Tessaly"));
+    }
+    void TearDown() override {
+        if (peer.state() != QProcess::NotRunning) {
+            peer.kill();
+            peer.waitForFinished(kWaitMs);
+        }
+        platform::MessageDispatcher::instance().setRemoteRouter(nullptr);
+        agent.RemoveAll();
+        directory.Clear();
+    }
+    // The next line the peer prints, with the word it starts with cut off.
+    QByteArray peerLine(const QByteArray& word) {
+        const bool ready = QTest::qWaitFor([&] { return peer.canReadLine(); }, kWaitMs);
+        EXPECT_TRUE(ready) << "the subscriber printed nothing";
+        const QByteArray line = ready ? peer.readLine().trimmed() : QByteArray();
+        EXPECT_TRUE(line.startsWith(word + ' ')) << line.constData();
+        return line.mid(word.size() + 1);
+    }
+
+    CDBEmulator& directory = CDBEmulator::Instance();
+    CUserStatusNotifyAgent& agent = CUserStatusNotifyAgent::Instance();
+    QTemporaryDir folder;
+    std::unique_ptr<platform::ProgramBus> bus;
+    MainFrameStandIn mainFrame;
+    platform::WindowRegistration registration;
+    QProcess peer;
+};
+
+TEST_F(StatusSubscriptionsOverTheBus, AnotherProgramSubscribesAndHearsEveryChange) {
+    peer.start(QStringLiteral(TESSALY_STATUS_SUBSCRIBER),
+               {folder.path(), QStringLiteral("Tessaly_MainWnd"), QStringLiteral("kim")});
+    ASSERT_TRUE(peer.waitForStarted(kWaitMs));
+    const WindowHandle peerWindow = WindowHandle::fromText(QString::fromLatin1(peerLine("ready")));
+    ASSERT_FALSE(peerWindow.isNull());
+    EXPECT_NE(peerWindow.slot(), platform::MessageDispatcher::programSlot());
+    const int cookie = peerLine("cookie").toInt();
+    ASSERT_GT(cookie, 0);
+
+    directory.SetUserState("kim", 3, "");
+    EXPECT_EQ(peerLine("status"), QByteArray::number(cookie) + " 3");
+    agent.NotifyWindow(peerWindow, cookie);
+    EXPECT_EQ(peerLine("status"), QByteArray::number(cookie) + " 3");
+
+    // When the program is gone, the next change drops its window.
+    peer.kill();
+    ASSERT_TRUE(peer.waitForFinished(kWaitMs));
+    directory.SetUserState("kim", 1, "");
+    QString name;
+    EXPECT_EQ(agent.Subscribe(peerWindow, "kim", name), cookie + 1);
 }
 
 }  // namespace
