@@ -36,8 +36,8 @@ bool isPresenceState(int state) {
     return state >= 0 && state <= 5;
 }
 
-// What the server's phone-state digits mean to the client: 1 on the phone,
-// 2 and 3 ringing, 4 its own value; anything else no phone state.
+// The phone states the client keeps: 1, 3 (for 2 and 3) and 4; any other
+// value of the server's phone-state text is no phone state.
 int mappedPhoneState(int value) {
     switch (value) {
         case 1:
@@ -61,6 +61,26 @@ QStringView firstDetailPart(QStringView name) {
     return colon >= 0 ? name.left(colon) : name;
 }
 
+QChar lowered(QChar c) {
+    if (c.unicode() < 0x80)
+        return c >= u'A' && c <= u'Z' ? QChar(c.unicode() + (u'a' - u'A')) : c;
+    return c.toLower();
+}
+
+// Whether the lower-cased text contains the (lower-case) part, lowering one
+// character at a time instead of making a lowered copy of every id.
+bool loweredContains(QStringView text, QStringView loweredPart) {
+    const qsizetype last = text.size() - loweredPart.size();
+    for (qsizetype start = 0; start <= last; ++start) {
+        qsizetype at = 0;
+        while (at < loweredPart.size() && lowered(text[start + at]) == loweredPart[at])
+            ++at;
+        if (at == loweredPart.size())
+            return true;
+    }
+    return false;
+}
+
 void logLine(const QString& text) {
     CLogFile::Instance().WriteText(text);
 }
@@ -82,7 +102,9 @@ struct CDBEmulator::Impl {
     OrganizationStore organization;
 
     std::recursive_mutex favoritesLock;
-    std::multimap<QString, Favorite> favorites;  // by id, ties in insertion order
+    // By id in code-unit order (byte order for the ASCII ids the server
+    // gives), rows of one id in insertion order.
+    std::multimap<QString, Favorite> favorites;
     int pendingSortOrders = 0;
 
     std::recursive_mutex myFolderLock;
@@ -761,10 +783,10 @@ bool CDBEmulator::SearchOrganization(int kind, const QString& text,
             break;
         }
         case 2: {
-            const QString lowered = text.toLower();
+            const QString loweredText = text.toLower();
             store.forEach([&](Index index) {
                 if (isPresenceState(store.state(index)) &&
-                    store.text(index, OrganizationStore::Id).contains(lowered, Qt::CaseInsensitive))
+                    loweredContains(store.text(index, OrganizationStore::Id), loweredText))
                     out.push_back(store.copy(index));
             });
             break;

@@ -9,16 +9,17 @@
 // Threads and locks: the socket thread stores rows, the packet worker
 // applies changes, the user-interface thread and the search view read. Each
 // inner store (organisation, favourites, my folders, configuration) has its
-// own re-entrant lock, held for the whole of one operation; copies are made
-// under it. Lock order: a thread holding the my-folder or favourites lock
-// may take the organisation lock, never the reverse, and never holds the
-// my-folder and favourites locks together; nothing is taken while the
-// configuration lock is held. The link lock guards the installed server
-// link and is held only while calling it, with no store lock held.
-// A fetch of an unknown user holds no lock of the store while it waits, and
-// is never made on the answer thread (it could not see its answer there): a
-// favourite stored there for a user not yet known takes its sort order when
-// the user's organisation row arrives.
+// own re-entrant lock, held for the whole of one operation (copies are made
+// under it) except while the operation fetches an unknown user. Lock order:
+// a thread holding the my-folder or favourites lock may take the
+// organisation lock, never the reverse, and never holds the my-folder and
+// favourites locks together; nothing is taken while the configuration lock
+// is held. The link lock guards the installed server link and is held only
+// while calling it, with no store lock held.
+// A fetch waits with no lock of the store held, so the thread that stores
+// the answer is never held up, and is never made on that thread (the
+// answer could not arrive): a favourite stored there for a user not yet
+// known takes its sort order when the user's organisation row arrives.
 
 #include <chrono>
 #include <functional>
