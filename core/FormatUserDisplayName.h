@@ -1,8 +1,8 @@
 #pragma once
 // The label of a person, and the parts of a directory entry's name text.
 // A name text holds up to eight parts separated by "#"; parts 1 and 2 may
-// carry a suffix after ":" that is not part of the value. Part 1 is the
-// name, part 2 the position; the server decides through its configuration
+// carry a suffix after ":" that is not part of the value. The first is the
+// name, the second the position; the server decides through its configuration
 // (USE_POSITION, USE_DETAIL_INFO, USE_DETAIL_INFO_INDEX,
 // USE_DETAIL_INFO_DELIMITER) whether the position and which further parts
 // the label shows.
