@@ -38,3 +38,13 @@ inline constexpr std::uintptr_t TIMER_CONNECTION_WATCHDOG = 7004;
 inline constexpr std::uintptr_t TIMER_DIRECTORY_DOWNLOAD = 7017;
 inline constexpr std::uintptr_t TIMER_KEEP_ALIVE = 7020;
 inline constexpr std::uint32_t kDirectoryDownloadTimeoutMs = 4000;
+
+// Presence subscriptions of other programs' windows: the main frame answers
+// WM_COPYDATA CD_STATUS_SUBSCRIBE ("<window>||<user id>") with a cookie and
+// hands the next three messages to the register; the register posts
+// UM_SUBSCRIBED_STATUS (wParam the cookie, lParam the state) on every change.
+inline constexpr std::uintptr_t CD_STATUS_SUBSCRIBE = 1638;
+inline constexpr std::uint32_t UM_SUBSCRIBED_STATUS = platform::WM_USER + 250;
+inline constexpr std::uint32_t UM_REQUEST_SUBSCRIBED_STATUS = platform::WM_USER + 251;
+inline constexpr std::uint32_t UM_UNSUBSCRIBE_STATUS = platform::WM_USER + 252;
+inline constexpr std::uint32_t UM_UNSUBSCRIBE_WINDOW = platform::WM_USER + 253;
