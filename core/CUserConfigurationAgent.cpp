@@ -1,13 +1,13 @@
 #include "core/CUserConfigurationAgent.h"
 
 #include <algorithm>
-#include <limits>
 
 #include <QFile>
 #include <QSaveFile>
 
 #include "core/CDBEmulator.h"
 #include "core/CUtil.h"
+#include "core/LeadingDecimal.h"
 #include "core/PlainName.h"
 #include "core/TextCipher.h"
 #include "platform/Cp949Codec.h"
@@ -40,26 +40,6 @@ QString WithoutLineEnds(QString line) {
 // A group name that holds a line break or NUL cannot be kept in its line.
 bool FitsInALine(const QString& text) {
     return !text.contains(u'\r') && !text.contains(u'\n') && !text.contains(QChar(u'\0'));
-}
-
-// atol as the file's other readers have it: leading blanks, a sign, as many
-// digits as follow; a 32-bit result that stops at its limits.
-int LeadingNumber(const QString& text) {
-    qsizetype i = 0;
-    while (i < text.size() && (text[i] == u' ' || (text[i] >= u'\t' && text[i] <= u'\r')))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
-    constexpr qint64 kLimit = qint64{std::numeric_limits<int>::max()} + 1;
-    qint64 magnitude = 0;
-    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
-        magnitude = std::min(kLimit, magnitude * 10 + (text[i].unicode() - u'0'));
-    const qint64 value = negative ? -magnitude : magnitude;
-    return static_cast<int>(std::clamp<qint64>(value, std::numeric_limits<int>::min(),
-                                               std::numeric_limits<int>::max()));
 }
 
 // What the writer puts after a group's last "|": "%d".
@@ -155,7 +135,7 @@ void CUserConfigurationAgent::ReadGroupStates(const QString& line) {
         pending = false;
         const QString name = entry.left(bar);
         if (!name.isEmpty())
-            groupStates_.emplace(name, LeadingNumber(entry.mid(bar + 1)));
+            groupStates_.emplace(name, leadingDecimal(entry.mid(bar + 1)));
     }
 }
 
@@ -177,13 +157,13 @@ void CUserConfigurationAgent::ReadAnswer(const QString& line) {
     awayAnswer_ = pieces[0] == QLatin1String("1");
     busyAnswer_ = pieces[1] == QLatin1String("1");
     font_.face = pieces[2];
-    font_.size = LeadingNumber(pieces[3]);
-    font_.colour = LeadingNumber(pieces[4]);
-    font_.strikeOut = LeadingNumber(pieces[5]);
-    font_.underline = LeadingNumber(pieces[6]);
-    font_.bold = LeadingNumber(pieces[7]);
-    font_.italic = LeadingNumber(pieces[8]);
-    font_.charset = static_cast<std::uint8_t>(LeadingNumber(pieces[9]));
+    font_.size = leadingDecimal(pieces[3]);
+    font_.colour = leadingDecimal(pieces[4]);
+    font_.strikeOut = leadingDecimal(pieces[5]);
+    font_.underline = leadingDecimal(pieces[6]);
+    font_.bold = leadingDecimal(pieces[7]);
+    font_.italic = leadingDecimal(pieces[8]);
+    font_.charset = static_cast<std::uint8_t>(leadingDecimal(pieces[9]));
     // The text is the whole rest of the line, "||" and all.
     const qsizetype textStart = AfterSeparators(plain, kAnswerFieldCount);
     answerText_ =

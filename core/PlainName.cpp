@@ -7,7 +7,7 @@ bool needsEscape(QChar c) {
 }
 
 void appendEscaped(QString& out, QChar c) {
-    out += QStringLiteral("%%%1").arg(c.unicode(), 2, 16, QChar(u'0')).toUpper();
+    out += u'%' + QStringLiteral("%1").arg(c.unicode(), 2, 16, QChar(u'0')).toUpper();
 }
 
 }  // namespace
