@@ -347,7 +347,7 @@ TEST_F(AppTest, NextNumberTextCountsOnAndStoresTheNumber) {
     EXPECT_EQ(CRegistry::GetValue(QStringLiteral("Number")), QStringLiteral("44"));
 }
 
-TEST_F(AppTest, CountersFromManyThreadsNeverRepeatAndTheStoredNumberNeverGoesBack) {
+TEST_F(AppTest, CountersFromManyThreadsNeverRepeat) {
     App().SetDailyCounter(0);
     constexpr int kThreads = 4;
     constexpr int kCalls = 25;

@@ -34,7 +34,8 @@ class OptionsFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(root_.isValid());
-        platform::Folders::setProgramFolderOverride(root_.path());
+        ASSERT_TRUE(QDir(root_.path()).mkdir(QStringLiteral("data")));
+        platform::Folders::setProgramFolderOverride(dataFolder());
         CDBEmulator::Instance().Clear();
     }
     void TearDown() override {
@@ -46,9 +47,8 @@ protected:
         ASSERT_TRUE(CDBEmulator::Instance().AddConfigurationInfo(
             enabled ? QStringLiteral("USE_SMS:Y") : QStringLiteral("USE_SMS:N")));
     }
-    QString path(const QString& user) const {
-        return root_.filePath(user + QStringLiteral(".cfg"));
-    }
+    QString dataFolder() const { return root_.filePath(QStringLiteral("data")) + u'/'; }
+    QString path(const QString& user) const { return dataFolder() + user + QStringLiteral(".cfg"); }
     QByteArray fileBytes(const QString& user) const {
         QFile file(path(user));
         EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path(user).toStdString();
@@ -106,7 +106,7 @@ TEST_F(OptionsFileTest, AnEmptyUserIdIsRefused) {
 TEST_F(OptionsFileTest, SaveWithNoUserLoadedTouchesNoFile) {
     agent_.SetListFilter(true);
     EXPECT_FALSE(agent_.Save());
-    EXPECT_TRUE(QDir(root_.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(QDir(dataFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST_F(OptionsFileTest, SaveWritesTheFiveLinesExactly) {
@@ -349,7 +349,7 @@ TEST_F(OptionsFileTest, GroupStatesAreReplacedOrAdded) {
 }
 
 TEST_F(OptionsFileTest, AFileThatCannotBeWrittenFailsAndKeepsWhatWasThere) {
-    ASSERT_TRUE(QDir(root_.path()).mkdir(QStringLiteral("hong.cfg")));
+    ASSERT_TRUE(QDir(dataFolder()).mkdir(QStringLiteral("hong.cfg")));
     ASSERT_TRUE(agent_.Load(QStringLiteral("hong")));
     EXPECT_FALSE(agent_.Save());
     EXPECT_TRUE(QFileInfo(path(QStringLiteral("hong"))).isDir());
@@ -360,7 +360,7 @@ TEST_F(OptionsFileTest, AUserIdNeverNamesAFileOutsideTheDataFolder) {
          {QStringLiteral("../evil"), QStringLiteral("a/b"), QStringLiteral("/tmp/x")}) {
         SCOPED_TRACE(user.toStdString());
         const QString file = CUserConfigurationAgent::FilePathFor(user);
-        EXPECT_EQ(QFileInfo(file).absolutePath(), QFileInfo(root_.path()).absoluteFilePath());
+        EXPECT_EQ(QFileInfo(file).absolutePath() + u'/', dataFolder());
         ASSERT_TRUE(agent_.Load(user));
         agent_.SetText(QStringLiteral("t"));
         ASSERT_TRUE(agent_.Save());
@@ -371,7 +371,9 @@ TEST_F(OptionsFileTest, AUserIdNeverNamesAFileOutsideTheDataFolder) {
     }
     EXPECT_EQ(CUserConfigurationAgent::FilePathFor(QStringLiteral("hong")),
               path(QStringLiteral("hong")));
-    EXPECT_FALSE(QFileInfo::exists(root_.filePath(QStringLiteral("../evil.cfg"))));
+    EXPECT_EQ(QDir(root_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"data"});
+    EXPECT_EQ(QDir(dataFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
 }
 
 TEST(CUserConfigurationAgent, FormatFontInfoIsTheChatFontDescriptor) {
