@@ -12,10 +12,11 @@
 // Threads: the setters, SetLoginState and the folder functions run on the
 // user-interface thread. Every getter may be called from any thread (the
 // socket thread and the daemon's worker read the login state); the numbers
-// are atomic and the texts are copied under `texts_`'s lock. NextSequence and
-// NextNumberText may be called from any thread; `counterLock_` guards the
-// counter and the "Number" value written from it, so the stored number never
-// goes back. Neither lock is held while anything else is called.
+// are atomic and the texts are copied under the lock of `texts_`, a leaf.
+// NextSequence and NextNumberText may be called from any thread:
+// `counterLock_` guards the counter and is held while NextNumberText writes
+// "Number" (the registry store's lock comes after it), so the stored number
+// never goes back. No lock is held while SetLoginState calls out.
 
 #include <atomic>
 #include <cstdint>

@@ -5,9 +5,9 @@
 // itself with CQuarrowMessengerApp::SetServerLinkControl.
 //
 // Threads: called on the user-interface thread. disconnect() and stop() may
-// wait for the link's threads; the link keeps them from waiting on the
-// user-interface thread meanwhile (it handles messages sent to it while it
-// waits).
+// wait for the link's threads; while they wait, the messages those threads
+// send to the user-interface thread must still be handled (LocalEventWait),
+// or the two would wait on each other.
 
 class ServerLinkControl {
 public:

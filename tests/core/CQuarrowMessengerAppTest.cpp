@@ -390,6 +390,11 @@ TEST_F(AppTest, MessageDataBaseGetsItsSlash) {
     EXPECT_EQ(App().GetMDFolder(QStringLiteral("SendFile"), QStringLiteral("hong")),
               base + QStringLiteral("/SendFile/hong/"));
     EXPECT_TRUE(QFileInfo(base + QStringLiteral("/SendFile/hong")).isDir());
+    // The archive is the user's own.
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                         QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+    EXPECT_EQ(QFileInfo(base + QStringLiteral("/SendFile")).permissions(), ownerOnly);
+    EXPECT_EQ(QFileInfo(base + QStringLiteral("/SendFile/hong")).permissions(), ownerOnly);
     EXPECT_EQ(setting(settings::kDefaultMdPath), base);
     setSetting(settings::kDefaultMdPath, base + u'/');
     EXPECT_EQ(App().GetMDFolder(QString(), QString()), base + u'/');
