@@ -1,0 +1,501 @@
+#include "core/IncomingPacketDispatcher.h"
+
+#include <cerrno>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+#include <QFile>
+
+#include "core/CDBEmulator.h"
+#include "core/CLogFile.h"
+#include "core/ClientMessages.h"
+#include "core/ClientServices.h"
+#include "core/FormatUserDisplayName.h"
+#include "platform/Cp949Codec.h"
+#include "platform/MessageDispatcher.h"
+
+using platform::Cp949Codec;
+using platform::WindowHandle;
+
+namespace {
+
+// Event codes of UM_NOTIFY_PACKET_WHISPER_INFO to the main view.
+enum ViewEvent : std::uintptr_t {
+    kStatus = 1,
+    kConnect = 2,
+    kIcon = 3,
+    kWhisper = 5,
+    kWhisperInvite = 6,
+    kWhisperJoin = 7,
+    kWhisperInfo = 8,
+    kWhisperEnd = 9,
+    kVideoChatRequest = 10,
+    kVoiceChatRequest = 11,
+    kVideoExit = 12,
+    kVoiceExit = 13,
+    kRequestConnectVideo = 14,
+    kRequestConnectVoice = 15,
+    kNickName = 16,
+    kRCRequest = 17,
+    kRCRequestAccept = 18,
+    kRCExit = 19,
+    kRequestConnectRC = 20,
+    kPhoneStatus = 26,
+    kWhisperOutMessageRQ = 27,
+    kWhisperOutMessageRS = 28,
+    kTFOWRequest = 31,
+    kTFOWRequestAccept = 32,
+    kTFOWExit = 33,
+    kCallDelivered = 35,
+};
+
+// Event codes of UM_NOTIFY_RECEIVE_PACKET to the main frame.
+enum FrameEvent : std::uintptr_t {
+    kDualConnection = 1,
+    kUserAdded = 2,
+    kUserModified = 3,
+    kUserDeleted = 4,
+    kSystemAlert = 5,
+    kSystemJavaScript = 6,
+    kJavaScriptSystem = 7,
+    kRequestConnect = 8,
+    kGroupMessage = 10,
+    kCountSet = 11,
+    kSystemJavaScriptFix = 12,
+};
+
+// Login steps of UM_NOTIFY_LOGIN_PACKET to the login page.
+enum LoginStep : std::uintptr_t {
+    kWhoAreYou = 1,
+    kPasswordStep = 2,
+    kNoUser = 5,
+    kNoPassword = 6,
+    kOverflow = 7,
+};
+
+std::mutex g_callIdLock;  // guards g_callId
+QString g_callId;
+
+std::intptr_t pointerParam(const void* p) {
+    return reinterpret_cast<std::intptr_t>(p);
+}
+
+// The decimal value at the start of the text, 0 when it does not start
+// with a number (as the C library's conversion reads it).
+int leadingNumber(const QString& text) {
+    qsizetype end = 0;
+    while (end < text.size() && text[end].isSpace())
+        ++end;
+    const qsizetype start = end;
+    if (end < text.size() && (text[end] == u'-' || text[end] == u'+'))
+        ++end;
+    while (end < text.size() && text[end] >= u'0' && text[end] <= u'9')
+        ++end;
+    bool ok = false;
+    const int value = text.mid(start, end - start).toInt(&ok);
+    return ok ? value : 0;
+}
+
+WindowHandle handleFromText(const QString& text) {
+    return WindowHandle::fromText(text);
+}
+
+// A read receipt's item key: the sent item's file title, the date and time
+// of sending ("2024년05월01일093015" and kin). Anything else could lead the
+// receipt file out of its folder.
+bool isItemKey(const QString& key) {
+    if (key.isEmpty())
+        return false;
+    for (QChar c : key) {
+        const bool allowed = (c >= u'0' && c <= u'9') || c == u'년' || c == u'월' || c == u'일';
+        if (!allowed)
+            return false;
+    }
+    return true;
+}
+
+int phoneStateFromServer(int value) {
+    switch (value) {
+        case 1:
+            return 1;
+        case 2:
+        case 3:
+            return 3;
+        case 4:
+            return 4;
+        default:
+            return 0;
+    }
+}
+
+QByteArray bytes(const QString& text) {
+    return Cp949Codec::encode(text);
+}
+
+}  // namespace
+
+const QString IncomingPacketDispatcher::kCallAgentTitle = QStringLiteral("Ondrel Agent");
+const QString IncomingPacketDispatcher::kUserPickerTitle = QStringLiteral("사용자 선택");
+
+IncomingPacketDispatcher::IncomingPacketDispatcher(DispatchEnvironment& environment)
+    : environment_(environment) {}
+
+QString IncomingPacketDispatcher::CurrentCallId() {
+    std::lock_guard guard(g_callIdLock);
+    return g_callId;
+}
+
+bool IncomingPacketDispatcher::Process_FromRSB(const _tagServerPacket& packet) {
+    try {
+        return dispatch(packet);
+    } catch (...) {
+        CLogFile& log = CLogFile::Instance();
+        log.Write("[ ERROR ] CClientSocketIOAgent::Process_FromRSB() - Unknown Exception");
+        log.Write("[ ERRORINFO ] \tCommand : %s", bytes(packet.command).constData());
+        // The parameters may hold chat text: their number only.
+        log.Write("[ ERRORINFO ] \tParameter count : %d", static_cast<int>(packet.parameters.size()));
+        const DispatchEnvironment::Targets t = environment_.targets();
+        log.Write("[ ERRORINFO ] \tCMainFrm (0x%08x)", t.mainFrame.value());
+        log.Write("[ ERRORINFO ] \tLoginPage (0x%08x)", t.loginView.value());
+        log.Write("[ ERRORINFO ] \tMyListPage (0x%08x)", t.myListTree.value());
+        log.Write("[ ERRORINFO ] \tGroupListPage (0x%08x)", t.groupListTree.value());
+        log.Write("[ ERRORINFO ] \tSearchUserPage (0x%08x)", t.searchUserView.value());
+        return false;
+    }
+}
+
+void IncomingPacketDispatcher::logPacket(const char* headline, const _tagServerPacket& packet) {
+    CLogFile& log = CLogFile::Instance();
+    log.Write("%s", headline);
+    log.Write("[ ERRORINFO ] \tCommand : %s", bytes(packet.command).constData());
+    log.Write("[ ERRORINFO ] \tParameter count : %d", static_cast<int>(packet.parameters.size()));
+}
+
+void IncomingPacketDispatcher::checkUser(const _tagServerPacket& packet, const QString& userId) {
+    if (!CDBEmulator::Instance().BlockingReceiveData(userId)) {
+        CLogFile::Instance().Write("[ WARNING ] %s - BlockingReceiveData() FALSE.",
+                                   bytes(packet.command).constData());
+    }
+}
+
+bool IncomingPacketDispatcher::dispatch(const _tagServerPacket& packet) {
+    const QStringList& p = packet.parameters;
+    const qsizetype n = p.size();
+    const QString& command = packet.command;
+    platform::MessageDispatcher& windows = platform::MessageDispatcher::instance();
+    CDBEmulator& directory = CDBEmulator::Instance();
+    const DispatchEnvironment::Targets targets = environment_.targets();
+    const std::intptr_t packetParam = pointerParam(&packet);
+
+    const auto toView = [&](std::uintptr_t event, std::intptr_t lParam) {
+        windows.sendLocal(targets.mainView, UM_NOTIFY_PACKET_WHISPER_INFO, event, lParam);
+    };
+    const auto toFrame = [&](std::uintptr_t event, std::intptr_t lParam) {
+        windows.sendLocal(targets.mainFrame, UM_NOTIFY_RECEIVE_PACKET, event, lParam);
+    };
+    const auto toLogin = [&](std::uintptr_t step, std::intptr_t lParam) {
+        windows.sendLocal(targets.loginView, UM_NOTIFY_LOGIN_PACKET, step, lParam);
+    };
+
+    // Commands whose only work is: check a user, then pass the packet to
+    // the main view with an event code. {word, at least n, checked p#, code}
+    struct ViewRule {
+        const char16_t* word;
+        qsizetype minimum;
+        int checkedParameter;  // 0: none
+        ViewEvent event;
+    };
+    static const ViewRule kViewRules[] = {
+        {u"Whisper", 4, 1, kWhisper},
+        {u"WhisperInvite", 3, 1, kWhisperInvite},
+        {u"WhisperJoin", 3, 1, kWhisperJoin},
+        {u"WhisperInfo", 3, 0, kWhisperInfo},
+        {u"WhisperEnd", 2, 0, kWhisperEnd},
+        {u"WhisperOutMessageRQ", 3, 0, kWhisperOutMessageRQ},
+        {u"WhisperOutMessageRS", 4, 0, kWhisperOutMessageRS},
+        {u"VideoChatRequest", 2, 1, kVideoChatRequest},
+        {u"RequestConnectVideo", 3, 2, kRequestConnectVideo},
+        {u"VideoExit", 2, 1, kVideoExit},
+        {u"VoiceChatRequest", 2, 1, kVoiceChatRequest},
+        {u"RequestConnectVoice", 3, 2, kRequestConnectVoice},
+        {u"VoiceExit", 2, 1, kVoiceExit},
+        {u"RCRequest", 2, 1, kRCRequest},
+        {u"RCRequestAccept", 2, 1, kRCRequestAccept},
+        {u"RequestConnectRC", 3, 2, kRequestConnectRC},
+        {u"RCExit", 4, 1, kRCExit},
+        {u"TFOW_Request", 3, 1, kTFOWRequest},
+        {u"TFOW_RequestAccept", 4, 1, kTFOWRequestAccept},
+        {u"TFOW_Exit", 4, 1, kTFOWExit},
+    };
+
+    if (command == u"Icon" && n >= 2) {
+        directory.SetUserState(p[0], leadingNumber(p[1]), n >= 3 ? p[2] : QString());
+        toView(kIcon, packetParam);
+        return true;
+    }
+    if (command == u"PhoneStatus" && n >= 2) {
+        directory.SetPhoneState(p[0], phoneStateFromServer(leadingNumber(p[1])));
+        toView(kPhoneStatus, packetParam);
+        return true;
+    }
+    if (command == u"DELIVERED" && n >= 7) {
+        dispatchCallEvent(packet, CD_CALL_DELIVERED, 5);
+        if (environment_.findWindowByTitle(kCallAgentTitle) && p[6] == u"2")
+            toView(kCallDelivered, pointerParam(&p[5]));
+        return true;
+    }
+    if (command == u"ESTABLISHED" && n >= 5) {
+        dispatchCallEvent(packet, CD_CALL_ESTABLISHED, 5);
+        return true;
+    }
+    if (command == u"CLEARED" && n >= 4) {
+        dispatchCallEvent(packet, CD_CALL_CLEARED, 4);
+        return true;
+    }
+    if (command == u"SOrganization" && n >= 6) {
+        windows.sendLocal(targets.searchUserView, UM_SEARCH_USER_PROGRESS, 1, packetParam);
+        return true;
+    }
+    if (command == u"UOrganization" && n >= 6) {
+        const WindowHandle picker = environment_.findWindowByTitle(kUserPickerTitle);
+        if (!picker)
+            return true;
+        _tagTreeData entry;
+        if (directory.GetUserInfoAtOrganization(p[0], entry)) {
+            // The entry is ours: it never goes to a picker of another program.
+            windows.sendLocal(picker, UM_PICKER_USER_ENTRY, pointerParam(&entry), 0);
+        } else {
+            CLogFile::Instance().Write(
+                "[ ERROR ] UOrganization - CDBEmulator::GetUserInfoAtOrganization() failed.");
+        }
+        return true;
+    }
+    if (command == u"OrganizationSubEnd" && n == 2) {
+        dispatchSubEnd(packet);
+        return true;
+    }
+    if (command == u"OrganizationSearchEnd" && n == 1) {
+        windows.sendLocal(handleFromText(p[0]), UM_SEARCH_USER_DONE, 0, 0);
+        return true;
+    }
+    if (command == u"Connect" && n >= 2) {
+        directory.SetUserState(p[0], 1, n >= 3 ? p[2] : QString());
+        if (!p[1].isEmpty())
+            directory.SetAddress(p[0], p[1]);
+        toView(kConnect, pointerParam(&p[0]));
+        return true;
+    }
+    if (command == u"RCVCHK" && n == 4) {
+        dispatchReadReceipt(packet);
+        return true;
+    }
+    if (command == u"SYSTEM" && n >= 2)
+        return dispatchSystem(packet);
+    for (const ViewRule& rule : kViewRules) {
+        if (command == QStringView(rule.word) && n >= rule.minimum) {
+            if (rule.checkedParameter > 0)
+                checkUser(packet, p[rule.checkedParameter - 1]);
+            toView(rule.event, packetParam);
+            return true;
+        }
+    }
+    if (command == u"RequestConnect" && n >= 2) {
+        toFrame(kRequestConnect, leadingNumber(p[1]));  // a number, not a pointer
+        return true;
+    }
+    if (command == u"RCTN" && n >= 3) {
+        ClientServices::transfers().startReceiveReserved(targets.mainView, false, true);
+        return true;
+    }
+    if (command == u"NickName" && n >= 2) {
+        directory.SetNickName(p[0], p[1]);
+        toView(kNickName, packetParam);
+        return true;
+    }
+    struct LoginRule {
+        const char16_t* word;
+        LoginStep step;
+        bool withPacket;
+    };
+    static const LoginRule kLoginRules[] = {
+        {u"WhoRU?", kWhoAreYou, true},  {u"Overflaw", kOverflow, true},
+        {u"Password", kPasswordStep, false}, {u"NoUser", kNoUser, false},
+        {u"NoPassword", kNoPassword, false},
+    };
+    for (const LoginRule& rule : kLoginRules) {
+        if (command == QStringView(rule.word)) {
+            toLogin(rule.step, rule.withPacket ? packetParam : 0);
+            return true;
+        }
+    }
+    if (command == u"OrganizationEnd") {
+        const QString status = QStringLiteral("조직도를 전송 받고 있습니다.");
+        windows.sendLocal(targets.loginView, UM_CONNECT_RESULT, 0, pointerParam(&status));
+        environment_.sendCommand(QStringLiteral("FavorateRequest"));
+        return true;
+    }
+    if (command == u"FavorateEnd") {
+        platform::setTimer(targets.mainFrame, TIMER_DIRECTORY_DOWNLOAD, kDirectoryDownloadTimeoutMs);
+        environment_.sendCommand(QStringLiteral("MyFolderRequest"));
+        return true;
+    }
+    if (command == u"Status" && n >= 1) {
+        toView(kStatus, pointerParam(&p[0]));
+        return true;
+    }
+    if (command == u"HaveAGoodTime") {
+        environment_.completeLogin();
+        return true;
+    }
+    if (command == u"DualConnection") {
+        if (!windows.postLocal(targets.mainFrame, UM_NOTIFY_RECEIVE_PACKET, kDualConnection, 0)) {
+            CLogFile::Instance().Write(
+                "[ ERROR ] CClientSocketIOAgent::Process_FromRSB() - DualConnection Packet, "
+                "PostMessage failed, ErrorCode(%d)",
+                0);
+        }
+        return true;
+    }
+    logPacket("[ ERROR ] CClientSocketIOAgent::Process_FromRSB() - Unknown Packet", packet);
+    return false;
+}
+
+bool IncomingPacketDispatcher::dispatchSystem(const _tagServerPacket& packet) {
+    const QStringList& p = packet.parameters;
+    const qsizetype n = p.size();
+    const QString& kind = p[0];
+    CDBEmulator& directory = CDBEmulator::Instance();
+    const WindowHandle frame = environment_.targets().mainFrame;
+    const std::intptr_t packetParam = pointerParam(&packet);
+    const auto toFrame = [&](std::uintptr_t event) {
+        platform::MessageDispatcher::instance().sendLocal(frame, UM_NOTIFY_RECEIVE_PACKET, event,
+                                                          packetParam);
+        return true;
+    };
+
+    struct Notice {
+        const char16_t* kind;
+        qsizetype minimum;
+        FrameEvent event;
+    };
+    static const Notice kNotices[] = {
+        {u"SYSTEMALERT", 3, kSystemAlert},         {u"SYSTEMJAVASCRIPT", 0, kSystemJavaScript},
+        {u"SYSTEMJAVASCRIPTFIX", 0, kSystemJavaScriptFix},
+        {u"JAVASCRIPTSYSTEM", 0, kJavaScriptSystem}, {u"CountSet", 0, kCountSet},
+        {u"GMSG", 0, kGroupMessage},               {u"Add", 6, kUserAdded},
+        {u"Del", 2, kUserDeleted},
+    };
+    for (const Notice& notice : kNotices) {
+        if (kind == QStringView(notice.kind) && n >= notice.minimum)
+            return toFrame(notice.event);
+    }
+    if (kind == u"Mod" && n >= 5) {
+        directory.ModifyOrganization(p[1], p[2], p[3], p[4]);
+        return toFrame(kUserModified);
+    }
+    if (kind == u"Mod" && n == 4) {
+        directory.ModifyOrganization(p[1], p[2], p[3], p[3]);
+        return toFrame(kUserModified);
+    }
+    // Favourites: stored by the first stage, or changed here; no window is told.
+    if ((kind == u"AddF" && n >= 7) || (kind == u"DelF" && n >= 2))
+        return true;
+    if (kind == u"ModF" && n >= 5) {
+        directory.ModifyFavorite(p[1], p[2], p[3], p[4]);
+        return true;
+    }
+    logPacket("[ ERROR ] CClientSocketIOAgent::Process_FromRSB() - Unknown SYSTEM Packet", packet);
+    return false;
+}
+
+void IncomingPacketDispatcher::dispatchCallEvent(const _tagServerPacket& packet,
+                                                 std::uintptr_t code, int fields) {
+    const QStringList& p = packet.parameters;
+    {
+        std::lock_guard guard(g_callIdLock);
+        g_callId = p[2];
+    }
+    const WindowHandle agent = environment_.findWindowByTitle(kCallAgentTitle);
+    if (!agent)
+        return;
+    const QString text = QStringList(p.mid(0, fields)).join(u' ');
+    platform::CopyData record{code, bytes(text) + '\0'};
+    // The phone console is another program: the bus copies the record.
+    platform::sendMessage(agent, platform::WM_COPYDATA, 0, platform::copyDataParam(record));
+}
+
+void IncomingPacketDispatcher::dispatchSubEnd(const _tagServerPacket& packet) {
+    const QStringList& p = packet.parameters;
+    const QString& departmentOrUser = p[0];
+    const QString& answerTo = p[1];
+    platform::MessageDispatcher& windows = platform::MessageDispatcher::instance();
+    const std::intptr_t department = pointerParam(&departmentOrUser);
+    if (answerTo == u"GRP_MF") {
+        ClientServices::contactLists().setOrgTreeBusy(false);
+    } else if (answerTo == u"GRP") {
+        windows.sendLocal(environment_.targets().groupListTree, UM_REBUILD_GROUP_LIST, 2,
+                          department);
+    } else if (answerTo.startsWith(u"GRP")) {
+        windows.sendLocal(handleFromText(answerTo.mid(3)), UM_REBUILD_GROUP_LIST, 2, department);
+    } else {
+        const WindowHandle window = handleFromText(answerTo);
+        _tagTreeData entry;
+        if (CDBEmulator::Instance().GetUserInfoAtOrganization(departmentOrUser, entry)) {
+            if (window)
+                windows.sendLocal(window, UM_SEARCH_USER_RESULT_PICKER, pointerParam(&entry), 0);
+        } else {
+            CLogFile::Instance().Write(
+                "[ ERROR ] OrganizationSubEnd - CDBEmulator::GetUserInfoAtOrganization() failed.");
+        }
+    }
+}
+
+void IncomingPacketDispatcher::dispatchReadReceipt(const _tagServerPacket& packet) {
+    const QStringList& p = packet.parameters;
+    const QString& reader = p[0];
+    const QString& kind = p[1];
+    const QString& key = p[2];
+    const QString& readAt = p[3];
+    CLogFile& log = CLogFile::Instance();
+
+    QString path;
+    if (kind != u"M" && kind != u"F") {
+        log.Write("[ ERROR ] RCVCHK - Invalid type. type(%s)", bytes(kind).constData());
+    } else if (!isItemKey(key)) {
+        log.Write("[ ERROR ] RCVCHK - Invalid key. key(%s)", bytes(key).constData());
+    } else {
+        const QString folder =
+            environment_.sentItemsFolder(kind == u"M" ? QStringLiteral("SendMessage")
+                                                      : QStringLiteral("SendFile"));
+        if (!folder.isEmpty())
+            path = folder + key + QStringLiteral(".log");
+    }
+    QFile receipts(path);
+    errno = 0;
+    if (path.isEmpty() || !receipts.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        log.Write("[ ERROR ] RCVCHK - Can not file open. ErrorCode(%d), filePath(%s)", errno,
+                  bytes(path).constData());
+        return;
+    }
+    // Windows clients write this file in text mode: lines end with CR LF.
+    receipts.write(bytes(reader + u':' + readAt) + "\r\n");
+    receipts.close();
+
+    const QString readerName =
+        FormatUserDisplayName(CDBEmulator::Instance().GetUserName(reader), 0);
+    const QString kindWord = kind == u"F" ? QStringLiteral("파일") : QStringLiteral("쪽지");
+    const QByteArray keyBytes = bytes(key);
+    QString text;
+    if (keyBytes.size() == 20) {
+        text = QStringLiteral("%1 %2시 %3분에 전송한 %4을(를) %5 님이 수신확인 하였습니다.")
+                   .arg(Cp949Codec::decode(keyBytes.left(14)), Cp949Codec::decode(keyBytes.mid(14, 2)),
+                        Cp949Codec::decode(keyBytes.mid(16, 2)), kindWord, readerName);
+    } else {
+        text = QStringLiteral("%1에 전송한 %2을(를) %3 님이 수신확인 하였습니다.")
+                   .arg(key, kindWord, readerName);
+    }
+    platform::MessageDispatcher::instance().sendLocal(environment_.targets().mainFrame,
+                                                      UM_POPUP_REQUEST, pointerParam(&reader),
+                                                      pointerParam(&text));
+}
