@@ -22,6 +22,8 @@ inline constexpr std::uint32_t UM_NOTIFY_PACKET_WHISPER_INFO = platform::WM_USER
 inline constexpr std::uint32_t UM_NOTIFY_RECEIVE_PACKET = platform::WM_USER + 807;
 inline constexpr std::uint32_t UM_LOGIN_STATE_CHANGED = platform::WM_USER + 809;
 inline constexpr std::uint32_t UM_POPUP_REQUEST = platform::WM_USER + 727;
+// To every open chat window: relabel the participants.
+inline constexpr std::uint32_t UM_WHISPER_PRESENTATION_CHANGED = platform::WM_USER + 738;
 // WM_COPYDATA codes of the call events to the phone console.
 inline constexpr std::uintptr_t CD_CALL_DELIVERED = 2038;
 inline constexpr std::uintptr_t CD_CALL_ESTABLISHED = 2039;
