@@ -330,14 +330,11 @@ bool IncomingPacketDispatcher::dispatch(const _tagServerPacket& packet) {
         }
     }
     if (command == u"OrganizationEnd") {
-        const QString status = QStringLiteral("조직도를 전송 받고 있습니다.");
-        windows.sendLocal(targets.loginView, UM_CONNECT_RESULT, 0, pointerParam(&status));
-        environment_.sendCommand(QStringLiteral("FavorateRequest"));
+        environment_.onOrganizationEnd();
         return true;
     }
     if (command == u"FavorateEnd") {
-        platform::setTimer(targets.mainFrame, TIMER_DIRECTORY_DOWNLOAD, kDirectoryDownloadTimeoutMs);
-        environment_.sendCommand(QStringLiteral("MyFolderRequest"));
+        environment_.onFavorateEnd();
         return true;
     }
     if (command == u"Status" && n >= 1) {

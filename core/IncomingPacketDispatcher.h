@@ -34,9 +34,11 @@ public:
 
     virtual ~DispatchEnvironment() = default;
     virtual Targets targets() = 0;
-    // A command word alone, form feed appended (the link's SendCommand).
-    virtual bool sendCommand(const QString& word) = 0;
-    // "HaveAGoodTime": the completion of the login.
+    // The login steps of the dialogue that run on the worker: after the
+    // organisation ("OrganizationEnd"), after the favourites ("FavorateEnd")
+    // and the completion ("HaveAGoodTime").
+    virtual void onOrganizationEnd() = 0;
+    virtual void onFavorateEnd() = 0;
     virtual void completeLogin() = 0;
     // The top-level window with exactly this title, of this program or a
     // sibling program; null when there is none.

@@ -17,7 +17,8 @@ namespace {
 // No windows, no link: every message goes nowhere, every fetch fails at once.
 struct NoEnvironment : DispatchEnvironment {
     Targets targets() override { return {}; }
-    bool sendCommand(const QString&) override { return false; }
+    void onOrganizationEnd() override {}
+    void onFavorateEnd() override {}
     void completeLogin() override {}
     platform::WindowHandle findWindowByTitle(const QString&) override { return {}; }
     QString sentItemsFolder(const QString&) override { return {}; }

@@ -97,10 +97,8 @@ Carries viewCarries(std::uint32_t, std::uintptr_t event) {
 
 struct FakeEnvironment : DispatchEnvironment {
     Targets targets() override { return recorded; }
-    bool sendCommand(const QString& word) override {
-        commands.push_back(word);
-        return true;
-    }
+    void onOrganizationEnd() override { commands.push_back("OrganizationEnd"); }
+    void onFavorateEnd() override { commands.push_back("FavorateEnd"); }
     void completeLogin() override { ++completions; }
     WindowHandle findWindowByTitle(const QString& title) override {
         auto found = windowsByTitle.find(title);
@@ -371,31 +369,12 @@ TEST_F(IncomingPacketDispatcherTest, AReadReceiptKeyNeverLeadsOutOfItsFolder) {
     EXPECT_TRUE(QDir(temp.path() + "/SendMessage").isEmpty());
 }
 
-TEST_F(IncomingPacketDispatcherTest, LoginStepsRequestTheNextStreamAndCompleteTheLogin) {
-    ManualClock clock;
-    setClock(&clock);
-    ManualTimerSource timers(clock);
-    MessageDispatcher::instance().setTimerSource(&timers);
+TEST_F(IncomingPacketDispatcherTest, LoginWordsRunTheirStepsOfTheDialogue) {
     dispatch(packet("OrganizationEnd", {}));
-    dispatch(packet("FavorateEnd", {}));
+    dispatch(packet("FavorateEnd", {"x"}));
     dispatch(packet("HaveAGoodTime", {}));
-    EXPECT_EQ(env.commands, (std::vector<QString>{"FavorateRequest", "MyFolderRequest"}));
+    EXPECT_EQ(env.commands, (std::vector<QString>{"OrganizationEnd", "FavorateEnd"}));
     EXPECT_EQ(env.completions, 1);
-    ASSERT_EQ(login.snapshot().size(), 1u);
-    EXPECT_EQ(login.snapshot()[0].message, UM_CONNECT_RESULT);
-    EXPECT_EQ(login.snapshot()[0].text, QStringLiteral("조직도를 전송 받고 있습니다."));
-    // Timer 7017 of the main frame: 4000 ms.
-    QTest::qWait(0);
-    timers.advance(3999);
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(frame.snapshot().empty());
-    timers.advance(1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.snapshot().empty(); }, 5000));
-    EXPECT_EQ(frame.snapshot()[0].message, WM_TIMER);
-    EXPECT_EQ(frame.snapshot()[0].wParam, TIMER_DIRECTORY_DOWNLOAD);
-    killTimer(frameWindow.handle(), TIMER_DIRECTORY_DOWNLOAD);
-    MessageDispatcher::instance().setTimerSource(nullptr);
-    setClock(nullptr);
 }
 
 TEST_F(IncomingPacketDispatcherTest, StoredItemsDualConnectionAndRequestConnectReachTheirServices) {
