@@ -16,6 +16,7 @@
 #include "core/SettingsKeys.h"
 #include "platform/Cp949Codec.h"
 #include "platform/MessageDispatcher.h"
+#include "platform/MessageThread.h"
 
 namespace {
 
@@ -30,10 +31,13 @@ CClientSocketIOAgent& CClientSocketIOAgent::Instance() {
     return agent;
 }
 
-// The directory, the application object and the dispatcher are made first,
-// so they outlive the agent.
+// What the destructor's Stop uses is made first, so it outlives the agent:
+// the log, the dispatcher, the registry of message threads (which any post
+// makes), the application object and the directory.
 CClientSocketIOAgent::CClientSocketIOAgent() {
+    CLogFile::Instance();
     platform::MessageDispatcher::instance();
+    platform::postThreadMessage(platform::ThreadId::None, platform::WM_NULL);
     CQuarrowMessengerApp::Instance().SetServerLinkControl(this);
     CDBEmulator::Instance().SetServerLink(this);
 }

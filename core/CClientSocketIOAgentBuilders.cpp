@@ -174,32 +174,37 @@ bool CClientSocketIOAgent::SendGroupDel(const QString& text1, const QString& tex
 
 bool CClientSocketIOAgent::SendRCVCHK(const QString& senderId, const QString& kind,
                                       const QString& itemKey) {
-    const bool senderOnline = CDBEmulator::Instance().GetUserState(senderId) != 0;
-    const QString firstField = senderOnline ? senderId : CMyInfo_::GetUserId();
     const QString readAt = platform::clock().now().toString(QStringLiteral("yyyyMMddhhmmss"));
-    const OutgoingPacket packet =
-        OutgoingPacket(u"RCVCHK").field(firstField).field(kind).field(itemKey).builtField(readAt);
-    if (!packet.isValid() || !IsConnected())
-        return false;
-    QString text = packet.text();
-    text.remove(u' ').remove(u':').remove(u'-').remove(u'/');
-    if (senderOnline)
-        return SendBytes(platform::Cp949Codec::encode(text));
-    return ClientServices::transfers().startReadReceiptTransfer(
-               senderId, text, CServerInfo_::GetRelayAddress(), CServerInfo_::GetRelayPort()) != 0;
+    return SendReadReceipt(senderId, kind, itemKey, readAt, true);
 }
 
 bool CClientSocketIOAgent::SendRCVCHKText(const QString& senderId, const QString& kind,
                                           const QString& itemKey, const QString& timeText) {
-    const bool senderOnline = CDBEmulator::Instance().GetUserState(senderId) != 0;
-    const QString firstField = senderOnline ? senderId : CMyInfo_::GetUserId();
-    const OutgoingPacket packet =
-        OutgoingPacket(u"RCVCHK").field(firstField).field(kind).field(itemKey).field(timeText);
-    if (!packet.isValid() || !IsConnected())
+    return SendReadReceipt(senderId, kind, itemKey, timeText, false);
+}
+
+// To the sender through the messenger server while the sender is online
+// (asking the directory, which may fetch the sender first), else through
+// the relay server with my id in the first field.
+bool CClientSocketIOAgent::SendReadReceipt(const QString& senderId, const QString& kind,
+                                           const QString& itemKey, const QString& readAt,
+                                           bool compact) {
+    const auto packetWith = [&](const QString& firstField) {
+        return OutgoingPacket(u"RCVCHK").field(firstField).field(kind).field(itemKey).field(readAt);
+    };
+    const OutgoingPacket toSender = packetWith(senderId);
+    const OutgoingPacket viaRelay = packetWith(CMyInfo_::GetUserId());
+    if (!toSender.isValid() || !viaRelay.isValid() || !IsConnected())
         return false;
-    if (senderOnline)
-        return SendPacket(packet);
-    return ClientServices::transfers().startReadReceiptTransfer(senderId, packet.text(),
+    const auto wireText = [compact](const OutgoingPacket& packet) {
+        QString text = packet.text();
+        if (compact)
+            text.remove(u' ').remove(u':').remove(u'-').remove(u'/');
+        return text;
+    };
+    if (CDBEmulator::Instance().GetUserState(senderId) != 0)
+        return SendBytes(platform::Cp949Codec::encode(wireText(toSender)));
+    return ClientServices::transfers().startReadReceiptTransfer(senderId, wireText(viaRelay),
                                                                 CServerInfo_::GetRelayAddress(),
                                                                 CServerInfo_::GetRelayPort()) != 0;
 }
@@ -383,13 +388,16 @@ bool CClientSocketIOAgent::SendRCTN(const QString& text1, const QString& text2) 
 }
 
 // U, the name of U, U's department and the name of that department: the
-// user's id comes from the caller, the rest from the directory.
+// user's id comes from the caller, the rest from the directory, which may
+// fetch U from the server first. A packet already refused fetches nothing.
 void CClientSocketIOAgent::AddUserBlock(OutgoingPacket& packet, const QString& userId) {
+    packet.field(userId);
+    if (!packet.isValid())
+        return;
     CDBEmulator& directory = CDBEmulator::Instance();
     QString name;
     GetUserDetailName(directory.GetUserName(userId), name);
-    packet.field(userId)
-        .strippedField(name)
+    packet.strippedField(name)
         .strippedField(directory.GetParentId(userId))
         .strippedField(directory.GetDepartmentName(userId));
 }
@@ -479,18 +487,20 @@ bool CClientSocketIOAgent::SendActLogWhisperInvite(const QString& chatKey,
     const QString separators = QString(kInviteePartSeparator) + kInviteeSeparator;
     bool first = true;
     for (const QString& inviteeId : inviteeIds) {
+        packet.require(OutgoingPacket::isClean(inviteeId) &&
+                       OutgoingPacket::stripped(inviteeId, separators) == inviteeId);
+        if (!packet.isValid())
+            break;
         QString name;
         GetUserDetailName(directory.GetUserName(inviteeId), name);
         const QStringList parts = {
+            inviteeId,
             OutgoingPacket::stripped(name, separators),
             OutgoingPacket::stripped(directory.GetParentId(inviteeId), separators),
             OutgoingPacket::stripped(directory.GetDepartmentName(inviteeId), separators),
         };
-        packet.require(OutgoingPacket::isClean(inviteeId) &&
-                       !inviteeId.contains(kInviteePartSeparator) &&
-                       !inviteeId.contains(kInviteeSeparator));
         packet.append(first ? QStringView(u"\t") : QStringView(u"\v"));
-        packet.append(inviteeId + kInviteePartSeparator + parts.join(kInviteePartSeparator));
+        packet.append(parts.join(kInviteePartSeparator));
         first = false;
     }
     return SendPacket(packet);

@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <memory>
+#include <sys/socket.h>
 
 #include <QDeadlineTimer>
 #include <QString>
@@ -55,8 +56,8 @@ public:
     // bits have no notification here. An address that is not a dotted IPv4
     // text fails with EINVAL. On failure the socket is closed, GetLastError
     // holds the cause and the result is false.
-    bool Create(unsigned port = 0, int socketType = 1 /* SOCK_STREAM */,
-                long eventMask = FD_ALL_EVENTS, const char* address = nullptr);
+    bool Create(unsigned port = 0, int socketType = SOCK_STREAM, long eventMask = FD_ALL_EVENTS,
+                const char* address = nullptr);
     // Connects to a dotted address or a host name; waits until connected,
     // refused, or cancelled (CancelDeadline). Resolving a name is not bounded.
     bool Connect(const QString& host, int port);
@@ -71,7 +72,7 @@ public:
     // SO_RCVTIMEO and SO_SNDTIMEO; the waits of Receive and Send keep to them.
     bool SetIoTimeouts(int milliseconds);
     // Shuts the sending side down (SHUT_WR) or both.
-    bool ShutDown(int how = 1 /* SHUT_WR */);
+    bool ShutDown(int how = SHUT_WR);
     // SO_LINGER {off, 0}: Close returns at once and the system still sends
     // what is queued.
     bool SetLingerOff();

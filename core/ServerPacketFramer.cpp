@@ -18,6 +18,16 @@ QString decodeField(const char* begin, const char* end) {
     return platform::Cp949Codec::decode(text);
 }
 
+qsizetype countFieldEnds(const char* begin, const char* end) {
+    qsizetype count = 0;
+    while (const auto* fieldEnd = static_cast<const char*>(
+               std::memchr(begin, kFieldEnd, static_cast<size_t>(end - begin)))) {
+        ++count;
+        begin = fieldEnd + 1;
+    }
+    return count;
+}
+
 }  // namespace
 
 ServerPacketFramer::FeedResult ServerPacketFramer::feed(QByteArrayView bytes,
@@ -51,6 +61,7 @@ ServerPacketFramer::FeedResult ServerPacketFramer::feed(QByteArrayView bytes,
 _tagServerPacket ServerPacketFramer::cut(const char* begin, const char* end) const {
     _tagServerPacket packet;
     packet.socketKind = socketKind_;
+    packet.parameters.reserve(countFieldEnds(begin, end));
     bool isCommand = true;
     for (;;) {
         const auto* fieldEnd = static_cast<const char*>(
