@@ -1,6 +1,5 @@
 #include "core/CClientSocketIOAgent.h"
 
-#include <system_error>
 
 #include "core/CClientSocketThread.h"
 #include "core/CEnviromentInfo_.h"
@@ -46,9 +45,22 @@ CClientSocketIOAgent::~CClientSocketIOAgent() {
     CDBEmulator::Instance().SetServerLink(nullptr);
     CQuarrowMessengerApp::Instance().SetServerLinkControl(nullptr);
     Stop();
-    if (worker_.joinable())
-        worker_.join();
+    worker_.reset();  // waits for a worker that outlived its bound
 }
+
+// Runs the agent's second stage on the worker thread.
+class CClientSocketIOAgent::PacketWorker final : public platform::ThreadMessageHandler {
+public:
+    explicit PacketWorker(CClientSocketIOAgent& agent) : agent_(agent) {}
+    void onThreadMessage(const platform::ThreadMessage& message) override {
+        if (message.message == kDispatchPackets)
+            agent_.DispatchQueuedPackets();
+    }
+    static constexpr std::uint32_t kDispatchPackets = platform::WM_USER + 1;
+
+private:
+    CClientSocketIOAgent& agent_;
+};
 
 std::shared_ptr<CClientSocketThread> CClientSocketIOAgent::SocketThread() {
     std::lock_guard guard(pointerLock_);
@@ -81,11 +93,11 @@ bool CClientSocketIOAgent::Start() {
         std::lock_guard guard(queueLock_);
         stopFlag_ = false;
     }
-    workerEnded_.reset();
-    std::thread worker;
-    try {
-        worker = std::thread([this] { PacketWorker(); });
-    } catch (const std::system_error&) {
+    if (!workerHandler_)
+        workerHandler_ = std::make_unique<PacketWorker>(*this);
+    auto worker = std::make_unique<platform::MessageThread>(*workerHandler_,
+                                                            QStringLiteral("packet worker"));
+    if (!worker->start()) {
         Stop();
         return false;
     }
@@ -122,10 +134,8 @@ void CClientSocketIOAgent::Stop() {
     std::lock_guard guard(queueLock_);
     // A worker that did not end keeps its stop flag, so it leaves as soon
     // as it returns from the packet it is handling.
-    if (workerEnded) {
+    if (workerEnded)
         stopFlag_ = false;
-        queueEvent_.reset();
-    }
     queue_.clear();
 }
 
@@ -136,17 +146,17 @@ bool CClientSocketIOAgent::StopWorker() {
         if (!workerRunning_)
             return true;
         stopFlag_ = true;
-        queueEvent_.set();
     }
-    if (!workerEnded_.wait(std::chrono::milliseconds(kThreadEndWaitMs))) {
+    // The packets queued before the stop are still dispatched.
+    if (!worker_->stop(std::chrono::milliseconds(kThreadEndWaitMs))) {
         CLogFile::Instance().Write(
             "[ ERROR ] CClientSocketIOAgent::Stop() - The packet worker did not end within %d "
             "ms.",
             kThreadEndWaitMs);
         return false;
     }
-    worker_.join();
     std::lock_guard guard(queueLock_);
+    worker_.reset();
     workerRunning_ = false;
     return true;
 }
@@ -246,7 +256,7 @@ bool CClientSocketIOAgent::OnPacket(const _tagServerPacket& packet) {
         return true;
     queue_.push_back(packet);
     if (queue_.size() == 1)
-        queueEvent_.set();
+        worker_->post(PacketWorker::kDispatchPackets);
     return true;
 }
 
@@ -255,26 +265,19 @@ bool CClientSocketIOAgent::PopPacket(_tagServerPacket& packet) {
         return false;
     packet = std::move(queue_.front());
     queue_.pop_front();
-    if (queue_.empty() && !stopFlag_)
-        queueEvent_.reset();
     return true;
 }
 
-void CClientSocketIOAgent::PacketWorker() {
+void CClientSocketIOAgent::DispatchQueuedPackets() {
     for (;;) {
-        queueEvent_.wait();
         _tagServerPacket packet;
-        bool taken = false;
         {
             std::lock_guard guard(queueLock_);
-            if (queue_.empty() && stopFlag_)
-                break;
-            taken = PopPacket(packet);
+            if (!PopPacket(packet))
+                return;
         }
-        if (taken)
-            Process_FromRSB(packet);
+        Process_FromRSB(packet);
     }
-    workerEnded_.set();
 }
 
 bool CClientSocketIOAgent::Process_FromRSB(const _tagServerPacket& packet) {

@@ -38,7 +38,6 @@
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 #include <QDateTime>
 #include <QString>
@@ -48,6 +47,7 @@
 #include "core/LockedValues.h"
 #include "core/ServerLinkControl.h"
 #include "core/ServerPacket.h"
+#include "platform/MessageThread.h"
 #include "platform/ThreadEvent.h"
 #include "platform/WindowHandle.h"
 
@@ -218,7 +218,9 @@ private:
     void RecordWindows();
     bool StopWorker();
     bool StopSocketThread();
-    void PacketWorker();
+    // The worker's only thread message: packets wait in the queue.
+    void DispatchQueuedPackets();
+    class PacketWorker;
     bool PopPacket(_tagServerPacket& packet);  // caller holds queueLock_
     bool SendPacket(const OutgoingPacket& packet);
     bool SendBytes(const QByteArray& bytes);
@@ -240,7 +242,9 @@ private:
     std::deque<_tagServerPacket> queue_;  // guarded by queueLock_
     bool stopFlag_ = false;               // guarded by queueLock_
     bool workerRunning_ = false;          // guarded by queueLock_
-    platform::ThreadEvent queueEvent_{platform::ThreadEvent::Reset::Manual};
-    platform::ThreadEvent workerEnded_{platform::ThreadEvent::Reset::Manual};
-    std::thread worker_;  // started and joined by Start and Stop
+    // The packet worker: a MessageThread told by one thread message each time
+    // the queue stops being empty. Made by Start, ended by Stop; one that did
+    // not end within its bound is kept and stopped again by the next Stop.
+    std::unique_ptr<PacketWorker> workerHandler_;
+    std::unique_ptr<platform::MessageThread> worker_;
 };
