@@ -328,13 +328,23 @@ TEST_F(ServerLink, AConnectToAClosedPortFailsAtOnce) {
 
 // ---- The login answer ----
 
-TEST_F(ServerLink, TheLoginAnswerGoesBehindAnHttpRequestLineOnPort8080) {
-    if (!server.listen(8080))
-        GTEST_SKIP() << "port 8080 on 127.0.0.1 is in use by another program";
-    connectTo(server);
-    EXPECT_TRUE(agent.SendFirstPacket(QStringLiteral("user1"), QStringLiteral("s3cret")));
-    EXPECT_TRUE(agent.SendCommand(QStringLiteral("M")));
-    EXPECT_EQ(server.readPacket(), "GET / HTTP/1.1\r\n\r\nuser1\ts3cretM\f");
+TEST_F(ServerLink, TheLoginAnswerGoesBehindAnHttpRequestLineOnTheWebPorts) {
+    // Port 80 needs root; either may be taken by another program.
+    int tried = 0;
+    for (const std::uint16_t port : {std::uint16_t{8080}, std::uint16_t{80}}) {
+        SCOPED_TRACE(port);
+        LoopbackServer webPort;
+        if (!webPort.listen(port))
+            continue;
+        connectTo(webPort);
+        EXPECT_TRUE(agent.SendFirstPacket(QStringLiteral("user1"), QStringLiteral("s3cret")));
+        EXPECT_TRUE(agent.SendCommand(QStringLiteral("M")));
+        EXPECT_EQ(webPort.readPacket(), "GET / HTTP/1.1\r\n\r\nuser1\ts3cretM\f");
+        agent.Stop();
+        ++tried;
+    }
+    if (tried == 0)
+        GTEST_SKIP() << "neither port 8080 nor port 80 can be listened on here";
 }
 
 TEST_F(ServerLink, TheLoginAnswerOnOtherPortsIsTheTextAloneWithoutFormFeed) {
