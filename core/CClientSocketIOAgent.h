@@ -44,6 +44,7 @@
 #include <QStringList>
 
 #include "core/CDBEmulator.h"
+#include "core/LinkWindows.h"
 #include "core/LockedValues.h"
 #include "core/ServerLinkControl.h"
 #include "core/ServerPacket.h"
@@ -58,14 +59,7 @@ class OutgoingPacket;
 class CClientSocketIOAgent final : public DirectoryServerLink, public ServerLinkControl {
 public:
     // The windows that receive server events, recorded by Start.
-    struct LinkWindows {
-        platform::WindowHandle mainFrame;
-        platform::WindowHandle mainView;
-        platform::WindowHandle loginView;
-        platform::WindowHandle myListTree;
-        platform::WindowHandle groupListTree;
-        platform::WindowHandle searchUserView;
-    };
+    using LinkWindows = ::LinkWindows;
 
     static CClientSocketIOAgent& Instance();
 

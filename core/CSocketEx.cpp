@@ -194,18 +194,8 @@ int CSocketEx::Receive(void* buffer, int size, int flags) {
         const ssize_t got = ::recv(fd_, buffer, static_cast<size_t>(size), flags);
         if (got >= 0)
             return static_cast<int>(got);
-        const int error = errno;
-        if (error == EINTR)
-            continue;
-        if (!wouldBlock(error)) {
-            SetLastError(error);
+        if (!retryAfter(errno, POLLIN, receiveTimeoutMs_))
             return -1;
-        }
-        const WaitResult waited = waitFor(POLLIN, receiveTimeoutMs_);
-        if (waited != WaitResult::Ready) {
-            SetLastError(waited == WaitResult::Cancelled ? ECANCELED : ETIMEDOUT);
-            return -1;
-        }
     }
 }
 
@@ -228,20 +218,25 @@ int CSocketEx::Send(const void* data, int length, int flags) {
             sent += static_cast<int>(put);
             continue;
         }
-        const int error = errno;
-        if (error == EINTR)
-            continue;
-        if (!wouldBlock(error)) {
-            SetLastError(error);
+        if (!retryAfter(errno, POLLOUT, sendTimeoutMs_))
             return -1;
-        }
-        const WaitResult waited = waitFor(POLLOUT, sendTimeoutMs_);
-        if (waited != WaitResult::Ready) {
-            SetLastError(waited == WaitResult::Cancelled ? ECANCELED : ETIMEDOUT);
-            return -1;
-        }
     }
     return length;
+}
+
+bool CSocketEx::retryAfter(int error, short events, int timeoutMs) {
+    if (error == EINTR)
+        return true;
+    if (!wouldBlock(error)) {
+        SetLastError(error);
+        return false;
+    }
+    const WaitResult waited = waitFor(events, timeoutMs);
+    if (waited != WaitResult::Ready) {
+        SetLastError(waited == WaitResult::Cancelled ? ECANCELED : ETIMEDOUT);
+        return false;
+    }
+    return true;
 }
 
 bool CSocketEx::SetIoTimeouts(int milliseconds) {

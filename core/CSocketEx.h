@@ -101,6 +101,9 @@ protected:
 private:
     enum class WaitResult { Ready, TimedOut, Cancelled, Failed };
     WaitResult waitFor(short events, int timeoutMs);
+    // After a failed recv or send: true to try again (interrupted, or the
+    // socket became ready within the time-out); false with the error set.
+    bool retryAfter(int error, short events, int timeoutMs);
     void armNotifier();
     void onReadable();
     void handleReadable();

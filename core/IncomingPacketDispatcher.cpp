@@ -12,6 +12,7 @@
 #include "core/ClientMessages.h"
 #include "core/ClientServices.h"
 #include "core/FormatUserDisplayName.h"
+#include "core/LeadingDecimal.h"
 #include "platform/Cp949Codec.h"
 #include "platform/MessageDispatcher.h"
 
@@ -79,22 +80,6 @@ QString g_callId;
 
 std::intptr_t pointerParam(const void* p) {
     return reinterpret_cast<std::intptr_t>(p);
-}
-
-// The decimal value at the start of the text, 0 when it does not start
-// with a number (as the C library's conversion reads it).
-int leadingNumber(const QString& text) {
-    qsizetype end = 0;
-    while (end < text.size() && text[end].isSpace())
-        ++end;
-    const qsizetype start = end;
-    if (end < text.size() && (text[end] == u'-' || text[end] == u'+'))
-        ++end;
-    while (end < text.size() && text[end] >= u'0' && text[end] <= u'9')
-        ++end;
-    bool ok = false;
-    const int value = text.mid(start, end - start).toInt(&ok);
-    return ok ? value : 0;
 }
 
 WindowHandle handleFromText(const QString& text) {
@@ -230,12 +215,12 @@ bool IncomingPacketDispatcher::dispatch(const _tagServerPacket& packet) {
     };
 
     if (command == u"Icon" && n >= 2) {
-        directory.SetUserState(p[0], leadingNumber(p[1]), n >= 3 ? p[2] : QString());
+        directory.SetUserState(p[0], leadingDecimal(p[1]), n >= 3 ? p[2] : QString());
         toView(kIcon, packetParam);
         return true;
     }
     if (command == u"PhoneStatus" && n >= 2) {
-        directory.SetPhoneState(p[0], phoneStateFromServer(leadingNumber(p[1])));
+        directory.SetPhoneState(p[0], phoneStateFromServer(leadingDecimal(p[1])));
         toView(kPhoneStatus, packetParam);
         return true;
     }
@@ -301,7 +286,7 @@ bool IncomingPacketDispatcher::dispatch(const _tagServerPacket& packet) {
         }
     }
     if (command == u"RequestConnect" && n >= 2) {
-        toFrame(kRequestConnect, leadingNumber(p[1]));  // a number, not a pointer
+        toFrame(kRequestConnect, leadingDecimal(p[1]));  // a number, not a pointer
         return true;
     }
     if (command == u"RCTN" && n >= 3) {

@@ -16,6 +16,7 @@
 
 #include <QString>
 
+#include "core/LinkWindows.h"
 #include "core/ServerPacket.h"
 #include "platform/WindowHandle.h"
 
@@ -23,14 +24,7 @@
 class DispatchEnvironment {
 public:
     // The windows recorded when the link started.
-    struct Targets {
-        platform::WindowHandle mainFrame;
-        platform::WindowHandle mainView;
-        platform::WindowHandle loginView;
-        platform::WindowHandle myListTree;
-        platform::WindowHandle groupListTree;
-        platform::WindowHandle searchUserView;
-    };
+    using Targets = LinkWindows;
 
     virtual ~DispatchEnvironment() = default;
     virtual Targets targets() = 0;

@@ -13,8 +13,7 @@ bool LinkPacketHandler::Process_FromRSB(const _tagServerPacket& packet) {
 }
 
 DispatchEnvironment::Targets LinkPacketHandler::targets() {
-    const CClientSocketIOAgent::LinkWindows w = agent_.Windows();
-    return {w.mainFrame, w.mainView, w.loginView, w.myListTree, w.groupListTree, w.searchUserView};
+    return agent_.Windows();
 }
 
 void LinkPacketHandler::onOrganizationEnd() {

@@ -22,10 +22,12 @@
 #include "platform/ThreadInbox.h"
 #include "platform/TimerSource.h"
 #include "platform/WindowMessages.h"
+#include "tests/platform/LogCapture.h"
 #include "tests/platform/TestThreads.h"
 
 using namespace platform;
 using platform::test::joinFinished;
+using platform::test::LogCapture;
 using platform::test::OwnerThread;
 using platform::test::pollUntil;
 
@@ -79,32 +81,6 @@ WindowHandle ofAnotherProgram(std::uint32_t serial) {
     return WindowHandle::make(slot == 1 ? 2 : 1, serial);
 }
 
-// The log lines the code under test writes while it lives.
-class LogCapture {
-public:
-    LogCapture() {
-        lines().clear();
-        previous_ = qInstallMessageHandler(
-            [](QtMsgType, const QMessageLogContext&, const QString& text) {
-                lines().push_back(text);
-            });
-    }
-    ~LogCapture() { qInstallMessageHandler(previous_); }
-    bool contains(const QString& part) const {
-        for (const QString& line : lines()) {
-            if (line.contains(part))
-                return true;
-        }
-        return false;
-    }
-
-private:
-    static QStringList& lines() {
-        static QStringList captured;
-        return captured;
-    }
-    QtMessageHandler previous_;
-};
 
 // Runs `act` once on the UI thread, when the first queued call reaches one of
 // its objects and before that object gets it: the moment a message sent from

@@ -33,10 +33,12 @@
 #include "platform/MessageDispatcher.h"
 #include "platform/ProgramBus.h"
 #include "platform/WindowMessages.h"
+#include "tests/platform/LogCapture.h"
 #include "tests/platform/TestThreads.h"
 
 using namespace platform;
 using platform::test::joinFinished;
+using platform::test::LogCapture;
 using platform::test::OwnerThread;
 using platform::test::pollUntil;
 
@@ -93,38 +95,6 @@ void makeStaleSocket(const QString& path) {
     ::close(fd);
 }
 
-// The log lines written while it lives.
-class LogCapture {
-public:
-    LogCapture() {
-        lines().clear();
-        previous_ = qInstallMessageHandler(
-            [](QtMsgType, const QMessageLogContext&, const QString& text) {
-                std::lock_guard guard(lock());
-                lines().push_back(text);
-            });
-    }
-    ~LogCapture() { qInstallMessageHandler(previous_); }
-    bool contains(const QString& part) const {
-        std::lock_guard guard(lock());
-        for (const QString& line : lines()) {
-            if (line.contains(part))
-                return true;
-        }
-        return false;
-    }
-
-private:
-    static std::mutex& lock() {
-        static std::mutex instance;
-        return instance;
-    }
-    static QStringList& lines() {
-        static QStringList captured;
-        return captured;
-    }
-    QtMessageHandler previous_;
-};
 
 WindowQuery byClass(const QString& name) {
     return {name, std::nullopt, false};
