@@ -36,22 +36,6 @@ bool isPresenceState(int state) {
     return state >= 0 && state <= 5;
 }
 
-// The phone states the client keeps: 1, 3 (for 2 and 3) and 4; any other
-// value of the server's phone-state text is no phone state.
-int mappedPhoneState(int value) {
-    switch (value) {
-        case 1:
-            return 1;
-        case 2:
-        case 3:
-            return 3;
-        case 4:
-            return 4;
-        default:
-            return 0;
-    }
-}
-
 // The name part of a name text, as the detail splitter cuts it.
 QStringView firstDetailPart(QStringView name) {
     const qsizetype hash = name.indexOf(u'#');
@@ -196,7 +180,7 @@ void CDBEmulator::AddOrganization(const QString& id, const QString& parentId,
                              phoneField, &nickName);
     }
     const QString phoneText = phoneField.size() >= 2 ? phoneField.chopped(1) : QString();
-    SetPhoneState(id, mappedPhoneState(leadingDecimal(phoneText)));
+    SetPhoneState(id, CDBEmulator::PhoneStateFromServer(leadingDecimal(phoneText)));
     completePendingFavorites(id);
 }
 
@@ -880,4 +864,18 @@ bool CDBEmulator::GetFavoriteFoldersOfUser(const QString& userId, QStringList& f
     for (auto element = first; element != last; ++element)
         folderIds.append(element->second.entry.strParentID);
     return true;
+}
+
+int CDBEmulator::PhoneStateFromServer(int value) {
+    switch (value) {
+        case 1:
+            return 1;
+        case 2:
+        case 3:
+            return 3;
+        case 4:
+            return 4;
+        default:
+            return 0;
+    }
 }

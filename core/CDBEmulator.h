@@ -115,6 +115,9 @@ public:
     // The presence name of states 0 to 5 and 8 to 13 (the second icon set),
     // "" for any other value.
     static QString GetStatusText(int state);
+    // The phone state the client keeps for a state number of the server:
+    // 1 stays 1, 2 and 3 become 3, 4 stays 4, anything else is 0.
+    static int PhoneStateFromServer(int value);
 
     // Lists over the organisation, appended to `out`; none fetches. A parent
     // id "0" also matches entries whose parent is "ZERO".

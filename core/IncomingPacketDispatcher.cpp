@@ -100,20 +100,6 @@ bool isItemKey(const QString& key) {
     return true;
 }
 
-int phoneStateFromServer(int value) {
-    switch (value) {
-        case 1:
-            return 1;
-        case 2:
-        case 3:
-            return 3;
-        case 4:
-            return 4;
-        default:
-            return 0;
-    }
-}
-
 QByteArray bytes(const QString& text) {
     return Cp949Codec::encode(text);
 }
@@ -220,7 +206,7 @@ bool IncomingPacketDispatcher::dispatch(const _tagServerPacket& packet) {
         return true;
     }
     if (command == u"PhoneStatus" && n >= 2) {
-        directory.SetPhoneState(p[0], phoneStateFromServer(leadingDecimal(p[1])));
+        directory.SetPhoneState(p[0], CDBEmulator::PhoneStateFromServer(leadingDecimal(p[1])));
         toView(kPhoneStatus, packetParam);
         return true;
     }
