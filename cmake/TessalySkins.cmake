@@ -6,7 +6,7 @@ set(TESSALY_SKINS_STAGING_STAMP ${PROJECT_BINARY_DIR}/skins/skins.stamp)
 
 # Gives the program folder of target its own copy of the skins, refreshed
 # whenever a skin file or the picture generator changes. Targets that share
-# a folder share one copy.
+# a folder share one copy. Call it after add_subdirectory(skins).
 function(tessaly_install_skins target)
   get_target_property(folder ${target} RUNTIME_OUTPUT_DIRECTORY)
   if(NOT folder)
@@ -17,7 +17,11 @@ function(tessaly_install_skins target)
   set(copy_target tessaly_skins_copy_${folder_key})
   if(NOT TARGET ${copy_target})
     set(stamp ${PROJECT_BINARY_DIR}/skins/copies/${folder_key}.stamp)
-    add_custom_command(OUTPUT ${stamp}
+    # The copied skin files count as outputs too, so a copy removed by hand
+    # is made again.
+    get_property(skin_files GLOBAL PROPERTY TESSALY_SKIN_SOURCE_FILES)
+    list(TRANSFORM skin_files PREPEND ${folder}/Skins/)
+    add_custom_command(OUTPUT ${stamp} ${skin_files}
       COMMAND ${CMAKE_COMMAND} -E rm -rf ${folder}/Skins
       COMMAND ${CMAKE_COMMAND} -E copy_directory ${TESSALY_SKINS_STAGING_DIR} ${folder}/Skins
       COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
