@@ -1,10 +1,13 @@
 // The default skin as the skinned frame and view read it: opened by skin
 // name from the program's own "Skins" folder, each window-level key read
 // with the typed lookup of its form.
+#include <functional>
 #include <vector>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QPoint>
 #include <QString>
 
@@ -87,6 +90,182 @@ TEST_F(DefaultSkinDocumentTest, CaptionIsKoreanAndItsFontIsFound) {
                                                      SkinXPath::Element("font", fontName), font));
     EXPECT_EQ(font.lfWeight, 700);
     EXPECT_EQ(font.lfFaceName, QStringLiteral("돋음"));
+}
+
+// Reads one element of a kind into its record; hands back the picture paths
+// the record holds and whether the font it names, if any, was found.
+struct ElementRead {
+    explicit ElementRead(bool readOk) : ok(readOk) {}
+    bool ok;
+    QStringList pictures;
+    bool fontFound = true;
+};
+using KindReader = std::function<ElementRead(const CSkinManager&, const QString&, QString&)>;
+
+template <typename Record>
+void addPictures(ElementRead& read, const Record& record,
+                 std::initializer_list<QString Record::*> fields) {
+    for (QString Record::*field : fields)
+        read.pictures.append(record.*field);
+}
+
+const std::vector<std::pair<const char*, KindReader>>& kindReaders() {
+    using Bitmap = _tagSkinBitmapButtonData;
+    static const std::vector<std::pair<const char*, KindReader>> readers = {
+        {"custom",
+         [](const CSkinManager& m, const QString& name, QString& error) {
+             _tagSkinControlBaseData record;
+             return ElementRead{m.ReadSkinCustomInfo(name, record, error)};
+         }},
+        {"object_picture_obj",
+         [](const CSkinManager& m, const QString& name, QString& error) {
+             _tagSkinPictureObjData record;
+             ElementRead read{m.ReadSkinPictureObjInfo(name, record, error)};
+             read.pictures.append(record.strPictureFile);
+             return read;
+         }},
+        {"object_text_obj",
+         [](const CSkinManager& m, const QString& name, QString& error) {
+             _tagSkinTextObjData record;
+             ElementRead read{m.ReadSkinTextObjInfo(name, record, error)};
+             read.fontFound = record.bHasFont;
+             return read;
+         }},
+        {"b_button",
+         [](const CSkinManager& m, const QString& name, QString& error) {
+             _tagSkinBitmapButtonData record;
+             ElementRead read{m.ReadSkinBitmapButtonInfo(name, record, error)};
+             addPictures<Bitmap>(read, record,
+                                 {&Bitmap::strNrFile, &Bitmap::strDnFile, &Bitmap::strOvFile,
+                                  &Bitmap::strSlFile, &Bitmap::strDsFile});
+             return read;
+         }},
+        {"t_button",
+         [](const CSkinManager& m, const QString& name, QString& error) {
+             using Tab = _tagSkinTabButtonData;
+             Tab record;
+             ElementRead read{m.ReadSkinTabButtonInfo(name, record, error)};
+             addPictures<Tab>(
+                 read, record,
+                 {&Tab::strNrFile, &Tab::strDnFile, &Tab::strOvFile, &Tab::strSlFile,
+                  &Tab::strDsFile, &Tab::strPrevSelectedNrFile, &Tab::strPrevSelectedOvFile,
+                  &Tab::strNextSelectedNrFile, &Tab::strNextSelectedOvFile});
+             return read;
+         }},
+        {"b_select_button",
+         [](const CSkinManager& m, const QString& name, QString& error) {
+             using Select = _tagSkinSelectBitmapButtonData;
+             Select record;
+             ElementRead read{m.ReadSkinSelectBitmapButtonInfo(name, record, error)};
+             addPictures<Select>(
+                 read, record,
+                 {&Select::strNrFile, &Select::strDnFile, &Select::strOvFile, &Select::strSlFile,
+                  &Select::strDsFile, &Select::strSelectedNrFile, &Select::strSelectedDnFile,
+                  &Select::strSelectedOvFile, &Select::strSelectedSlFile,
+                  &Select::strSelectedDsFile});
+             return read;
+         }},
+        {"b_hyperlink_button",
+         [](const CSkinManager& m, const QString& name, QString& error) {
+             using Link = _tagSkinHyperlinkBitmapButtonData;
+             Link record;
+             ElementRead read{m.ReadSkinHyperlinkBitmapButtonInfo(name, record, error)};
+             addPictures<Link>(read, record,
+                               {&Link::strNrFile, &Link::strDnFile, &Link::strOvFile,
+                                &Link::strSlFile, &Link::strDsFile});
+             return read;
+         }},
+        {"d_button",
+         [](const CSkinManager& m, const QString& name, QString& error) {
+             _tagSkinDefaultButtonData record;
+             ElementRead read{m.ReadSkinDefaultButtonInfo(name, record, error)};
+             read.pictures.append(record.strIcon);
+             read.fontFound = record.bHasFont;
+             return read;
+         }},
+        {"checkbox",
+         [](const CSkinManager& m, const QString& name, QString& error) {
+             _tagSkinCheckBoxButtonData record;
+             ElementRead read{m.ReadSkinCheckBoxButtonInfo(name, record, error)};
+             read.fontFound = record.bHasFont;
+             return read;
+         }},
+        {"radio",
+         [](const CSkinManager& m, const QString& name, QString& error) {
+             _tagSkinRadioButtonData record;
+             ElementRead read{m.ReadSkinRadioButtonInfo(name, record, error)};
+             read.fontFound = record.bHasFont;
+             return read;
+         }},
+        {"static",
+         [](const CSkinManager& m, const QString& name, QString& error) {
+             _tagSkinStaticData record;
+             ElementRead read{m.ReadSkinStaticInfo(name, record, error)};
+             read.fontFound = record.bHasFont;
+             return read;
+         }},
+        {"link",
+         [](const CSkinManager& m, const QString& name, QString& error) {
+             _tagSkinHyperLinkData record;
+             return ElementRead{m.ReadSkinHyperLinkInfo(name, record, error)};
+         }},
+        {"flat_splitter_wnd",
+         [](const CSkinManager& m, const QString& name, QString& error) {
+             using Flat = _tagSkinFlatSplitterWndData;
+             Flat record;
+             ElementRead read{m.ReadSkinFlatSplitterWndInfo(name, record, error)};
+             addPictures<Flat>(
+                 read, record,
+                 {&Flat::strBarHorizontalPictureFile, &Flat::strBarVerticalPictureFile});
+             return read;
+         }},
+        {"simple_splitter_wnd",
+         [](const CSkinManager& m, const QString& name, QString& error) {
+             using Simple = _tagSkinSimpleSplitterWndData;
+             Simple record;
+             ElementRead read{m.ReadSkinSimpleSplitterWndInfo(name, record, error)};
+             addPictures<Simple>(
+                 read, record,
+                 {&Simple::strBarHorizontalPictureFile, &Simple::strBarVerticalPictureFile});
+             return read;
+         }},
+    };
+    return readers;
+}
+
+TEST_F(DefaultSkinDocumentTest, EveryElementReadsWithItsReader) {
+    for (const auto& [tag, reader] : kindReaders()) {
+        const pugi::xpath_node_set elements =
+            document_->select_nodes(("//" + std::string(tag)).c_str());
+        EXPECT_FALSE(elements.empty()) << "no " << tag;
+        for (const pugi::xpath_node& element : elements) {
+            const QString name = QString::fromUtf8(element.node().attribute("name").value());
+            SCOPED_TRACE(std::string(tag) + " " + name.toStdString());
+            QString errorText;
+            const ElementRead read = reader(manager_, name, errorText);
+            EXPECT_TRUE(read.ok) << errorText.toStdString();
+            if (!read.ok)
+                continue;
+            EXPECT_TRUE(errorText.isEmpty()) << errorText.toStdString();
+            EXPECT_TRUE(read.fontFound);
+            // The records hold full paths in the skin's folder.
+            for (const QString& picture : read.pictures) {
+                EXPECT_TRUE(picture.startsWith(manager_.GetSkinImageFilePath()))
+                    << picture.toStdString();
+                EXPECT_FALSE(QImage(picture).isNull()) << picture.toStdString();
+            }
+        }
+    }
+}
+
+TEST_F(DefaultSkinDocumentTest, LinkWithAWordForItsBackgroundIsTransparent) {
+    _tagSkinHyperLinkData record;
+    QString errorText;
+    ASSERT_TRUE(
+        manager_.ReadSkinHyperLinkInfo(QStringLiteral("view_home_link"), record, errorText));
+    EXPECT_TRUE(record.bTransparent);
+    EXPECT_TRUE(record.bIsLink);
+    EXPECT_EQ(record.strToolTip, QStringLiteral("https://www.example.com/"));
 }
 
 }  // namespace
