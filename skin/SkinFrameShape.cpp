@@ -15,7 +15,7 @@ bool inBand(int value, int from, int to) {
 
 QRegion roundRectShape(const SkinRect& area, int ellipseWidth, int ellipseHeight) {
     QPainterPath path;
-    path.addRoundedRect(QRectF(area.toQRect()), ellipseWidth / 2.0, ellipseHeight / 2.0);
+    path.addRoundedRect(QRectF(toQRect(area)), ellipseWidth / 2.0, ellipseHeight / 2.0);
     return QRegion(path.toFillPolygon().toPolygon());
 }
 
@@ -48,11 +48,11 @@ QRegion regionPieceShape(const CSkinFrameRegionBase& piece, QSize window) {
             return roundRectShape(area, round.widthEllipse, round.heightEllipse);
         }
         case CSkinFrameRegionBase::kElliptic:
-            return QRegion(area.toQRect(), QRegion::Ellipse);
+            return QRegion(toQRect(area), QRegion::Ellipse);
         case CSkinFrameRegionBase::kRect:
             break;
     }
-    return QRegion(area.toQRect());
+    return QRegion(toQRect(area));
 }
 
 std::optional<QRegion> frameRegion(const RegionPieces& pieces, QSize window) {
@@ -120,22 +120,22 @@ std::optional<SkinRect> resizedWindowRect(FrameHit hit, const SkinRect& grab, QP
     SkinRect next = grab;
     switch (hit) {
         case kHitLeft: {
-            const int width = grab.width() - dx;
+            const int width = skinRectWidth(grab) - dx;
             next.left = width >= minW ? cursor.x() : grab.right - minW;
             next.right = next.left + (width >= minW ? width : minW);
             return next;
         }
         case kHitRight:
-            next.right = grab.left + grab.width() + dx;
+            next.right = grab.left + skinRectWidth(grab) + dx;
             return next;
         case kHitTop: {
-            const int height = grab.height() - dy;
+            const int height = skinRectHeight(grab) - dy;
             next.top = height >= minH ? cursor.y() : grab.bottom - minH;
             next.bottom = next.top + (height >= minH ? height : minH);
             return next;
         }
         case kHitBottom:
-            next.bottom = grab.top + grab.height() + dy;
+            next.bottom = grab.top + skinRectHeight(grab) + dy;
             return next;
         case kHitTopLeft:
             next.left = leftEdgeFollowing(cursor.x(), grab, minW);
@@ -150,8 +150,8 @@ std::optional<SkinRect> resizedWindowRect(FrameHit hit, const SkinRect& grab, QP
             next.bottom = grab.bottom + dy - grab.top < minH ? grab.top + minH : grab.bottom + dy;
             return next;
         case kHitBottomRight:
-            next.right = grab.left + grab.width() + dx;
-            next.bottom = grab.top + grab.height() + dy;
+            next.right = grab.left + skinRectWidth(grab) + dx;
+            next.bottom = grab.top + skinRectHeight(grab) + dy;
             return next;
         case kHitNowhere:
             break;

@@ -14,7 +14,7 @@
 #include <Qt>
 
 #include "skin/CSkinFrameRegionBase.h"
-#include "skin/SkinRect.h"
+#include "skin/SkinRectOps.h"
 #include "skin/SkinWindowConstants.h"
 
 namespace skin {

@@ -9,7 +9,7 @@
 // objects, are centred between the two margins when both and the size are
 // positive.
 
-#include "skin/SkinRect.h"
+#include "skin/SkinRectOps.h"
 
 struct SkinPlacement {
     int offsetX = 0;
