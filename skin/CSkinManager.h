@@ -74,7 +74,72 @@ public:
     // "r,g,b" in decimals, empty pieces skipped, the low 8 bits of each kept.
     static bool ParseColor(const QString& text, SkinColorRef& color);
 
+    // The element readers. Each fills the record of one kind of skin element
+    // from the element of that tag whose "name" is name, and returns false
+    // when the element is missing, lacks a placement property, holds a
+    // colour that does not parse, or is malformed (a property without the
+    // attribute it needs, a child element without "name", a name with an
+    // apostrophe). A failed read leaves the record partly filled. errorText
+    // is never cleared; most readers write only into an empty one, so along
+    // a chain of reads the first text stands.
+    bool ReadSkinCustomInfo(const QString& name, _tagSkinControlBaseData& data,
+                            QString& errorText) const;
+    bool ReadSkinPictureObjInfo(const QString& name, _tagSkinPictureObjData& data,
+                                QString& errorText) const;
+    // A text already in data (set by the program) stays; the skin's
+    // alignment is taken.
+    bool ReadSkinTextObjInfo(const QString& name, _tagSkinTextObjData& data,
+                             QString& errorText) const;
+
+    bool ReadSkinBitmapButtonInfo(const QString& name, _tagSkinBitmapButtonData& data,
+                                  QString& errorText) const;
+    bool ReadSkinTabButtonInfo(const QString& name, _tagSkinTabButtonData& data,
+                               QString& errorText) const;
+    bool ReadSkinSelectBitmapButtonInfo(const QString& name, _tagSkinSelectBitmapButtonData& data,
+                                        QString& errorText) const;
+    bool ReadSkinHyperlinkBitmapButtonInfo(const QString& name,
+                                           _tagSkinHyperlinkBitmapButtonData& data,
+                                           QString& errorText) const;
+    bool ReadSkinDefaultButtonInfo(const QString& name, _tagSkinDefaultButtonData& data,
+                                   QString& errorText) const;
+    bool ReadSkinCheckBoxButtonInfo(const QString& name, _tagSkinCheckBoxButtonData& data,
+                                    QString& errorText) const;
+    bool ReadSkinRadioButtonInfo(const QString& name, _tagSkinRadioButtonData& data,
+                                 QString& errorText) const;
+
+    bool ReadSkinStaticInfo(const QString& name, _tagSkinStaticData& data,
+                            QString& errorText) const;
+    // The link's "tooltip" is its address, kept as written; nothing is opened here.
+    bool ReadSkinHyperLinkInfo(const QString& name, _tagSkinHyperLinkData& data,
+                               QString& errorText) const;
+    bool ReadSkinFlatSplitterWndInfo(const QString& name, _tagSkinFlatSplitterWndData& data,
+                                     QString& errorText) const;
+    bool ReadSkinSimpleSplitterWndInfo(const QString& name, _tagSkinSimpleSplitterWndData& data,
+                                       QString& errorText) const;
+
+    // The base reads on a path, which the kind readers above start with.
+    // The control placement read writes no text.
+    bool ReadSkinControlBaseInfo(const SkinXPath& path, _tagSkinControlBaseData& data,
+                                 QString& errorText) const;
+    bool ReadSkinObjectBaseInfo(const SkinXPath& path, _tagSkinObjectBaseData& data,
+                                QString& errorText) const;
+    bool ReadSkinBitmapButtonInfoEx(const SkinXPath& path, _tagSkinBitmapButtonData& data,
+                                    QString& errorText) const;
+
 private:
+    enum class ReadResult { Done, Failed, Malformed };
+
+    ReadResult ReadControlBase(const SkinXPath& path, _tagSkinControlBaseData& data,
+                               qint32* coordinatesAdjustMode) const;
+    // Selects the element again and runs the property walk over it.
+    template <typename OnProperty>
+    bool WalkElement(const SkinXPath& path, OnProperty&& onProperty) const;
+    // The font named by a "font" property; a missing font element clears
+    // hasFont (when given) and leaves font. False when the font is malformed.
+    bool ResolveFont(const QString& fontName, SkinLogFont& font, bool* hasFont) const;
+    // The image rule: trimmed; a non-empty name follows the image folder.
+    QString ImagePath(const QString& fileName) const;
+
     // The font rule over the "font" element that path selects; font is
     // changed only when the element is found and well formed.
     static SkinLookup ReadFont(const pugi::xml_document& document, const SkinXPath& path,
