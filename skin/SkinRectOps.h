@@ -27,6 +27,6 @@ inline SkinRect skinRectFromQRect(const QRect& rect) {
 
 // For test failure messages.
 inline std::ostream& operator<<(std::ostream& out, const SkinRect& rect) {
-    return out << '(' << rect.left << ", " << rect.top << ", " << rect.right << ", "
-               << rect.bottom << ')';
+    return out << '(' << rect.left << ", " << rect.top << ", " << rect.right << ", " << rect.bottom
+               << ')';
 }

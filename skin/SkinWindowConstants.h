@@ -1,6 +1,6 @@
 #pragma once
-// The numbers of skinned frames and views: the caption buttons' command ids
-// and the hit-test codes of the frame's own sizing band.
+// The numbers of skin controls and skinned frames: window styles, the
+// caption buttons' command ids and the hit-test codes of the sizing band.
 
 namespace skin {
 
@@ -10,6 +10,11 @@ inline constexpr int kCommandClose = 5700;
 inline constexpr int kCommandMaximize = 5701;
 inline constexpr int kCommandMinimize = 5702;
 inline constexpr int kCommandRestore = 5703;
+
+// Window style bits that skin controls read from the style they are given:
+// a child window, shown once created. 0 as a style means both.
+inline constexpr unsigned kStyleChild = 0x40000000u;
+inline constexpr unsigned kStyleVisible = 0x10000000u;
 
 // Where a point of a frame lies for sizing, with the desktop's hit-test
 // values.
