@@ -1,0 +1,35 @@
+# The shipped skins are put together once in the build (skins/), then copied
+# into "<program folder>/Skins" of every program that reads them, since a
+# program looks for its skin beside its own executable.
+set(TESSALY_SKINS_STAGING_DIR ${PROJECT_BINARY_DIR}/skins/Skins)
+set(TESSALY_SKINS_STAGING_STAMP ${PROJECT_BINARY_DIR}/skins/skins.stamp)
+
+# Gives the program folder of target its own copy of the skins, refreshed
+# whenever a skin file or the picture generator changes. Targets that share
+# a folder share one copy. Call it after add_subdirectory(skins).
+function(tessaly_install_skins target)
+  get_target_property(folder ${target} RUNTIME_OUTPUT_DIRECTORY)
+  if(NOT folder)
+    get_target_property(folder ${target} BINARY_DIR)
+  endif()
+  string(MD5 folder_key "${folder}")
+  string(SUBSTRING ${folder_key} 0 12 folder_key)
+  set(copy_target tessaly_skins_copy_${folder_key})
+  if(NOT TARGET ${copy_target})
+    set(stamp ${PROJECT_BINARY_DIR}/skins/copies/${folder_key}.stamp)
+    # The copied skin files count as outputs too, so a copy removed by hand
+    # is made again.
+    get_property(skin_files GLOBAL PROPERTY TESSALY_SKIN_SOURCE_FILES)
+    list(TRANSFORM skin_files PREPEND ${folder}/Skins/)
+    add_custom_command(OUTPUT ${stamp} ${skin_files}
+      COMMAND ${CMAKE_COMMAND} -E rm -rf ${folder}/Skins
+      COMMAND ${CMAKE_COMMAND} -E copy_directory ${TESSALY_SKINS_STAGING_DIR} ${folder}/Skins
+      COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+      DEPENDS ${TESSALY_SKINS_STAGING_STAMP}
+      COMMENT "Copying the skins to ${folder}/Skins"
+      VERBATIM)
+    add_custom_target(${copy_target} DEPENDS ${stamp})
+    add_dependencies(${copy_target} tessaly_skins)
+  endif()
+  add_dependencies(${target} ${copy_target})
+endfunction()

@@ -1,0 +1,412 @@
+// Draws every picture of the default skin "01" into one folder:
+//   skin_picture_generator <output folder>
+// Only shapes and fills, never text, so the result depends on no installed
+// font and every run writes the same bytes.
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include <QColor>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageWriter>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPen>
+#include <QString>
+
+namespace {
+
+// Pictures carry the screen's usual 96 pixels per inch, so a reader that
+// measures them by their extent gets their pixel size back.
+constexpr int kDotsPerMeterAt96Dpi = 3780;
+
+const QColor kCaptionTop(0x3a, 0x6e, 0xb4);
+const QColor kCaptionBottom(0x1f, 0x45, 0x7a);
+const QColor kBorder(0x2a, 0x56, 0x92);
+const QColor kBorderLine(0x15, 0x30, 0x58);
+const QColor kGlyph(0xff, 0xff, 0xff);
+
+using Drawing = std::function<void(QPainter&, const QRect&)>;
+
+struct Picture {
+    QString fileName;
+    int width;
+    int height;
+    Drawing draw;
+};
+
+// Which outer edges of a frame piece carry the dark outline.
+enum Edge { kLeft = 1, kTop = 2, kRight = 4, kBottom = 8 };
+
+void drawOutline(QPainter& painter, const QRect& area, int edges) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kBorderLine);
+    if (edges & kLeft)
+        painter.drawRect(area.left(), area.top(), 1, area.height());
+    if (edges & kTop)
+        painter.drawRect(area.left(), area.top(), area.width(), 1);
+    if (edges & kRight)
+        painter.drawRect(area.right(), area.top(), 1, area.height());
+    if (edges & kBottom)
+        painter.drawRect(area.left(), area.bottom(), area.width(), 1);
+}
+
+Drawing captionPiece(int edges) {
+    return [edges](QPainter& painter, const QRect& area) {
+        QLinearGradient gradient(0, area.top(), 0, area.bottom());
+        gradient.setColorAt(0, kCaptionTop);
+        gradient.setColorAt(1, kCaptionBottom);
+        painter.fillRect(area, gradient);
+        drawOutline(painter, area, edges);
+    };
+}
+
+Drawing borderPiece(int edges) {
+    return [edges](QPainter& painter, const QRect& area) {
+        painter.fillRect(area, kBorder);
+        drawOutline(painter, area, edges);
+    };
+}
+
+// The look of one face of a button: its fill, how far the glyph sinks, and
+// whether a focus mark is drawn.
+struct FaceStyle {
+    QColor top;
+    QColor bottom;
+    QColor glyph;
+    int sink = 0;
+    bool focusMark = false;
+};
+
+enum class Face { kNormal, kOver, kDown, kFocus, kDisabled };
+
+FaceStyle faceStyle(Face face, const QColor& base) {
+    switch (face) {
+        case Face::kNormal:
+            return {base.lighter(115), base, kGlyph};
+        case Face::kOver:
+            return {base.lighter(150), base.lighter(120), kGlyph};
+        case Face::kDown:
+            return {base.darker(130), base.darker(110), kGlyph, 1};
+        case Face::kFocus:
+            return {base.lighter(115), base, kGlyph, 0, true};
+        case Face::kDisabled:
+            return {QColor(0xc8, 0xc8, 0xc8), QColor(0xb4, 0xb4, 0xb4), QColor(0xe6, 0xe6, 0xe6)};
+    }
+    return {};
+}
+
+using Glyph = std::function<void(QPainter&, const QRectF&)>;
+
+Drawing buttonFace(Face face, const QColor& base, Glyph glyph) {
+    return [face, base, glyph](QPainter& painter, const QRect& area) {
+        const FaceStyle style = faceStyle(face, base);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient gradient(0, area.top(), 0, area.bottom());
+        gradient.setColorAt(0, style.top);
+        gradient.setColorAt(1, style.bottom);
+        painter.setPen(QPen(style.bottom.darker(140), 1));
+        painter.setBrush(gradient);
+        painter.drawRoundedRect(QRectF(area).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+        if (style.focusMark) {
+            painter.setPen(QPen(QColor(0xff, 0xe0, 0x80), 1, Qt::DotLine));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(QRectF(area).adjusted(2.5, 2.5, -2.5, -2.5));
+        }
+        if (glyph) {
+            painter.setPen(QPen(style.glyph, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter.setBrush(Qt::NoBrush);
+            glyph(painter, QRectF(area).translated(style.sink, style.sink));
+        }
+    };
+}
+
+QRectF glyphBox(const QRectF& area, qreal size) {
+    return QRectF(area.center().x() - size / 2, area.center().y() - size / 2, size, size);
+}
+
+void minimiseGlyph(QPainter& painter, const QRectF& area) {
+    const QRectF box = glyphBox(area, 8);
+    painter.drawLine(QPointF(box.left(), box.bottom()), QPointF(box.right(), box.bottom()));
+}
+
+void maximiseGlyph(QPainter& painter, const QRectF& area) {
+    painter.drawRect(glyphBox(area, 8));
+}
+
+void restoreGlyph(QPainter& painter, const QRectF& area) {
+    const QRectF box = glyphBox(area, 8);
+    painter.drawRect(box.adjusted(0, 2, -2, 0));
+    painter.drawPolyline(QPolygonF(
+        {box.topLeft() + QPointF(2, 0), box.topRight(), box.bottomRight() - QPointF(0, 2)}));
+}
+
+void closeGlyph(QPainter& painter, const QRectF& area) {
+    const QRectF box = glyphBox(area, 8);
+    painter.drawLine(box.topLeft(), box.bottomRight());
+    painter.drawLine(box.topRight(), box.bottomLeft());
+}
+
+void refreshGlyph(QPainter& painter, const QRectF& area) {
+    const QRectF box = glyphBox(area, 12);
+    painter.drawArc(box, 60 * 16, 280 * 16);
+    const QPointF tip(box.center().x() + 3, box.top());
+    painter.drawPolyline(QPolygonF({tip + QPointF(-3, -2), tip, tip + QPointF(-2, 3)}));
+}
+
+void helpGlyph(QPainter& painter, const QRectF& area) {
+    const QRectF box(area.left() + 6, area.center().y() - 6, 12, 12);
+    painter.drawEllipse(box);
+    painter.drawPoint(QPointF(box.center().x(), box.bottom() - 3));
+    painter.drawLine(QPointF(box.center().x(), box.center().y()),
+                     QPointF(box.center().x(), box.center().y() + 1));
+}
+
+void onlineGlyph(QPainter& painter, const QRectF& area) {
+    const QRectF dot(area.left() + 7, area.center().y() - 4, 8, 8);
+    painter.setBrush(painter.pen().color());
+    painter.drawEllipse(dot);
+}
+
+// A tab's faces: the plain ones, the selected one, and the ones beside the
+// selected tab that shade the edge touching it.
+enum class TabSide { kNone, kSelectedBefore, kSelectedAfter };
+
+Drawing tabFace(Face face, bool selected, TabSide side) {
+    return [=](QPainter& painter, const QRect& area) {
+        const QColor base = selected ? QColor(0xff, 0xff, 0xff) : QColor(0xd6, 0xe2, 0xf2);
+        const FaceStyle style = faceStyle(face, base);
+        QLinearGradient gradient(0, area.top(), 0, area.bottom());
+        gradient.setColorAt(0, selected ? base : style.top);
+        gradient.setColorAt(1, selected ? base : style.bottom);
+        painter.fillRect(area, gradient);
+        painter.fillRect(area.left(), area.top(), area.width(), selected ? 3 : 1, kBorder);
+        painter.fillRect(area.left(), area.top(), 1, area.height(), kBorder);
+        painter.fillRect(area.right(), area.top(), 1, area.height(), kBorder);
+        const QColor shade(0, 0, 0, 48);
+        if (side == TabSide::kSelectedBefore)
+            painter.fillRect(area.left() + 1, area.top(), 3, area.height(), shade);
+        if (side == TabSide::kSelectedAfter)
+            painter.fillRect(area.right() - 3, area.top(), 3, area.height(), shade);
+        if (!selected)
+            painter.fillRect(area.left(), area.bottom(), area.width(), 1, kBorder);
+    };
+}
+
+void logo(QPainter& painter, const QRect& area) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(area).adjusted(0.5, 0.5, -0.5, -0.5);
+    QLinearGradient gradient(0, box.top(), 0, box.bottom());
+    gradient.setColorAt(0, kCaptionTop);
+    gradient.setColorAt(1, kCaptionBottom);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(gradient);
+    painter.drawRoundedRect(box, box.width() / 5, box.height() / 5);
+    // Two speech bubbles, the messenger's mark.
+    painter.setBrush(QColor(0xff, 0xff, 0xff));
+    const qreal unit = box.width() / 16;
+    painter.drawEllipse(QRectF(box.left() + 2 * unit, box.top() + 3 * unit, 8 * unit, 6 * unit));
+    painter.setBrush(QColor(0xff, 0xd8, 0x60));
+    painter.drawEllipse(QRectF(box.left() + 6 * unit, box.top() + 7 * unit, 8 * unit, 6 * unit));
+}
+
+void checkMark(QPainter& painter, const QRect& area) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x2e, 0x8b, 0x3e), area.width() / 6.0, Qt::SolidLine, Qt::RoundCap,
+                        Qt::RoundJoin));
+    const qreal w = area.width();
+    const qreal h = area.height();
+    painter.drawPolyline(QPolygonF(
+        {QPointF(w * 0.2, h * 0.55), QPointF(w * 0.42, h * 0.78), QPointF(w * 0.82, h * 0.25)}));
+}
+
+void cornerGrip(QPainter& painter, const QRect& area) {
+    painter.fillRect(area, QColor(0xff, 0xff, 0xff));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xa0, 0xb0, 0xc8));
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 3 - row; column < 4; ++column)
+            painter.drawRect(area.left() + 4 + column * 6, area.top() + 4 + row * 6, 4, 4);
+    }
+}
+
+Drawing splitterBar(Qt::Orientation orientation) {
+    return [orientation](QPainter& painter, const QRect& area) {
+        painter.fillRect(area, QColor(0xd6, 0xe2, 0xf2));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(kBorder);
+        const QPoint middle = area.center();
+        for (int step = -1; step <= 1; ++step) {
+            const QPoint dot = orientation == Qt::Horizontal ? middle + QPoint(step * 4, 0)
+                                                             : middle + QPoint(0, step * 4);
+            painter.drawRect(dot.x() - 1, dot.y() - 1, 2, 2);
+        }
+    };
+}
+
+struct FaceName {
+    Face face;
+    const char* suffix;
+};
+
+const FaceName kButtonFaces[] = {{Face::kNormal, "nr"},
+                                 {Face::kOver, "ov"},
+                                 {Face::kDown, "dn"},
+                                 {Face::kFocus, "sl"},
+                                 {Face::kDisabled, "ds"}};
+
+void addButtonFaces(std::vector<Picture>& pictures, const QString& prefix, QSize size,
+                    const QColor& base, const Glyph& glyph) {
+    for (const FaceName& face : kButtonFaces) {
+        pictures.push_back({prefix + u'_' + QLatin1String(face.suffix) + QStringLiteral(".png"),
+                            size.width(), size.height(), buttonFace(face.face, base, glyph)});
+    }
+}
+
+std::vector<Picture> skinPictures() {
+    std::vector<Picture> pictures = {
+        {"frame_tl.png", 10, 30, captionPiece(kLeft | kTop)},
+        {"frame_tb.png", 4, 30, captionPiece(kTop)},
+        {"frame_tr.png", 10, 30, captionPiece(kRight | kTop)},
+        {"frame_ml.png", 4, 4, borderPiece(kLeft)},
+        {"frame_mr.png", 4, 4, borderPiece(kRight)},
+        {"frame_bl.png", 10, 10, borderPiece(kLeft | kBottom)},
+        {"frame_bb.png", 4, 10, borderPiece(kBottom)},
+        {"frame_br.png", 10, 10, borderPiece(kRight | kBottom)},
+        {"frame_icon.ico", 32, 32, logo},
+        {"caption_icon.png", 16, 16, logo},
+        {"view_logo.png", 48, 48, logo},
+        {"view_corner.bmp", 30, 30, cornerGrip},
+        {"button_icon.ico", 16, 16, checkMark},
+        {"splitter_bar_h.png", 16, 5, splitterBar(Qt::Horizontal)},
+        {"splitter_bar_v.png", 5, 16, splitterBar(Qt::Vertical)},
+    };
+    const QColor captionButton(0x2f, 0x5d, 0x9a);
+    addButtonFaces(pictures, "sysbtn_min", {20, 18}, captionButton, minimiseGlyph);
+    addButtonFaces(pictures, "sysbtn_max", {20, 18}, captionButton, maximiseGlyph);
+    addButtonFaces(pictures, "sysbtn_restore", {20, 18}, captionButton, restoreGlyph);
+    addButtonFaces(pictures, "sysbtn_close", {20, 18}, QColor(0xc0, 0x3c, 0x3c), closeGlyph);
+    addButtonFaces(pictures, "refresh_button", {24, 24}, captionButton, refreshGlyph);
+    addButtonFaces(pictures, "link_button", {80, 24}, QColor(0x5a, 0x8a, 0xc8), helpGlyph);
+    addButtonFaces(pictures, "select_off", {80, 24}, QColor(0x8c, 0x8c, 0x8c), onlineGlyph);
+    addButtonFaces(pictures, "select_on", {80, 24}, QColor(0x3a, 0x9a, 0x4a), onlineGlyph);
+
+    const struct {
+        const char* fileName;
+        Face face;
+        bool selected;
+        TabSide side;
+    } tabs[] = {
+        {"tab_nr.png", Face::kNormal, false, TabSide::kNone},
+        {"tab_ov.png", Face::kOver, false, TabSide::kNone},
+        {"tab_dn.png", Face::kDown, false, TabSide::kNone},
+        {"tab_sl.png", Face::kNormal, true, TabSide::kNone},
+        {"tab_ds.png", Face::kDisabled, false, TabSide::kNone},
+        {"tab_prev_nr.png", Face::kNormal, false, TabSide::kSelectedBefore},
+        {"tab_prev_ov.png", Face::kOver, false, TabSide::kSelectedBefore},
+        {"tab_next_nr.png", Face::kNormal, false, TabSide::kSelectedAfter},
+        {"tab_next_ov.png", Face::kOver, false, TabSide::kSelectedAfter},
+    };
+    for (const auto& tab : tabs)
+        pictures.push_back({tab.fileName, 68, 24, tabFace(tab.face, tab.selected, tab.side)});
+    return pictures;
+}
+
+QImage render(const Picture& picture) {
+    const bool opaque = picture.fileName.endsWith(QStringLiteral(".bmp"));
+    QImage image(picture.width, picture.height,
+                 opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32);
+    // A new QImage holds whatever memory it got; clear it so that pixels a
+    // drawing leaves alone are the same on every run.
+    image.fill(opaque ? Qt::white : Qt::transparent);
+    image.setDotsPerMeterX(kDotsPerMeterAt96Dpi);
+    image.setDotsPerMeterY(kDotsPerMeterAt96Dpi);
+    QPainter painter(&image);
+    picture.draw(painter, image.rect());
+    painter.end();
+    return image;
+}
+
+// Qt's own icon writer leaves the row padding of the mask uninitialised, so
+// icons are written here: one 32-bit image with alpha, and the mask that
+// readers without alpha use (a set bit for each fully transparent pixel).
+QByteArray iconFile(const QImage& picture) {
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    const int width = image.width();
+    const int height = image.height();
+    const int maskRowBytes = ((width + 31) / 32) * 4;
+    const quint32 pixelBytes = width * height * 4;
+    const quint32 maskBytes = maskRowBytes * height;
+    constexpr quint32 kDirectoryBytes = 6 + 16;
+    constexpr quint32 kHeaderBytes = 40;
+
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out << quint16(0) << quint16(1) << quint16(1);
+    out << quint8(width) << quint8(height) << quint8(0) << quint8(0) << quint16(1) << quint16(32)
+        << quint32(kHeaderBytes + pixelBytes + maskBytes) << quint32(kDirectoryBytes);
+    out << kHeaderBytes << qint32(width) << qint32(height * 2) << quint16(1) << quint16(32)
+        << quint32(0) << quint32(pixelBytes + maskBytes) << qint32(0) << qint32(0) << quint32(0)
+        << quint32(0);
+    for (int y = height - 1; y >= 0; --y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < width; ++x)
+            out << quint32(row[x]);
+    }
+    for (int y = height - 1; y >= 0; --y) {
+        QByteArray mask(maskRowBytes, '\0');
+        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < width; ++x) {
+            if (qAlpha(row[x]) == 0)
+                mask[x / 8] = char(mask[x / 8] | (0x80 >> (x % 8)));
+        }
+        out.writeRawData(mask.constData(), mask.size());
+    }
+    return bytes;
+}
+
+bool writeIcon(const QString& path, const QImage& image) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(iconFile(image)) >= 0 && file.flush();
+}
+
+bool writePicture(const QDir& folder, const Picture& picture) {
+    const QString path = folder.filePath(picture.fileName);
+    if (picture.fileName.endsWith(QStringLiteral(".ico"))) {
+        if (writeIcon(path, render(picture)))
+            return true;
+        std::fprintf(stderr, "skin_picture_generator: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    QImageWriter writer(path);
+    if (!writer.write(render(picture))) {
+        std::fprintf(stderr, "skin_picture_generator: cannot write %s: %s\n", qPrintable(path),
+                     qPrintable(writer.errorString()));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: skin_picture_generator <output folder>\n");
+        return 2;
+    }
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    if (!folder.mkpath(QStringLiteral("."))) {
+        std::fprintf(stderr, "skin_picture_generator: cannot make %s\n", argv[1]);
+        return 1;
+    }
+    for (const Picture& picture : skinPictures()) {
+        if (!writePicture(folder, picture))
+            return 1;
+    }
+    return 0;
+}
