@@ -56,11 +56,18 @@ public:
         return true;
     }
 
+    using CJSkinFrameWnd::GetSettings;
     using CJSkinFrameWnd::GetSkinFrameRegion;
     using CJSkinFrameWnd::GetTransparentPercentage;
     using CJSkinFrameWnd::SetTransparentPercentage;
 
+    bool OnSystemContextMenu(QWidget* window, QPoint point) override {
+        contextMenus.append({window, point});
+        return true;
+    }
+
     TestView* view = nullptr;
+    QList<std::pair<QWidget*, QPoint>> contextMenus;
 };
 
 CSkinBitmapButton* captionButton(QWidget& frame, int id) {
@@ -425,6 +432,175 @@ TEST_F(CJSkinFrameWndTest, TransparencyIsClampedToAPercentage) {
     frame->SetTransparentPercentage(250);
     EXPECT_EQ(frame->GetTransparentPercentage(), 100);
     EXPECT_DOUBLE_EQ(frame->windowOpacity(), 1.0);
+}
+
+struct CursorCase {
+    QPoint point;
+    Qt::CursorShape shape;
+};
+
+TEST_F(CJSkinFrameWndTest, TheCursorShowsTheSizingBandsAndTheCaptionBar) {
+    QPointer<TestFrame> frame = skinnedFrame(fullSkin());
+    ASSERT_TRUE(frame);
+    const std::vector<CursorCase> cases = {
+        {{2, 150}, Qt::SizeHorCursor},   {{398, 150}, Qt::SizeHorCursor},
+        {{200, 2}, Qt::SizeVerCursor},   {{200, 298}, Qt::SizeVerCursor},
+        {{2, 2}, Qt::SizeFDiagCursor},   {{398, 298}, Qt::SizeFDiagCursor},
+        {{398, 2}, Qt::SizeBDiagCursor}, {{2, 298}, Qt::SizeBDiagCursor},
+        {{200, 12}, Qt::SizeAllCursor},  {{200, 29}, Qt::ArrowCursor},
+    };
+    for (const CursorCase& c : cases) {
+        QTest::mouseMove(frame.data(), c.point);
+        EXPECT_EQ(frame->cursor().shape(), c.shape) << c.point.x() << "," << c.point.y();
+    }
+    // Without resizing the bands show no sizing cursor; the caption bar still
+    // shows the move cursor.
+    frame->SetSupportResizing(false);
+    QTest::mouseMove(frame.data(), QPoint(2, 150));
+    EXPECT_EQ(frame->cursor().shape(), Qt::ArrowCursor);
+    QTest::mouseMove(frame.data(), QPoint(200, 12));
+    EXPECT_EQ(frame->cursor().shape(), Qt::SizeAllCursor);
+    // Nor does a press in a band start a resize then.
+    const QRect before = frame->geometry();
+    QTest::mousePress(frame.data(), Qt::LeftButton, {}, QPoint(398, 150));
+    QTest::mouseMove(frame.data(), QPoint(440, 150));
+    QTest::mouseRelease(frame.data(), Qt::LeftButton, {}, QPoint(440, 150));
+    EXPECT_EQ(frame->geometry(), before);
+}
+
+TEST_F(CJSkinFrameWndTest, ADragInTheCaptionBarMovesTheWindow) {
+    QPointer<TestFrame> frame = skinnedFrame(fullSkin());
+    ASSERT_TRUE(frame);
+    const QPoint origin = frame->pos();
+    QTest::mousePress(frame.data(), Qt::LeftButton, {}, QPoint(200, 12));
+    QTest::mouseMove(frame.data(), QPoint(230, 32));
+    QTest::mouseRelease(frame.data(), Qt::LeftButton, {}, QPoint(200, 12));
+    EXPECT_EQ(frame->pos(), origin + QPoint(30, 20));
+    EXPECT_EQ(frame->size(), QSize(400, 300));
+}
+
+TEST_F(CJSkinFrameWndTest, ARightClickInTheCaptionIconAreaAsksForTheSystemMenuOnlyWithAnIcon) {
+    writeFile(kSkin, "icon.png", solidPng({16, 16}, QColor(1, 2, 3)));
+    for (const bool useIcon : {true, false}) {
+        auto properties = frameProperties();
+        properties["use_ct_icon"] = useIcon ? R"(value="true")" : R"(value="false")";
+        properties["ct_icon_file"] = R"(value="icon.png")";
+        QPointer<TestFrame> frame = skinnedFrame(skinXml(
+            properties, captionButtons() + region() + viewProperties() + font() + customControl()));
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->GetSettings().useCaptionIcon, useIcon);
+        for (const QPoint point : {QPoint(8, 6), QPoint(24, 22), QPoint(25, 10)}) {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, point, frame->mapToGlobal(point));
+            QCoreApplication::sendEvent(frame.data(), &event);
+        }
+        if (useIcon) {
+            ASSERT_EQ(frame->contextMenus.size(), 2);
+            EXPECT_EQ(frame->contextMenus[0].first, frame.data());
+            EXPECT_EQ(frame->contextMenus[1].second, frame->mapToGlobal(QPoint(24, 22)));
+            EXPECT_EQ(QColor(frame->grab().toImage().pixel(16, 14)), QColor(1, 2, 3));
+        } else {
+            EXPECT_TRUE(frame->contextMenus.isEmpty());
+        }
+    }
+}
+
+TEST_F(CJSkinFrameWndTest, ACaptionIconThatDoesNotLoadIsNotUsed) {
+    auto properties = frameProperties();
+    properties["use_ct_icon"] = R"(value="true")";
+    properties["ct_icon_file"] = R"(value="missing.png")";
+    QPointer<TestFrame> frame = skinnedFrame(skinXml(
+        properties, captionButtons() + region() + viewProperties() + font() + customControl()));
+    ASSERT_TRUE(frame);
+    EXPECT_FALSE(frame->GetSettings().useCaptionIcon);
+}
+
+struct RegionCase {
+    const char* what;
+    QByteArray pieces;
+    QRect firstBounds;   // read with the sizing border's adjustment
+    QRect rereadBounds;  // read again without it
+};
+
+TEST_F(CJSkinFrameWndTest, RegionPiecesAreReadWithTheSizingBordersAdjustment) {
+    auto rect = [](const char* x, const char* y, const char* x2, const char* y2, int w, int h) {
+        return QByteArray("<rect><property name=\"offset_x\" value=\"") + x +
+               "\"/><property name=\"offset_y\" value=\"" + y +
+               "\"/><property name=\"offset_x2\" value=\"" + x2 +
+               "\"/><property name=\"offset_y2\" value=\"" + y2 +
+               "\"/><property name=\"size\" width=\"" + QByteArray::number(w) + "\" height=\"" +
+               QByteArray::number(h) + "\"/></rect>";
+    };
+    const std::vector<RegionCase> cases = {
+        {"all zero covers the window", rect("0", "0", "0", "0", 0, 0), QRect(1, 1, 398, 298),
+         QRect(0, 0, 400, 300)},
+        {"a negative offset becomes 0 either way", rect("-3", "-3", "0", "0", 0, 0),
+         QRect(0, 0, 399, 299), QRect(0, 0, 400, 300)},
+        {"a fixed size", rect("10", "abc", "0", "0", 50, 40), QRect(11, 1, 50, 40),
+         QRect(10, 0, 50, 40)},
+        {"unknown pieces and properties are skipped",
+         "<triangle/>" + rect("2", "2", "2", "2", 0, 0) +
+             "<rect><property name=\"colour\" value=\"1\"/></rect>",
+         QRect(0, 0, 400, 300), QRect(0, 0, 400, 300)},
+    };
+    for (const RegionCase& c : cases) {
+        QPointer<TestFrame> frame = skinnedFrame(skinXml(
+            frameProperties(), captionButtons() + viewProperties() + font() + customControl() +
+                                   "<region name=\"mainwnd_region\">" + c.pieces + "</region>"));
+        ASSERT_TRUE(frame) << c.what;
+        EXPECT_EQ(frame->GetSkinFrameRegion()->boundingRect(), c.firstBounds) << c.what;
+        ASSERT_TRUE(frame->InitializeSkin(kSkin, error_, &manager_, false)) << c.what;
+        EXPECT_EQ(frame->GetSkinFrameRegion()->boundingRect(), c.rereadBounds) << c.what;
+    }
+}
+
+TEST_F(CJSkinFrameWndTest, AnEmptyRegionLeavesTheWindowItsWholeShape) {
+    QPointer<TestFrame> frame = skinnedFrame(
+        skinXml(frameProperties(), captionButtons() + viewProperties() + font() + customControl() +
+                                       R"(<region name="mainwnd_region"></region>)"));
+    ASSERT_TRUE(frame);
+    EXPECT_FALSE(frame->GetSkinFrameRegion().has_value());
+    EXPECT_TRUE(frame->mask().isEmpty());
+}
+
+// A frame without a skinned view.
+class ViewlessFrame : public TestFrame {
+public:
+    bool InitializeSkinView(const QString&, QString&, const CSkinManager*) override {
+        SetHasView(false);
+        return true;
+    }
+};
+
+TEST_F(CJSkinFrameWndTest, AFrameThatClearsItsViewFlagNeverMovesItsView) {
+    writeFile(kSkin, kFile, fullSkin());
+    QString error;
+    ASSERT_TRUE(manager_.Open(kSkin, kFile, error));
+    QPointer<TestFrame> frame = new ViewlessFrame;
+    frames_.append(frame);
+    ASSERT_TRUE(frame->Create());
+    ASSERT_TRUE(frame->InitializeSkin(kSkin, error, &manager_, false)) << error.toStdString();
+    frame->resize(500, 400);
+    EXPECT_EQ(frame->view->adjustments, 0);
+    EXPECT_NE(frame->view->geometry(), QRect(5, 30, 490, 365));
+}
+
+TEST_F(CJSkinFrameWndTest, AViewSkinnedWithDeferStaysUninitialisedUntilItsOwnerSaysSo) {
+    writeFile(kSkin, kFile, fullSkin());
+    QString error;
+    ASSERT_TRUE(manager_.Open(kSkin, kFile, error));
+    QWidget parent;
+    TestView view(&parent);
+    ASSERT_TRUE(view.InitializeSkin(kSkin, error, &manager_, true));
+    EXPECT_FALSE(view.IsSkinInitialized());
+    EXPECT_EQ(view.GetBackgroundColor(), kViewColor);
+    EXPECT_EQ(view.GetOffsetLeftTop(), QPoint(5, 30));
+    EXPECT_EQ(view.GetOffsetRightBottom(), QPoint(5, 5));
+    view.OnParentResize(&parent, 400, 300);
+    EXPECT_EQ(view.geometry(), QRect(5, 30, 390, 265));
+    EXPECT_NE(view.edit.geometry(), QRect(280, 8, 100, 20));
+    ASSERT_TRUE(view.InitializeSkin(kSkin, error, &manager_, false));
+    view.OnParentResize(&parent, 400, 300);
+    EXPECT_EQ(view.edit.geometry(), QRect(280, 8, 100, 20));
 }
 
 }  // namespace
