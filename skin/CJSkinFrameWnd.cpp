@@ -121,11 +121,15 @@ void CJSkinFrameWnd::ConnectCaptionButton(CSkinBitmapButton& button, int command
 }
 
 bool CJSkinFrameWnd::Create() {
-    if (!CreateView())
-        return false;
+    return CreateView();
+}
+
+void CJSkinFrameWnd::SetSkinView(CJSkinView* view) {
     if (m_pView != nullptr)
-        m_pView->installEventFilter(this);
-    return true;
+        m_pView->removeEventFilter(this);
+    m_pView = view;
+    if (view != nullptr)
+        view->installEventFilter(this);
 }
 
 std::intptr_t CJSkinFrameWnd::handleMessage(std::uint32_t message, std::uintptr_t wParam,

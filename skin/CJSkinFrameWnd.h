@@ -19,6 +19,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPoint>
+#include <QPointer>
 #include <QRegion>
 #include <QString>
 #include <QWidget>
@@ -26,12 +27,12 @@
 #include "platform/MessageTarget.h"
 #include "platform/WindowHandle.h"
 #include "platform/ui/WindowAdapter.h"
+#include "skin/CJSkinView.h"
 #include "skin/CSkinBitmapButton.h"
 #include "skin/CSkinManager.h"
 #include "skin/SkinFrameSettings.h"
 #include "skin/SkinFrameShape.h"
 
-class CJSkinView;
 class QPainter;
 
 namespace platform {
@@ -71,7 +72,8 @@ protected:
     bool IsFrameWndCreated() const { return m_bSkinRead; }
     bool IsSkinInitialized() const { return m_bInitialized; }
     void SetSkinInitialized(bool initialized) { m_bInitialized = initialized; }
-    void SetSkinView(CJSkinView* view) { m_pView = view; }
+    // The view the frame places; the frame also watches presses on it.
+    void SetSkinView(CJSkinView* view);
     CJSkinView* GetSkinView() const { return m_pView; }
     void SetHasView(bool hasView) { m_bHasView = hasView; }
     const SkinFrameSettings& GetSettings() const { return m_settings; }
@@ -135,7 +137,8 @@ private:
     void ShowMaximizeOrRestoreButton();
     void ConnectCaptionButton(CSkinBitmapButton& button, int command);
 
-    CJSkinView* m_pView = nullptr;
+    // Set by the derived frame; a view it destroys counts as none.
+    QPointer<CJSkinView> m_pView;
     SkinFrameSettings m_settings;
     bool m_bSkinRead = false;
     bool m_bHasView = true;
