@@ -117,33 +117,42 @@ void CSkinManager::Close() {
     }
 }
 
-bool CSkinManager::OpenFile(const QString& path, QString& errorText) {
-    Close();
-    std::shared_ptr<pugi::xml_document> document;
-    try {
-        document = std::make_shared<pugi::xml_document>();
-    } catch (const std::bad_alloc&) {
-        errorText = QString::fromUtf8(skintext::kParserUnavailable);
-        return false;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        errorText = invalidDocumentText(path);
-        return false;
-    }
-    QByteArray bytes = file.readAll();
+SkinDocumentPtr CSkinManager::LoadDocument(QByteArray bytes) {
+    std::shared_ptr<pugi::xml_document> document = std::make_shared<pugi::xml_document>();
     pugi::xml_encoding encoding = pugi::encoding_auto;
     if (declaresKoreanCodePage(bytes)) {
         bytes = platform::Cp949Codec::decode(bytes).toUtf8();
         encoding = pugi::encoding_utf8;
     }
-    if (file.error() != QFileDevice::NoError ||
-        !document->load_buffer(bytes.constData(), size_t(bytes.size()), kLoadOptions, encoding) ||
+    if (!document->load_buffer(bytes.constData(), size_t(bytes.size()), kLoadOptions, encoding) ||
         !isWellFormed(*document)) {
+        return nullptr;
+    }
+    return document;
+}
+
+bool CSkinManager::OpenFile(const QString& path, QString& errorText) {
+    Close();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
         errorText = invalidDocumentText(path);
         return false;
     }
-    m_document = std::move(document);
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        errorText = invalidDocumentText(path);
+        return false;
+    }
+    try {
+        m_document = LoadDocument(bytes);
+    } catch (const std::bad_alloc&) {
+        errorText = QString::fromUtf8(skintext::kParserUnavailable);
+        return false;
+    }
+    if (!m_document) {
+        errorText = invalidDocumentText(path);
+        return false;
+    }
     m_bOpen = true;
     return true;
 }

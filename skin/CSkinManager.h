@@ -10,6 +10,7 @@
 #include <memory>
 #include <pugixml.hpp>
 
+#include <QByteArray>
 #include <QPoint>
 #include <QSize>
 #include <QString>
@@ -43,6 +44,9 @@ public:
     // the skin folder and the manager is closed.
     bool Open(const QString& skinName, const QString& fileName, QString& errorText);
     void Close();
+    // Parses the bytes of a skin file as Open does; null when they are not
+    // well-formed XML. Throws std::bad_alloc when memory runs out.
+    static SkinDocumentPtr LoadDocument(QByteArray bytes);
     bool IsOpen() const { return m_bOpen; }
     // Null while closed.
     SkinDocumentPtr GetDocument() const { return m_document; }
