@@ -15,6 +15,7 @@
 #include "platform/Folders.h"
 #include "platform/MessageDispatcher.h"
 #include "platform/WindowMessages.h"
+#include "skin/CBufferDC.h"
 #include "skin/CJSkinView.h"
 #include "skin/CSkinFrameEllipticRegion.h"
 #include "skin/CSkinFrameRectRegion.h"
@@ -36,8 +37,8 @@ bool readFrameValue(const SkinDocumentPtr& document, const char* key, Value& val
                                                 value);
 }
 
-QImage loadPicture(const QString& imageFolder, const QString& file) {
-    return file.isEmpty() ? QImage() : QImage(imageFolder + file);
+bool loadPicture(CPictureObj& picture, const QString& imageFolder, const QString& file) {
+    return picture.LoadFromFile(imageFolder + file);
 }
 
 // Reads the fields of one region piece from its "property" children. False
@@ -301,10 +302,12 @@ bool CJSkinFrameWnd::ReadSkinFrameWndInfo(SkinDocumentPtr document, const QStrin
     if (!CSkinManager::GetSinglePropertyValue(document, SkinXPath::Element("font", fontName), font))
         return false;
 
-    QImage* const pictures[8] = {&m_top,   &m_topLeft, &m_topRight,   &m_left,
-                                 &m_right, &m_bottom,  &m_bottomLeft, &m_bottomRight};
-    for (int i = 0; i < 8; ++i)
-        *pictures[i] = loadPicture(imageFolder, files[i]);
+    BorderPicture* const pictures[8] = {&m_top,   &m_topLeft, &m_topRight,   &m_left,
+                                        &m_right, &m_bottom,  &m_bottomLeft, &m_bottomRight};
+    for (int i = 0; i < 8; ++i) {
+        pictures[i]->loaded = loadPicture(pictures[i]->picture, imageFolder, files[i]);
+        pictures[i]->size = pictures[i]->picture.GetSizeInPixels(*this);
+    }
     ApplyFrameSettings(imageFolder, font, transparent);
     errorText.clear();
     m_bSkinRead = true;
@@ -324,8 +327,8 @@ void CJSkinFrameWnd::ApplyFrameSettings(const QString& imageFolder, const SkinLo
             show();
     }
     if (m_settings.useCaptionIcon && !m_settings.captionIconFile.isEmpty()) {
-        m_captionIcon = loadPicture(imageFolder, m_settings.captionIconFile);
-        m_settings.useCaptionIcon = !m_captionIcon.isNull();
+        m_settings.useCaptionIcon =
+            loadPicture(m_captionIcon, imageFolder, m_settings.captionIconFile);
     }
     setWindowTitle(m_settings.captionText);
     const QPoint minimum = GetMinTrackSize();
@@ -450,7 +453,8 @@ void CJSkinFrameWnd::closeEvent(QCloseEvent* event) {
 }
 
 void CJSkinFrameWnd::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
+    CBufferDC buffer(this);
+    QPainter& painter = *buffer.painter();
     painter.fillRect(rect(), SkinColorToQColor(m_settings.backgroundColor));
     DrawBorders(painter);
     DrawCaption(painter);
@@ -460,29 +464,29 @@ void CJSkinFrameWnd::paintEvent(QPaintEvent*) {
 void CJSkinFrameWnd::DrawBorders(QPainter& painter) const {
     const int w = width();
     const int h = height();
-    auto draw = [&painter](const QImage& picture, int x, int y, int cx, int cy) {
-        if (!picture.isNull())
-            painter.drawImage(QRect(x, y, cx, cy), picture);
+    auto draw = [&painter](const BorderPicture& border, int x, int y, int cx, int cy) {
+        if (border.loaded)
+            border.picture.Draw(painter, x, y, cx, cy);
     };
-    const int topHeight = m_top.height();
-    const int topLeftHeight = m_topLeft.height();
-    const int topRightHeight = m_topRight.height();
-    const int topLeftWidth = m_topLeft.width();
-    const int topRightWidth = m_topRight.width();
-    const int leftWidth = m_left.width();
-    const int rightWidth = m_right.width();
-    const int bottomHeight = m_bottom.height();
-    const int bottomLeftWidth = m_bottomLeft.width();
-    const int bottomRightWidth = m_bottomRight.width();
+    const int topHeight = m_top.size.height();
+    const int topLeftHeight = m_topLeft.size.height();
+    const int topRightHeight = m_topRight.size.height();
+    const int topLeftWidth = m_topLeft.size.width();
+    const int topRightWidth = m_topRight.size.width();
+    const int leftWidth = m_left.size.width();
+    const int rightWidth = m_right.size.width();
+    const int bottomHeight = m_bottom.size.height();
+    const int bottomLeftWidth = m_bottomLeft.size.width();
+    const int bottomRightWidth = m_bottomRight.size.width();
 
     draw(m_topLeft, 0, 0, topLeftWidth, topLeftHeight);
     draw(m_topRight, w - topRightWidth, 0, topRightWidth, topRightHeight);
     draw(m_top, topLeftWidth, 0, w - topLeftWidth - topRightWidth, topHeight);
     draw(m_left, 0, topLeftHeight, leftWidth, h - topLeftHeight - bottomHeight);
     draw(m_right, w - rightWidth, topRightHeight, rightWidth, h - topRightHeight - bottomHeight);
-    draw(m_bottomLeft, 0, h - bottomHeight, bottomLeftWidth, m_bottomLeft.height());
+    draw(m_bottomLeft, 0, h - bottomHeight, bottomLeftWidth, m_bottomLeft.size.height());
     draw(m_bottomRight, w - bottomRightWidth, h - bottomHeight, bottomRightWidth,
-         m_bottomRight.height());
+         m_bottomRight.size.height());
     draw(m_bottom, bottomLeftWidth, h - bottomHeight, w - bottomLeftWidth - bottomRightWidth,
          bottomHeight);
 }
@@ -491,8 +495,10 @@ void CJSkinFrameWnd::DrawCaption(QPainter& painter) const {
     painter.save();
     painter.setPen(SkinColorToQColor(m_settings.captionTextColor));
     painter.setFont(m_defaultFont);
-    if (m_settings.useCaptionIcon && !m_captionIcon.isNull())
-        painter.drawImage(toQRect(m_settings.captionIconArea), m_captionIcon);
+    if (m_settings.useCaptionIcon) {
+        const SkinRect& area = m_settings.captionIconArea;
+        m_captionIcon.Draw(painter, area.left, area.top, skinRectWidth(area), skinRectHeight(area));
+    }
     if (m_settings.useCaptionText) {
         const int left = m_settings.useCaptionIcon ? m_settings.captionTextLeftTop.x()
                                                    : m_settings.captionIconArea.left;

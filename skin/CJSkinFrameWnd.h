@@ -17,13 +17,13 @@
 #include <optional>
 
 #include <QFont>
-#include <QImage>
 #include <QPoint>
 #include <QPointer>
 #include <QRegion>
 #include <QString>
 #include <QWidget>
 
+#include "core/CPictureObj.h"
 #include "platform/MessageTarget.h"
 #include "platform/WindowHandle.h"
 #include "platform/ui/WindowAdapter.h"
@@ -120,6 +120,12 @@ protected:
 
 private:
     // Where an edge drag started.
+    // A border picture with its size, measured once when the skin is read.
+    struct BorderPicture {
+        CPictureObj picture;
+        bool loaded = false;
+        QSize size;
+    };
     struct ResizeGrab {
         skin::FrameHit hit = skin::kHitNowhere;
         SkinRect window;
@@ -149,12 +155,13 @@ private:
     // (where the window system takes no move over).
     std::optional<QPoint> m_selfMove;
     QFont m_defaultFont;
-    QImage m_captionIcon;
+    CPictureObj m_captionIcon;
     CSkinBitmapButton m_btnMinimize;
     CSkinBitmapButton m_btnMaximize;
     CSkinBitmapButton m_btnRestore;
     CSkinBitmapButton m_btnClose;
-    QImage m_top, m_topLeft, m_topRight, m_left, m_right, m_bottom, m_bottomLeft, m_bottomRight;
+    BorderPicture m_top, m_topLeft, m_topRight, m_left, m_right, m_bottom, m_bottomLeft,
+        m_bottomRight;
     skin::RegionPieces m_regionPieces;
     platform::WindowAdapter m_adapter;
 };

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "skin/CBufferDC.h"
 #include "skin/SkinColor.h"
 #include "skin/SkinXPath.h"
 
@@ -63,12 +64,11 @@ void CJSkinView::SkinObjectDraw(QPainter&) {}
 
 void CJSkinView::SkinControlAdjustPosition() {}
 
-// Qt paints every widget into its window's off-screen buffer, so the
-// background and the drawn objects reach the screen in one piece.
 void CJSkinView::paintEvent(QPaintEvent*) {
     if (!m_background)
         return;
-    QPainter painter(this);
+    CBufferDC buffer(this);
+    QPainter& painter = *buffer.painter();
     painter.fillRect(rect(), *m_background);
     SkinObjectDraw(painter);
 }

@@ -17,15 +17,13 @@ bool CSkinPictureObj::SetSkin(const CSkinManager& manager, const QString& elemen
 
 bool CSkinPictureObj::Load(const QString& picturePath) {
     m_bLoaded = false;
-    m_picture = QImage(picturePath);
-    if (m_picture.isNull())
-        m_picture = QImage(picturePath);
-    m_bLoaded = !m_picture.isNull();
+    m_bLoaded = m_picture.LoadFromFile(picturePath) || m_picture.LoadFromFile(picturePath);
     return m_bLoaded;
 }
 
 void CSkinPictureObj::Draw(QPainter& painter, const SkinRect& area) {
     if (!IsObjectVisible() || !m_bLoaded)
         return;
-    painter.drawImage(toQRect(CalculatePosition(area)), m_picture);
+    const SkinRect place = CalculatePosition(area);
+    m_picture.Draw(painter, place.left, place.top, skinRectWidth(place), skinRectHeight(place));
 }

@@ -5,8 +5,7 @@
 //
 // User-interface thread only.
 
-#include <QImage>
-
+#include "core/CPictureObj.h"
 #include "skin/CSkinObjectBase.h"
 
 class CSkinPictureObj : public CSkinObjectBase {
@@ -25,6 +24,6 @@ protected:
     bool Load(const QString& picturePath);
 
 private:
-    QImage m_picture;
+    CPictureObj m_picture;
     bool m_bLoaded = false;
 };
