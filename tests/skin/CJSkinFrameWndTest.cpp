@@ -603,4 +603,33 @@ TEST_F(CJSkinFrameWndTest, AViewSkinnedWithDeferStaysUninitialisedUntilItsOwnerS
     EXPECT_EQ(view.edit.geometry(), QRect(280, 8, 100, 20));
 }
 
+TEST_F(CJSkinFrameWndTest, SkippingTheViewLeavesTheRestToTheDerivedFrame) {
+    writeFile(kSkin, kFile, fullSkin());
+    QString error;
+    ASSERT_TRUE(manager_.Open(kSkin, kFile, error));
+    QPointer<TestFrame> frame = new TestFrame;
+    frames_.append(frame);
+    ASSERT_TRUE(frame->Create());
+    ASSERT_TRUE(frame->InitializeSkin(kSkin, error, &manager_, true)) << error.toStdString();
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("스킨 창"));
+    EXPECT_NE(captionButton(*frame, skin::kCommandClose), nullptr);
+    EXPECT_FALSE(frame->view->GetBackgroundColor().has_value());
+    EXPECT_FALSE(frame->view->IsSkinInitialized());
+}
+
+TEST_F(CJSkinFrameWndTest, AFrameThatKeepsItsSystemFrameHasNoShapeAndNoCaptionBar) {
+    auto properties = frameProperties();
+    properties["hidden_frame"] = R"(value="false")";
+    QPointer<TestFrame> frame = skinnedFrame(skinXml(
+        properties, captionButtons() + region() + viewProperties() + font() + customControl()));
+    ASSERT_TRUE(frame);
+    EXPECT_FALSE(frame->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(frame->mask().isEmpty());
+    QTest::mouseMove(frame.data(), QPoint(200, 12));
+    EXPECT_EQ(frame->cursor().shape(), Qt::ArrowCursor);
+    QTest::mouseDClick(frame.data(), Qt::LeftButton, {}, QPoint(200, 12));
+    EXPECT_FALSE(frame->isMaximized());
+}
+
 }  // namespace
