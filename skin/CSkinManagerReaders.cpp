@@ -448,10 +448,14 @@ bool CSkinManager::ReadSkinDefaultButtonInfo(const QString& name, _tagSkinDefaul
 
 bool CSkinManager::ReadSkinCheckBoxButtonInfo(const QString& name, _tagSkinCheckBoxButtonData& data,
                                               QString& errorText) const {
+    if (name.isEmpty()) {
+        writeIfEmpty(errorText, parseError("CheckBoxButton", name));
+        return false;
+    }
     data.bHasFont = false;
     const SkinXPath path = SkinXPath::Element("checkbox", name);
     QString fontName;
-    const bool read = !name.isEmpty() && ReadControlBase(path, data, nullptr) == ReadResult::Done &&
+    const bool read = ReadControlBase(path, data, nullptr) == ReadResult::Done &&
                       WalkElement(path,
                                   [&](std::string_view property, pugi::xml_node node) {
                                       if (property == "font") {
@@ -474,10 +478,14 @@ bool CSkinManager::ReadSkinCheckBoxButtonInfo(const QString& name, _tagSkinCheck
 
 bool CSkinManager::ReadSkinRadioButtonInfo(const QString& name, _tagSkinRadioButtonData& data,
                                            QString& errorText) const {
+    if (name.isEmpty()) {
+        writeIfEmpty(errorText, parseError("RadioButton", name));
+        return false;
+    }
     data.bHasFont = false;
     const SkinXPath path = SkinXPath::Element("radio", name);
     QString fontName;
-    const bool read = !name.isEmpty() && ReadControlBase(path, data, nullptr) == ReadResult::Done &&
+    const bool read = ReadControlBase(path, data, nullptr) == ReadResult::Done &&
                       WalkElement(path,
                                   [&](std::string_view property, pugi::xml_node node) {
                                       if (property == "font") {
@@ -502,10 +510,14 @@ bool CSkinManager::ReadSkinRadioButtonInfo(const QString& name, _tagSkinRadioBut
 
 bool CSkinManager::ReadSkinStaticInfo(const QString& name, _tagSkinStaticData& data,
                                       QString& errorText) const {
+    if (name.isEmpty()) {
+        writeIfEmpty(errorText, parseError("SkinStatic", name));
+        return false;
+    }
     data.bHasFont = false;
     const SkinXPath path = SkinXPath::Element("static", name);
     QString fontName;
-    const bool read = !name.isEmpty() && ReadControlBase(path, data, nullptr) == ReadResult::Done &&
+    const bool read = ReadControlBase(path, data, nullptr) == ReadResult::Done &&
                       WalkElement(path,
                                   [&](std::string_view property, pugi::xml_node node) {
                                       if (property == "font") {

@@ -240,7 +240,7 @@ TEST_F(CSkinManagerTest, TheFirstElementInDocumentOrderIsRead) {
 TEST_F(CSkinManagerTest, NamesAreComparedLiterallyAndApostrophesAreRefused) {
     openBody(
         "<property name=\"a' or '1'='1\" value='1'/><property name='x]' value='2'/>"
-        "<property name='other' value='3'/>");
+        "<property name='other' value='3'/><property name='say &quot;hi&quot;' value='4'/>");
     qint32 value = 0;
     EXPECT_FALSE(CSkinManager::GetSinglePropertyValue(document(),
                                                       SkinXPath::Property("a' or '1'='1"), value));
@@ -249,6 +249,9 @@ TEST_F(CSkinManagerTest, NamesAreComparedLiterallyAndApostrophesAreRefused) {
     EXPECT_EQ(value, 0);
     EXPECT_TRUE(CSkinManager::GetSinglePropertyValue(document(), SkinXPath::Property("x]"), value));
     EXPECT_EQ(value, 2);
+    EXPECT_TRUE(CSkinManager::GetSinglePropertyValue(
+        document(), SkinXPath::Property(QStringLiteral("say \"hi\"")), value));
+    EXPECT_EQ(value, 4);
     EXPECT_FALSE(
         CSkinManager::GetSinglePropertyValue(document(), SkinXPath("//property[@"), value));
     EXPECT_FALSE(

@@ -79,8 +79,11 @@ TEST_F(SkinButtonReadersTest, EmptyNames) {
 
     error.clear();
     _tagSkinCheckBoxButtonData check;
+    check.bHasFont = true;
     EXPECT_FALSE(manager_.ReadSkinCheckBoxButtonInfo("", check, error));
     EXPECT_EQ(error, parseError("CheckBoxButton()"));
+    // The name is tested before the record is touched.
+    EXPECT_TRUE(check.bHasFont);
 }
 
 TEST_F(SkinButtonReadersTest, TabButtonReadsItsGroupAndNeighbourFaces) {
