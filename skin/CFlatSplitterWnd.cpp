@@ -1,0 +1,217 @@
+#include "skin/CFlatSplitterWnd.h"
+
+#include <climits>
+
+#include <QPainter>
+
+#include "skin/CSimpleSplitter.h"
+
+namespace {
+
+SkinColorRef toSkinColor(const QColor& color) {
+    return SkinRgb(quint8(color.red()), quint8(color.green()), quint8(color.blue()));
+}
+
+// A pane that is itself a splitter reaches over the border around it.
+QRect paneArea(QWidget* pane, const QRect& area) {
+    if (dynamic_cast<CFlatSplitterWnd*>(pane) != nullptr ||
+        dynamic_cast<CSimpleSplitter*>(pane) != nullptr)
+        return area.adjusted(-1, -1, 1, 1);
+    return area;
+}
+
+}  // namespace
+
+CFlatSplitterWnd::CFlatSplitterWnd(int rows, int columns)
+    : m_nRows(qMax(1, rows)),
+      m_nColumns(qMax(1, columns)),
+      m_rows(m_nRows),
+      m_columns(m_nColumns),
+      m_panes(m_nRows * m_nColumns),
+      m_clrBtnShadow(toSkinColor(palette().color(QPalette::Dark))),
+      m_clrBtnHighlight(toSkinColor(palette().color(QPalette::Light))),
+      m_clrBtnFace(toSkinColor(palette().color(QPalette::Button))) {}
+
+CFlatSplitterWnd::~CFlatSplitterWnd() = default;
+
+void CFlatSplitterWnd::SetBtnColor(SkinColorRef shadow, SkinColorRef highlight, SkinColorRef face) {
+    m_clrBtnShadow = shadow;
+    m_clrBtnHighlight = highlight;
+    m_clrBtnFace = face;
+    update();
+}
+
+void CFlatSplitterWnd::SetDrawSplitterBorder(bool draw) {
+    m_bDrawSplitterBorder = draw;
+    m_nBorder = draw ? 1 : 0;
+    RecalcLayout();
+}
+
+void CFlatSplitterWnd::LoadBarImage(int thickness, const QString& first, const QString& second) {
+    m_bFirstBarLoaded = false;
+    m_bSecondBarLoaded = false;
+    if (!first.isEmpty() && m_firstBar.load(first)) {
+        m_nColumnGap = thickness + 1;
+        m_bFirstBarLoaded = true;
+    }
+    if (!second.isEmpty() && m_secondBar.load(second)) {
+        m_nRowGap = thickness;
+        m_bSecondBarLoaded = true;
+    }
+    RecalcLayout();
+}
+
+void CFlatSplitterWnd::SetPane(int row, int column, QWidget* pane) {
+    if (row < 0 || row >= m_nRows || column < 0 || column >= m_nColumns)
+        return;
+    m_panes[row * m_nColumns + column] = pane;
+    if (pane != nullptr && pane->parentWidget() != this) {
+        pane->setParent(this);
+        pane->show();
+    }
+    RecalcLayout();
+}
+
+QWidget* CFlatSplitterWnd::GetPane(int row, int column) const {
+    if (row < 0 || row >= m_nRows || column < 0 || column >= m_nColumns)
+        return nullptr;
+    return m_panes[row * m_nColumns + column];
+}
+
+void CFlatSplitterWnd::SetRowInfo(int row, int ideal, int minimum) {
+    if (row < 0 || row >= m_nRows)
+        return;
+    m_rows[row].nIdealSize = ideal;
+    m_rows[row].nMinSize = minimum;
+}
+
+void CFlatSplitterWnd::SetColumnInfo(int column, int ideal, int minimum) {
+    if (column < 0 || column >= m_nColumns)
+        return;
+    m_columns[column].nIdealSize = ideal;
+    m_columns[column].nMinSize = minimum;
+}
+
+void CFlatSplitterWnd::LayoutRowCol(CRowColInfo* infos, int count, int size, int gap) {
+    if (count <= 0)
+        return;
+    for (int i = 0; i < count - 1; ++i) {
+        if (infos[i].nIdealSize < infos[i].nMinSize)
+            infos[i].nIdealSize = 0;
+        infos[i].nCurSize = infos[i].nIdealSize;
+    }
+    infos[count - 1].nCurSize = INT_MAX;
+    int rest = qMax(0, size);
+    for (int i = 0; i < count; ++i) {
+        CRowColInfo& info = infos[i];
+        if (rest == 0) {
+            info.nCurSize = 0;
+            continue;
+        }
+        if (rest < info.nMinSize && i != 0) {
+            infos[i - 1].nCurSize += rest + 2;
+            info.nCurSize = 0;
+            rest = 0;
+            continue;
+        }
+        info.nCurSize = qMin(info.nCurSize, rest);
+        rest -= info.nCurSize;
+        if (i == count - 1)
+            continue;
+        if (rest > gap) {
+            rest -= gap;
+        } else {
+            info.nCurSize += rest;
+            if (info.nCurSize > gap - 2)
+                info.nCurSize -= gap - 2;
+            rest = 0;
+        }
+    }
+}
+
+QRect CFlatSplitterWnd::InsideRect() const {
+    return rect().adjusted(m_nBorder, m_nBorder, -m_nBorder, -m_nBorder);
+}
+
+void CFlatSplitterWnd::RecalcLayout() {
+    const QRect inside = InsideRect();
+    LayoutRowCol(m_columns.data(), m_nColumns, inside.width(), m_nColumnGap);
+    LayoutRowCol(m_rows.data(), m_nRows, inside.height(), m_nRowGap);
+    int y = inside.top();
+    for (int row = 0; row < m_nRows; ++row) {
+        int x = inside.left();
+        for (int column = 0; column < m_nColumns; ++column) {
+            QWidget* pane = m_panes[row * m_nColumns + column];
+            const QRect area(x, y, m_columns[column].nCurSize, m_rows[row].nCurSize);
+            if (pane != nullptr) {
+                const QRect wanted = paneArea(pane, area);
+                if (pane->geometry() != wanted)
+                    pane->setGeometry(wanted);
+            }
+            x += m_columns[column].nCurSize + m_nColumnGap;
+        }
+        y += m_rows[row].nCurSize + m_nRowGap;
+    }
+    update();
+}
+
+void CFlatSplitterWnd::OnDrawSplitter(QPainter* painter, ESplitType type, const QRect& rect) {
+    if (painter == nullptr)
+        return;
+    if (type == splitBorder) {
+        if (m_bDrawSplitterBorder) {
+            painter->setPen(SkinColorToQColor(m_clrBtnShadow));
+            painter->drawLine(rect.topLeft(), rect.topRight());
+            painter->drawLine(rect.topLeft(), rect.bottomLeft());
+            painter->setPen(SkinColorToQColor(m_clrBtnHighlight));
+            painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+            painter->drawLine(rect.topRight(), rect.bottomRight());
+        }
+        return;
+    }
+    if (type != splitBar)
+        return;
+    if (rect.width() > rect.height() && m_bFirstBarLoaded) {
+        painter->drawPixmap(QRect(rect.left(), rect.top() + 1, rect.width(), rect.height() - 1),
+                            m_firstBar);
+    } else if (rect.height() > rect.width() && m_bSecondBarLoaded) {
+        painter->drawPixmap(rect, m_secondBar);
+    } else {
+        painter->fillRect(rect, SkinColorToQColor(m_clrBtnFace));
+    }
+}
+
+void CFlatSplitterWnd::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    RecalcLayout();
+}
+
+void CFlatSplitterWnd::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QRect inside = InsideRect();
+    int x = inside.left();
+    for (int column = 0; column + 1 < m_nColumns; ++column) {
+        x += m_columns[column].nCurSize;
+        OnDrawSplitter(&painter, splitBar, QRect(x, inside.top(), m_nColumnGap, inside.height()));
+        x += m_nColumnGap;
+    }
+    int y = inside.top();
+    for (int row = 0; row + 1 < m_nRows; ++row) {
+        y += m_rows[row].nCurSize;
+        OnDrawSplitter(&painter, splitBar, QRect(inside.left(), y, inside.width(), m_nRowGap));
+        y += m_nRowGap;
+    }
+    if (!m_bDrawSplitterBorder)
+        return;
+    y = inside.top();
+    for (int row = 0; row < m_nRows; ++row) {
+        x = inside.left();
+        for (int column = 0; column < m_nColumns; ++column) {
+            const QRect area(x, y, m_columns[column].nCurSize, m_rows[row].nCurSize);
+            OnDrawSplitter(&painter, splitBorder,
+                           area.adjusted(-m_nBorder, -m_nBorder, m_nBorder, m_nBorder));
+            x += m_columns[column].nCurSize + m_nColumnGap;
+        }
+        y += m_rows[row].nCurSize + m_nRowGap;
+    }
+}
