@@ -14,3 +14,7 @@ constexpr SkinColorRef SkinRgb(quint8 red, quint8 green, quint8 blue) {
 inline QColor SkinColorToQColor(SkinColorRef color) {
     return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
 }
+
+// A background colour of this value means the control has no background of
+// its own: its parent shows through under its text.
+inline constexpr SkinColorRef kSkinNoBackground = 0xFFFFFFFFu;
