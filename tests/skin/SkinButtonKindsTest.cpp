@@ -1,5 +1,6 @@
 // The button kinds made from their elements in the shipped default skin "01".
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -8,11 +9,15 @@
 
 #include "platform/MessageTarget.h"
 #include "skin/CSkinBitmapButton.h"
+#include "skin/CSkinCheckBoxButton.h"
+#include "skin/CSkinDefaultButton.h"
 #include "skin/CSkinHyperlinkBitmapButton.h"
 #include "skin/CSkinManager.h"
+#include "skin/CSkinRadioButton.h"
 #include "skin/CSkinSelectBitmapButton.h"
 #include "skin/CSkinTabButton.h"
 #include "skin/SkinTabMessages.h"
+#include "tests/skin/SkinWindowTestSkin.h"
 
 namespace {
 
@@ -228,6 +233,98 @@ TEST_F(SkinButtonKindsTest, AHyperlinkButtonDrawsItsLinkTextInItsColoursAndUnder
     button.SetToolTipText(QStringLiteral("다른 설명"));
     ASSERT_TRUE(button.SetSkin(manager_, "view_help_button", 0, 600, &view_, &view_, error_));
     EXPECT_EQ(button.toolTip(), QStringLiteral("다른 설명"));
+}
+
+TEST_F(SkinButtonKindsTest, ACheckBoxTakesItsColoursAndTooltipAndAnOwnerForParent) {
+    CSkinCheckBoxButton check;
+    ASSERT_TRUE(check.SetSkin(manager_, "view_check_auto_login", 0, 700, nullptr, &view_, error_))
+        << error_.toStdString();
+    place(check);
+    EXPECT_EQ(check.parentWidget(), &view_);
+    EXPECT_EQ(check.GetSkinControlType(), SKIN_CONTROL_CHECK_OR_RADIO_BUTTON);
+    EXPECT_EQ(check.GetControlId(), 700);
+    EXPECT_TRUE(check.isVisible());
+    EXPECT_TRUE(check.text().isEmpty());
+    EXPECT_EQ(check.GetTextColor(), SkinRgb(32, 32, 32));
+    EXPECT_EQ(check.GetBackColor(), SkinRgb(255, 255, 255));
+    EXPECT_EQ(check.toolTip(), QStringLiteral("다음부터 자동으로 로그인합니다"));
+    EXPECT_EQ(check.size(), QSize(120, 20));
+    QTest::mouseClick(&check, Qt::LeftButton, {}, QPoint(8, 10));
+    EXPECT_TRUE(check.isChecked());
+    QTest::mouseClick(&check, Qt::LeftButton, {}, QPoint(8, 10));
+    EXPECT_FALSE(check.isChecked());
+}
+
+TEST_F(SkinButtonKindsTest, RadioButtonsAreTransparentAsTheirElementSaysAndExclusive) {
+    CSkinRadioButton online, away;
+    ASSERT_TRUE(online.SetSkin(manager_, "view_radio_online", 0, 701, &view_, &view_, error_))
+        << error_.toStdString();
+    ASSERT_TRUE(away.SetSkin(manager_, "view_radio_away", 0, 702, &view_, &view_, error_));
+    place(online);
+    place(away);
+    EXPECT_EQ(online.GetBackColor(), kSkinNoBackground);
+    EXPECT_EQ(away.GetBackColor(), SkinRgb(236, 241, 248));
+    EXPECT_EQ(away.toolTip(), QStringLiteral("자리 비움으로 표시합니다"));
+    QTest::mouseClick(&online, Qt::LeftButton, {}, QPoint(8, 10));
+    EXPECT_TRUE(online.isChecked());
+    QTest::mouseClick(&away, Qt::LeftButton, {}, QPoint(8, 10));
+    EXPECT_TRUE(away.isChecked());
+    EXPECT_FALSE(online.isChecked());
+}
+
+TEST_F(SkinButtonKindsTest, TheDefaultButtonTakesItsTextTooltipAndIcon) {
+    CSkinDefaultButton button;
+    ASSERT_TRUE(button.SetSkin(manager_, "view_ok_button", 0, 800, &view_, &view_, error_))
+        << error_.toStdString();
+    place(button);
+    EXPECT_EQ(button.GetSkinControlType(), SKIN_CONTROL_DEFAULT_BUTTON);
+    EXPECT_TRUE(button.isVisible());
+    EXPECT_EQ(button.text(), QStringLiteral("확인"));
+    EXPECT_EQ(button.toolTip(), QStringLiteral("창을 닫습니다"));
+    EXPECT_TRUE(button.IsThemedLook());
+    EXPECT_TRUE(button.HasButtonIcon());
+    EXPECT_EQ(button.size(), QSize(80, 24));
+    QSignalSpy clicks(&button, &QAbstractButton::clicked);
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(clicks.count(), 1);
+    EXPECT_FALSE(button.GetPushedState());
+}
+
+class DefaultButtonIconTest : public SkinTestFolder {};
+
+TEST_F(DefaultButtonIconTest, OnlyAnIcoFileInAnyCaseGivesTheIcon) {
+    QFile shipped(QCoreApplication::applicationDirPath() +
+                  QStringLiteral("/Skins/01/button_icon.ico"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    const QByteArray icon = shipped.readAll();
+    writeFile(kSkin, "upper.ICO", icon);
+    writeFile(kSkin, "icon.bmp", icon);
+    auto element = [](const char* name, const char* icon) {
+        return QByteArray("<d_button name=\"") + name + "\">" +
+               skintest::placement(0, 0, 0, 0, 80, 24) +
+               "<property name=\"text\" value=\"열기\"/>"
+               "<property name=\"tooltip\" value=\"\"/>"
+               "<property name=\"use_thema\" value=\"false\"/>"
+               "<property name=\"toolbar_style\" value=\"false\"/>"
+               "<property name=\"use_toggle\" value=\"true\"/>"
+               "<property name=\"icon\" value=\"" +
+               icon + "\" align=\"right\"/></d_button>";
+    };
+    writeFile(kSkin, "Default.xml",
+              "<skin>" + element("upper", "upper.ICO") + element("bitmap", "icon.bmp") + "</skin>");
+    CSkinManager manager;
+    QString error;
+    ASSERT_TRUE(manager.Open(kSkin, "Default.xml", error)) << error.toStdString();
+    QWidget parent;
+    CSkinDefaultButton upper, bitmap;
+    ASSERT_TRUE(upper.SetSkin(manager, "upper", 0, 1, &parent, &parent, error))
+        << error.toStdString();
+    ASSERT_TRUE(bitmap.SetSkin(manager, "bitmap", 0, 2, &parent, &parent, error));
+    EXPECT_TRUE(upper.HasButtonIcon());
+    EXPECT_FALSE(upper.GetGrayIcon().isNull());
+    EXPECT_FALSE(bitmap.HasButtonIcon());
+    EXPECT_FALSE(upper.IsThemedLook());
+    EXPECT_TRUE(upper.toolTip().isEmpty());
 }
 
 }  // namespace
