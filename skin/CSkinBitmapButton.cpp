@@ -1,7 +1,5 @@
 #include "skin/CSkinBitmapButton.h"
 
-#include <QPainter>
-
 #include "skin/SkinControlCreation.h"
 
 CSkinBitmapButton::CSkinBitmapButton() : CSkinBitmapButton(SKIN_CONTROL_BITMAP_BUTTON) {}
@@ -27,58 +25,22 @@ bool CSkinBitmapButton::SetSkinButtonData(const _tagSkinBitmapButtonData& data, 
     if (!SetSkinData(data, parent, owner, errorText))
         return false;
     if (!m_bCreated) {
-        if (!skin::createChildControl(*this, style, parent != nullptr ? parent : owner)) {
+        const unsigned windowStyle = style == 0 ? kDefaultStyle : style;
+        if (!skin::createChildControl(*this, windowStyle, parent != nullptr ? parent : owner)) {
             errorText = CreationFailedText();
             return false;
         }
+        SetButtonStyle(windowStyle);
         m_nControlId = id;
         m_bCreated = true;
     }
     if (!data.bVisible)
         hide();
     setText(data.strText);
-    m_normalFace = QPixmap(data.strNrFile);
-    m_downFace = QPixmap(data.strDnFile);
-    m_overFace = QPixmap(data.strOvFile);
-    m_disabledFace = QPixmap(data.strDsFile);
-    m_focusFace = QPixmap(data.strSlFile);
+    SetSkinEx(data.strNrFile, data.strDnFile, data.strOvFile, data.strDsFile, data.strSlFile,
+              QString(), kDrawStretched, 0, 0);
     if (!data.strToolTip.isEmpty())
-        setToolTip(data.strToolTip);
+        SetToolTipText(data.strToolTip);
     SetSkinControlHwnd(this);
-    update();
     return true;
-}
-
-const QPixmap& CSkinBitmapButton::CurrentFace() const {
-    const QPixmap* face = &m_normalFace;
-    if (!isEnabled())
-        face = &m_disabledFace;
-    else if (isDown())
-        face = &m_downFace;
-    else if (m_bHovering)
-        face = &m_overFace;
-    else if (hasFocus())
-        face = &m_focusFace;
-    return face->isNull() ? m_normalFace : *face;
-}
-
-void CSkinBitmapButton::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    const QPixmap& face = CurrentFace();
-    if (!face.isNull())
-        painter.drawPixmap(rect(), face);
-    if (!text().isEmpty())
-        painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
-}
-
-void CSkinBitmapButton::enterEvent(QEnterEvent* event) {
-    m_bHovering = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void CSkinBitmapButton::leaveEvent(QEvent* event) {
-    m_bHovering = false;
-    update();
-    QAbstractButton::leaveEvent(event);
 }

@@ -1,19 +1,16 @@
 #pragma once
-// A push button drawn from the pictures of a "b_button" skin element: the
-// normal face, the pressed face, the face under the mouse, the focused and
-// the disabled face, each stretched over the button; a face that is missing
-// falls back to the normal one. Its text, tooltip, place and visibility come
-// from the same element.
+// A picture button made from a "b_button" skin element: its normal,
+// pressed, over, focus and disabled faces, stretched over the button, its
+// text, tooltip, place and visibility. Skinning it again keeps its window
+// and id and applies the element anew.
 //
 // User-interface thread only.
 
-#include <QAbstractButton>
-#include <QPixmap>
-
 #include "skin/CSkinControlBase.h"
 #include "skin/CSkinManager.h"
+#include "skin/CxSkinButton.h"
 
-class CSkinBitmapButton : public QAbstractButton, public CSkinControlBase {
+class CSkinBitmapButton : public CxSkinButton, public CSkinControlBase {
 public:
     CSkinBitmapButton();
     ~CSkinBitmapButton() override;
@@ -31,19 +28,12 @@ protected:
     bool SetSkinButtonData(const _tagSkinBitmapButtonData& data, unsigned style, int id,
                            QWidget* parent, QWidget* owner, QString& errorText);
 
-    void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
+    // Window style of a bitmap button when 0 is given: a visible child.
+    static constexpr unsigned kDefaultStyle = 0x50000080u;
+
+    bool HasWindow() const { return m_bCreated; }
 
 private:
-    const QPixmap& CurrentFace() const;
-
-    QPixmap m_normalFace;
-    QPixmap m_downFace;
-    QPixmap m_overFace;
-    QPixmap m_focusFace;
-    QPixmap m_disabledFace;
     int m_nControlId = 0;
     bool m_bCreated = false;
-    bool m_bHovering = false;
 };
