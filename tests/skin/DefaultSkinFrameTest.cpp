@@ -14,14 +14,11 @@
 #include "skin/CSkinPictureObj.h"
 #include "skin/CSkinTextObj.h"
 #include "tests/platform/TestThreads.h"
+#include "tests/skin/DefaultSkinTestHelpers.h"
 
 namespace {
 
 const QString kSkin = QStringLiteral("01");
-
-QString skinFolder() {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/Skins/01/");
-}
 
 // A view that draws the skin's title text and logo and holds a list.
 class DefaultView : public CJSkinView {
@@ -93,8 +90,8 @@ TEST(DefaultSkinFrameTest, OpensIsResizedByItsBorderWithItsControlsReanchoredAnd
     EXPECT_FALSE(frame->windowIcon().isNull());
 
     // The grab shows the bottom-right corner picture at its own size.
-    const QImage corner(skinFolder() + QStringLiteral("frame_br.png"));
-    const QImage bottom(skinFolder() + QStringLiteral("frame_bb.png"));
+    const QImage corner(skintest::defaultSkinFolder() + QStringLiteral("frame_br.png"));
+    const QImage bottom(skintest::defaultSkinFolder() + QStringLiteral("frame_bb.png"));
     ASSERT_FALSE(corner.isNull());
     ASSERT_FALSE(bottom.isNull());
     const QImage grab = frame->grab().toImage();

@@ -17,6 +17,7 @@
 #include "skin/CSkinSelectBitmapButton.h"
 #include "skin/CSkinTabButton.h"
 #include "skin/SkinTabMessages.h"
+#include "tests/skin/DefaultSkinTestHelpers.h"
 #include "tests/skin/SkinWindowTestSkin.h"
 
 namespace {
@@ -24,8 +25,7 @@ namespace {
 const QString kSkin = QStringLiteral("01");
 
 QColor pictureColor(const char* file) {
-    const QImage picture(QCoreApplication::applicationDirPath() + QStringLiteral("/Skins/01/") +
-                         QLatin1String(file));
+    const QImage picture = skintest::defaultSkinPicture(file);
     return picture.isNull() ? QColor() : QColor(picture.pixel(picture.width() / 2, 2));
 }
 
@@ -43,8 +43,7 @@ std::pair<QColor, QColor> tabSides(const QImage& image) {
 }
 
 std::pair<QColor, QColor> tabPicture(const char* file) {
-    return tabSides(QImage(QCoreApplication::applicationDirPath() + QStringLiteral("/Skins/01/") +
-                           QLatin1String(file)));
+    return tabSides(skintest::defaultSkinPicture(file));
 }
 
 std::pair<QColor, QColor> tabFace(QWidget& tab) {

@@ -12,26 +12,16 @@
 #include "skin/CSkinHyperLink.h"
 #include "skin/CSkinSimpleSplitterWnd.h"
 #include "skin/CSkinStatic.h"
+#include "tests/skin/DefaultSkinTestHelpers.h"
 #include "tests/skin/RecordingUrlOpener.h"
 #include "tests/skin/SkinWindowTestSkin.h"
 
+using skintest::clickAt;
 using skintest::placement;
 
 namespace {
 
 const QString kSkin = QStringLiteral("01");
-
-void clickAt(QWidget& widget, QPoint at) {
-    const auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
-        QMouseEvent event(type, QPointF(at), widget.mapToGlobal(QPointF(at)),
-                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
-                          Qt::NoModifier);
-        QApplication::sendEvent(&widget, &event);
-    };
-    send(QEvent::MouseMove, Qt::NoButton);
-    send(QEvent::MouseButtonPress, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, Qt::NoButton);
-}
 
 // The shipped skin, found beside the test program as a program finds it.
 class DefaultSkinControlsTest : public ::testing::Test {
