@@ -388,10 +388,6 @@ QString CXHTMLStatic::GetNextWord(const QString& text, qsizetype& cursor, bool& 
     return word;
 }
 
-bool CXHTMLStatic::IsBlank(QStringView text) {
-    return std::all_of(text.begin(), text.end(), IsBlankChar);
-}
-
 void CXHTMLStatic::mouseMoveEvent(QMouseEvent* event) {
     if (!m_linkRects.isEmpty() && isVisible()) {
         const QPoint position = event->position().toPoint();

@@ -88,7 +88,6 @@ protected:
     // feed ends the word (as a blank) and asks for a line break; a carriage
     // return before it is dropped.
     static QString GetNextWord(const QString& text, qsizetype& cursor, bool& lineBreak);
-    static bool IsBlank(QStringView text);
 
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
