@@ -57,6 +57,26 @@ protected:
         return -1;
     }
 
+    static int firstInkRow(const QImage& image) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != qRgb(255, 255, 255))
+                    return y;
+        return -1;
+    }
+    static int inkRows(const QImage& image) {
+        int rows = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixel(x, y) != qRgb(255, 255, 255)) {
+                    ++rows;
+                    break;
+                }
+            }
+        }
+        return rows;
+    }
+
     SkinLogFont font_;
     CXHTMLStatic control_;
     QList<QUrl> opened_;
@@ -207,6 +227,31 @@ TEST_F(CXHTMLStaticTest, BoldCounterNeverGoesBelowZero) {
     const QImage expected = bold.grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(show(QStringLiteral("</B></B><B>Mx")), expected);
     EXPECT_NE(show(QStringLiteral("Mx")), expected);
+}
+
+TEST_F(CXHTMLStaticTest, CentredRunStartsNearTheMiddle) {
+    const int plain = firstInkColumn(show(QStringLiteral("M")));
+    const int centred = firstInkColumn(show(QStringLiteral("<CENTER>M</CENTER>")));
+    const int width = QFontMetrics(font_.ToQFont()).horizontalAdvance(u'M');
+    EXPECT_LT(plain, 5);
+    EXPECT_NEAR(centred, (control_.width() - width) / 2, 4);
+}
+
+TEST_F(CXHTMLStaticTest, SubscriptAndSuperscriptMoveTheRunByHalfTheAscent) {
+    const int plain = firstInkRow(show(QStringLiteral("x")));
+    const int half = QFontMetrics(font_.ToQFont()).ascent() / 2;
+    EXPECT_EQ(firstInkRow(show(QStringLiteral("<SUB>x</SUB>"))), plain + half);
+    // Above the top edge part of the letter is cut off; it begins at row 0.
+    EXPECT_EQ(firstInkRow(show(QStringLiteral("<SUP>x</SUP>"))), qMax(0, plain - half));
+}
+
+TEST_F(CXHTMLStaticTest, BigAndSmallChangeTheHeightByOneUnitEach) {
+    const int plain = inkRows(show(QStringLiteral("M")));
+    const int bigger = inkRows(show(QStringLiteral("<BIG><BIG><BIG><BIG><BIG><BIG>M")));
+    const int smaller = inkRows(show(QStringLiteral("<SMALL><SMALL><SMALL><SMALL><SMALL>M")));
+    EXPECT_GT(bigger, plain);
+    EXPECT_LT(smaller, plain);
+    EXPECT_EQ(inkRows(show(QStringLiteral("<BIG></BIG>M"))), plain);
 }
 
 }  // namespace
