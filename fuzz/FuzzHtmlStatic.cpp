@@ -1,0 +1,91 @@
+// Feeds arbitrary bytes, as the code page 949 text of a popup message from a
+// server or a peer, to the HTML static: its tags, attributes and entities are
+// parsed and its words wrapped while it draws into an image of fixed size.
+// Then the mouse moves over and clicks each link it found. Nothing may crash,
+// each link has its address, and only http, https and mailto addresses reach
+// the opener.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include <QApplication>
+#include <QByteArray>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QUrl>
+
+#include "platform/Cp949Codec.h"
+#include "skin/CXHTMLStatic.h"
+
+namespace {
+
+constexpr QSize kImageSize(240, 160);
+
+void check(bool condition) {
+    if (!condition)
+        std::abort();
+}
+
+// Made once and never destroyed: at exit, Qt's own globals may already be
+// gone when a static application would be torn down.
+QApplication& application() {
+    static int argc = 1;
+    static char name[] = "FuzzHtmlStatic";
+    static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+void sendMouse(CXHTMLStatic& control, QEvent::Type type, QPoint position) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons buttons =
+        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+    QMouseEvent event(type, QPointF(position), control.mapToGlobal(QPointF(position)), button,
+                      buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(&control, &event);
+}
+
+}  // namespace
+
+// The application lives to the end, so fontconfig's caches behind Qt's font
+// database are still held at exit; they are not leaks of the control.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    application();
+    const QString text = platform::Cp949Codec::decode(
+        QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+
+    CXHTMLStatic control;
+    bool refused = false;
+    control.SetLinkOpener([&refused](const QUrl& url) {
+        const QString scheme = url.scheme().toLower();
+        refused = scheme != QLatin1String("http") && scheme != QLatin1String("https") &&
+                  scheme != QLatin1String("mailto");
+        return true;
+    });
+    control.resize(kImageSize);
+    control.setAttribute(Qt::WA_DontShowOnScreen);
+    control.show();
+    control.SetWindowText(text);
+
+    QImage image(kImageSize, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    control.render(&image);
+
+    check(control.GetLinkRects().size() == control.GetLinkUrls().size());
+    for (const QRect& link : control.GetLinkRects()) {
+        const QPoint inside = link.center();
+        sendMouse(control, QEvent::MouseMove, inside);
+        sendMouse(control, QEvent::MouseButtonPress, inside);
+        sendMouse(control, QEvent::MouseButtonRelease, inside);
+        check(!refused);
+    }
+    sendMouse(control, QEvent::MouseMove, QPoint(-1, -1));
+    return 0;
+}
