@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include <QMouseEvent>
 #include <QPainter>
 
 #include "skin/CSimpleSplitter.h"
@@ -188,6 +189,20 @@ void CFlatSplitterWnd::resizeEvent(QResizeEvent* event) {
 
 void CFlatSplitterWnd::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    PaintFrame(&painter);
+    if (m_nTrackColumn < 0 && m_nTrackRow < 0)
+        return;
+    const QRect inside = InsideRect();
+    const QBrush halftone(SkinColorToQColor(m_clrBtnShadow), Qt::Dense4Pattern);
+    if (m_nTrackColumn >= 0)
+        painter.fillRect(QRect(m_trackPos.x(), inside.top(), m_nColumnGap, inside.height()),
+                         halftone);
+    if (m_nTrackRow >= 0)
+        painter.fillRect(QRect(inside.left(), m_trackPos.y(), inside.width(), m_nRowGap), halftone);
+}
+
+void CFlatSplitterWnd::PaintFrame(QPainter* painterPtr) {
+    QPainter& painter = *painterPtr;
     const QRect inside = InsideRect();
     int x = inside.left();
     for (int column = 0; column + 1 < m_nColumns; ++column) {
@@ -214,4 +229,99 @@ void CFlatSplitterWnd::paintEvent(QPaintEvent*) {
         }
         y += m_rows[row].nCurSize + m_nRowGap;
     }
+}
+
+int CFlatSplitterWnd::ColumnStart(int column) const {
+    int x = InsideRect().left();
+    for (int i = 0; i < column; ++i)
+        x += m_columns[i].nCurSize + m_nColumnGap;
+    return x;
+}
+
+int CFlatSplitterWnd::RowStart(int row) const {
+    int y = InsideRect().top();
+    for (int i = 0; i < row; ++i)
+        y += m_rows[i].nCurSize + m_nRowGap;
+    return y;
+}
+
+int CFlatSplitterWnd::ColumnBarAt(int x) const {
+    for (int column = 0; column + 1 < m_nColumns; ++column) {
+        const int bar = ColumnStart(column) + m_columns[column].nCurSize;
+        if (x >= bar && x < bar + m_nColumnGap)
+            return column;
+    }
+    return -1;
+}
+
+int CFlatSplitterWnd::RowBarAt(int y) const {
+    for (int row = 0; row + 1 < m_nRows; ++row) {
+        const int bar = RowStart(row) + m_rows[row].nCurSize;
+        if (y >= bar && y < bar + m_nRowGap)
+            return row;
+    }
+    return -1;
+}
+
+// The tracker stays inside the panes' area so a bar is never dragged off it.
+QPoint CFlatSplitterWnd::ClampedTracker(const QPoint& point) const {
+    const QRect inside = InsideRect();
+    const QPoint wanted = point - m_trackOffset;
+    return QPoint(
+        qBound(inside.left(), wanted.x(), qMax(inside.left(), inside.right() + 1 - m_nColumnGap)),
+        qBound(inside.top(), wanted.y(), qMax(inside.top(), inside.bottom() + 1 - m_nRowGap)));
+}
+
+void CFlatSplitterWnd::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    const QPoint point = event->position().toPoint();
+    m_nTrackColumn = ColumnBarAt(point.x());
+    m_nTrackRow = RowBarAt(point.y());
+    if (m_nTrackColumn < 0 && m_nTrackRow < 0) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    const int barX = m_nTrackColumn < 0
+                         ? point.x()
+                         : ColumnStart(m_nTrackColumn) + m_columns[m_nTrackColumn].nCurSize;
+    const int barY =
+        m_nTrackRow < 0 ? point.y() : RowStart(m_nTrackRow) + m_rows[m_nTrackRow].nCurSize;
+    m_trackOffset = point - QPoint(barX, barY);
+    m_trackPos = QPoint(barX, barY);
+    update();
+}
+
+void CFlatSplitterWnd::mouseMoveEvent(QMouseEvent* event) {
+    if (m_nTrackColumn < 0 && m_nTrackRow < 0) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    m_trackPos = ClampedTracker(event->position().toPoint());
+    update();
+}
+
+// The held row or column asks for the size up to the bar; below its
+// minimum it asks for nothing and the layout folds it away.
+void CFlatSplitterWnd::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || (m_nTrackColumn < 0 && m_nTrackRow < 0)) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    m_trackPos = ClampedTracker(event->position().toPoint());
+    if (m_nTrackColumn >= 0) {
+        CRowColInfo& info = m_columns[m_nTrackColumn];
+        const int size = m_trackPos.x() - ColumnStart(m_nTrackColumn);
+        info.nIdealSize = size < info.nMinSize ? 0 : size;
+    }
+    if (m_nTrackRow >= 0) {
+        CRowColInfo& info = m_rows[m_nTrackRow];
+        const int size = m_trackPos.y() - RowStart(m_nTrackRow);
+        info.nIdealSize = size < info.nMinSize ? 0 : size;
+    }
+    m_nTrackColumn = -1;
+    m_nTrackRow = -1;
+    RecalcLayout();
 }

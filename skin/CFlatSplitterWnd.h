@@ -56,9 +56,19 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     QRect InsideRect() const;
+    void PaintFrame(QPainter* painter);
+    // The column (or row) whose bar lies under the coordinate, or -1.
+    int ColumnBarAt(int x) const;
+    int RowBarAt(int y) const;
+    int ColumnStart(int column) const;
+    int RowStart(int row) const;
+    QPoint ClampedTracker(const QPoint& point) const;
 
     const int m_nRows;
     const int m_nColumns;
@@ -76,4 +86,10 @@ private:
     QPixmap m_secondBar;
     bool m_bSecondBarLoaded = false;
     bool m_bDrawSplitterBorder = true;
+    // While a bar is dragged: the column and row whose bar is held (-1 for
+    // none), the press's offset from the bar start and the tracker's place.
+    int m_nTrackColumn = -1;
+    int m_nTrackRow = -1;
+    QPoint m_trackOffset;
+    QPoint m_trackPos;
 };
