@@ -4,6 +4,9 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <QSizeGrip>
+#include <QStyle>
 
 #include "skin/CSimpleSplitter.h"
 
@@ -73,6 +76,59 @@ void CFlatSplitterWnd::SetPane(int row, int column, QWidget* pane) {
     RecalcLayout();
 }
 
+void CFlatSplitterWnd::SetScrollBars(bool horizontal, bool vertical) {
+    qDeleteAll(m_columnScrollBars);
+    m_columnScrollBars.clear();
+    qDeleteAll(m_rowScrollBars);
+    m_rowScrollBars.clear();
+    delete m_sizeBox;
+    m_sizeBox = nullptr;
+    for (int column = 0; horizontal && column < m_nColumns; ++column)
+        m_columnScrollBars.append(new QScrollBar(Qt::Horizontal, this));
+    for (int row = 0; vertical && row < m_nRows; ++row)
+        m_rowScrollBars.append(new QScrollBar(Qt::Vertical, this));
+    if (horizontal && vertical)
+        m_sizeBox = new QSizeGrip(this);
+    RecalcLayout();
+}
+
+QScrollBar* CFlatSplitterWnd::GetColumnScrollBar(int column) const {
+    return column >= 0 && column < m_columnScrollBars.size() ? m_columnScrollBars[column] : nullptr;
+}
+
+QScrollBar* CFlatSplitterWnd::GetRowScrollBar(int row) const {
+    return row >= 0 && row < m_rowScrollBars.size() ? m_rowScrollBars[row] : nullptr;
+}
+
+int CFlatSplitterWnd::ScrollBarExtent() const {
+    return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+}
+
+// A scroll bar with less than 2 pixels of room in either direction is hidden.
+void CFlatSplitterWnd::PlaceScrollBars(const QRect& inside) {
+    const int extent = ScrollBarExtent();
+    const auto place = [](QWidget* bar, const QRect& area) {
+        if (bar->geometry() != area)
+            bar->setGeometry(area);
+        bar->setVisible(area.width() >= 2 && area.height() >= 2);
+    };
+    int x = inside.left();
+    for (int column = 0; column < m_columnScrollBars.size(); ++column) {
+        place(m_columnScrollBars[column],
+              QRect(x, rect().bottom() + 1 - extent, m_columns[column].nCurSize, extent));
+        x += m_columns[column].nCurSize + m_nColumnGap;
+    }
+    int y = inside.top();
+    for (int row = 0; row < m_rowScrollBars.size(); ++row) {
+        place(m_rowScrollBars[row],
+              QRect(rect().right() + 1 - extent, y, extent, m_rows[row].nCurSize));
+        y += m_rows[row].nCurSize + m_nRowGap;
+    }
+    if (m_sizeBox != nullptr)
+        place(m_sizeBox,
+              QRect(rect().right() + 1 - extent, rect().bottom() + 1 - extent, extent, extent));
+}
+
 QWidget* CFlatSplitterWnd::GetPane(int row, int column) const {
     if (row < 0 || row >= m_nRows || column < 0 || column >= m_nColumns)
         return nullptr;
@@ -131,7 +187,12 @@ void CFlatSplitterWnd::LayoutRowCol(CRowColInfo* infos, int count, int size, int
 }
 
 QRect CFlatSplitterWnd::InsideRect() const {
-    return rect().adjusted(m_nBorder, m_nBorder, -m_nBorder, -m_nBorder);
+    QRect client = rect();
+    if (!m_rowScrollBars.isEmpty())
+        client.setRight(client.right() - ScrollBarExtent());
+    if (!m_columnScrollBars.isEmpty())
+        client.setBottom(client.bottom() - ScrollBarExtent());
+    return client.adjusted(m_nBorder, m_nBorder, -m_nBorder, -m_nBorder);
 }
 
 void CFlatSplitterWnd::RecalcLayout() {
@@ -153,6 +214,7 @@ void CFlatSplitterWnd::RecalcLayout() {
         }
         y += m_rows[row].nCurSize + m_nRowGap;
     }
+    PlaceScrollBars(inside);
     update();
 }
 

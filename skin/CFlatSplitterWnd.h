@@ -13,6 +13,8 @@
 #include "skin/SkinColor.h"
 
 class QPainter;
+class QScrollBar;
+class QSizeGrip;
 
 class CFlatSplitterWnd : public QWidget {
 public:
@@ -35,6 +37,13 @@ public:
     // thickness + 1, the second the upright ones and sets the row gap to
     // thickness; an empty or unreadable path leaves its bars plain.
     void LoadBarImage(int thickness, const QString& first, const QString& second);
+
+    // One lying scroll bar under each column, one upright bar right of each
+    // row, and a size box in the corner when there are both.
+    void SetScrollBars(bool horizontal, bool vertical);
+    QScrollBar* GetColumnScrollBar(int column) const;
+    QScrollBar* GetRowScrollBar(int row) const;
+    QSizeGrip* GetSizeBox() const { return m_sizeBox; }
 
     void SetPane(int row, int column, QWidget* pane);
     QWidget* GetPane(int row, int column) const;
@@ -63,6 +72,8 @@ protected:
 private:
     QRect InsideRect() const;
     void PaintFrame(QPainter* painter);
+    int ScrollBarExtent() const;
+    void PlaceScrollBars(const QRect& inside);
     // The column (or row) whose bar lies under the coordinate, or -1.
     int ColumnBarAt(int x) const;
     int RowBarAt(int y) const;
@@ -88,6 +99,9 @@ private:
     bool m_bDrawSplitterBorder = true;
     // While a bar is dragged: the column and row whose bar is held (-1 for
     // none), the press's offset from the bar start and the tracker's place.
+    QList<QScrollBar*> m_columnScrollBars;
+    QList<QScrollBar*> m_rowScrollBars;
+    QSizeGrip* m_sizeBox = nullptr;
     int m_nTrackColumn = -1;
     int m_nTrackRow = -1;
     QPoint m_trackOffset;

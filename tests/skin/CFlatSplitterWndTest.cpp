@@ -1,3 +1,6 @@
+#include <QScrollBar>
+#include <QSizeGrip>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -148,6 +151,35 @@ TEST(CFlatSplitterDragTest, TheTrackerIsDrawnUntilRelease) {
     QTest::mouseRelease(&splitter, Qt::LeftButton, {}, QPoint(50, 121));
     EXPECT_EQ(top.geometry(), QRect(1, 1, 98, 120));
     EXPECT_EQ(bottom.geometry(), QRect(1, 126, 98, 75));
+}
+
+TEST_F(CFlatSplitterWndTest, ScrollBarsRunAlongTheirRowsAndColumnsWithASizeBoxBetween) {
+    const int extent =
+        splitter_.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &splitter_);
+    splitter_.SetScrollBars(true, true);
+    EXPECT_EQ(left_.geometry(), QRect(1, 1, 60, 98 - extent));
+    EXPECT_EQ(right_.geometry(), QRect(66, 1, 135 - extent, 98 - extent));
+    ASSERT_NE(splitter_.GetColumnScrollBar(1), nullptr);
+    EXPECT_EQ(splitter_.GetColumnScrollBar(0)->geometry(), QRect(1, 100 - extent, 60, extent));
+    EXPECT_EQ(splitter_.GetColumnScrollBar(1)->geometry(),
+              QRect(66, 100 - extent, 135 - extent, extent));
+    EXPECT_EQ(splitter_.GetRowScrollBar(0)->geometry(),
+              QRect(202 - extent, 1, extent, 98 - extent));
+    EXPECT_EQ(splitter_.GetRowScrollBar(1), nullptr);
+    ASSERT_NE(splitter_.GetSizeBox(), nullptr);
+    EXPECT_EQ(splitter_.GetSizeBox()->geometry(),
+              QRect(202 - extent, 100 - extent, extent, extent));
+
+    // A folded column hides its scroll bar.
+    splitter_.SetColumnInfo(0, 2, 10);
+    splitter_.RecalcLayout();
+    EXPECT_FALSE(splitter_.GetColumnScrollBar(0)->isVisible());
+    EXPECT_TRUE(splitter_.GetColumnScrollBar(1)->isVisible());
+
+    splitter_.SetScrollBars(true, false);
+    EXPECT_EQ(splitter_.GetSizeBox(), nullptr);
+    EXPECT_EQ(splitter_.GetRowScrollBar(0), nullptr);
+    EXPECT_EQ(right_.geometry(), QRect(6, 1, 195, 98 - extent));
 }
 
 }  // namespace
