@@ -2,7 +2,11 @@
 
 #include <climits>
 
+#include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <QSizeGrip>
+#include <QStyle>
 
 #include "skin/CSimpleSplitter.h"
 
@@ -72,6 +76,59 @@ void CFlatSplitterWnd::SetPane(int row, int column, QWidget* pane) {
     RecalcLayout();
 }
 
+void CFlatSplitterWnd::SetScrollBars(bool horizontal, bool vertical) {
+    qDeleteAll(m_columnScrollBars);
+    m_columnScrollBars.clear();
+    qDeleteAll(m_rowScrollBars);
+    m_rowScrollBars.clear();
+    delete m_sizeBox;
+    m_sizeBox = nullptr;
+    for (int column = 0; horizontal && column < m_nColumns; ++column)
+        m_columnScrollBars.append(new QScrollBar(Qt::Horizontal, this));
+    for (int row = 0; vertical && row < m_nRows; ++row)
+        m_rowScrollBars.append(new QScrollBar(Qt::Vertical, this));
+    if (horizontal && vertical)
+        m_sizeBox = new QSizeGrip(this);
+    RecalcLayout();
+}
+
+QScrollBar* CFlatSplitterWnd::GetColumnScrollBar(int column) const {
+    return column >= 0 && column < m_columnScrollBars.size() ? m_columnScrollBars[column] : nullptr;
+}
+
+QScrollBar* CFlatSplitterWnd::GetRowScrollBar(int row) const {
+    return row >= 0 && row < m_rowScrollBars.size() ? m_rowScrollBars[row] : nullptr;
+}
+
+int CFlatSplitterWnd::ScrollBarExtent() const {
+    return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+}
+
+// A scroll bar with less than 2 pixels of room in either direction is hidden.
+void CFlatSplitterWnd::PlaceScrollBars(const QRect& inside) {
+    const int extent = ScrollBarExtent();
+    const auto place = [](QWidget* bar, const QRect& area) {
+        if (bar->geometry() != area)
+            bar->setGeometry(area);
+        bar->setVisible(area.width() >= 2 && area.height() >= 2);
+    };
+    int x = inside.left();
+    for (int column = 0; column < m_columnScrollBars.size(); ++column) {
+        place(m_columnScrollBars[column],
+              QRect(x, rect().bottom() + 1 - extent, m_columns[column].nCurSize, extent));
+        x += m_columns[column].nCurSize + m_nColumnGap;
+    }
+    int y = inside.top();
+    for (int row = 0; row < m_rowScrollBars.size(); ++row) {
+        place(m_rowScrollBars[row],
+              QRect(rect().right() + 1 - extent, y, extent, m_rows[row].nCurSize));
+        y += m_rows[row].nCurSize + m_nRowGap;
+    }
+    if (m_sizeBox != nullptr)
+        place(m_sizeBox,
+              QRect(rect().right() + 1 - extent, rect().bottom() + 1 - extent, extent, extent));
+}
+
 QWidget* CFlatSplitterWnd::GetPane(int row, int column) const {
     if (row < 0 || row >= m_nRows || column < 0 || column >= m_nColumns)
         return nullptr;
@@ -130,7 +187,12 @@ void CFlatSplitterWnd::LayoutRowCol(CRowColInfo* infos, int count, int size, int
 }
 
 QRect CFlatSplitterWnd::InsideRect() const {
-    return rect().adjusted(m_nBorder, m_nBorder, -m_nBorder, -m_nBorder);
+    QRect client = rect();
+    if (!m_rowScrollBars.isEmpty())
+        client.setRight(client.right() - ScrollBarExtent());
+    if (!m_columnScrollBars.isEmpty())
+        client.setBottom(client.bottom() - ScrollBarExtent());
+    return client.adjusted(m_nBorder, m_nBorder, -m_nBorder, -m_nBorder);
 }
 
 void CFlatSplitterWnd::RecalcLayout() {
@@ -152,6 +214,7 @@ void CFlatSplitterWnd::RecalcLayout() {
         }
         y += m_rows[row].nCurSize + m_nRowGap;
     }
+    PlaceScrollBars(inside);
     update();
 }
 
@@ -188,6 +251,20 @@ void CFlatSplitterWnd::resizeEvent(QResizeEvent* event) {
 
 void CFlatSplitterWnd::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    PaintFrame(&painter);
+    if (m_nTrackColumn < 0 && m_nTrackRow < 0)
+        return;
+    const QRect inside = InsideRect();
+    const QBrush halftone(SkinColorToQColor(m_clrBtnShadow), Qt::Dense4Pattern);
+    if (m_nTrackColumn >= 0)
+        painter.fillRect(QRect(m_trackPos.x(), inside.top(), m_nColumnGap, inside.height()),
+                         halftone);
+    if (m_nTrackRow >= 0)
+        painter.fillRect(QRect(inside.left(), m_trackPos.y(), inside.width(), m_nRowGap), halftone);
+}
+
+void CFlatSplitterWnd::PaintFrame(QPainter* painterPtr) {
+    QPainter& painter = *painterPtr;
     const QRect inside = InsideRect();
     int x = inside.left();
     for (int column = 0; column + 1 < m_nColumns; ++column) {
@@ -214,4 +291,99 @@ void CFlatSplitterWnd::paintEvent(QPaintEvent*) {
         }
         y += m_rows[row].nCurSize + m_nRowGap;
     }
+}
+
+int CFlatSplitterWnd::ColumnStart(int column) const {
+    int x = InsideRect().left();
+    for (int i = 0; i < column; ++i)
+        x += m_columns[i].nCurSize + m_nColumnGap;
+    return x;
+}
+
+int CFlatSplitterWnd::RowStart(int row) const {
+    int y = InsideRect().top();
+    for (int i = 0; i < row; ++i)
+        y += m_rows[i].nCurSize + m_nRowGap;
+    return y;
+}
+
+int CFlatSplitterWnd::ColumnBarAt(int x) const {
+    for (int column = 0; column + 1 < m_nColumns; ++column) {
+        const int bar = ColumnStart(column) + m_columns[column].nCurSize;
+        if (x >= bar && x < bar + m_nColumnGap)
+            return column;
+    }
+    return -1;
+}
+
+int CFlatSplitterWnd::RowBarAt(int y) const {
+    for (int row = 0; row + 1 < m_nRows; ++row) {
+        const int bar = RowStart(row) + m_rows[row].nCurSize;
+        if (y >= bar && y < bar + m_nRowGap)
+            return row;
+    }
+    return -1;
+}
+
+// The tracker stays inside the panes' area so a bar is never dragged off it.
+QPoint CFlatSplitterWnd::ClampedTracker(const QPoint& point) const {
+    const QRect inside = InsideRect();
+    const QPoint wanted = point - m_trackOffset;
+    return QPoint(
+        qBound(inside.left(), wanted.x(), qMax(inside.left(), inside.right() + 1 - m_nColumnGap)),
+        qBound(inside.top(), wanted.y(), qMax(inside.top(), inside.bottom() + 1 - m_nRowGap)));
+}
+
+void CFlatSplitterWnd::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    const QPoint point = event->position().toPoint();
+    m_nTrackColumn = ColumnBarAt(point.x());
+    m_nTrackRow = RowBarAt(point.y());
+    if (m_nTrackColumn < 0 && m_nTrackRow < 0) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    const int barX = m_nTrackColumn < 0
+                         ? point.x()
+                         : ColumnStart(m_nTrackColumn) + m_columns[m_nTrackColumn].nCurSize;
+    const int barY =
+        m_nTrackRow < 0 ? point.y() : RowStart(m_nTrackRow) + m_rows[m_nTrackRow].nCurSize;
+    m_trackOffset = point - QPoint(barX, barY);
+    m_trackPos = QPoint(barX, barY);
+    update();
+}
+
+void CFlatSplitterWnd::mouseMoveEvent(QMouseEvent* event) {
+    if (m_nTrackColumn < 0 && m_nTrackRow < 0) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    m_trackPos = ClampedTracker(event->position().toPoint());
+    update();
+}
+
+// The held row or column asks for the size up to the bar; below its
+// minimum it asks for nothing and the layout folds it away.
+void CFlatSplitterWnd::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || (m_nTrackColumn < 0 && m_nTrackRow < 0)) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    m_trackPos = ClampedTracker(event->position().toPoint());
+    if (m_nTrackColumn >= 0) {
+        CRowColInfo& info = m_columns[m_nTrackColumn];
+        const int size = m_trackPos.x() - ColumnStart(m_nTrackColumn);
+        info.nIdealSize = size < info.nMinSize ? 0 : size;
+    }
+    if (m_nTrackRow >= 0) {
+        CRowColInfo& info = m_rows[m_nTrackRow];
+        const int size = m_trackPos.y() - RowStart(m_nTrackRow);
+        info.nIdealSize = size < info.nMinSize ? 0 : size;
+    }
+    m_nTrackColumn = -1;
+    m_nTrackRow = -1;
+    RecalcLayout();
 }

@@ -13,6 +13,8 @@
 #include "skin/SkinColor.h"
 
 class QPainter;
+class QScrollBar;
+class QSizeGrip;
 
 class CFlatSplitterWnd : public QWidget {
 public:
@@ -36,6 +38,13 @@ public:
     // thickness; an empty or unreadable path leaves its bars plain.
     void LoadBarImage(int thickness, const QString& first, const QString& second);
 
+    // One lying scroll bar under each column, one upright bar right of each
+    // row, and a size box in the corner when there are both.
+    void SetScrollBars(bool horizontal, bool vertical);
+    QScrollBar* GetColumnScrollBar(int column) const;
+    QScrollBar* GetRowScrollBar(int row) const;
+    QSizeGrip* GetSizeBox() const { return m_sizeBox; }
+
     void SetPane(int row, int column, QWidget* pane);
     QWidget* GetPane(int row, int column) const;
     void SetRowInfo(int row, int ideal, int minimum);
@@ -56,9 +65,21 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     QRect InsideRect() const;
+    void PaintFrame(QPainter* painter);
+    int ScrollBarExtent() const;
+    void PlaceScrollBars(const QRect& inside);
+    // The column (or row) whose bar lies under the coordinate, or -1.
+    int ColumnBarAt(int x) const;
+    int RowBarAt(int y) const;
+    int ColumnStart(int column) const;
+    int RowStart(int row) const;
+    QPoint ClampedTracker(const QPoint& point) const;
 
     const int m_nRows;
     const int m_nColumns;
@@ -76,4 +97,13 @@ private:
     QPixmap m_secondBar;
     bool m_bSecondBarLoaded = false;
     bool m_bDrawSplitterBorder = true;
+    // While a bar is dragged: the column and row whose bar is held (-1 for
+    // none), the press's offset from the bar start and the tracker's place.
+    QList<QScrollBar*> m_columnScrollBars;
+    QList<QScrollBar*> m_rowScrollBars;
+    QSizeGrip* m_sizeBox = nullptr;
+    int m_nTrackColumn = -1;
+    int m_nTrackRow = -1;
+    QPoint m_trackOffset;
+    QPoint m_trackPos;
 };

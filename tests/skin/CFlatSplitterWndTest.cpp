@@ -1,3 +1,6 @@
+#include <QScrollBar>
+#include <QSizeGrip>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -95,6 +98,88 @@ TEST_F(CFlatSplitterWndTest, BarPicturesWidenTheGaps) {
     EXPECT_EQ(right_.geometry(), QRect(68, 1, 133, 98));
     // An upright bar without its picture is plain again.
     EXPECT_EQ(QColor(splitter_.grab().toImage().pixel(63, 50)), QColor(214, 226, 242));
+}
+
+struct DragCase {
+    const char* what;
+    QPoint press, release;
+    QRect left, right;
+};
+
+TEST_F(CFlatSplitterWndTest, DraggingTheBarSetsTheColumnSize) {
+    const DragCase cases[] = {
+        {"wider", {63, 50}, {103, 50}, {1, 1, 100, 98}, {106, 1, 95, 98}},
+        {"narrower", {62, 20}, {31, 80}, {1, 1, 29, 98}, {35, 1, 166, 98}},
+        {"below the minimum folds the column", {63, 50}, {8, 50}, {1, 1, 0, 98}, {6, 1, 195, 98}},
+        {"held to the inside edge", {63, 50}, {400, 50}, {1, 1, 197, 98}, {203, 1, 0, 98}},
+        {"a press beside the bar drags nothing",
+         {40, 50},
+         {120, 50},
+         {1, 1, 60, 98},
+         {66, 1, 135, 98}},
+    };
+    for (const DragCase& c : cases) {
+        splitter_.SetColumnInfo(0, 60, 10);
+        splitter_.RecalcLayout();
+        QTest::mousePress(&splitter_, Qt::LeftButton, {}, c.press);
+        QTest::mouseMove(&splitter_, (c.press + c.release) / 2);
+        QTest::mouseMove(&splitter_, c.release);
+        QTest::mouseRelease(&splitter_, Qt::LeftButton, {}, c.release);
+        EXPECT_EQ(left_.geometry(), c.left) << c.what;
+        EXPECT_EQ(right_.geometry(), c.right) << c.what;
+    }
+}
+
+TEST(CFlatSplitterDragTest, TheTrackerIsDrawnUntilRelease) {
+    CFlatSplitterWnd splitter(2, 1);
+    QWidget top, bottom;
+    splitter.resize(100, 202);
+    splitter.SetRowInfo(0, 60, 10);
+    splitter.SetPane(0, 0, &top);
+    splitter.SetPane(1, 0, &bottom);
+    splitter.SetBtnColor(SkinRgb(0, 0, 0), SkinRgb(255, 255, 255), SkinRgb(214, 226, 242));
+    splitter.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&splitter));
+    QTest::mousePress(&splitter, Qt::LeftButton, {}, QPoint(50, 61));
+    QTest::mouseMove(&splitter, QPoint(50, 121));
+    const QImage dragging = splitter.grab().toImage();
+    int dark = 0;
+    for (int x = 1; x < 99; ++x)
+        dark += QColor(dragging.pixel(x, 122)) == QColor(0, 0, 0) ? 1 : 0;
+    EXPECT_GT(dark, 20);
+    EXPECT_EQ(top.geometry(), QRect(1, 1, 98, 60));
+    QTest::mouseRelease(&splitter, Qt::LeftButton, {}, QPoint(50, 121));
+    EXPECT_EQ(top.geometry(), QRect(1, 1, 98, 120));
+    EXPECT_EQ(bottom.geometry(), QRect(1, 126, 98, 75));
+}
+
+TEST_F(CFlatSplitterWndTest, ScrollBarsRunAlongTheirRowsAndColumnsWithASizeBoxBetween) {
+    const int extent =
+        splitter_.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &splitter_);
+    splitter_.SetScrollBars(true, true);
+    EXPECT_EQ(left_.geometry(), QRect(1, 1, 60, 98 - extent));
+    EXPECT_EQ(right_.geometry(), QRect(66, 1, 135 - extent, 98 - extent));
+    ASSERT_NE(splitter_.GetColumnScrollBar(1), nullptr);
+    EXPECT_EQ(splitter_.GetColumnScrollBar(0)->geometry(), QRect(1, 100 - extent, 60, extent));
+    EXPECT_EQ(splitter_.GetColumnScrollBar(1)->geometry(),
+              QRect(66, 100 - extent, 135 - extent, extent));
+    EXPECT_EQ(splitter_.GetRowScrollBar(0)->geometry(),
+              QRect(202 - extent, 1, extent, 98 - extent));
+    EXPECT_EQ(splitter_.GetRowScrollBar(1), nullptr);
+    ASSERT_NE(splitter_.GetSizeBox(), nullptr);
+    EXPECT_EQ(splitter_.GetSizeBox()->geometry(),
+              QRect(202 - extent, 100 - extent, extent, extent));
+
+    // A folded column hides its scroll bar.
+    splitter_.SetColumnInfo(0, 2, 10);
+    splitter_.RecalcLayout();
+    EXPECT_FALSE(splitter_.GetColumnScrollBar(0)->isVisible());
+    EXPECT_TRUE(splitter_.GetColumnScrollBar(1)->isVisible());
+
+    splitter_.SetScrollBars(true, false);
+    EXPECT_EQ(splitter_.GetSizeBox(), nullptr);
+    EXPECT_EQ(splitter_.GetRowScrollBar(0), nullptr);
+    EXPECT_EQ(right_.geometry(), QRect(6, 1, 195, 98 - extent));
 }
 
 }  // namespace
