@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include "platform/DesktopOpener.h"
+#include "platform/MessageDispatcher.h"
 #include "skin/CXNamedColors.h"
 #include "skin/XHtmlTagParser.h"
 
@@ -105,6 +106,36 @@ void CXHTMLStatic::ResetAll() {
     m_textColor = CXNamedColors::SystemColor(kColorWindowText);
     m_nLeftMargin = m_nRightMargin = 0;
     ClearLinks();
+    m_appCommands.clear();
+}
+
+void CXHTMLStatic::SetAppCommands(const XHTMLSTATIC_APP_COMMAND* commands, int count) {
+    m_appCommands.clear();
+    if (commands && count > 0)
+        m_appCommands = QVector<XHTMLSTATIC_APP_COMMAND>(commands, commands + count);
+}
+
+bool CXHTMLStatic::ProcessAppCommand(const QString& command) {
+    QStringView text(command);
+    if (text.startsWith(u'"'))
+        text = text.mid(1);
+    if (text.endsWith(u'"'))
+        text.chop(1);
+    for (const XHTMLSTATIC_APP_COMMAND& entry : m_appCommands) {
+        if (text.compare(entry.szCommand, Qt::CaseInsensitive) == 0 &&
+            platform::isWindow(entry.hWnd)) {
+            platform::sendMessage(entry.hWnd, entry.uiMessage, entry.wParam, 0);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CXHTMLStatic::SetTransparent(bool transparent) {
+    m_bTransparent = transparent;
+    // Qt paints the parent beneath only a widget that does not claim to
+    // cover every pixel itself.
+    setAttribute(Qt::WA_OpaquePaintEvent, !transparent);
 }
 
 void CXHTMLStatic::SetLinkOpener(LinkOpener opener) {
@@ -148,7 +179,10 @@ void CXHTMLStatic::Render() {
     m_bRender = false;
     ClearLinks();
     m_cache = QImage(size(), QImage::Format_ARGB32_Premultiplied);
-    m_cache.fill(SkinColorToQColor(m_backgroundColor));
+    if (m_bTransparent)
+        m_cache.fill(Qt::transparent);
+    else
+        m_cache.fill(SkinColorToQColor(m_backgroundColor));
     if (m_text.isEmpty() || !isVisible())
         return;
 
@@ -365,8 +399,9 @@ void CXHTMLStatic::WriteLine(QPainter& painter, const QString& line, const XHtml
         return;
     const QFontMetrics metrics(painter.font());
     const QPoint origin(rect.left + x, m_nLineTop);
-    painter.fillRect(QRect(origin, QSize(metrics.horizontalAdvance(line), lineHeight)),
-                     painter.background());
+    if (!m_bTransparent)
+        painter.fillRect(QRect(origin, QSize(metrics.horizontalAdvance(line), lineHeight)),
+                         painter.background());
     painter.drawText(origin + QPoint(0, metrics.ascent()), line);
 }
 

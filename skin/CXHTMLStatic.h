@@ -14,6 +14,7 @@
 //
 // User-interface thread only.
 
+#include <cstdint>
 #include <functional>
 
 #include <QCursor>
@@ -25,6 +26,7 @@
 #include <QVector>
 #include <QWidget>
 
+#include "platform/WindowHandle.h"
 #include "skin/SkinColor.h"
 #include "skin/SkinLogFont.h"
 
@@ -37,6 +39,14 @@ struct XHtmlTextBox {
     int top = 0;
     int right = 0;
     int bottom = 0;
+};
+
+// A command a link text may name: the message sent to a window for it.
+struct XHTMLSTATIC_APP_COMMAND {
+    platform::WindowHandle hWnd;
+    std::uint32_t uiMessage = 0;
+    std::uintptr_t wParam = 0;
+    QString szCommand;
 };
 
 class CXHTMLStatic : public QWidget {
@@ -70,6 +80,14 @@ public:
     // Reset, and the colours, margins and links as at construction.
     void ResetAll();
 
+    // Keeps a copy of the commands; a null array or a count of 0 forgets them.
+    void SetAppCommands(const XHTMLSTATIC_APP_COMMAND* commands, int count);
+
+    // No background of its own: whatever lies beneath shows around and under
+    // the text. Shows after the next SetWindowText.
+    void SetTransparent(bool transparent);
+    bool IsTransparent() const { return m_bTransparent; }
+
     // Replaces the program's way of opening links (tests record them). An
     // empty opener restores the desktop's.
     void SetLinkOpener(LinkOpener opener);
@@ -88,6 +106,10 @@ protected:
     // feed ends the word (as a blank) and asks for a line break; a carriage
     // return before it is dropped.
     static QString GetNextWord(const QString& text, qsizetype& cursor, bool& lineBreak);
+    // Sends the message of the first command of that text (one pair of
+    // double quotes around it dropped, case ignored) whose window exists;
+    // true when one was sent.
+    bool ProcessAppCommand(const QString& command);
 
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -134,5 +156,7 @@ private:
     int m_nRightMargin = 0;
     int m_nLineTop = 0;
     QString m_text;
+    bool m_bTransparent = false;
+    QVector<XHTMLSTATIC_APP_COMMAND> m_appCommands;
     LinkOpener m_linkOpener;
 };

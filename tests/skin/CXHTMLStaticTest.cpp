@@ -1,10 +1,14 @@
+#include <vector>
+
 #include <QFontMetrics>
 #include <QImage>
+#include <QPalette>
 #include <QTest>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
+#include "platform/MessageDispatcher.h"
 #include "skin/CXHTMLStatic.h"
 
 namespace {
@@ -252,6 +256,158 @@ TEST_F(CXHTMLStaticTest, BigAndSmallChangeTheHeightByOneUnitEach) {
     EXPECT_GT(bigger, plain);
     EXPECT_LT(smaller, plain);
     EXPECT_EQ(inkRows(show(QStringLiteral("<BIG></BIG>M"))), plain);
+}
+
+// The commands a text may name, with a window that records what it is sent.
+class CommandedStatic : public CXHTMLStatic {
+public:
+    using CXHTMLStatic::ProcessAppCommand;
+};
+
+struct RecordedMessage {
+    std::uint32_t message;
+    std::uintptr_t wParam;
+    std::intptr_t lParam;
+};
+
+class RecordingTarget : public platform::MessageTarget {
+public:
+    std::intptr_t handleMessage(std::uint32_t message, std::uintptr_t wParam,
+                                std::intptr_t lParam) override {
+        received.push_back({message, wParam, lParam});
+        return 1;
+    }
+    std::vector<RecordedMessage> received;
+};
+
+constexpr std::uint32_t kCommandMessage = 0x0400 + 77;
+
+TEST(CXHTMLStaticAppCommands, ACommandTextSendsItsMessageToItsWindow) {
+    RecordingTarget target;
+    platform::WindowRegistration registration =
+        platform::MessageDispatcher::instance().registerTarget(target);
+    ASSERT_TRUE(registration.handle());
+    RecordingTarget other;
+    platform::WindowRegistration otherRegistration =
+        platform::MessageDispatcher::instance().registerTarget(other);
+
+    const XHTMLSTATIC_APP_COMMAND commands[] = {
+        {registration.handle(), kCommandMessage, 11, QStringLiteral("open")},
+        {otherRegistration.handle(), kCommandMessage, 22, QStringLiteral("Open")},
+        {registration.handle(), kCommandMessage + 1, 33, QStringLiteral("close")},
+    };
+    CommandedStatic control;
+    control.SetAppCommands(commands, 3);
+
+    struct Case {
+        QString text;
+        bool sent;
+        std::uintptr_t wParam;
+    };
+    const Case cases[] = {
+        {QStringLiteral("open"), true, 11},
+        {QStringLiteral("\"OPEN\""), true, 11},      // quotes dropped, case ignored
+        {QStringLiteral("\"close"), true, 33},       // one quote is enough to drop
+        {QStringLiteral("\"\"open\"\""), false, 0},  // only one pair is dropped
+        {QStringLiteral("opens"), false, 0},
+        {QString(), false, 0},
+    };
+    for (const Case& c : cases) {
+        target.received.clear();
+        EXPECT_EQ(control.ProcessAppCommand(c.text), c.sent) << c.text.toStdString();
+        ASSERT_EQ(target.received.size(), c.sent ? 1u : 0u) << c.text.toStdString();
+        if (c.sent) {
+            EXPECT_EQ(target.received[0].wParam, c.wParam);
+            EXPECT_EQ(target.received[0].lParam, 0);
+        }
+    }
+    EXPECT_TRUE(other.received.empty());
+
+    // The first entry's window is gone: the next entry with the text answers.
+    registration.reset();
+    EXPECT_TRUE(control.ProcessAppCommand(QStringLiteral("open")));
+    ASSERT_EQ(other.received.size(), 1u);
+    EXPECT_EQ(other.received[0].wParam, 22u);
+    EXPECT_FALSE(control.ProcessAppCommand(QStringLiteral("close")));
+}
+
+TEST(CXHTMLStaticAppCommands, TheControlKeepsItsOwnCopyAndForgetsOnReset) {
+    RecordingTarget target;
+    platform::WindowRegistration registration =
+        platform::MessageDispatcher::instance().registerTarget(target);
+    CommandedStatic control;
+    {
+        std::vector<XHTMLSTATIC_APP_COMMAND> commands = {
+            {registration.handle(), kCommandMessage, 1, QStringLiteral("go")}};
+        control.SetAppCommands(commands.data(), 1);
+        commands[0].szCommand = QStringLiteral("changed");
+    }
+    EXPECT_TRUE(control.ProcessAppCommand(QStringLiteral("go")));
+
+    const XHTMLSTATIC_APP_COMMAND one = {registration.handle(), kCommandMessage, 1,
+                                         QStringLiteral("go")};
+    control.SetAppCommands(&one, 0);
+    EXPECT_FALSE(control.ProcessAppCommand(QStringLiteral("go")));
+    control.SetAppCommands(&one, 1);
+    control.SetAppCommands(nullptr, 1);
+    EXPECT_FALSE(control.ProcessAppCommand(QStringLiteral("go")));
+    control.SetAppCommands(&one, 1);
+    control.ResetAll();
+    EXPECT_FALSE(control.ProcessAppCommand(QStringLiteral("go")));
+    EXPECT_EQ(target.received.size(), 1u);
+}
+
+TEST(CXHTMLStaticTransparent, TheParentShowsAroundAndUnderTheText) {
+    QWidget parent;
+    parent.resize(200, 80);
+    parent.setAutoFillBackground(true);
+    QPalette palette = parent.palette();
+    palette.setColor(QPalette::Window, QColor(0, 160, 0));
+    parent.setPalette(palette);
+
+    CXHTMLStatic control(&parent);
+    SkinLogFont font;
+    font.lfHeight = -20;
+    font.lfFaceName = QStringLiteral("DejaVu Sans");
+    control.SetLogFont(font);
+    control.SetBkColor(SkinRgb(255, 255, 255));
+    control.SetTextColor(SkinRgb(0, 0, 0));
+    control.resize(200, 80);
+    parent.show();
+
+    const auto grabAll = [&] {
+        return parent.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto greenPixels = [](const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixel(x, y) == qRgb(0, 160, 0);
+        return count;
+    };
+
+    // Opaque: the control's white covers the parent wholly.
+    control.SetWindowText(QStringLiteral("<FONT BGCOLOR=\"#FF0000\">Mx</FONT>"));
+    EXPECT_EQ(greenPixels(grabAll()), 0);
+
+    control.SetTransparent(true);
+    control.SetWindowText(QStringLiteral("<FONT BGCOLOR=\"#FF0000\">Mx</FONT>"));
+    const QImage image = grabAll();
+    // The run's background colour is not painted either: no red anywhere,
+    // the corner and the space between the glyphs are the parent's green.
+    EXPECT_EQ(image.pixel(199, 79), qRgb(0, 160, 0));
+    EXPECT_EQ(image.pixel(1, 1), qRgb(0, 160, 0));
+    bool anyRed = false;
+    bool anyDark = false;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            anyRed |= qRed(pixel) > 150 && qGreen(pixel) < 100;
+            anyDark |= qRed(pixel) < 60 && qGreen(pixel) < 60 && qBlue(pixel) < 60;
+        }
+    EXPECT_FALSE(anyRed);
+    EXPECT_TRUE(anyDark);  // the text itself is still drawn
+    EXPECT_GT(greenPixels(image), 200 * 80 - 40 * 30);
 }
 
 }  // namespace
