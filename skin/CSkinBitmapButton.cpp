@@ -5,7 +5,7 @@
 CSkinBitmapButton::CSkinBitmapButton() : CSkinBitmapButton(SKIN_CONTROL_BITMAP_BUTTON) {}
 
 CSkinBitmapButton::CSkinBitmapButton(SKIN_CONTROL_TYPE type) : CSkinControlBase(type) {
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::ClickFocus);
 }
 
 CSkinBitmapButton::~CSkinBitmapButton() = default;
@@ -31,6 +31,9 @@ bool CSkinBitmapButton::SetSkinButtonData(const _tagSkinBitmapButtonData& data, 
             return false;
         }
         SetButtonStyle(windowStyle);
+        // A window opens with the focus on its first tab stop, not on a
+        // caption button that is none.
+        setFocusPolicy((windowStyle & skin::kStyleTabStop) != 0 ? Qt::StrongFocus : Qt::ClickFocus);
         m_nControlId = id;
         m_bCreated = true;
     }

@@ -15,6 +15,8 @@ inline constexpr int kCommandRestore = 5703;
 // a child window, shown once created. 0 as a style means both.
 inline constexpr unsigned kStyleChild = 0x40000000u;
 inline constexpr unsigned kStyleVisible = 0x10000000u;
+// Reached by the Tab key; without it a control takes the focus only when clicked.
+inline constexpr unsigned kStyleTabStop = 0x00010000u;
 
 // Where a point of a frame lies for sizing, with the desktop's hit-test
 // values.

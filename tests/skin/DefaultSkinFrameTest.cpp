@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "skin/CSkinBitmapButton.h"
+
 #include "skin/CJSkinFrameWnd.h"
 #include "skin/CJSkinView.h"
 #include "skin/CSkinControlCustomT.h"
@@ -82,6 +84,11 @@ TEST(DefaultSkinFrameTest, OpensIsResizedByItsBorderWithItsControlsReanchoredAnd
     frame->move(50, 40);
     frame->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.data()));
+    // The caption buttons are no tab stops: none of them takes the focus
+    // (and draws its focus face) when the window opens.
+    QCoreApplication::processEvents();
+    for (const CSkinBitmapButton* button : frame->findChildren<CSkinBitmapButton*>())
+        EXPECT_FALSE(button->hasFocus()) << button->GetControlId();
 
     EXPECT_EQ(frame->size(), QSize(480, 360));
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("테살리 스킨 창"));
