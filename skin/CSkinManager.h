@@ -141,6 +141,12 @@ private:
     // The font named by a "font" property; a missing font element clears
     // hasFont (when given) and leaves font. False when the font is malformed.
     bool ResolveFont(const QString& fontName, SkinLogFont& font, bool* hasFont) const;
+    // A control element with a "font" property among its others (check box,
+    // radio button, static): `onOther` reads the rest. The kind's error text
+    // stands for any failure, an empty name included.
+    template <typename Data, typename OnProperty>
+    bool ReadFontedControl(const char* tag, const char* kind, const QString& name, Data& data,
+                           QString& errorText, OnProperty&& onOther) const;
     // The image rule: trimmed; a non-empty name follows the image folder.
     QString ImagePath(const QString& fileName) const;
 

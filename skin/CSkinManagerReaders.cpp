@@ -446,98 +446,73 @@ bool CSkinManager::ReadSkinDefaultButtonInfo(const QString& name, _tagSkinDefaul
     return read;
 }
 
+template <typename Data, typename OnProperty>
+bool CSkinManager::ReadFontedControl(const char* tag, const char* kind, const QString& name,
+                                     Data& data, QString& errorText,
+                                     OnProperty&& onOther) const {
+    bool read = !name.isEmpty();
+    if (read) {
+        data.bHasFont = false;
+        const SkinXPath path = SkinXPath::Element(tag, name);
+        QString fontName;
+        read = ReadControlBase(path, data, nullptr) == ReadResult::Done &&
+               WalkElement(path,
+                           [&](std::string_view property, pugi::xml_node node) {
+                               if (property == "font")
+                                   return readText(node, fontName);
+                               return onOther(property, node);
+                           }) &&
+               ResolveFont(fontName, data.lfFont, &data.bHasFont);
+    }
+    if (!read)
+        writeIfEmpty(errorText, parseError(kind, name));
+    return read;
+}
+
 bool CSkinManager::ReadSkinCheckBoxButtonInfo(const QString& name, _tagSkinCheckBoxButtonData& data,
                                               QString& errorText) const {
-    if (name.isEmpty()) {
-        writeIfEmpty(errorText, parseError("CheckBoxButton", name));
-        return false;
-    }
-    data.bHasFont = false;
-    const SkinXPath path = SkinXPath::Element("checkbox", name);
-    QString fontName;
-    const bool read = ReadControlBase(path, data, nullptr) == ReadResult::Done &&
-                      WalkElement(path,
-                                  [&](std::string_view property, pugi::xml_node node) {
-                                      if (property == "font") {
-                                          return readText(node, fontName);
-                                      } else if (property == "text_color") {
-                                          return readColor(node, data.clrTextColor);
-                                      } else if (property == "background_color") {
-                                          return readColor(node, data.clrBackgroundColor);
-                                      } else if (property == "tooltip") {
-                                          return readText(node, data.strToolTip);
-                                      }
-                                      return true;
-                                  }) &&
-                      ResolveFont(fontName, data.lfFont, &data.bHasFont);
-    if (!read) {
-        writeIfEmpty(errorText, parseError("CheckBoxButton", name));
-    }
-    return read;
+    return ReadFontedControl("checkbox", "CheckBoxButton", name, data, errorText,
+                             [&](std::string_view property, pugi::xml_node node) {
+                                 if (property == "text_color")
+                                     return readColor(node, data.clrTextColor);
+                                 if (property == "background_color")
+                                     return readColor(node, data.clrBackgroundColor);
+                                 if (property == "tooltip")
+                                     return readText(node, data.strToolTip);
+                                 return true;
+                             });
 }
 
 bool CSkinManager::ReadSkinRadioButtonInfo(const QString& name, _tagSkinRadioButtonData& data,
                                            QString& errorText) const {
-    if (name.isEmpty()) {
-        writeIfEmpty(errorText, parseError("RadioButton", name));
-        return false;
-    }
-    data.bHasFont = false;
-    const SkinXPath path = SkinXPath::Element("radio", name);
-    QString fontName;
-    const bool read = ReadControlBase(path, data, nullptr) == ReadResult::Done &&
-                      WalkElement(path,
-                                  [&](std::string_view property, pugi::xml_node node) {
-                                      if (property == "font") {
-                                          return readText(node, fontName);
-                                      } else if (property == "text_color") {
-                                          return readColor(node, data.clrTextColor);
-                                      } else if (property == "background_color") {
-                                          return readColor(node, data.clrBackgroundColor);
-                                      } else if (property == "tooltip") {
-                                          return readText(node, data.strToolTip);
-                                      } else if (property == "transparent") {
-                                          return readBool(node, data.bTransparent);
-                                      }
-                                      return true;
-                                  }) &&
-                      ResolveFont(fontName, data.lfFont, &data.bHasFont);
-    if (!read) {
-        writeIfEmpty(errorText, parseError("RadioButton", name));
-    }
-    return read;
+    return ReadFontedControl("radio", "RadioButton", name, data, errorText,
+                             [&](std::string_view property, pugi::xml_node node) {
+                                 if (property == "text_color")
+                                     return readColor(node, data.clrTextColor);
+                                 if (property == "background_color")
+                                     return readColor(node, data.clrBackgroundColor);
+                                 if (property == "tooltip")
+                                     return readText(node, data.strToolTip);
+                                 if (property == "transparent")
+                                     return readBool(node, data.bTransparent);
+                                 return true;
+                             });
 }
 
 bool CSkinManager::ReadSkinStaticInfo(const QString& name, _tagSkinStaticData& data,
                                       QString& errorText) const {
-    if (name.isEmpty()) {
-        writeIfEmpty(errorText, parseError("SkinStatic", name));
-        return false;
-    }
-    data.bHasFont = false;
-    const SkinXPath path = SkinXPath::Element("static", name);
-    QString fontName;
-    const bool read = ReadControlBase(path, data, nullptr) == ReadResult::Done &&
-                      WalkElement(path,
-                                  [&](std::string_view property, pugi::xml_node node) {
-                                      if (property == "font") {
-                                          return readText(node, fontName);
-                                      } else if (property == "transparent") {
-                                          return readBool(node, data.bTransparent);
-                                      } else if (property == "text_color") {
-                                          return readColor(node, data.clrTextColor);
-                                      } else if (property == "background_color") {
-                                          return readColor(node, data.clrBackgroundColor);
-                                      } else if (property == "align") {
-                                          return readText(node, data.strAlign);
-                                      }
-                                      return true;
-                                  }) &&
-                      ResolveFont(fontName, data.lfFont, &data.bHasFont);
-    if (!read) {
-        writeIfEmpty(errorText, parseError("SkinStatic", name));
-    }
-    return read;
+    return ReadFontedControl("static", "SkinStatic", name, data, errorText,
+                             [&](std::string_view property, pugi::xml_node node) {
+                                 if (property == "transparent")
+                                     return readBool(node, data.bTransparent);
+                                 if (property == "text_color")
+                                     return readColor(node, data.clrTextColor);
+                                 if (property == "background_color")
+                                     return readColor(node, data.clrBackgroundColor);
+                                 if (property == "align")
+                                     return readText(node, data.strAlign);
+                                 return true;
+                             });
 }
 
 bool CSkinManager::ReadSkinHyperLinkInfo(const QString& name, _tagSkinHyperLinkData& data,
