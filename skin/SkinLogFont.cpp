@@ -1,20 +1,15 @@
 #include "skin/SkinLogFont.h"
 
-#include <QStringList>
-
 #include "platform/Cp949Codec.h"
+#include "platform/FontFaces.h"
 
 void SkinLogFont::SetFaceName(const QString& faceName) {
     lfFaceName = platform::Cp949Codec::leftBytes(faceName, kMaxFaceNameBytes);
 }
 
 QFont SkinLogFont::ToQFont() const {
-    static const QStringList koreanFaces = {QStringLiteral("Noto Sans CJK KR"),
-                                            QStringLiteral("NanumGothic")};
     QFont font;
-    QStringList families{lfFaceName};
-    families.append(koreanFaces);
-    font.setFamilies(families);
+    font.setFamilies(platform::withKoreanFallbacks(lfFaceName));
     font.setPixelSize(qMax(1, qAbs(lfHeight)));
     // Qt weighs fonts on the same 100 to 900 scale; 0 means "any weight".
     font.setWeight(lfWeight <= 0 ? QFont::Normal : QFont::Weight(qMin(lfWeight, 1000)));
