@@ -242,7 +242,8 @@ protected:
 
     void TearDown() override {
         // Whatever a failed run left read-only must not keep the folder.
-        ::chmod(QFile::encodeName(root_ + QStringLiteral("/sub")).constData(), 0700);
+        for (const char* folder : {"/sub", "/sub/deeper"})
+            ::chmod(QFile::encodeName(root_ + QLatin1StringView(folder)).constData(), 0700);
     }
 
     static void write(const QString& path) {
