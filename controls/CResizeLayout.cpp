@@ -358,10 +358,15 @@ void CResizeLayout::layOut(QSize layoutSize) {
     const QPoint shift =
         centring ? ResizeLayoutCentringShift(ResizeLayoutCentringBlock(blockParts()), layoutSize)
                  : QPoint();
+    // The places are relative to the visible area, as the arithmetic takes
+    // the scroll position off; a scroll area moves its widget by that same
+    // position, so the children go back by it to show where they belong.
+    const QPoint visibleAreaOrigin = frame.scroll;
     for (const auto& [key, entry] : m_items) {
         if (!entry.child || isEmpty(entry.item.rect()))
             continue;
-        place(*entry.child, centring ? ResizeLayoutCentredPlace(entry.item.rect(), shift, frame)
-                                     : ResizeLayoutScaledPlace(entry.item, frame));
+        const QRect where = centring ? ResizeLayoutCentredPlace(entry.item.rect(), shift, frame)
+                                     : ResizeLayoutScaledPlace(entry.item, frame);
+        place(*entry.child, where.translated(visibleAreaOrigin));
     }
 }

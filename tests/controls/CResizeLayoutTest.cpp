@@ -614,8 +614,12 @@ TEST_F(ScrolledResizeLayoutTest, ChildrenArePlacedHigherByTheScrollPosition) {
     ASSERT_EQ(area.horizontalScrollBar()->value(), 0);
 
     layout.OnSize(SIZE_RESTORED, size.width(), size.height());
-    EXPECT_EQ(top->geometry(), QRect(10, -20, 50, 20));
-    EXPECT_EQ(lower->geometry(), QRect(30, 260, 60, 25));
+    // The scroll area moves the form itself, so on the visible area each
+    // child shows 40 pixels higher, and once only.
+    QWidget* visible = area.viewport();
+    EXPECT_EQ(QRect(top->mapTo(visible, QPoint(0, 0)), top->size()), QRect(10, -20, 50, 20));
+    EXPECT_EQ(QRect(lower->mapTo(visible, QPoint(0, 0)), lower->size()), QRect(30, 260, 60, 25));
+    EXPECT_EQ(top->geometry(), QRect(10, 20, 50, 20));
 }
 
 TEST_F(ScrolledResizeLayoutTest, ScrollBarsShownOrHiddenKeepTheLayoutSize) {
