@@ -1,0 +1,74 @@
+#pragma once
+// Shows a received note or message body: the user selects and copies but
+// never types, pastes or drops into it. Clicked web links open in the
+// browser; with automatic URL detection on, http and https addresses in
+// the text become links. A copy / select-all context menu, and Ctrl+A /
+// Ctrl+C whatever the Caps Lock state.
+// User-interface thread only.
+
+#include <optional>
+
+#include <QByteArray>
+#include <QMenu>
+#include <QString>
+#include <QTextEdit>
+
+class QMimeData;
+
+class CReadOnlyRichEditCtrl : public QTextEdit {
+public:
+    static constexpr int kCommandCopy = 32773;
+    static constexpr int kCommandSelectAll = 32774;
+
+    // The context menu's name; the read-only views look it up by this name.
+    static inline const QString kContextMenuName = QStringLiteral("RICH_EDIT_CONTROL_CONTEXT_MENU");
+
+    explicit CReadOnlyRichEditCtrl(QWidget* parent = nullptr);
+    ~CReadOnlyRichEditCtrl() override;
+
+    // Copy and select all; false for other ids.
+    bool OnCommand(int id);
+
+    void SetAutoUrlDetect(bool on);
+    bool IsAutoUrlDetect() const { return m_bAutoUrlDetect; }
+
+    // True while the context menu is open.
+    bool IsShowingMenu() const { return m_bShowingMenu; }
+
+    // The context menu with the commands' ids as its actions' data; the
+    // caller owns it.
+    QMenu* CreateContextMenu() const;
+
+    // True for the text of a link that may be opened: an http or https
+    // address with a host.
+    static bool IsWebAddress(const QString& text);
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    struct LinkRange {
+        int start = 0;
+        int end = 0;
+        bool operator==(const LinkRange&) const = default;
+    };
+
+    std::optional<LinkRange> LinkRangeAt(const QPoint& viewportPos) const;
+    void OpenLink(const LinkRange& link);
+    void ShowContextMenu(const QPoint& globalPos);
+    void OnContentsChange();
+    void MarkWebAddresses();
+    void UnmarkWebAddresses();
+
+    bool m_bShowingMenu = false;
+    bool m_bAutoUrlDetect = false;
+    bool m_bMarkingLinks = false;
+    bool m_bMarkPending = false;
+    std::optional<LinkRange> m_pressedLink;
+};
