@@ -114,6 +114,16 @@ bool CReadOnlyRichEditCtrl::OnCommand(int id) {
     return false;
 }
 
+platform::RtfReadResult CReadOnlyRichEditCtrl::ShowRtf(const QByteArray& rtf) {
+    clear();
+    QTextCursor cursor(document());
+    const platform::RtfReadResult result = platform::RtfReader().insert(rtf, cursor);
+    if (!result.ok)
+        clear();
+    setTextCursor(QTextCursor(document()));
+    return result;
+}
+
 void CReadOnlyRichEditCtrl::SetAutoUrlDetect(bool on) {
     if (on == m_bAutoUrlDetect)
         return;

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QTextEdit>
 
+#include "platform/rtf/RtfReader.h"
+
 class QMimeData;
 
 class CReadOnlyRichEditCtrl : public QTextEdit {
@@ -28,6 +30,12 @@ public:
 
     // Copy and select all; false for other ids.
     bool OnCommand(int id);
+
+    // Shows rich text as a peer or a stored file has it, in place of what
+    // was shown. Only what the RTF reader knows comes through (text, its
+    // look, paragraphs, pictures; never an embedded object's data); a text
+    // the reader refuses leaves the view empty and says why.
+    platform::RtfReadResult ShowRtf(const QByteArray& rtf);
 
     void SetAutoUrlDetect(bool on);
     bool IsAutoUrlDetect() const { return m_bAutoUrlDetect; }

@@ -240,9 +240,12 @@ int listCheckState(const QTextEdit& edit, int id) {
     return *uniform == numberingOfCommand(id) ? Commands::kCheckOn : Commands::kCheckOff;
 }
 
-// Lengths of the document are pixels of the edit.
-qreal pixelsFromTwips(const QTextEdit& edit, int twips) {
-    return platform::pointsFromTwips(twips) * edit.logicalDpiX() / 72.0;
+// Documents measure lengths in pixels of 1/96 inch, as the RTF reader and
+// writer take them.
+constexpr qreal kDocumentPixelsPerPoint = 96.0 / 72.0;
+
+qreal pixelsFromTwips(int twips) {
+    return platform::pointsFromTwips(twips) * kDocumentPixelsPerPoint;
 }
 
 // A paragraph's first line starts at its start indent and the other lines
@@ -295,8 +298,8 @@ void makeList(QTextEdit& edit, const QList<QTextBlock>& blocks, int numbering) {
     }
     edit.textCursor().createList(listFormat);
 
-    const qreal bulletIndent = pixelsFromTwips(edit, Commands::kBulletIndentTwips);
-    const qreal numberingTab = pixelsFromTwips(edit, Commands::kNumberingTabTwips);
+    const qreal bulletIndent = pixelsFromTwips(Commands::kBulletIndentTwips);
+    const qreal numberingTab = pixelsFromTwips(Commands::kNumberingTabTwips);
     for (qsizetype i = 0; i < blocks.size(); ++i) {
         // The block objects stay valid; their formats changed with the list.
         const QTextBlock block = edit.document()->findBlock(blocks[i].position());

@@ -1,7 +1,9 @@
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/CReadOnlyRichEditCtrl.h"
+#include "platform/Cp949Codec.h"
 #include "skin/CSkinControlCustomCreator2.h"
 #include "skin/CSkinControlCustomT.h"
 #include "tests/skin/RecordingUrlOpener.h"
@@ -306,6 +309,78 @@ TEST_F(CReadOnlyRichEditCtrlTest, AGrabShowsTheTextAndTheLinkInTheLinkColour) {
             dark += qGray(after.pixel(x, y)) < 100 ? 1 : 0;
     }
     EXPECT_GT(dark, 20);
+}
+
+// "굴림" and "받은 쪽지" in code page 949, as a Windows peer writes them.
+QByteArray peerRtf(const QByteArray& body) {
+    return QByteArray("{\\rtf1\\ansi\\ansicpg949\\deff0{\\fonttbl{\\f0\\fcharset129 ") +
+           platform::Cp949Codec::encode(QStringLiteral("굴림")) +
+           ";}}{\\colortbl ;\\red255\\green0\\blue0;}\\f0\\fs20 " + body + "}";
+}
+
+QByteArray pictureRtf() {
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(QColor(0, 0, 255));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return "{\\pict\\pngblip\\picw4\\pich3 " + png.toHex() + "}";
+}
+
+TEST_F(CReadOnlyRichEditCtrlTest, ShowsPeerRtfInPlaceOfWhatWasShown) {
+    view_.setPlainText(QStringLiteral("이전 쪽지"));
+    const QByteArray body = "\\b " + platform::Cp949Codec::encode(QStringLiteral("받은")) +
+                            "\\b0  \\cf1 " + platform::Cp949Codec::encode(QStringLiteral("쪽지")) +
+                            "\\cf0\\par https://www.example.com/";
+    const platform::RtfReadResult result = view_.ShowRtf(peerRtf(body));
+    ASSERT_TRUE(result.ok) << result.errorText.toStdString();
+    EXPECT_EQ(view_.toPlainText(), QStringLiteral("받은 쪽지\nhttps://www.example.com/"));
+    const auto formatAt = [this](int position) {
+        QTextCursor cursor(view_.document());
+        cursor.setPosition(position + 1);
+        return cursor.charFormat();
+    };
+    EXPECT_EQ(formatAt(0).fontWeight(), QFont::Bold);
+    EXPECT_NE(formatAt(3).fontWeight(), QFont::Bold);
+    EXPECT_EQ(formatAt(3).foreground().color(), QColor(255, 0, 0));
+    EXPECT_FALSE(view_.textCursor().hasSelection());
+
+    // With detection on, an address in the shown text opens.
+    view_.SetAutoUrlDetect(true);
+    view_.ShowRtf(peerRtf("https://www.example.com/"));
+    QApplication::processEvents();
+    clickAt(4);
+    ASSERT_EQ(opener_.opened.size(), 1);
+    EXPECT_EQ(opener_.opened[0].toString(), QStringLiteral("https://www.example.com/"));
+}
+
+TEST_F(CReadOnlyRichEditCtrlTest, AnEmbeddedObjectShowsOnlyItsPicture) {
+    const QByteArray object = "{\\object\\objemb{\\*\\objclass Package}{\\*\\objdata " +
+                              QByteArray("calc.exe /c start").toHex() + "}{\\result " +
+                              pictureRtf() + "}}";
+    const platform::RtfReadResult result = view_.ShowRtf(peerRtf("a" + object + "b"));
+    ASSERT_TRUE(result.ok) << result.errorText.toStdString();
+    EXPECT_EQ(view_.toPlainText(),
+              QStringLiteral("a") + QChar::ObjectReplacementCharacter + QStringLiteral("b"));
+    QTextCursor cursor(view_.document());
+    cursor.setPosition(2);
+    ASSERT_TRUE(cursor.charFormat().isImageFormat());
+    const QImage shown = view_.document()
+                             ->resource(QTextDocument::ImageResource,
+                                        QUrl(cursor.charFormat().toImageFormat().name()))
+                             .value<QImage>();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.pixelColor(1, 1), QColor(0, 0, 255));
+}
+
+TEST_F(CReadOnlyRichEditCtrlTest, ARefusedRtfLeavesTheViewEmptyAndSaysWhy) {
+    view_.setPlainText(QStringLiteral("이전 쪽지"));
+    const QByteArray tooDeep = peerRtf(QByteArray(200, '{') + "x" + QByteArray(200, '}'));
+    const platform::RtfReadResult result = view_.ShowRtf(tooDeep);
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.errorText.isEmpty());
+    EXPECT_TRUE(view_.toPlainText().isEmpty());
 }
 
 class CReadOnlyRichEditCtrlSkinTest : public SkinTestFolder {};

@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include "controls/RichEditFormatCommands.h"
-#include "platform/FontUnits.h"
 
 namespace {
 
@@ -56,9 +55,8 @@ protected:
     int check(int id) const { return Commands::CheckState(edit_, id).value_or(-1); }
     bool run(int id) { return Commands::Execute(edit_, id, answerColor_); }
 
-    qreal pixelsFromTwips(int twips) const {
-        return platform::pointsFromTwips(twips) * edit_.logicalDpiX() / 72.0;
-    }
+    // Document lengths are pixels of 1/96 inch: 15 twips each.
+    static qreal pixelsFromTwips(int twips) { return twips / 15.0; }
 
     QWidget window_;
     QTextEdit edit_;
