@@ -95,6 +95,9 @@ qsizetype addressLength(QStringView address) {
 CReadOnlyRichEditCtrl::CReadOnlyRichEditCtrl(QWidget* parent) : QTextEdit(parent) {
     setReadOnly(true);
     setAcceptDrops(false);
+    // Nothing here is typed, so nothing is undone; shown texts and their
+    // links would only pile up.
+    document()->setUndoRedoEnabled(false);
     connect(document(), &QTextDocument::contentsChange, this,
             &CReadOnlyRichEditCtrl::OnContentsChange);
 }
@@ -128,10 +131,11 @@ void CReadOnlyRichEditCtrl::SetAutoUrlDetect(bool on) {
     if (on == m_bAutoUrlDetect)
         return;
     m_bAutoUrlDetect = on;
+    m_pendingMarks = std::nullopt;
     if (on)
-        MarkWebAddresses();
+        MarkWebAddresses(0, document()->characterCount());
     else
-        UnmarkWebAddresses();
+        UnmarkWebAddresses(0, document()->characterCount());
 }
 
 QMenu* CReadOnlyRichEditCtrl::CreateContextMenu() const {
@@ -164,22 +168,22 @@ void CReadOnlyRichEditCtrl::mousePressEvent(QMouseEvent* e) {
     QTextEdit::mousePressEvent(e);
     m_pressedLink = std::nullopt;
     if (e->button() == Qt::LeftButton)
-        m_pressedLink = LinkRangeAt(e->position().toPoint());
+        m_pressedLink = TextRangeAt(e->position().toPoint());
 }
 
 void CReadOnlyRichEditCtrl::mouseReleaseEvent(QMouseEvent* e) {
     QTextEdit::mouseReleaseEvent(e);
     if (e->button() != Qt::LeftButton)
         return;
-    const std::optional<LinkRange> pressed = std::exchange(m_pressedLink, std::nullopt);
-    if (pressed && LinkRangeAt(e->position().toPoint()) == pressed)
+    const std::optional<TextRange> pressed = std::exchange(m_pressedLink, std::nullopt);
+    if (pressed && TextRangeAt(e->position().toPoint()) == pressed)
         OpenLink(*pressed);
 }
 
 void CReadOnlyRichEditCtrl::mouseMoveEvent(QMouseEvent* e) {
     QTextEdit::mouseMoveEvent(e);
     if (!m_bShowingMenu) {
-        viewport()->setCursor(LinkRangeAt(e->position().toPoint()) ? Qt::PointingHandCursor
+        viewport()->setCursor(TextRangeAt(e->position().toPoint()) ? Qt::PointingHandCursor
                                                                    : Qt::IBeamCursor);
     }
 }
@@ -195,7 +199,7 @@ bool CReadOnlyRichEditCtrl::canInsertFromMimeData(const QMimeData*) const {
 
 void CReadOnlyRichEditCtrl::insertFromMimeData(const QMimeData*) {}
 
-std::optional<CReadOnlyRichEditCtrl::LinkRange> CReadOnlyRichEditCtrl::LinkRangeAt(
+std::optional<CReadOnlyRichEditCtrl::TextRange> CReadOnlyRichEditCtrl::TextRangeAt(
     const QPoint& viewportPos) const {
     const QPointF contentsPos = QPointF(viewportPos) + QPointF(horizontalScrollBar()->value(),
                                                                verticalScrollBar()->value());
@@ -225,13 +229,13 @@ std::optional<CReadOnlyRichEditCtrl::LinkRange> CReadOnlyRichEditCtrl::LinkRange
         --first;
     while (last + 1 < fragments.size() && sameLink(last + 1))
         ++last;
-    return LinkRange{fragments[first].position(),
+    return TextRange{fragments[first].position(),
                      fragments[last].position() + fragments[last].length()};
 }
 
 // Opens what the link shows, and only a web address: never a program or a
 // local file, whatever the text or its target say.
-void CReadOnlyRichEditCtrl::OpenLink(const LinkRange& link) {
+void CReadOnlyRichEditCtrl::OpenLink(const TextRange& link) {
     QTextCursor cursor(document());
     cursor.setPosition(link.start);
     cursor.setPosition(link.end, QTextCursor::KeepAnchor);
@@ -257,28 +261,50 @@ void CReadOnlyRichEditCtrl::ShowContextMenu(const QPoint& globalPos) {
 }
 
 // Links are marked after the change has finished, not inside the
-// document's notification of it.
-void CReadOnlyRichEditCtrl::OnContentsChange() {
-    if (!m_bAutoUrlDetect || m_bMarkingLinks || m_bMarkPending)
+// document's notification of it; until then the changed range follows the
+// further changes.
+void CReadOnlyRichEditCtrl::OnContentsChange(int position, int charsRemoved, int charsAdded) {
+    if (!m_bAutoUrlDetect || m_bMarkingLinks)
         return;
-    m_bMarkPending = true;
+    if (m_pendingMarks) {
+        const int shift = charsAdded - charsRemoved;
+        int& from = m_pendingMarks->start;
+        int& to = m_pendingMarks->end;
+        if (from > position)
+            from = std::max(position, from + shift);
+        if (to > position)
+            to = std::max(position, to + shift);
+        from = std::min(from, position);
+        to = std::max(to, position + charsAdded);
+        return;
+    }
+    m_pendingMarks = TextRange{position, position + charsAdded};
     QMetaObject::invokeMethod(
         this,
         [this] {
-            m_bMarkPending = false;
-            if (m_bAutoUrlDetect)
-                MarkWebAddresses();
+            const std::optional<TextRange> range = std::exchange(m_pendingMarks, std::nullopt);
+            if (m_bAutoUrlDetect && range)
+                MarkWebAddresses(range->start, range->end);
         },
         Qt::QueuedConnection);
 }
 
-void CReadOnlyRichEditCtrl::MarkWebAddresses() {
+// Addresses never span paragraphs, so the paragraphs of [from, to) are
+// looked at again whole.
+void CReadOnlyRichEditCtrl::MarkWebAddresses(int from, int to) {
+    const QTextBlock first = document()->findBlock(std::max(0, from));
+    const QTextBlock last =
+        document()->findBlock(std::clamp(to, 0, document()->characterCount() - 1));
+    if (!first.isValid())
+        return;
+    from = first.position();
+    to = last.isValid() ? last.position() + last.length() : document()->characterCount();
     m_bMarkingLinks = true;
     QTextCursor cursor(document());
     cursor.beginEditBlock();
-    UnmarkWebAddresses();
+    UnmarkWebAddresses(from, to);
     const QColor linkColor = palette().color(QPalette::Link);
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+    for (QTextBlock block = first; block.isValid() && block.position() < to; block = block.next()) {
         const QString text = block.text();
         auto matches = webAddressPattern().globalMatch(text);
         while (matches.hasNext()) {
@@ -310,10 +336,10 @@ void CReadOnlyRichEditCtrl::MarkWebAddresses() {
     m_bMarkingLinks = false;
 }
 
-void CReadOnlyRichEditCtrl::UnmarkWebAddresses() {
+void CReadOnlyRichEditCtrl::UnmarkWebAddresses(int from, int to) {
     const bool wasMarking = std::exchange(m_bMarkingLinks, true);
     QList<Run> marked;
-    for (const Run& run : runsIn(*document(), 0, document()->characterCount())) {
+    for (const Run& run : runsIn(*document(), from, to)) {
         if (run.format.boolProperty(kAutoLinkProperty))
             marked.append(run);
     }

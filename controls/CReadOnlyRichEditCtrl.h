@@ -61,22 +61,22 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
-    struct LinkRange {
+    struct TextRange {
         int start = 0;
         int end = 0;
-        bool operator==(const LinkRange&) const = default;
+        bool operator==(const TextRange&) const = default;
     };
 
-    std::optional<LinkRange> LinkRangeAt(const QPoint& viewportPos) const;
-    void OpenLink(const LinkRange& link);
+    std::optional<TextRange> TextRangeAt(const QPoint& viewportPos) const;
+    void OpenLink(const TextRange& link);
     void ShowContextMenu(const QPoint& globalPos);
-    void OnContentsChange();
-    void MarkWebAddresses();
-    void UnmarkWebAddresses();
+    void OnContentsChange(int position, int charsRemoved, int charsAdded);
+    void MarkWebAddresses(int from, int to);
+    void UnmarkWebAddresses(int from, int to);
 
     bool m_bShowingMenu = false;
     bool m_bAutoUrlDetect = false;
     bool m_bMarkingLinks = false;
-    bool m_bMarkPending = false;
-    std::optional<LinkRange> m_pressedLink;
+    std::optional<TextRange> m_pendingMarks;  // changed text not yet looked at for addresses
+    std::optional<TextRange> m_pressedLink;
 };

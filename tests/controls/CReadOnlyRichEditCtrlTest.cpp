@@ -175,6 +175,34 @@ TEST_F(CReadOnlyRichEditCtrlTest, AutomaticUrlDetectionMakesWebAddressesLinks) {
     EXPECT_EQ(opener_.opened[0].toString(), QStringLiteral("https://new.example.com/"));
 }
 
+TEST_F(CReadOnlyRichEditCtrlTest, DetectionFollowsTextAddedAndChangedLater) {
+    view_.setPlainText(QStringLiteral("a https://one.example/ b"));
+    view_.SetAutoUrlDetect(true);
+    // Several changes before the viewer looks again, the last one moving
+    // what the first added.
+    QTextCursor cursor(view_.document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral("\nhttps://two.example/ 끝"));
+    cursor.setPosition(0);
+    cursor.insertText(QStringLiteral("앞에 붙인 글 "));
+    // An address made longer in the middle of the text.
+    cursor.setPosition(positionOf(QStringLiteral("one.example/")) + 12);
+    cursor.insertText(QStringLiteral("path"));
+    QApplication::processEvents();
+    clickAt(positionOf(QStringLiteral("https://two")) + 3);
+    clickAt(positionOf(QStringLiteral("https://one")) + 3);
+    ASSERT_EQ(opener_.opened.size(), 2);
+    EXPECT_EQ(opener_.opened[0].toString(), QStringLiteral("https://two.example/"));
+    EXPECT_EQ(opener_.opened[1].toString(), QStringLiteral("https://one.example/path"));
+    // Text that no longer is an address is no link.
+    opener_.opened.clear();
+    cursor.setPosition(positionOf(QStringLiteral("https://two")) + 5);
+    cursor.deleteChar();  // "https//two.example/"
+    QApplication::processEvents();
+    clickAt(positionOf(QStringLiteral("https//two")) + 3);
+    EXPECT_TRUE(opener_.opened.isEmpty());
+}
+
 TEST_F(CReadOnlyRichEditCtrlTest, TurningDetectionOffGivesTheTextItsOwnLookBack) {
     view_.setHtml(
         QStringLiteral("<p>a <span style=\"color:#00ff00\">https://www.example.com/</span>"
