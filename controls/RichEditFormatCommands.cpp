@@ -287,8 +287,9 @@ void makeList(QTextEdit& edit, const QList<QTextBlock>& blocks, int numbering) {
     for (const QTextBlock& block : blocks)
         indents.append(indentsOf(block));
 
+    // The number sits in the paragraph's own left margin (below), not in an
+    // indent of the list. Qt's lists count from 1, as new lists here do.
     QTextListFormat listFormat;
-    // Qt's lists count from 1, as new lists here do.
     listFormat.setIndent(0);
     if (numbering == kNumberingNumber) {
         listFormat.setStyle(QTextListFormat::ListDecimal);
@@ -301,8 +302,7 @@ void makeList(QTextEdit& edit, const QList<QTextBlock>& blocks, int numbering) {
     const qreal bulletIndent = pixelsFromTwips(Commands::kBulletIndentTwips);
     const qreal numberingTab = pixelsFromTwips(Commands::kNumberingTabTwips);
     for (qsizetype i = 0; i < blocks.size(); ++i) {
-        // The block objects stay valid; their formats changed with the list.
-        const QTextBlock block = edit.document()->findBlock(blocks[i].position());
+        const QTextBlock& block = blocks[i];
         const qreal offset = indents[i].offset != 0 ? indents[i].offset : bulletIndent;
         QTextBlockFormat format = block.blockFormat();
         format.setLeftMargin(indents[i].start + std::max(offset, numberingTab));

@@ -234,6 +234,20 @@ TEST_F(CReadOnlyRichEditCtrlTest, TurningDetectionOffGivesTheTextItsOwnLookBack)
     EXPECT_FALSE(formatAt(3).isAnchor());
 }
 
+TEST_F(CReadOnlyRichEditCtrlTest, APointingHandShowsOverLinksOnly) {
+    view_.setHtml(QStringLiteral("<p>글 <a href=\"x\">https://www.example.com/</a> 글</p>"));
+    const auto shapeAt = [this](int position) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(pointOf(position)),
+                         view_.viewport()->mapToGlobal(QPointF(pointOf(position))), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view_.viewport(), &move);
+        return view_.viewport()->cursor().shape();
+    };
+    EXPECT_EQ(shapeAt(5), Qt::PointingHandCursor);
+    EXPECT_EQ(shapeAt(0), Qt::IBeamCursor);
+    EXPECT_EQ(shapeAt(positionOf(QStringLiteral("/ 글")) + 2), Qt::IBeamCursor);
+}
+
 TEST_F(CReadOnlyRichEditCtrlTest, TheContextMenuHoldsCopyAndSelectAll) {
     const std::unique_ptr<QMenu> menu(view_.CreateContextMenu());
     EXPECT_EQ(menu->objectName(), QStringLiteral("RICH_EDIT_CONTROL_CONTEXT_MENU"));
