@@ -298,6 +298,10 @@ void CRichEditCtrlEx::Paste() {
 }
 
 bool CRichEditCtrlEx::PasteRtf(const QByteArray& rtf) {
+    if (!platform::RtfReader::looksLikeRtf(rtf)) {
+        logPasteFailure(QStringLiteral("the clipboard's rich text is no RTF"));
+        return false;
+    }
     QTextCursor cursor = textCursor();
     platform::RtfReadResult result;
     editWithoutUndo(*document(), [&] { result = platform::RtfReader().insert(rtf, cursor); });
