@@ -18,7 +18,7 @@ namespace platform {
 
 struct RtfReadResult {
     bool ok = false;
-    QString errorText;  // why the text was refused; empty when ok
+    QString errorText;        // why the text was refused; empty when ok
     int picturesDropped = 0;  // pictures left out for their size or count
 };
 

@@ -1,0 +1,251 @@
+#include "platform/rtf/RtfPicture.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+
+#include <QBuffer>
+#include <QImageReader>
+
+namespace platform::rtf {
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+constexpr int kHimetricPerInch = 2540;
+constexpr int kPixelsPerInch = 96;
+
+quint32 u32(const QByteArray& data, qsizetype at) {
+    const auto* p = reinterpret_cast<const unsigned char*>(data.constData()) + at;
+    return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+}
+
+quint16 u16(const QByteArray& data, qsizetype at) {
+    const auto* p = reinterpret_cast<const unsigned char*>(data.constData()) + at;
+    return quint16(p[0] | p[1] << 8);
+}
+
+bool fits(QSize size, int maxSide) {
+    return size.width() > 0 && size.height() > 0 && size.width() <= maxSide &&
+           size.height() <= maxSide;
+}
+
+// Decodes encoded image data of exactly one format, looking at the size its
+// header declares before any pixel is decoded.
+QImage decodeEncoded(const QByteArray& data, const char* format, int maxSide) {
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
+    if (!reader.canRead() || !fits(reader.size(), maxSide))
+        return {};
+    QImage image = reader.read();
+    if (image.isNull() || !fits(image.size(), maxSide))
+        return {};
+    return image;
+}
+
+void putU32(QByteArray& out, quint32 value) {
+    for (int i = 0; i < 4; ++i)
+        out.append(char((value >> (8 * i)) & 0xFF));
+}
+
+// Where the pixel bits of a device-independent bitmap start, counted from
+// the start of its info header; 0 when the header does not make sense.
+qsizetype dibBitsOffset(const QByteArray& dib, int maxSide) {
+    if (dib.size() < 12)
+        return 0;
+    const quint32 headerSize = u32(dib, 0);
+    qint64 width = 0;
+    qint64 height = 0;
+    int bitCount = 0;
+    quint32 compression = 0;
+    quint32 colorsUsed = 0;
+    int paletteEntrySize = 4;
+    if (headerSize == 12) {
+        width = u16(dib, 4);
+        height = u16(dib, 6);
+        bitCount = u16(dib, 10);
+        paletteEntrySize = 3;
+    } else if (headerSize >= 40 && headerSize <= 256 && dib.size() >= 40) {
+        width = qint32(u32(dib, 4));
+        height = qint32(u32(dib, 8));
+        bitCount = u16(dib, 14);
+        compression = u32(dib, 16);
+        colorsUsed = u32(dib, 32);
+    } else {
+        return 0;
+    }
+    if (width <= 0 || width > maxSide || height == 0 || std::llabs(height) > maxSide)
+        return 0;
+    qint64 paletteEntries = colorsUsed;
+    if (paletteEntries == 0 && bitCount <= 8)
+        paletteEntries = qint64(1) << bitCount;
+    qint64 offset = headerSize + paletteEntries * paletteEntrySize;
+    constexpr quint32 kBitFields = 3;
+    if (headerSize == 40 && compression == kBitFields)
+        offset += 12;
+    if (offset > dib.size())
+        return 0;
+    return qsizetype(offset);
+}
+
+QImage decodeDeviceBitmap(const RtfPicture& picture, int maxSide) {
+    const QSize size(picture.width, picture.height);
+    if (!fits(size, maxSide))
+        return {};
+    const int bpp = picture.bitsPerPixel;
+    if (bpp != 1 && bpp != 24 && bpp != 32)
+        return {};
+    // Rows of a device bitmap are padded to a 16-bit boundary.
+    const qint64 minimumLine = (qint64(size.width()) * bpp + 15) / 16 * 2;
+    const qint64 line = picture.bytesPerLine > 0 ? picture.bytesPerLine : minimumLine;
+    if (line < minimumLine || line * size.height() > picture.data.size())
+        return {};
+    QImage image(size, bpp == 1 ? QImage::Format_Mono : QImage::Format_RGB32);
+    if (image.isNull())
+        return {};
+    const auto* bits = reinterpret_cast<const unsigned char*>(picture.data.constData());
+    for (int y = 0; y < size.height(); ++y) {
+        const unsigned char* row = bits + qsizetype(y) * line;
+        if (bpp == 1) {
+            std::copy(row, row + (size.width() + 7) / 8, image.scanLine(y));
+            continue;
+        }
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const int step = bpp / 8;
+        for (int x = 0; x < size.width(); ++x) {
+            const unsigned char* px = row + qsizetype(x) * step;
+            out[x] = qRgb(px[2], px[1], px[0]);
+        }
+    }
+    if (bpp == 1) {
+        image.setColorCount(2);
+        image.setColor(0, qRgb(0, 0, 0));
+        image.setColor(1, qRgb(255, 255, 255));
+    }
+    return image;
+}
+
+// The first bitmap that a Windows metafile draws with StretchDIBits,
+// DIBStretchBlt or DIBBitBlt: the form a pasted bitmap takes.
+QByteArray dibInWindowsMetafile(const QByteArray& data) {
+    qsizetype at = 0;
+    constexpr quint32 kPlaceableKey = 0x9AC6CDD7;
+    if (data.size() >= 22 && u32(data, 0) == kPlaceableKey)
+        at = 22;
+    if (data.size() < at + 18)
+        return {};
+    at += qsizetype(u16(data, at + 2)) * 2;  // the header's size in 16-bit words
+    constexpr quint16 kStretchDib = 0x0F43;
+    constexpr quint16 kDibStretchBlt = 0x0B41;
+    constexpr quint16 kDibBitBlt = 0x0940;
+    while (at + 6 <= data.size()) {
+        const qint64 recordBytes = qint64(u32(data, at)) * 2;
+        const quint16 function = u16(data, at + 4);
+        if (recordBytes < 6 || function == 0 || at + recordBytes > data.size())
+            return {};
+        const bool withBitmap = recordBytes / 2 != (function >> 8) + 3;
+        qsizetype parameters = -1;
+        if (function == kStretchDib)
+            parameters = 22;
+        else if (function == kDibStretchBlt && withBitmap)
+            parameters = 20;
+        else if (function == kDibBitBlt && withBitmap)
+            parameters = 16;
+        if (parameters >= 0 && 6 + parameters < recordBytes)
+            return data.mid(at + 6 + parameters, qsizetype(recordBytes) - 6 - parameters);
+        at += qsizetype(recordBytes);
+    }
+    return {};
+}
+
+// The bitmap of the first EMR_STRETCHDIBITS record of an enhanced metafile.
+QByteArray dibInEnhancedMetafile(const QByteArray& data) {
+    constexpr quint32 kStretchDiBits = 81;
+    constexpr quint32 kEndOfFile = 14;
+    qsizetype at = 0;
+    while (at + 8 <= data.size()) {
+        const quint32 type = u32(data, at);
+        const qint64 size = u32(data, at + 4);
+        if (size < 8 || size % 4 != 0 || at + size > data.size())
+            return {};
+        if (type == kEndOfFile)
+            return {};
+        if (type == kStretchDiBits && size >= 80) {
+            const qint64 bmiOffset = u32(data, at + 48);
+            const qint64 bmiSize = u32(data, at + 52);
+            const qint64 bitsOffset = u32(data, at + 56);
+            const qint64 bitsSize = u32(data, at + 60);
+            if (bmiSize == 0 || bmiOffset + bmiSize > size || bitsOffset + bitsSize > size)
+                return {};
+            return data.mid(at + qsizetype(bmiOffset), qsizetype(bmiSize)) +
+                   data.mid(at + qsizetype(bitsOffset), qsizetype(bitsSize));
+        }
+        at += qsizetype(size);
+    }
+    return {};
+}
+
+int shownSide(int goalTwips, int scalePercent, int metafileHimetric, int imageSide) {
+    const qint64 scale = scalePercent > 0 ? scalePercent : 100;
+    qint64 pixels = 0;
+    if (goalTwips > 0)
+        pixels = (qint64(goalTwips) * scale + kTwipsPerPixel * 50) / (kTwipsPerPixel * 100);
+    else if (metafileHimetric > 0)
+        pixels = (qint64(metafileHimetric) * kPixelsPerInch * scale / 100 + kHimetricPerInch / 2) /
+                 kHimetricPerInch;
+    else
+        pixels = (qint64(imageSide) * scale + 50) / 100;
+    return int(std::clamp<qint64>(pixels, 1, std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
+QImage decodeDib(const QByteArray& dib, int maxSide) {
+    const qsizetype bitsOffset = dibBitsOffset(dib, maxSide);
+    if (bitsOffset == 0)
+        return {};
+    constexpr qsizetype kFileHeaderSize = 14;
+    QByteArray file;
+    file.reserve(kFileHeaderSize + dib.size());
+    file.append("BM", 2);
+    putU32(file, quint32(kFileHeaderSize + dib.size()));
+    putU32(file, 0);
+    putU32(file, quint32(kFileHeaderSize + bitsOffset));
+    file.append(dib);
+    return decodeEncoded(file, "bmp", maxSide);
+}
+
+QImage decodePicture(const RtfPicture& picture, int maxSide) {
+    if (picture.tooLarge || picture.data.isEmpty())
+        return {};
+    switch (picture.kind) {
+        case PictureKind::Png:
+            return decodeEncoded(picture.data, "png", maxSide);
+        case PictureKind::Jpeg:
+            return decodeEncoded(picture.data, "jpeg", maxSide);
+        case PictureKind::DeviceIndependentBitmap:
+            return decodeDib(picture.data, maxSide);
+        case PictureKind::DeviceBitmap:
+            return decodeDeviceBitmap(picture, maxSide);
+        case PictureKind::WindowsMetafile:
+            return decodeDib(dibInWindowsMetafile(picture.data), maxSide);
+        case PictureKind::EnhancedMetafile:
+            return decodeDib(dibInEnhancedMetafile(picture.data), maxSide);
+        case PictureKind::Unknown:
+            break;
+    }
+    return {};
+}
+
+QSize shownSize(const RtfPicture& picture, QSize imageSize) {
+    const bool metafile = picture.kind == PictureKind::WindowsMetafile ||
+                          picture.kind == PictureKind::EnhancedMetafile;
+    return QSize(shownSide(picture.goalWidth, picture.scaleX, metafile ? picture.width : 0,
+                           imageSize.width()),
+                 shownSide(picture.goalHeight, picture.scaleY, metafile ? picture.height : 0,
+                           imageSize.height()));
+}
+
+}  // namespace platform::rtf

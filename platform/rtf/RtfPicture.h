@@ -1,0 +1,50 @@
+#pragma once
+// The picture of an RTF \pict group: its kind, the sizes the group declares
+// and its data, and the decoding of that data into an image. PNG and JPEG
+// are decoded as they are; a device-independent bitmap comes bare, inside a
+// Windows metafile record or inside an enhanced metafile record; a
+// device-dependent bitmap comes as raw rows. Every size is checked before
+// anything is decoded.
+// Stateless functions; thread-safe.
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+
+namespace platform::rtf {
+
+enum class PictureKind {
+    Unknown,
+    Png,
+    Jpeg,
+    DeviceIndependentBitmap,
+    DeviceBitmap,
+    WindowsMetafile,
+    EnhancedMetafile
+};
+
+struct RtfPicture {
+    PictureKind kind = PictureKind::Unknown;
+    int width = 0;         // \picw: pixels, or hundredths of a millimetre for metafiles
+    int height = 0;        // \pich
+    int goalWidth = 0;     // \picwgoal, twips
+    int goalHeight = 0;    // \pichgoal, twips
+    int scaleX = 100;      // \picscalex, percent
+    int scaleY = 100;      // \picscaley, percent
+    int bitsPerPixel = 1;  // \wbmbitspixelN, device bitmaps only
+    int bytesPerLine = 0;  // \wbmwidthbytesN, device bitmaps only
+    QByteArray data;
+    bool tooLarge = false;  // the data passed the byte limit and was not kept
+};
+
+// Decodes the picture; a null image when the data is not a picture of its
+// kind or a side passes maxSide.
+QImage decodePicture(const RtfPicture& picture, int maxSide);
+
+// The size the picture is shown at, in pixels (96 dpi: 15 twips a pixel).
+QSize shownSize(const RtfPicture& picture, QSize imageSize);
+
+// A device-independent bitmap (BITMAPINFO and bits, no file header).
+QImage decodeDib(const QByteArray& dib, int maxSide);
+
+}  // namespace platform::rtf

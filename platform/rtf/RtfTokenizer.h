@@ -1,0 +1,52 @@
+#pragma once
+// Splits RTF bytes into groups, control words, control symbols, \'hh bytes,
+// plain text and \bin data. Works on a view of the caller's bytes and copies
+// nothing; every count that the text controls is bounded by the input.
+// Not thread-safe; one tokenizer per read.
+
+#include <QByteArrayView>
+
+namespace platform::rtf {
+
+enum class TokenKind {
+    End,
+    GroupOpen,
+    GroupClose,
+    ControlWord,    // name, hasParameter, parameter
+    ControlSymbol,  // symbol
+    HexByte,        // byte
+    Text,           // bytes: a run of plain text without line ends
+    Binary,         // bytes: the data after \binN
+};
+
+struct Token {
+    TokenKind kind = TokenKind::End;
+    QByteArrayView name;  // the control word's letters (at most kMaxWordLength)
+    bool hasParameter = false;
+    int parameter = 0;
+    char symbol = 0;
+    unsigned char byte = 0;
+    QByteArrayView bytes;
+};
+
+class RtfTokenizer {
+public:
+    static constexpr int kMaxWordLength = 32;
+    static constexpr int kMaxParameterDigits = 10;
+
+    explicit RtfTokenizer(QByteArrayView input) : input_(input) {}
+
+    Token next();
+    qsizetype position() const { return pos_; }
+
+private:
+    Token controlWord();
+    Token controlAfterBackslash();
+
+    QByteArrayView input_;
+    qsizetype pos_ = 0;
+};
+
+bool wordIs(const Token& token, const char* name);
+
+}  // namespace platform::rtf
