@@ -315,13 +315,22 @@ bool CRichEditCtrlEx::PasteRtf(const QByteArray& rtf) {
 
 void CRichEditCtrlEx::PastePicture(const QMimeData& source) {
     const QImage picture = clipboardPicture(source);
+    const QTextCharFormat typing = currentCharFormat();
     QTextCursor cursor = textCursor();
     if (picture.isNull() || !CImageDataObject::InsertIntoRichEdit(cursor, picture)) {
         logPasteFailure(QStringLiteral("the clipboard's picture cannot be read"));
         return;
     }
     setTextCursor(cursor);
+    KeepTypingFormat(typing);
     setFocus();
+}
+
+void CRichEditCtrlEx::KeepTypingFormat(const QTextCharFormat& typing) {
+    // Text typed after a picture would take the picture's format, which
+    // has no font or colour, and go out without them.
+    if (!typing.isImageFormat() && currentCharFormat() != typing)
+        setCurrentCharFormat(typing);
 }
 
 void CRichEditCtrlEx::OnTextChanged() {
@@ -363,8 +372,11 @@ void CRichEditCtrlEx::ReplaceEmoticonShortcuts() {
         cursor.setPosition(int(at + shortcut.size()), QTextCursor::KeepAnchor);
         editWithoutUndo(*document(), [&] { cursor.removeSelectedText(); });
         setTextCursor(cursor);
-        if (owner_ != nullptr)
+        if (owner_ != nullptr) {
+            const QTextCharFormat typing = currentCharFormat();
             owner_->InsertEmoticon(emoticonManager_->FindEmoticonByShortcut(shortcut));
+            KeepTypingFormat(typing);
+        }
     }
     replacingShortcuts_ = false;
 }

@@ -101,6 +101,7 @@ private:
     bool PasteRtf(const QByteArray& rtf);
     void PastePicture(const QMimeData& source);
     void ReplaceEmoticonShortcuts();
+    void KeepTypingFormat(const QTextCharFormat& typing);
     void CommitPendingComposition();
     bool IsFileDrop(const QMimeData* source) const;
 

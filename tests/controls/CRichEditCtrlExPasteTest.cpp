@@ -40,8 +40,8 @@ protected:
     bool logged() const {
         CLogFile::Instance().Close();
         QFile file(logPath());
-        const bool found = file.open(QIODevice::ReadOnly) &&
-                           file.readAll().contains("CRichEditCtrlEx::Paste()");
+        const bool found =
+            file.open(QIODevice::ReadOnly) && file.readAll().contains("CRichEditCtrlEx::Paste()");
         CLogFile::Instance().Open(logPath(), true);
         return found;
     }
@@ -114,6 +114,15 @@ TEST_F(PasteTest, APictureAloneOnTheClipboardIsInsertedAsAPicture) {
     EXPECT_EQ(pictures[0].pixelColor(9, 5), QColor(200, 30, 40));
     EXPECT_TRUE(edit_.hasFocus());
     EXPECT_FALSE(logged());
+
+    // What is typed next keeps the input font, not the picture's format.
+    edit_.SetFontInfo("돋움", 100, 0x00FF0000, 0, 0, 0, 0, 129);
+    QGuiApplication::clipboard()->setImage(picture);
+    paste();
+    typeText(&edit_, "c");
+    const QTextCharFormat typed = formatAt(edit_.textCursor().position() - 1);
+    EXPECT_EQ(typed.fontFamilies().toStringList().value(0), "돋움");
+    EXPECT_EQ(typed.foreground().color(), QColor(0, 0, 255));
 }
 
 TEST_F(PasteTest, APictureOfferedOnlyAsFileBytesIsDecoded) {
@@ -226,14 +235,13 @@ void fillChatInput(CRichEditCtrlEx& edit) {
     redItalic.setForeground(QColor(255, 0, 0));
     edit.mergeCurrentCharFormat(redItalic);
     typeText(&edit, "빨강");
-    QTextCursor cursor = edit.textCursor();
     QImage picture(6, 4, QImage::Format_RGB32);
     for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 6; ++x)
             picture.setPixelColor(x, y, QColor(40 * x, 60 * y, 90));
     }
-    ASSERT_TRUE(CImageDataObject::InsertIntoRichEdit(cursor, picture));
-    edit.setTextCursor(cursor);
+    QGuiApplication::clipboard()->setImage(picture);
+    ASSERT_TRUE(edit.OnCommand(CRichEditCtrlEx::kCommandPaste));
     QTextCharFormat bigUnderlined;
     bigUnderlined.setFontItalic(false);
     bigUnderlined.setFontUnderline(true);
@@ -291,7 +299,8 @@ int pixelsLike(const QImage& image, const QColor& colour) {
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const QColor pixel = image.pixelColor(x, y);
-            if (qAbs(pixel.red() - colour.red()) < 16 && qAbs(pixel.green() - colour.green()) < 16 &&
+            if (qAbs(pixel.red() - colour.red()) < 16 &&
+                qAbs(pixel.green() - colour.green()) < 16 &&
                 qAbs(pixel.blue() - colour.blue()) < 16)
                 ++count;
         }

@@ -55,6 +55,20 @@ TEST_F(ShortcutReplacementTest, EveryTypedShortcutBecomesAPicture) {
     EXPECT_EQ(picturesOf(*edit_.document()).size(), 2u);
 }
 
+TEST_F(ShortcutReplacementTest, TextAfterAnEmoticonKeepsTheInputFont) {
+    edit_.SetFontInfo("돋움", 110, 0x00FF0000, 0, 0, 1, 0, 129);
+    useEmoticons({{"S", "smile"}});
+    type("aSb");
+    ASSERT_EQ(edit_.toPlainText(), withPictures("a#b"));
+    QTextCursor cursor(edit_.document());
+    cursor.setPosition(3);
+    const QTextCharFormat typed = cursor.charFormat();
+    EXPECT_EQ(typed.fontFamilies().toStringList().value(0), "돋움");
+    EXPECT_EQ(typed.foreground().color(), QColor(0, 0, 255));
+    EXPECT_EQ(typed.fontWeight(), QFont::Bold);
+    EXPECT_DOUBLE_EQ(typed.fontPointSize(), 11.0);
+}
+
 TEST_F(ShortcutReplacementTest, ShortcutsThatArriveTogetherAreAllReplaced) {
     useEmoticons({{":)", "smile"}, {":(", "sad"}});
     insertAtOnce(":(x:):(");
