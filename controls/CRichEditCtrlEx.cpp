@@ -162,10 +162,7 @@ CRichEditCtrlEx::CRichEditCtrlEx(QWidget* parent) : QTextEdit(parent) {
     connect(this, &QTextEdit::textChanged, this, &CRichEditCtrlEx::OnTextChanged);
 }
 
-CRichEditCtrlEx::~CRichEditCtrlEx() {
-    owner_ = nullptr;
-    emoticonManager_ = nullptr;
-}
+CRichEditCtrlEx::~CRichEditCtrlEx() = default;
 
 bool CRichEditCtrlEx::Create(QWidget* parent, int id) {
     if (parent == nullptr)
