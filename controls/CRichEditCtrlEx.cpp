@@ -66,8 +66,6 @@ QString clipboardText(const QMimeData& source) {
     const qsizetype zero = text.indexOf(QChar(0));
     if (zero >= 0)
         text.truncate(zero);
-    // Each line break is one paragraph, whichever way the source wrote it.
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     return text;
 }
 

@@ -1,3 +1,4 @@
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
@@ -260,6 +261,24 @@ TEST_F(RichEditWindowTest, EscapeIsConsumedAndDoesNotCloseTheDialog) {
     QTest::keyClick(edit, Qt::Key_Escape);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), 0);
+}
+
+TEST_F(RichEditWindowTest, TheEditsKeysComeBeforeTheWindowsShortcuts) {
+    int triggered = 0;
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::Key_Tab),
+                                     QKeySequence(Qt::CTRL | Qt::Key_V)}) {
+        auto* action = new QAction(&window_);
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        QObject::connect(action, &QAction::triggered, [&] { ++triggered; });
+        window_.addAction(action);
+    }
+    QGuiApplication::clipboard()->setText("v");
+    QTest::keyClick(edit_, Qt::Key_Escape);
+    QTest::keyClick(edit_, Qt::Key_Tab);
+    QTest::keyClick(edit_, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(triggered, 0);
+    EXPECT_EQ(edit_->toPlainText(), "v");
 }
 
 TEST_F(RichEditWindowTest, TabNeitherInsertsATabNorMovesTheFocus) {
