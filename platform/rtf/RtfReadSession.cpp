@@ -266,7 +266,8 @@ bool RtfReadSession::characterWord(Word word, const Token& token) {
             group.unicodeSkip = std::max(0, value);
             return true;
         case Word::U:
-            unicodeCharacter(value);
+            if (token.hasParameter)
+                unicodeCharacter(value);
             return true;
         case Word::Plain:
             chars = CharState{.link = chars.link};
