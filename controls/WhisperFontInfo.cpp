@@ -5,6 +5,7 @@
 #include "core/CIniReader.h"
 #include "core/CIniWriter.h"
 #include "platform/Cp949Codec.h"
+#include "platform/FontUnits.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ QString WhisperFontInfo::FormatFace(const QString& face) {
 SkinLogFont WhisperFontInfo::MirrorFor(const WhisperFontValues& values) {
     SkinLogFont mirror;
     mirror.SetFaceName(values.face);
-    mirror.lfHeight = values.size * 10 / 75;
+    mirror.lfHeight = platform::pixelsAt96DpiFromTenthPoints(values.size);
     mirror.lfWidth = mirror.lfHeight;
     mirror.lfWeight = values.bold ? kBoldWeight : kNormalWeight;
     mirror.lfItalic = values.italic ? 1 : 0;

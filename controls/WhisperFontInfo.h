@@ -48,7 +48,7 @@ public:
 
     // The face as a character format holds it: at most 31 bytes.
     static QString FormatFace(const QString& face);
-    // The logical font the edit mirrors: height and width size * 10 / 75.
+    // The logical font the edit mirrors: height and width in pixels at 96 dpi.
     static SkinLogFont MirrorFor(const WhisperFontValues& values);
     // Flags bold, italic, strikeout, underline from the mirror, then the
     // height "%05d", colour "%010lu", charset "%06d" and the face.
