@@ -32,6 +32,13 @@ enum class Word {
     U,
     // Characters.
     Plain,
+    Loch,
+    Hich,
+    Dbch,
+    Af,
+    Afs,
+    Ab,
+    Ai,
     F,
     Fs,
     B,

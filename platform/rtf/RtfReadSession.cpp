@@ -266,7 +266,8 @@ bool RtfReadSession::characterWord(Word word, const Token& token) {
             group.unicodeSkip = std::max(0, value);
             return true;
         case Word::U:
-            unicodeCharacter(value);
+            if (token.hasParameter)
+                unicodeCharacter(value);
             return true;
         case Word::Plain:
             chars = CharState{.link = chars.link};
@@ -281,6 +282,29 @@ bool RtfReadSession::characterWord(Word word, const Token& token) {
             } else {
                 chars.font = value;
             }
+            return true;
+        case Word::Loch:
+        case Word::Hich:
+            chars.doubleByte = false;
+            return true;
+        case Word::Dbch:
+            chars.doubleByte = true;
+            return true;
+        case Word::Af:
+            if (chars.doubleByte)
+                chars.doubleByteFont = value;
+            return true;
+        case Word::Afs:
+            if (chars.doubleByte)
+                chars.doubleByteHalfPoints = value > 0 ? std::min(value, kMaxHalfPoints) : 0;
+            return true;
+        case Word::Ab:
+            if (chars.doubleByte)
+                chars.doubleByteBold = toggle(token);
+            return true;
+        case Word::Ai:
+            if (chars.doubleByte)
+                chars.doubleByteItalic = toggle(token);
             return true;
         case Word::Fcharset:
             if (group.destination == Destination::FontTable)
@@ -592,7 +616,7 @@ void RtfReadSession::appendByte(unsigned char byte) {
 
 void RtfReadSession::appendBytes(QByteArrayView bytes) {
     prepareRun();
-    const int codePage = codePageOfFont(runState_.font);
+    const int codePage = codePageOf(runState_);
     if (codePage != pendingCodePage_) {
         decodePending(false);
         pendingCodePage_ = codePage;
@@ -682,14 +706,17 @@ QTextCharFormat RtfReadSession::formatFor(const CharState& chars) {
     if (lastFormat_ && lastFormat_->first == chars)
         return lastFormat_->second;
     QTextCharFormat format;
-    const auto font = fonts_.constFind(chars.font >= 0 ? chars.font : defaultFont_);
+    const auto font = fonts_.constFind(fontOf(chars));
     if (font != fonts_.constEnd() && !font->face.isEmpty())
         format.setFontFamilies(withKoreanFallbacks(font->face));
-    if (chars.halfPoints > 0)
-        format.setFontPointSize(pointsFromHalfPoints(chars.halfPoints));
-    if (chars.bold)
+    const int halfPoints = chars.doubleByte && chars.doubleByteHalfPoints > 0
+                               ? chars.doubleByteHalfPoints
+                               : chars.halfPoints;
+    if (halfPoints > 0)
+        format.setFontPointSize(pointsFromHalfPoints(halfPoints));
+    if (chars.bold || (chars.doubleByte && chars.doubleByteBold))
         format.setFontWeight(QFont::Bold);
-    if (chars.italic)
+    if (chars.italic || (chars.doubleByte && chars.doubleByteItalic))
         format.setFontItalic(true);
     if (chars.underline != QTextCharFormat::NoUnderline)
         format.setUnderlineStyle(chars.underline);
@@ -712,8 +739,14 @@ QTextCharFormat RtfReadSession::formatFor(const CharState& chars) {
     return format;
 }
 
-int RtfReadSession::codePageOfFont(int font) const {
-    const auto entry = fonts_.constFind(font >= 0 ? font : defaultFont_);
+int RtfReadSession::fontOf(const CharState& chars) const {
+    if (chars.doubleByte && chars.doubleByteFont >= 0)
+        return chars.doubleByteFont;
+    return chars.font >= 0 ? chars.font : defaultFont_;
+}
+
+int RtfReadSession::codePageOf(const CharState& chars) const {
+    const auto entry = fonts_.constFind(fontOf(chars));
     const int charset = entry != fonts_.constEnd() ? entry->charset : kCharsetDefault;
     return codePageForCharset(charset, ansiCodePage_);
 }

@@ -51,6 +51,13 @@ struct CharState {
     int foreground = 0;  // colour table index; 0 or an automatic entry: none
     int background = 0;
     int link = 0;  // 1 + index into the session's link targets; 0: none
+    // Text marked \dbch (double-byte) takes the associated properties
+    // (\af \afs \ab \ai) given while \dbch was on, where there are any.
+    bool doubleByte = false;
+    int doubleByteFont = -1;
+    int doubleByteHalfPoints = 0;
+    bool doubleByteBold = false;
+    bool doubleByteItalic = false;
     bool operator==(const CharState&) const = default;
 };
 
@@ -110,7 +117,8 @@ private:
     void endParagraph();
     void applyParagraphFormat(const ParagraphState& paragraph);
     QTextCharFormat formatFor(const CharState& chars);
-    int codePageOfFont(int font) const;
+    int fontOf(const CharState& chars) const;
+    int codePageOf(const CharState& chars) const;
 
     // Tables.
     void fontTableText(QByteArrayView bytes);

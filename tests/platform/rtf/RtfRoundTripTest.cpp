@@ -120,7 +120,7 @@ TEST_F(RtfRoundTrip, WritesTheHeaderPeersExpect) {
 }
 
 TEST_F(RtfRoundTrip, KeepsTheText) {
-    EXPECT_EQ(read_.document->toPlainText(), source_.toPlainText());
+    EXPECT_EQ(read_.document->toRawText(), source_.toRawText());
     EXPECT_EQ(read_.document->blockCount(), source_.blockCount());
 }
 

@@ -79,8 +79,10 @@ inline Read read(const QByteArray& rtf, platform::RtfLimits limits = {}) {
     return r;
 }
 
+// The text as the document holds it (line separators and no-break spaces
+// kept), one line per paragraph.
 inline QString plainText(const Read& r) {
-    return r.document->toPlainText();
+    return r.document->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
 }
 
 }  // namespace rtftest

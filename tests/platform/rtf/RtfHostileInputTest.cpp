@@ -1,0 +1,225 @@
+#include <QBuffer>
+#include <QImage>
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+#include "tests/platform/rtf/RtfTestSupport.h"
+
+using namespace rtftest;
+using platform::RtfLimits;
+
+namespace {
+
+QByteArray pngOf(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QByteArray smallPng() {
+    QImage image(2, 2, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    return pngOf(image);
+}
+
+// Noise does not compress, so the PNG is about as large as its pixels.
+QByteArray noisyPng(int side) {
+    QImage image(side, side, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x)
+            image.setPixel(x, y, random.generate() | 0xFF000000u);
+    }
+    return pngOf(image);
+}
+
+quint32 crc32(const QByteArray& bytes) {
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char c : bytes) {
+        crc ^= static_cast<unsigned char>(c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray bigEndian(quint32 value) {
+    QByteArray out;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.append(char((value >> shift) & 0xFF));
+    return out;
+}
+
+// A PNG whose header claims side x side pixels; its data is one empty
+// chunk, so only a reader that trusts the header would allocate them.
+QByteArray pngClaiming(quint32 side) {
+    const QByteArray header =
+        QByteArray("IHDR") + bigEndian(side) + bigEndian(side) + QByteArray("\x08\x02\0\0\0", 5);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + bigEndian(13) + header + bigEndian(crc32(header)) +
+           bigEndian(0) + "IEND" + bigEndian(crc32("IEND"));
+}
+
+QByteArray pict(const QByteArray& data, const QByteArray& words = "\\pngblip") {
+    return "{\\pict" + words + " " + data.toHex() + "}";
+}
+
+QByteArray rtfWith(const QByteArray& body) {
+    return "{\\rtf1\\ansi " + body + "}";
+}
+
+struct HostileCase {
+    const char* name;
+    QByteArray input;
+    RtfLimits limits;
+    bool ok;
+    QString text;  // the text read, pictures as U+FFFC
+    int dropped = 0;
+};
+
+RtfLimits limits(int depth = 100, qsizetype input = 32 * 1024 * 1024,
+                 qsizetype picture = 8 * 1024 * 1024, int side = 4096, int pictures = 500) {
+    RtfLimits l;
+    l.maxGroupDepth = depth;
+    l.maxInputBytes = input;
+    l.maxPictureBytes = picture;
+    l.maxPictureSide = side;
+    l.maxPictures = pictures;
+    return l;
+}
+
+QByteArray nested(int depth) {
+    return "{\\rtf1 " + QByteArray(depth - 1, '{') + "x" + QByteArray(depth - 1, '}') + "}";
+}
+
+QByteArray manyFonts(int count) {
+    QByteArray table = "{\\fonttbl";
+    for (int i = 0; i < count; ++i)
+        table +=
+            "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset0 F" + QByteArray::number(i) + ";}";
+    return table + "}";
+}
+
+std::vector<HostileCase> hostileCases() {
+    const QString pic = QString(QChar::ObjectReplacementCharacter);
+    const QByteArray small = pict(smallPng());
+    return {
+        {"NestingAtTheLimitIsRead", nested(100), limits(), true, QStringLiteral("x")},
+        {"NestingPastTheLimitIsRefused", nested(101), limits(), false, {}},
+        {"DeepNestingIsRefused", nested(100000), limits(), false, {}},
+        {"EscapedBracesDoNotNest",
+         "{\\rtf1 " + QByteArray(200, '\\') + "{" + "x}",
+         limits(5),
+         true,
+         {}},
+        {"InputOverTheLimitIsRefused", rtfWith(QByteArray(100, 'a')), limits(100, 100), false, {}},
+        {"InputAtTheLimitIsRead", rtfWith(QByteArray(87, 'a')), limits(100, 100), true,
+         QString(87, QLatin1Char('a'))},
+        {"NotRtfIsRefused", "hello {\\rtf1 x}", limits(), false, {}},
+        {"EmptyIsRefused", "", limits(), false, {}},
+        {"ExtraClosingBracesEndTheText", "{\\rtf1 a{b}}}c}", limits(), true, QStringLiteral("ab")},
+        {"MissingClosingBraces", "{\\rtf1 a{\\b b{c", limits(), true, QStringLiteral("abc")},
+        {"TruncatedHexEscape", "{\\rtf1 a\\'4", limits(), true, QStringLiteral("a")},
+        {"EmptyHexEscape", "{\\rtf1 a\\'", limits(), true, QStringLiteral("a")},
+        {"BadHexEscape", "{\\rtf1 a\\'zzb}", limits(), true, QStringLiteral("azzb")},
+        {"LoneLeadByteAtTheEnd", "{\\rtf1 a\\'b0}", limits(), true, QStringLiteral("a\uFFFD")},
+        {"UnicodeAtTheEnd", "{\\rtf1 a\\u", limits(), true, QStringLiteral("a")},
+        {"UnicodeWithoutDigits", "{\\rtf1 a\\u b}", limits(), true, QStringLiteral("ab")},
+        {"BackslashAtTheEnd", "{\\rtf1 a\\", limits(), true, QStringLiteral("a")},
+        {"HugeBinaryLength", "{\\rtf1 a\\bin99999999999 bcd}", limits(), true, QStringLiteral("a")},
+        {"NegativeBinaryLength", "{\\rtf1 a\\bin-5 bcd}", limits(), true, QStringLiteral("abcd")},
+        {"HugeParameters",
+         "{\\rtf1\\fs99999999999999\\li-99999999999\\fi99999999999\\f2147483647"
+         "\\cf99999999999\\highlight-9\\uc99999999999\\ansicpg-1 a\\par b}",
+         limits(), true, QStringLiteral("a\nb")},
+        {"HugeSkipCountStopsAtTheGroup", "{\\rtf1{\\uc99999999999\\u44032 abc}d}", limits(), true,
+         QStringLiteral("가d")},
+        {"PictureOverTheByteLimitIsDropped", rtfWith("a" + pict(noisyPng(64)) + "b" + small + "c"),
+         limits(100, 32 << 20, 4096), true, QStringLiteral("ab") + pic + QStringLiteral("c"), 1},
+        {"BinaryPictureOverTheByteLimitIsDropped",
+         rtfWith("{\\pict\\pngblip\\bin" + QByteArray::number(noisyPng(64).size()) + " " +
+                 noisyPng(64) + "}" + small),
+         limits(100, 32 << 20, 4096), true, pic, 1},
+        {"PicturesPastTheCountAreDropped", rtfWith(small + small + small),
+         limits(100, 32 << 20, 8 << 20, 4096, 2), true, pic + pic, 1},
+        {"PictureSidePastTheLimitIsDropped", rtfWith(pict(noisyPng(40)) + small),
+         limits(100, 32 << 20, 8 << 20, 32), true, pic, 1},
+        {"HugeDeclaredPictureIsDroppedUndecoded", rtfWith(pict(pngClaiming(1u << 30)) + small),
+         limits(), true, pic, 1},
+        {"HugeShownSizeIsDropped",
+         rtfWith(pict(smallPng(), "\\pngblip\\picwgoal2147483647\\pichgoal30") + small), limits(),
+         true, pic, 1},
+        {"CorruptPngIsDropped", rtfWith(pict(QByteArray("\x89PNG\r\n\x1a\nnot a picture")) + small),
+         limits(), true, pic, 1},
+        {"PngUnderAnotherKindIsDropped", rtfWith(pict(smallPng(), "\\jpegblip") + small), limits(),
+         true, pic, 1},
+        {"CorruptBitmapIsDropped", rtfWith(pict(QByteArray(60, '\x28'), "\\dibitmap0") + small),
+         limits(), true, pic, 1},
+        {"MetafileWithoutABitmapIsDropped",
+         rtfWith(pict(QByteArray::fromHex("010009000003120000000000030000000000"), "\\wmetafile8") +
+                 small),
+         limits(), true, pic, 1},
+        {"UnknownPictureKindIsDropped", rtfWith(pict(smallPng(), "\\macpict") + small), limits(),
+         true, pic, 1},
+        {"PictureWithOddHexIsRead", rtfWith("{\\pict\\pngblip " + smallPng().toHex() + "f}"),
+         limits(), true, pic},
+        {"ThousandsOfFontsAreBounded", "{\\rtf1" + manyFonts(5000) + "\\f10 a\\f4999 b}", limits(),
+         true, QStringLiteral("ab")},
+        {"ThousandsOfColoursAreBounded",
+         "{\\rtf1{\\colortbl;" + QByteArray("\\red1\\green2\\blue3;").repeated(5000) +
+             "}\\cf4999 a}",
+         limits(), true, QStringLiteral("a")},
+    };
+}
+
+}  // namespace
+
+TEST(RtfHostileInput, NeverCrashesAndGivesTheStatedResult) {
+    for (const HostileCase& c : hostileCases()) {
+        SCOPED_TRACE(c.name);
+        QTextDocument document;
+        QTextCursor cursor(&document);
+        cursor.insertText(QStringLiteral("keep"));
+        cursor.select(QTextCursor::Document);
+        const platform::RtfReadResult result =
+            platform::RtfReader(c.limits).insert(c.input, cursor);
+        EXPECT_EQ(result.ok, c.ok) << result.errorText.toStdString();
+        if (!c.ok) {
+            EXPECT_FALSE(result.errorText.isEmpty());
+            EXPECT_EQ(document.toPlainText(), QStringLiteral("keep"));  // nothing inserted
+            continue;
+        }
+        EXPECT_TRUE(result.errorText.isEmpty());
+        if (!c.text.isNull()) {
+            EXPECT_EQ(document.toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')),
+                      c.text);
+        }
+        EXPECT_EQ(result.picturesDropped, c.dropped);
+    }
+}
+
+TEST(RtfHostileInput, FontAndColourTablesStopAtTheirLimits) {
+    RtfLimits l;
+    l.maxFontEntries = 3;
+    l.maxColorEntries = 3;
+    const Read r = read("{\\rtf1" + manyFonts(10) +
+                            "{\\colortbl;\\red1\\green0\\blue0;\\red2\\green0\\blue0;"
+                            "\\red3\\green0\\blue0;}\\f2 a\\f3 b\\cf2 c\\cf3 d}",
+                        l);
+    ASSERT_TRUE(r.result.ok);
+    EXPECT_EQ(faceOf(runWith(*r.document, QStringLiteral("a")).format), QStringLiteral("F2"));
+    EXPECT_TRUE(faceOf(runWith(*r.document, QStringLiteral("b")).format).isEmpty());
+    EXPECT_EQ(runWith(*r.document, QStringLiteral("c")).format.foreground().color(),
+              QColor(2, 0, 0));
+    EXPECT_EQ(runWith(*r.document, QStringLiteral("d")).format.foreground().style(), Qt::NoBrush);
+}
+
+TEST(RtfHostileInput, SizesAndIndentsAreClamped) {
+    const Read r = read("{\\rtf1\\li99999999\\ri-99999999\\fs99999999 a}");
+    const QTextCharFormat format = runWith(*r.document, QStringLiteral("a")).format;
+    EXPECT_DOUBLE_EQ(format.fontPointSize(), 1638);
+    EXPECT_DOUBLE_EQ(r.document->begin().blockFormat().leftMargin(), 31680.0 / 15);
+    EXPECT_DOUBLE_EQ(r.document->begin().blockFormat().rightMargin(), -31680.0 / 15);
+}
