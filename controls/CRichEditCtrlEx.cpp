@@ -263,8 +263,31 @@ bool CRichEditCtrlEx::OnCommand(int commandId) {
             undo();
             return true;
         default:
+            return RichEditFormatCommands::Execute(*this, commandId, colorChooser_);
+    }
+}
+
+std::optional<int> CRichEditCtrlEx::GetCommandCheckState(int commandId) const {
+    return RichEditFormatCommands::CheckState(*this, commandId);
+}
+
+bool CRichEditCtrlEx::OnFormatToolbarNotify(int code, ToolbarCharFormat& format) {
+    switch (code) {
+        case RichEditFormatCommands::kToolbarGetCharFormat:
+            format = RichEditFormatCommands::GetSelectionCharFormat(*this);
+            return true;
+        case RichEditFormatCommands::kToolbarApplyCharFormat:
+            RichEditFormatCommands::SetSelectionCharFormat(*this, format);
+            return true;
+        default:
             return false;
     }
+}
+
+void CRichEditCtrlEx::OnFormatToolbarReturn() { RichEditFormatCommands::OnToolbarReturn(*this); }
+
+void CRichEditCtrlEx::SetColorChooser(RichEditFormatCommands::ColorChooser chooser) {
+    colorChooser_ = std::move(chooser);
 }
 
 void CRichEditCtrlEx::Paste() {

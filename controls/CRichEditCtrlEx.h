@@ -12,6 +12,7 @@
 // not owned and must outlive the edit or be unset first.
 
 #include <memory>
+#include <optional>
 
 #include <QByteArray>
 #include <QString>
@@ -20,6 +21,7 @@
 #include <QTextEdit>
 
 #include "controls/ChatInputServices.h"
+#include "controls/RichEditFormatCommands.h"
 #include "controls/WhisperFontInfo.h"
 #include "skin/SkinLogFont.h"
 
@@ -35,8 +37,6 @@ public:
     static constexpr int kCommandUndo = 57643;
     // The control id the note editor gives its body.
     static constexpr int kNoteEditorControlId = 21101;
-    // The hanging offset of new bulleted and numbered paragraphs.
-    static constexpr int kBulletIndentTwips = 360;
 
     // Rich text on the clipboard, under the names Linux programs use.
     static const QString kRtfMimeType;
@@ -74,8 +74,19 @@ public:
     void RefreshEmoticonList();
     void SetInputFlag(int flag) { inputFlag_ = flag; }
 
-    // Runs copy, cut, paste or undo; false for any other command.
+    // Runs copy, cut, paste, undo and the formatting commands; false for
+    // any other command.
     bool OnCommand(int commandId);
+    // The check state of a formatting command for its toolbar button or
+    // menu item; nothing for commands without one.
+    std::optional<int> GetCommandCheckState(int commandId) const;
+    // A notification of the format toolbar: fills format from the selection
+    // or applies it to the selection (true, as answered), or, for Enter in
+    // one of its boxes, gives the focus back to the text.
+    bool OnFormatToolbarNotify(int code, ToolbarCharFormat& format);
+    void OnFormatToolbarReturn();
+    // How the colour commands ask for a colour (the colour dialog unless set).
+    void SetColorChooser(RichEditFormatCommands::ColorChooser chooser);
 
     // The context menu as it is shown: undo, a separator, cut, copy, paste.
     std::unique_ptr<QMenu> CreateContextMenu();
@@ -106,6 +117,8 @@ private:
     bool IsFileDrop(const QMimeData* source) const;
 
     int controlId_ = 0;
+    RichEditFormatCommands::ColorChooser colorChooser_ =
+        RichEditFormatCommands::ChooseColorWithDialog;
     SkinLogFont fontMirror_;
     int inputFlag_ = 0;
     quint32 textColor_ = 0;
