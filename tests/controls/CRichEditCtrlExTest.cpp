@@ -507,7 +507,7 @@ TEST_F(RichEditWindowTest, TheMenuItemsRunTheirCommands) {
     EXPECT_EQ(edit_->toPlainText(), "abcabc");
 }
 
-TEST_F(RichEditWindowTest, OnCommandRunsOnlyTheEditCommands) {
+TEST_F(RichEditWindowTest, OnCommandRunsTheEditAndFormattingCommandsOnly) {
     type("xy");
     edit_->selectAll();
     EXPECT_TRUE(edit_->OnCommand(CRichEditCtrlEx::kCommandCopy));
@@ -516,7 +516,7 @@ TEST_F(RichEditWindowTest, OnCommandRunsOnlyTheEditCommands) {
     EXPECT_TRUE(edit_->toPlainText().isEmpty());
     EXPECT_TRUE(edit_->OnCommand(CRichEditCtrlEx::kCommandUndo));
     EXPECT_EQ(edit_->toPlainText(), "xy");
-    for (const int other : {0, 32801, 32813, 57636, 57644})
+    for (const int other : {0, 32800, 32814, 57636, 57644})
         EXPECT_FALSE(edit_->OnCommand(other)) << other;
     EXPECT_EQ(edit_->toPlainText(), "xy");
 }
