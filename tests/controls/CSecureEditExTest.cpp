@@ -138,6 +138,7 @@ TEST_F(CSecureEditExTest, NoSelectionSurvivesKeysMouseOrFocus) {
     EXPECT_FALSE(edit_.hasSelectedText());
     QTest::mousePress(&edit_, Qt::LeftButton, Qt::NoModifier, QPoint(2, mid.y()));
     QTest::mouseMove(&edit_, QPoint(edit_.width() - 2, mid.y()));
+    EXPECT_FALSE(edit_.hasSelectedText());
     QTest::mouseRelease(&edit_, Qt::LeftButton, Qt::NoModifier, QPoint(edit_.width() - 2, mid.y()));
     EXPECT_FALSE(edit_.hasSelectedText());
 

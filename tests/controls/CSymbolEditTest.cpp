@@ -126,9 +126,11 @@ TEST_F(CSymbolEditTest, PromptStartsInsideTheMargins) {
 }
 
 TEST_F(CSymbolEditTest, SettersRedrawAtOnceOnlyForFlagOne) {
+    // Whatever repaint was due happens now, before counting.
+    edit_.repaint();
+    QApplication::processEvents();
     PaintCounter counter;
     edit_.installEventFilter(&counter);
-    QTest::qWait(50);
     const struct {
         const char* what;
         std::function<void(int)> set;
