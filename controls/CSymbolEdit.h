@@ -22,11 +22,11 @@ public:
     explicit CSymbolEdit(QWidget* parent = nullptr);
     ~CSymbolEdit() override;
 
-    void SetBackgroundColor(SkinColorRef color, int redraw = 1);
-    void SetPromptText(const QString& text, int redraw = 1);
-    void SetPromptColor(SkinColorRef color, int redraw = 1);
-    void SetPromptFont(const QFont& font, int redraw = 1);
-    void SetPromptFont(const SkinLogFont& logFont, int redraw = 1);
+    void SetBackgroundColor(SkinColorRef color, int redraw);
+    void SetPromptText(const QString& text, int redraw);
+    void SetPromptColor(SkinColorRef color, int redraw);
+    void SetPromptFont(const QFont& font, int redraw);
+    void SetPromptFont(const SkinLogFont& logFont, int redraw);
 
     SkinColorRef GetBackgroundColor() const { return m_clrBackground; }
     QString GetPromptText() const { return m_strPromptText; }

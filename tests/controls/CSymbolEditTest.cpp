@@ -48,8 +48,8 @@ protected:
         edit_.setGeometry(10, 10, 380, 28);
         other_.setParent(&window_);
         other_.setGeometry(10, 44, 200, 24);
-        edit_.SetPromptText(QStringLiteral("이곳에 제목을 입력하여 주세요."));
-        edit_.SetPromptColor(kRed);
+        edit_.SetPromptText(QStringLiteral("이곳에 제목을 입력하여 주세요."), 1);
+        edit_.SetPromptColor(kRed, 1);
         window_.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
         other_.setFocus();
@@ -102,8 +102,8 @@ TEST_F(CSymbolEditTest, PromptShowsOnlyWhileEmptyAndUnfocused) {
 }
 
 TEST_F(CSymbolEditTest, AnEmptyPromptShowsAnEmptyEditInTheBackgroundColour) {
-    edit_.SetPromptText(QString());
-    edit_.SetBackgroundColor(kGreen);
+    edit_.SetPromptText(QString(), 1);
+    edit_.SetBackgroundColor(kGreen, 1);
     const QImage image = edit_.grab().toImage();
     EXPECT_EQ(countPixels(image, reddish), 0);
     EXPECT_FALSE(edit_.IsPromptShown());
