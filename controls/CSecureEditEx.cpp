@@ -6,7 +6,6 @@
 CSecureEditEx::CSecureEditEx(QWidget* parent) : QLineEdit(parent) {
     // Input methods must neither learn nor suggest from a password.
     setInputMethodHints(inputMethodHints() | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
-    setDragEnabled(false);
     connect(this, &QLineEdit::textChanged, this, &CSecureEditEx::OnTextChanged);
 }
 

@@ -194,6 +194,18 @@ TEST_F(CSecureEditExTest, ASyllableBeingComposedIsDrawnAsAnAsterisk) {
     EXPECT_EQ(edit_.GetText(), QStringLiteral("ab"));
 }
 
+TEST_F(CSecureEditExTest, TextSetPastTheModelNeverShows) {
+    edit_.SetText(QStringLiteral("pw"));
+    // The same length cannot be read back as an edit: it is not shown.
+    edit_.QLineEdit::setText(QStringLiteral("ab"));
+    expectShows(QStringLiteral("pw"));
+    // A longer text is an insertion before the caret, at the end.
+    edit_.QLineEdit::setText(QStringLiteral("abcd"));
+    expectShows(QStringLiteral("pwcd"));
+    edit_.QLineEdit::setText(QString());
+    expectShows(QString());
+}
+
 TEST(CSecureEditExSkinTest, WorksWhenTheSkinMakesItOrItsOwnerDoes) {
     QWidget window;
     window.resize(200, 60);
