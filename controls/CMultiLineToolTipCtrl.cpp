@@ -16,6 +16,8 @@ namespace {
 // just below and right of the pointer's tip.
 constexpr QPoint kBelowPointer(2, 16);
 
+constexpr Qt::WindowFlags kTipFlags = Qt::ToolTip | Qt::FramelessWindowHint;
+
 bool isDescendantOf(const QObject* object, const QWidget* ancestor) {
     for (; object != nullptr; object = object->parent()) {
         if (object == ancestor)
@@ -27,10 +29,6 @@ bool isDescendantOf(const QObject* object, const QWidget* ancestor) {
 }
 
 }  // namespace
-
-namespace {
-constexpr Qt::WindowFlags kTipFlags = Qt::ToolTip | Qt::FramelessWindowHint;
-}
 
 CMultiLineToolTipCtrl::CMultiLineToolTipCtrl(QWidget* owner) : QWidget(owner, kTipFlags) {
     setAttribute(Qt::WA_ShowWithoutActivating);
