@@ -75,18 +75,28 @@ void CSecureEditEx::keyReleaseEvent(QKeyEvent* event) {
     CollapseSelection();
 }
 
+// A syllable being composed is shown by the edit itself, outside its text:
+// it is shown as "*" as well. What is committed goes into the text first, in
+// an event of its own, so that rewriting the text does not drop the next
+// syllable's composition. Text an input method would replace around the
+// caret is only "*": a commit is always an insertion at the caret, and only
+// a plain deletion of that text is let through.
 void CSecureEditEx::inputMethodEvent(QInputMethodEvent* event) {
-    // A syllable being composed is shown by the edit itself, outside its
-    // text: show it as "*" as well. The commit string reaches the text and
-    // is stored from there, always as an insertion at the caret: what an
-    // input method could replace around the caret is only "*".
-    if (!event->preeditString().isEmpty() || event->replacementLength() != 0) {
-        QInputMethodEvent hidden(QString(event->preeditString().size(), QLatin1Char('*')),
-                                 event->attributes());
-        hidden.setCommitString(event->commitString());
-        QLineEdit::inputMethodEvent(&hidden);
-    } else {
-        QLineEdit::inputMethodEvent(event);
+    const QString commit = event->commitString();
+    const QString preedit = event->preeditString();
+    const bool deletesOnly = commit.isEmpty() && event->replacementLength() != 0;
+    if (deletesOnly) {
+        QInputMethodEvent deletion;
+        deletion.setCommitString(QString(), event->replacementStart(), event->replacementLength());
+        QLineEdit::inputMethodEvent(&deletion);
+    } else if (!commit.isEmpty()) {
+        QInputMethodEvent committed;
+        committed.setCommitString(commit);
+        QLineEdit::inputMethodEvent(&committed);
+    }
+    if (!preedit.isEmpty() || (commit.isEmpty() && !deletesOnly)) {
+        QInputMethodEvent composing(QString(preedit.size(), QLatin1Char('*')), event->attributes());
+        QLineEdit::inputMethodEvent(&composing);
     }
     CollapseSelection();
 }

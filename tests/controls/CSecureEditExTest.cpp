@@ -178,6 +178,27 @@ TEST_F(CSecureEditExTest, KoreanFromAnInputMethodIsStoredAndNeverShown) {
     // Text around the caret is only "*", so a replacement there inserts.
     imeEvent(QString(), QStringLiteral("x"), -1, 1);
     expectShows(QStringLiteral("a한글xb"));
+    // A plain deletion before the caret removes what it covers.
+    imeEvent(QString(), QString(), -2, 2);
+    expectShows(QStringLiteral("a한b"));
+    EXPECT_EQ(edit_.cursorPosition(), 2);
+}
+
+TEST_F(CSecureEditExTest, CompositionGoesOnAfterASyllableIsCommitted) {
+    other_.setFocus();
+    // One event that commits a syllable and starts the next looks as the
+    // same in two events does.
+    imeEvent(QStringLiteral("ㄴ"), QStringLiteral("한"));
+    const QImage together = edit_.grab().toImage();
+    imeEvent(QString(), QString());
+    edit_.SetText(QString());
+    imeEvent(QString(), QStringLiteral("한"));
+    const QImage committedOnly = edit_.grab().toImage();
+    imeEvent(QStringLiteral("ㄴ"), QString());
+    EXPECT_EQ(together, edit_.grab().toImage());
+    EXPECT_NE(together, committedOnly);
+    imeEvent(QString(), QStringLiteral("는"));
+    expectShows(QStringLiteral("한는"));
 }
 
 TEST_F(CSecureEditExTest, ASyllableBeingComposedIsDrawnAsAnAsterisk) {
