@@ -25,8 +25,8 @@ SkinColorRef toColorRef(const QColor& color) {
 
 }  // namespace
 
-// The edit's background is what Windows calls the window colour: Qt's base
-// colour, not its window colour (a dialog's background).
+// The background starts as the system's colour behind text in a field:
+// Qt's base colour (its window colour is a dialog's background).
 CSymbolEdit::CSymbolEdit(QWidget* parent)
     : QLineEdit(parent),
       m_fontPrompt(defaultPromptFont()),

@@ -223,6 +223,7 @@ TEST_F(CCtrlMessageBarTest, AttachingTwiceInstallsOnce) {
     EXPECT_EQ(stripCount(), 1);
     EXPECT_EQ(MarginsOf::Read(output_).top(), bar_.GetBarHeight());
     EXPECT_FALSE(bar_.Attach(nullptr));
+    EXPECT_EQ(bar_.GetBarMargins(), QMargins());
     EXPECT_EQ(bar_.GetControl(), &output_);
 }
 
