@@ -1,5 +1,6 @@
 #include "controls/CSymbolEdit.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QStyle>
@@ -31,10 +32,23 @@ CSymbolEdit::CSymbolEdit(QWidget* parent)
     : QLineEdit(parent),
       m_fontPrompt(defaultPromptFont()),
       m_clrBackground(toColorRef(palette().color(QPalette::Base))) {
-    // The background is filled before the edit paints itself over it.
+    KeepBaseTransparent();
+}
+
+// The background colour is filled before the edit paints itself over it,
+// whatever palette the edit is given.
+void CSymbolEdit::KeepBaseTransparent() {
+    if (palette().color(QPalette::Base).alpha() == 0)
+        return;
     QPalette colours = palette();
     colours.setColor(QPalette::Base, Qt::transparent);
     setPalette(colours);
+}
+
+void CSymbolEdit::changeEvent(QEvent* event) {
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        KeepBaseTransparent();
 }
 
 CSymbolEdit::~CSymbolEdit() = default;

@@ -37,9 +37,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void RedrawIf(int redraw);
+    void KeepBaseTransparent();
     QRect PromptRect() const;
 
     QFont m_fontPrompt;

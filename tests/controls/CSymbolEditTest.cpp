@@ -108,6 +108,13 @@ TEST_F(CSymbolEditTest, AnEmptyPromptShowsAnEmptyEditInTheBackgroundColour) {
     EXPECT_EQ(countPixels(image, reddish), 0);
     EXPECT_FALSE(edit_.IsPromptShown());
     EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() / 2), QColor(0, 255, 0));
+
+    // A palette given later does not paint over the background colour.
+    QPalette white = edit_.palette();
+    white.setColor(QPalette::Base, Qt::white);
+    edit_.setPalette(white);
+    const QImage again = edit_.grab().toImage();
+    EXPECT_EQ(again.pixelColor(again.width() / 2, again.height() / 2), QColor(0, 255, 0));
 }
 
 TEST_F(CSymbolEditTest, PromptStartsInsideTheMargins) {
