@@ -1,35 +1,21 @@
 #include "controls/CSortListCtrlArg.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/Cp949Codec.h"
-
-namespace {
-
-// The character at `at` as one number (lead byte high for a double-byte
-// character); advances `at` past it.
-unsigned nextCharacter(const QByteArray& text, qsizetype& at) {
-    const auto lead = static_cast<unsigned char>(text[at++]);
-    if (platform::Cp949Codec::isLeadByte(lead) && at < text.size())
-        return (unsigned(lead) << 8) | static_cast<unsigned char>(text[at++]);
-    return lead;
-}
-
-}  // namespace
 
 CSortListCtrlArg::CSortListCtrlArg(const QString& columnText, int row)
     : text_(platform::Cp949Codec::encode(columnText)), row_(row) {}
 
 int CSortListCtrlArg::Compare(const QByteArray& left, const QByteArray& right) {
-    qsizetype l = 0;
-    qsizetype r = 0;
-    while (l < left.size() && r < right.size()) {
-        const unsigned a = nextCharacter(left, l);
-        const unsigned b = nextCharacter(right, r);
-        if (a != b)
-            return a < b ? -1 : 1;
-    }
-    if (l < left.size())
-        return 1;
-    if (r < right.size())
-        return -1;
-    return 0;
+    // Unsigned bytes in order give the order of the characters: a lead byte
+    // (0x81 and up) is above every single-byte character, and two texts
+    // split into the same characters up to their first difference, so the
+    // first differing byte decides as the first differing character would.
+    const qsizetype common = std::min(left.size(), right.size());
+    const int order = std::memcmp(left.constData(), right.constData(), std::size_t(common));
+    if (order != 0)
+        return order;
+    return left.size() < right.size() ? -1 : (left.size() > right.size() ? 1 : 0);
 }
