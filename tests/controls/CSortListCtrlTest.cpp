@@ -121,8 +121,9 @@ TEST_F(CSortListCtrlTest, ManyTiesKeepTheirOrder) {
     for (const bool ascending : {true, false}) {
         list_.SortColumn(0, ascending);
         for (int row = 1; row < list_.GetItemCount(); ++row) {
-            if (list_.GetItemText(row, 0) == list_.GetItemText(row - 1, 0))
+            if (list_.GetItemText(row, 0) == list_.GetItemText(row - 1, 0)) {
                 ASSERT_LT(list_.GetItemData(row - 1), list_.GetItemData(row)) << row;
+            }
         }
     }
 }
