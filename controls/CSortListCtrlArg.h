@@ -9,7 +9,6 @@
 class CSortListCtrlArg {
 public:
     CSortListCtrlArg(const QString& columnText, int row);
-    virtual ~CSortListCtrlArg() = default;
 
     const QByteArray& Text() const { return text_; }
     int Row() const { return row_; }
