@@ -47,10 +47,12 @@ public:
     // source's resource (not 0) and every key equals the table's command at
     // its index.
     virtual bool MatchTable(std::span<const quint16> table, SkinColorRef maskColor) const;
+    // True for the same resource number (0, no resource, never matches).
     virtual bool MatchResource(int resource) const;
     // Replaces the images with the bitmap resource cut into images of the
     // size, masked with the mask colour (normal images only; RebuildImages
-    // adds the other two). True when the bitmap loaded.
+    // adds the other two). True when the bitmap loaded and holds at least
+    // one image; on false the images stay as they were.
     virtual bool LoadBitmapImages(int imageWidth, int imageHeight, int resource);
     // Appends the darker (or disabled) image of the icon, or replaces the
     // image at index; answers the image's index, or -1 when index is outside
