@@ -14,10 +14,17 @@
 
 namespace {
 
+// The name of the application's kind of style, under the proxy when it is one.
+QString applicationStyleName() {
+    QStyle* style = QApplication::style();
+    if (auto* proxy = qobject_cast<QProxyStyle*>(style); proxy && proxy->baseStyle())
+        return proxy->baseStyle()->name();
+    return style->name();
+}
+
 // A style of the application's kind that the proxy sits on.
 QStyle* plainApplicationStyle() {
-    const QString name = QApplication::style()->name();
-    QStyle* style = QStyleFactory::create(name);
+    QStyle* style = QStyleFactory::create(applicationStyleName());
     return style ? style : QStyleFactory::create(QStringLiteral("Fusion"));
 }
 
@@ -46,7 +53,7 @@ void CNewMenuStyle::applyToApplication(bool on) {
     if (on && !isOurs)
         QApplication::setStyle(new CNewMenuStyle(plainApplicationStyle()));
     else if (!on && isOurs)
-        QApplication::setStyle(QStyleFactory::create(QApplication::style()->name()));
+        QApplication::setStyle(plainApplicationStyle());
 }
 
 CNewMenuStyle::Item CNewMenuStyle::themedItem(const QStyleOption* option, const QWidget* widget) {
