@@ -228,12 +228,15 @@ int CNewMenu::LoadMenu(QMenu* menu) {
         QMenu* popup = NewMenuPopup::popupOf(*actionAt(position));
         if (!popup)
             continue;
+        // A popup that has its object already (loading again) keeps it.
+        if (FromHandle(popup))
+            continue;
         auto* object = new CNewMenu(menu_);
-        subMenus_.emplace_back(popup);
         if (!object->LoadMenu(popup)) {
             delete object;
             continue;
         }
+        subMenus_.emplace_back(popup);
         object->popupFlag_ = 1;
     }
     synchronizeItemData();
@@ -745,17 +748,17 @@ int CNewMenu::ModifyItemWithBitmap(const QString& text, std::uintptr_t command,
                                    const QImage& bitmap) {
     if (bitmap.isNull())
         return ModifyItem(text, command, static_cast<CNewMenuIcons*>(nullptr), -1);
-    // The bitmap at the menu's icon size, as the one picture of a list.
+    // The bitmap masked and at the menu's icon size, as the one picture of a list.
     QImage icon(iconWidth_, iconHeight_, QImage::Format_ARGB32);
     icon.fill(Qt::transparent);
     {
         QPainter painter(&icon);
-        painter.drawImage(0, 0, bitmap);
+        painter.drawImage(0, 0, CNewMenuIcons::MaskedImage(bitmap, GetBitmapBackground()));
     }
     const QList<QImage> imageList{icon};
     int index = -1;
-    CNewMenuIcons* source = MenuImageSources::GetIconSource(
-        quint32(command), &imageList, 0, effectiveMask(bitmapBackground_), index);
+    CNewMenuIcons* source = MenuImageSources::GetIconSource(quint32(command), &imageList, 0,
+                                                            GetBitmapBackground(), index);
     return ModifyItem(text, command, source, index);
 }
 

@@ -253,6 +253,8 @@ struct ThemeChoice {
     int chosen;
     int expectedAnswer;
     int expectedCurrent;
+
+    friend void PrintTo(const ThemeChoice& test, std::ostream* out) { *out << test.name; }
 };
 
 class SetMenuThemeTest : public ::testing::TestWithParam<ThemeChoice> {};
@@ -315,6 +317,8 @@ struct MenuCharCase {
     const char* name;
     QChar character;
     std::intptr_t expected;
+
+    friend void PrintTo(const MenuCharCase& test, std::ostream* out) { *out << test.name; }
 };
 
 class HandleMenuCharTest : public ::testing::TestWithParam<MenuCharCase> {};
@@ -424,6 +428,8 @@ struct ShiftCase {
     int major;
     int minor;
     bool shifts;
+
+    friend void PrintTo(const ShiftCase& test, std::ostream* out) { *out << test.name; }
 };
 
 class WindowCommandShiftTest : public ::testing::TestWithParam<ShiftCase> {};
