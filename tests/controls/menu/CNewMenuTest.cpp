@@ -619,6 +619,11 @@ TEST_F(CNewMenuTest, SettingsAnswerTheirPreviousValues) {
     EXPECT_EQ(menu.iconSize(), QSize(16, 15));
     menu.SetIconSize(20, 20);
     EXPECT_EQ(menu.iconSize(), QSize(20, 20));
+
+    // Process-wide: put back what the other tests start from.
+    CNewMenu::SetGlobalOption(1);
+    CNewMenu::SetHighlightDisabled(1);
+    CNewMenu::SetTitleFont(initial);
 }
 
 }  // namespace

@@ -141,6 +141,7 @@ TEST_F(CNewMenuTrackTest, MenusWithoutItemDataKeepTheBaseDrawing) {
 }
 
 TEST_F(CNewMenuTrackTest, ThemeAllMenusMakesTheStyleTheApplicationsAndBack) {
+    const QString originalStyle = QApplication::style()->name();
     EXPECT_EQ(CNewMenu::SetThemeAllMenus(1), 1);
     EXPECT_NE(qobject_cast<CNewMenuStyle*>(QApplication::style()), nullptr);
     EXPECT_EQ(CNewMenu::SetThemeAllMenus(0), 1);
@@ -148,6 +149,10 @@ TEST_F(CNewMenuTrackTest, ThemeAllMenusMakesTheStyleTheApplicationsAndBack) {
     EXPECT_EQ(CNewMenu::GetThemeAllMenus(), 0);
     // Off, the menu's own popup still draws through the theme.
     EXPECT_NE(qobject_cast<CNewMenuStyle*>(menu.menu()->style()), nullptr);
+
+    // Back to the state the other tests start from: on, and Qt's own style.
+    CNewMenu::SetThemeAllMenus(1);
+    QApplication::setStyle(QStyleFactory::create(originalStyle));
 }
 
 TEST_F(CNewMenuTrackTest, DisabledItemsTakeTheHighlightOnlyWithTheOption) {
