@@ -1,5 +1,8 @@
 #include <QImage>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
+#include <QWidget>
 
 #include "controls/menu/CNewMenu.h"
 #include "controls/menu/MenuDrawingSupport.h"
@@ -623,6 +626,101 @@ TEST_F(CNewMenuTest, SettingsAnswerTheirPreviousValues) {
     // Process-wide: put back what the other tests start from.
     CNewMenu::SetGlobalOption(1);
     CNewMenu::SetHighlightDisabled(1);
+    CNewMenu::SetTitleFont(initial);
+}
+
+TEST_F(CNewMenuTest, ModifyMenuKeepsTheItemsDataAndTakesTheNewContent) {
+    CNewMenu menu;
+    ASSERT_EQ(menu.CreatePopupMenu(), 1);
+    menu.AppendMenu(MF_STRING, 10, QStringLiteral("하나"));
+    menu.AppendMenu(MF_STRING, 11, QStringLiteral("둘"));
+    const QPointer<CNewMenuItemData> second = menu.itemData()[1];
+
+    EXPECT_EQ(menu.ModifyMenu(1, MF_BYPOSITION | MF_GRAYED, 12, QStringLiteral("셋")), 1);
+    ASSERT_FALSE(second.isNull());
+    EXPECT_EQ(menu.itemData()[1], second);
+    EXPECT_EQ(second->command, 12u);
+    EXPECT_EQ(second->text, QStringLiteral("셋"));
+    EXPECT_TRUE(second->menuFlags & MF_OWNERDRAW);
+    EXPECT_FALSE(menu.menu()->actions().at(1)->isEnabled());
+    EXPECT_EQ(menu.FindItemData(11), nullptr);
+
+    // By command, into a popup: the popup's object gets this menu as parent.
+    CNewMenu child;
+    ASSERT_EQ(child.CreatePopupMenu(), 1);
+    child.AppendMenu(MF_STRING, 20, QStringLiteral("안쪽"));
+    const auto handle = reinterpret_cast<std::uintptr_t>(child.menu());
+    EXPECT_EQ(menu.ModifyMenu(10, MF_BYCOMMAND | MF_POPUP, handle, QStringLiteral("하위")), 1);
+    EXPECT_EQ(menu.GetSubMenu(0), &child);
+    EXPECT_EQ(child.parentMenu(), menu.menu());
+    EXPECT_EQ(menu.itemData()[0]->command, handle);
+    EXPECT_EQ(menu.FindSubMenu(QStringLiteral("하위")), &child);
+    EXPECT_EQ(menu.FindItemData(20), child.itemData()[0]);
+    EXPECT_EQ(menu.GetMenuItemCount(), 2);
+
+    // A bitmap item keeps an empty text.
+    QPixmap bitmap(8, 8);
+    bitmap.fill(Qt::red);
+    EXPECT_EQ(menu.ModifyMenu(1, MF_BYPOSITION, 13, bitmap), 1);
+    EXPECT_TRUE(menu.itemData()[1]->text.isEmpty());
+    EXPECT_TRUE(menu.itemData()[1]->menuFlags & MF_BITMAP);
+    EXPECT_FALSE(menu.menu()->actions().at(1)->icon().isNull());
+
+    EXPECT_EQ(menu.ModifyMenu(9, MF_BYPOSITION, 14, QStringLiteral("x")), 0);
+    EXPECT_EQ(menu.ModifyMenu(999, MF_BYCOMMAND, 14, QStringLiteral("x")), 0);
+    // A number that names no menu is never taken for one.
+    EXPECT_EQ(menu.ModifyMenu(1, MF_BYPOSITION | MF_POPUP, 0x1234, QStringLiteral("x")), 0);
+    menu.RemoveMenu(0, MF_BYPOSITION);  // the child lives on the stack
+}
+
+TEST_F(CNewMenuTest, InsertMenuByPositionPutsTheEntryAtTheSameIndex) {
+    CNewMenu menu;
+    ASSERT_EQ(menu.CreatePopupMenu(), 1);
+    menu.AppendMenu(MF_STRING, 1, QStringLiteral("가"));
+    menu.AppendMenu(MF_STRING, 3, QStringLiteral("다"));
+    EXPECT_EQ(menu.InsertMenu(1, MF_BYPOSITION, 2, QStringLiteral("나")), 1);
+    EXPECT_EQ(menu.InsertMenu(-1, MF_BYPOSITION, 4, QStringLiteral("라")), 1);
+    EXPECT_EQ(menu.InsertMenu(0, MF_BYPOSITION | MF_SEPARATOR | MF_CHECKED, 0, QString()), 1);
+    EXPECT_EQ(menu.InsertMenu(77, MF_BYCOMMAND, 5, QStringLiteral("마")), 0);
+    const std::vector<std::uintptr_t> expected{0, 1, 2, 3, 4};
+    EXPECT_EQ(commandsOf(*menu.menu()), expected);
+    const std::vector<CNewMenuItemData*> data = menu.itemData();
+    ASSERT_EQ(data.size(), expected.size());
+    for (std::size_t position = 0; position < data.size(); ++position)
+        EXPECT_EQ(data[position]->command, expected[position]) << position;
+    EXPECT_EQ(data[0]->menuFlags, MF_SEPARATOR | MF_BYPOSITION | MF_OWNERDRAW);
+    EXPECT_EQ(data[2]->text, QStringLiteral("나"));
+}
+
+TEST_F(CNewMenuTest, EraseMenuBackgroundFillsWithTheMenuColour) {
+    MenuSystemValues values = programMenuSystemValues();
+    values.setColor(MenuSysColor::Menu, SkinRgb(10, 200, 30));
+    values.ntBased = false;
+    MenuSystemValuesScope scope(values);
+    CNewMenu menu;
+    QWidget window;
+    window.resize(30, 20);
+    QImage image(30, 20, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    EXPECT_EQ(menu.EraseMenuBackground(&window, painter), 1);
+    painter.end();
+    EXPECT_EQ(image.pixelColor(0, 0), QColor(10, 200, 30));
+    EXPECT_EQ(image.pixelColor(29, 19), QColor(10, 200, 30));
+}
+
+TEST_F(CNewMenuTest, TitleFontFromAFontObject) {
+    const SkinLogFont initial = CNewMenu::GetTitleFont();
+    QFont font(QStringLiteral("Noto Sans CJK KR"));
+    font.setPixelSize(18);
+    font.setBold(true);
+    font.setItalic(true);
+    CNewMenu::SetTitleFont(font);
+    const SkinLogFont taken = CNewMenu::GetTitleFont();
+    EXPECT_EQ(taken.lfHeight, -18);
+    EXPECT_EQ(taken.lfWeight, 700);
+    EXPECT_EQ(taken.lfItalic, 1);
+    EXPECT_EQ(taken.lfFaceName, QStringLiteral("Noto Sans CJK KR"));
     CNewMenu::SetTitleFont(initial);
 }
 
