@@ -306,6 +306,10 @@ int CNewMenu::GetGlobalOption() {
 int CNewMenu::SetThemeAllMenus(int value) {
     const int previous = std::exchange(family().themeAllMenus, value);
     CNewMenuStyle::applyToApplication(value != 0);
+    // Menus that relied on the application's style keep the theme.
+    for (const QMenu* menu : handleMap().keys())
+        if (CNewMenu* object = FromHandle(menu); object && object->menu_)
+            CNewMenuStyle::applyTo(*object->menu_);
     return previous;
 }
 

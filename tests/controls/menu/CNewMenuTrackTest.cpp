@@ -144,11 +144,14 @@ TEST_F(CNewMenuTrackTest, ThemeAllMenusMakesTheStyleTheApplicationsAndBack) {
     const QString originalStyle = QApplication::style()->name();
     EXPECT_EQ(CNewMenu::SetThemeAllMenus(1), 1);
     EXPECT_NE(qobject_cast<CNewMenuStyle*>(QApplication::style()), nullptr);
+    CNewMenu madeWhileOn;
+    ASSERT_EQ(madeWhileOn.CreatePopupMenu(), 1);
     EXPECT_EQ(CNewMenu::SetThemeAllMenus(0), 1);
     EXPECT_EQ(qobject_cast<CNewMenuStyle*>(QApplication::style()), nullptr);
     EXPECT_EQ(CNewMenu::GetThemeAllMenus(), 0);
     // Off, the menu's own popup still draws through the theme.
     EXPECT_NE(qobject_cast<CNewMenuStyle*>(menu.menu()->style()), nullptr);
+    EXPECT_NE(qobject_cast<CNewMenuStyle*>(madeWhileOn.menu()->style()), nullptr);
 
     // Back to the state the other tests start from: on, and Qt's own style.
     CNewMenu::SetThemeAllMenus(1);
