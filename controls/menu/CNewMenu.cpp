@@ -1303,6 +1303,8 @@ int CNewMenu::HandleMeasureItem(MenuMeasureItemRecord& record) {
         if (std::find(menu.itemData_.begin(), menu.itemData_.end(), record.itemData) !=
             menu.itemData_.end())
             return &menu;
+        if (!menu.menu_)
+            return nullptr;
         for (QAction* action : menu.menu_->actions())
             if (CNewMenu* object = FromHandle(NewMenuPopup::popupOf(*action)))
                 if (CNewMenu* found = holder(*object))
