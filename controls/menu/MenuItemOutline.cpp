@@ -42,6 +42,13 @@ bool IsSelectedOrHot(std::uint32_t state) {
     return (state & (ODS_SELECTED | ODS_HOTLIGHT)) != 0;
 }
 
+void RecordBarItemRect(CNewMenu& menu, const MenuDrawItemRecord& record, const QRect& rect) {
+    if (menu.popupFlag() != 0)
+        return;
+    const QPoint origin = record.menu ? record.menu->mapToGlobal(QPoint(0, 0)) : QPoint(0, 0);
+    menu.setBarItemRect(rect.translated(origin));
+}
+
 bool ApplyDisabledSelection(std::uint32_t& state, QPoint messagePosition) {
     if (CNewMenu::GetHighlightDisabled() != 0)
         return false;

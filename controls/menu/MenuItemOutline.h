@@ -52,6 +52,10 @@ private:
 std::uint32_t ApplyBarState(const CNewMenu& menu, std::uint32_t state, bool bar);
 // ODS_SELECTED or ODS_HOTLIGHT.
 bool IsSelectedOrHot(std::uint32_t state);
+// Records the rectangle of a bar item drawn selected or hot as the menu's
+// bar item rectangle, in screen coordinates (moved by the screen position of
+// the record's menu window); only while the menu's popup flag is 0.
+void RecordBarItemRect(CNewMenu& menu, const MenuDrawItemRecord& record, const QRect& rect);
 
 // With the highlight-disabled option at 0, a grayed selected item is drawn
 // unselected (ODS_SELECTED is cleared); the answer is true when it was
