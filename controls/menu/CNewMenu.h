@@ -202,6 +202,8 @@ public:
     void setBarItemRect(const QRect& rect) { barItemRect_ = rect; }
     int openPopups() const { return openPopups_; }
     std::optional<SkinColorRef> ownBackgroundColor() const override;
+    // The menu's own background brush, none when it shows the system's.
+    const CNewBrush* backgroundBrush() const { return backgroundBrush_; }
     void setBackgroundBrush(const CNewBrush* brush) override;
 
 private:

@@ -25,3 +25,5 @@ struct MenuGradientColors {
 };
 
 MenuGradientColors ChooseGradientColors(bool bar);
+
+void DrawItemGradient(CNewMenu& menu, MenuDrawItemRecord& record, bool bar);

@@ -10,11 +10,13 @@
 #include "controls/menu/CNewMenu.h"
 #include "controls/menu/CNewMenuStyle.h"
 #include "controls/menu/MenuClassicDraw.h"
+#include "controls/menu/MenuGradientDraw.h"
 #include "controls/menu/MenuImageSources.h"
 #include "controls/menu/MenuItemOutline.h"
 #include "controls/menu/MenuMeasure.h"
 #include "controls/menu/MenuSystemValues.h"
 #include "controls/menu/MenuTitle.h"
+#include "controls/menu/MenuXPDraw.h"
 
 namespace {
 
@@ -50,14 +52,14 @@ std::unique_ptr<CMenuTheme> makeTheme(Record kind, int id, CMenuTheme::MeasureOp
 std::vector<std::unique_ptr<CMenuTheme>> makeThemes() {
     constexpr std::uint32_t own = CMenuTheme::kOwnBorder;
     std::vector<std::unique_ptr<CMenuTheme>> themes;
-    themes.push_back(makeTheme(Record::Plain, 6, MeasureItemGradient, nullptr, own));
-    themes.push_back(makeTheme(Record::Plain, 7, MeasureItemGradient, nullptr, 0));
+    themes.push_back(makeTheme(Record::Plain, 6, MeasureItemGradient, DrawItemGradient, own));
+    themes.push_back(makeTheme(Record::Plain, 7, MeasureItemGradient, DrawItemGradient, 0));
     themes.push_back(makeTheme(Record::Plain, 0, MeasureItemClassic, DrawItemClassic, own));
     themes.push_back(makeTheme(Record::Plain, 1, MeasureItemClassic, DrawItemClassic, 0));
-    themes.push_back(makeTheme(Record::XP, 2, MeasureItemXP, nullptr, own));
-    themes.push_back(makeTheme(Record::XP, 3, MeasureItemXP, nullptr, 0));
-    themes.push_back(makeTheme(Record::XP, 8, MeasureItemXP, nullptr, own));
-    themes.push_back(makeTheme(Record::XP, 9, MeasureItemXP, nullptr, 0));
+    themes.push_back(makeTheme(Record::XP, 2, MeasureItemXP, DrawItemXP, own));
+    themes.push_back(makeTheme(Record::XP, 3, MeasureItemXP, DrawItemXP, 0));
+    themes.push_back(makeTheme(Record::XP, 8, MeasureItemXP, DrawItemXPTinted, own));
+    themes.push_back(makeTheme(Record::XP, 9, MeasureItemXP, DrawItemXPTinted, 0));
     themes.push_back(makeTheme(Record::Plain, 4, MeasureItemClassic, DrawItemFlatBar, own));
     themes.push_back(makeTheme(Record::Plain, 5, MeasureItemClassic, DrawItemFlatBar, 0));
     return themes;
