@@ -250,6 +250,35 @@ TEST_F(MenuXPDrawTest, XPTextIsGrayWhenGrayedAndWindowTextInHighContrast) {
     EXPECT_TRUE(has(draw(DrawItemXP, 0, ODS_SELECTED), menuText));
 }
 
+TEST_F(MenuXPDrawTest, XPBarItemIsFilledWithTheBarColourAndLitWhenHot) {
+    ASSERT_EQ(menu.SetItemOption(0), 1);
+    const MenuXPColors colors = ChooseXPColors(&menu);
+    const auto drawBar = [this](std::uint32_t state) {
+        QImage image(kItem.size(), QImage::Format_RGB32);
+        image.fill(rgbOf(kCanvas));
+        QPainter painter(&image);
+        MenuDrawItemRecord record;
+        record.itemData = dataAt(0);
+        record.menu = menu.menu();
+        record.painter = &painter;
+        record.itemRect = kItem;
+        record.itemState = state;
+        DrawItemXP(menu, record, true);
+        return image;
+    };
+    const QImage plain = drawBar(0);
+    EXPECT_EQ(at(plain, 2, 2), colors.menuBar);
+    EXPECT_EQ(at(plain, 159, 2), colors.menuBar);
+    // Selected while no popup is open: hot, lit in the selection colour, and
+    // no shadow in the four columns at the right.
+    const QImage hot = drawBar(ODS_SELECTED);
+    EXPECT_EQ(at(hot, 0, 0), colors.border);
+    EXPECT_EQ(at(hot, 155, 22), colors.border);
+    EXPECT_EQ(at(hot, 2, 2), colors.selection);
+    for (int x = 156; x < 160; ++x)
+        EXPECT_EQ(at(hot, x, 20), colors.menuBar) << x;
+}
+
 // --- Gradient ---
 
 TEST_F(MenuXPDrawTest, GradientItemRunsFromLightToDarkUnlessHighContrast) {
