@@ -118,7 +118,8 @@ int RtfReadSession::run(QByteArrayView input) {
             continue;
         if (groups_.back().destination == Destination::Skip)
             continue;
-        if (skipRemaining_ > 0 && token.kind != TokenKind::Text) {
+        if (skipRemaining_ > 0 && token.kind != TokenKind::Text &&
+            token.kind != TokenKind::HexBytes) {
             // A skipped fallback character after \uN.
             --skipRemaining_;
             continue;
@@ -130,11 +131,11 @@ int RtfReadSession::run(QByteArrayView input) {
             case TokenKind::ControlSymbol:
                 controlSymbol(token.symbol);
                 break;
-            case TokenKind::HexByte:
-                hexByte(token.byte);
+            case TokenKind::HexBytes:
+                textBytes(token.bytes, true);
                 break;
             case TokenKind::Text:
-                textBytes(token.bytes);
+                textBytes(token.bytes, false);
                 break;
             case TokenKind::Binary:
                 binary(token.bytes);
@@ -515,7 +516,7 @@ void RtfReadSession::controlSymbol(char symbol) {
         case '\\':
         case '{':
         case '}':
-            hexByte(static_cast<unsigned char>(symbol));
+            textBytes(QByteArrayView(&symbol, 1), true);
             return;
         case '~':
             appendCharacter(QChar(0x00A0));
@@ -533,7 +534,7 @@ void RtfReadSession::controlSymbol(char symbol) {
     }
 }
 
-void RtfReadSession::textBytes(QByteArrayView bytes) {
+void RtfReadSession::textBytes(QByteArrayView bytes, bool escaped) {
     if (skipRemaining_ > 0) {
         const qsizetype skipped = std::min<qsizetype>(skipRemaining_, bytes.size());
         skipRemaining_ -= int(skipped);
@@ -550,31 +551,15 @@ void RtfReadSession::textBytes(QByteArrayView bytes) {
             fontTableText(bytes);
             return;
         case Destination::ColorTable:
-            colorTableText(bytes);
+            if (!escaped)
+                colorTableText(bytes);
             return;
         case Destination::FieldInstruction:
             fieldInstructionText(bytes);
             return;
         case Destination::Picture:
-            pictureHex(bytes);
-            return;
-        default:
-            return;
-    }
-}
-
-void RtfReadSession::hexByte(unsigned char byte) {
-    const char c = char(byte);
-    switch (groups_.back().destination) {
-        case Destination::Text:
-            if (acceptsText())
-                appendByte(byte);
-            return;
-        case Destination::FontTable:
-            fontTableText(QByteArrayView(&c, 1));
-            return;
-        case Destination::FieldInstruction:
-            fieldInstructionText(QByteArrayView(&c, 1));
+            if (!escaped)
+                pictureHex(bytes);
             return;
         default:
             return;
@@ -607,11 +592,6 @@ void RtfReadSession::unicodeCharacter(int value) {
 
 bool RtfReadSession::acceptsText() const {
     return groups_.back().destination == Destination::Text && !groups_.back().chars.hidden;
-}
-
-void RtfReadSession::appendByte(unsigned char byte) {
-    const char c = char(byte);
-    appendBytes(QByteArrayView(&c, 1));
 }
 
 void RtfReadSession::appendBytes(QByteArrayView bytes) {

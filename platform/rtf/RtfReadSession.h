@@ -100,14 +100,15 @@ private:
     bool paragraphWord(Word word, const Token& token);
     bool pictureWord(Word word, const Token& token);
     void controlSymbol(char symbol);
-    void textBytes(QByteArrayView bytes);
-    void hexByte(unsigned char byte);
+    // Text of the current destination: plain (`escaped` false) or written
+    // as \'hh and escaped symbols, which never count as hex picture data
+    // or table separators.
+    void textBytes(QByteArrayView bytes, bool escaped);
     void binary(QByteArrayView bytes);
     void unicodeCharacter(int value);
 
     // Text output.
     bool acceptsText() const;
-    void appendByte(unsigned char byte);
     void appendBytes(QByteArrayView bytes);
     void appendCharacter(QChar character);
     void prepareRun();

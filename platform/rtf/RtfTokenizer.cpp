@@ -79,24 +79,39 @@ Token RtfTokenizer::controlAfterBackslash() {
     const char c = input_[pos_];
     if (isLetter(c))
         return controlWord();
+    if (c == '\'')
+        return hexBytes();
     ++pos_;
-    if (c == '\'') {
-        int high = pos_ < size ? hexValue(input_[pos_]) : -1;
-        int low = pos_ + 1 < size ? hexValue(input_[pos_ + 1]) : -1;
-        if (high < 0 || low < 0) {
-            // A broken escape stands for nothing; the digits that are there
-            // are dropped with it.
-            if (high >= 0)
-                ++pos_;
-            return next();
-        }
-        pos_ += 2;
-        Token token = tokenOf(TokenKind::HexByte);
-        token.byte = static_cast<unsigned char>(high * 16 + low);
-        return token;
-    }
     Token token = tokenOf(TokenKind::ControlSymbol);
     token.symbol = c;
+    return token;
+}
+
+// Reads \'hh escapes as long as they follow each other (Korean text is
+// written as long rows of them); the position is at the quote.
+Token RtfTokenizer::hexBytes() {
+    const char* data = input_.data();
+    const qsizetype size = input_.size();
+    escaped_.clear();
+    for (;;) {
+        const int high = pos_ + 1 < size ? hexValue(data[pos_ + 1]) : -1;
+        const int low = pos_ + 2 < size ? hexValue(data[pos_ + 2]) : -1;
+        if (high < 0 || low < 0) {
+            // A broken escape stands for nothing; the digit that is there
+            // goes with it.
+            pos_ += high >= 0 ? 2 : 1;
+            break;
+        }
+        escaped_.append(char(high * 16 + low));
+        pos_ += 3;
+        if (pos_ + 1 >= size || data[pos_] != '\\' || data[pos_ + 1] != '\'')
+            break;
+        ++pos_;
+    }
+    if (escaped_.isEmpty())
+        return next();
+    Token token = tokenOf(TokenKind::HexBytes);
+    token.bytes = escaped_;
     return token;
 }
 
