@@ -4,6 +4,8 @@
 // the reader should stay within twice the bare insertion. Writing the
 // conversation back to RTF is measured as well.
 
+#include <vector>
+
 #include <QBuffer>
 #include <QColor>
 #include <QImage>
@@ -12,12 +14,10 @@
 #include <QTextImageFormat>
 #include <QUrl>
 
-#include <vector>
+#include <benchmark/benchmark.h>
 
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
-
-#include <benchmark/benchmark.h>
 
 namespace {
 

@@ -23,6 +23,8 @@ constexpr int kMaxIndentTwips = 31680;
 constexpr int kMaxHalfPoints = 3276;
 constexpr qsizetype kMaxFieldInstruction = 4096;
 constexpr qsizetype kMaxFaceNameBytes = 256;
+// Each format is built once; a text with more than this many starts over.
+constexpr size_t kMaxCachedFormats = 4096;
 
 // A toggle word: \b and \b1 switch on, \b0 off.
 bool toggle(const Token& token) {
@@ -47,16 +49,6 @@ QTextCharFormat::UnderlineStyle underlineStyleOf(QByteArrayView name) {
     if (name == "ulthd")
         return QTextCharFormat::DotLine;
     return QTextCharFormat::SingleUnderline;
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // The http or https target of a HYPERLINK field instruction; empty for any
@@ -96,6 +88,17 @@ QUrl uniquePictureName(QTextDocument* document) {
 }
 
 }  // namespace
+
+size_t CharStateHash::operator()(const CharState& s) const noexcept {
+    size_t h = size_t(s.font) * 0x9E3779B97F4A7C15ull;
+    for (const int part :
+         {s.halfPoints, s.foreground, s.background, s.link, s.doubleByteFont,
+          s.doubleByteHalfPoints, int(s.underline), int(s.verticalAlignment),
+          int(s.bold) | int(s.italic) << 1 | int(s.strike) << 2 | int(s.hidden) << 3 |
+              int(s.doubleByte) << 4 | int(s.doubleByteBold) << 5 | int(s.doubleByteItalic) << 6})
+        h = (h ^ size_t(unsigned(part))) * 0x100000001B3ull;
+    return h;
+}
 
 RtfReadSession::RtfReadSession(const RtfLimits& limits, QTextCursor& cursor)
     : limits_(limits), cursor_(cursor) {}
@@ -259,6 +262,7 @@ bool RtfReadSession::characterWord(Word word, const Token& token) {
     switch (word) {
         case Word::Ansicpg:
             ansiCodePage_ = supportedCodePage(value);
+            runCodePage_ = -1;
             return true;
         case Word::Deff:
             defaultFont_ = value;
@@ -596,7 +600,9 @@ bool RtfReadSession::acceptsText() const {
 
 void RtfReadSession::appendBytes(QByteArrayView bytes) {
     prepareRun();
-    const int codePage = codePageOf(runState_);
+    if (runCodePage_ < 0)
+        runCodePage_ = codePageOf(runState_);
+    const int codePage = runCodePage_;
     if (codePage != pendingCodePage_) {
         decodePending(false);
         pendingCodePage_ = codePage;
@@ -619,6 +625,7 @@ void RtfReadSession::prepareRun() {
         return;
     flushRun(true);
     runState_ = chars;
+    runCodePage_ = -1;
 }
 
 void RtfReadSession::decodePending(bool keepIncompleteTail) {
@@ -644,6 +651,7 @@ void RtfReadSession::startParagraphIfPending() {
     paragraphPending_ = false;
     flushRun(false);
     cursor_.insertBlock(QTextBlockFormat(), formatFor(runState_));
+    blockIsPlain_ = true;
 }
 
 void RtfReadSession::endParagraph() {
@@ -656,16 +664,25 @@ void RtfReadSession::endParagraph() {
 void RtfReadSession::applyParagraphFormat(const ParagraphState& paragraph) {
     const bool first = firstParagraph_;
     firstParagraph_ = false;
+    if (first)
+        blockIsPlain_ = false;
     if (first && hostParagraphHasText_)
         return;
+    // Only what differs from a plain left-aligned paragraph is set, so the
+    // common paragraph needs no format change at all.
     QTextBlockFormat format;
-    format.setAlignment(paragraph.alignment);
+    if (paragraph.alignment != Qt::AlignLeft)
+        format.setAlignment(paragraph.alignment);
     if (paragraph.list == ListKind::None) {
-        format.setLeftMargin(double(paragraph.leftTwips) / kTwipsPerPixel);
-        format.setTextIndent(double(paragraph.firstLineTwips) / kTwipsPerPixel);
-        format.setRightMargin(double(paragraph.rightTwips) / kTwipsPerPixel);
+        if (paragraph.leftTwips != 0)
+            format.setLeftMargin(double(paragraph.leftTwips) / kTwipsPerPixel);
+        if (paragraph.firstLineTwips != 0)
+            format.setTextIndent(double(paragraph.firstLineTwips) / kTwipsPerPixel);
+        if (paragraph.rightTwips != 0)
+            format.setRightMargin(double(paragraph.rightTwips) / kTwipsPerPixel);
     }
-    cursor_.setBlockFormat(format);
+    if (!blockIsPlain_ || !format.properties().isEmpty())
+        cursor_.setBlockFormat(format);
     if (paragraph.list == ListKind::None)
         return;
     const int block = cursor_.block().blockNumber();
@@ -683,8 +700,8 @@ void RtfReadSession::applyParagraphFormat(const ParagraphState& paragraph) {
 }
 
 QTextCharFormat RtfReadSession::formatFor(const CharState& chars) {
-    if (lastFormat_ && lastFormat_->first == chars)
-        return lastFormat_->second;
+    if (const auto cached = formats_.find(chars); cached != formats_.end())
+        return cached->second;
     QTextCharFormat format;
     const auto font = fonts_.constFind(fontOf(chars));
     if (font != fonts_.constEnd() && !font->face.isEmpty())
@@ -715,7 +732,9 @@ QTextCharFormat RtfReadSession::formatFor(const CharState& chars) {
         format.setAnchor(true);
         format.setAnchorHref(links_[chars.link - 1]);
     }
-    lastFormat_.emplace(chars, format);
+    if (formats_.size() >= kMaxCachedFormats)
+        formats_.clear();
+    formats_.emplace(chars, format);
     return format;
 }
 
@@ -759,6 +778,8 @@ void RtfReadSession::commitFontEntry() {
     if (!fonts_.contains(index) && fonts_.size() >= limits_.maxFontEntries)
         return;
     fonts_.insert(index, FontEntry{face, fontEntryCharset_});
+    runCodePage_ = -1;
+    formats_.clear();
 }
 
 void RtfReadSession::colorTableText(QByteArrayView bytes) {
@@ -766,6 +787,7 @@ void RtfReadSession::colorTableText(QByteArrayView bytes) {
         if (c != ';')
             continue;
         if (colors_.size() < limits_.maxColorEntries) {
+            formats_.clear();
             colors_.append(colorGiven_ ? std::optional<QColor>(QColor(red_, green_, blue_))
                                        : std::nullopt);
         }
@@ -814,7 +836,7 @@ void RtfReadSession::pictureHex(QByteArrayView bytes) {
     if (pictureOverCount_ || picture_.tooLarge)
         return;
     for (const char c : bytes) {
-        const int value = hexValue(c);
+        const int value = hexDigitValue(c);
         if (value < 0)
             continue;
         if (pictureNibble_ < 0) {

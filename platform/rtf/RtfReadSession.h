@@ -6,6 +6,7 @@
 // Lives for one RtfReader::insert call on the thread that owns the document.
 
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include <QByteArray>
@@ -59,6 +60,10 @@ struct CharState {
     bool doubleByteBold = false;
     bool doubleByteItalic = false;
     bool operator==(const CharState&) const = default;
+};
+
+struct CharStateHash {
+    size_t operator()(const CharState& s) const noexcept;
 };
 
 struct ParagraphState {
@@ -157,10 +162,12 @@ private:
     QString runText_;
     QByteArray pendingBytes_;
     int pendingCodePage_ = 949;
-    std::optional<std::pair<CharState, QTextCharFormat>> lastFormat_;
+    int runCodePage_ = -1;  // the code page of runState_; -1: not known yet
+    std::unordered_map<CharState, QTextCharFormat, CharStateHash> formats_;
 
     ParagraphState finalParagraph_;
     bool paragraphPending_ = false;
+    bool blockIsPlain_ = false;  // the current block was made here, with no format
     bool firstParagraph_ = true;
     bool hostParagraphHasText_ = false;
     QTextList* lastList_ = nullptr;

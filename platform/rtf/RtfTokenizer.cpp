@@ -1,6 +1,7 @@
 #include "platform/rtf/RtfTokenizer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 
@@ -20,21 +21,66 @@ Token tokenOf(TokenKind kind) {
     return token;
 }
 
+constexpr std::array<signed char, 256> kHexDigits = [] {
+    std::array<signed char, 256> table{};
+    table.fill(-1);
+    for (int i = 0; i < 10; ++i)
+        table['0' + i] = static_cast<signed char>(i);
+    for (int i = 0; i < 6; ++i) {
+        table['a' + i] = static_cast<signed char>(10 + i);
+        table['A' + i] = static_cast<signed char>(10 + i);
+    }
+    return table;
+}();
+
 int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    return kHexDigits[static_cast<unsigned char>(c)];
 }
 
 }  // namespace
 
+int hexDigitValue(char c) {
+    return hexValue(c);
+}
+
 bool wordIs(const Token& token, const char* name) {
     const auto length = qsizetype(std::strlen(name));
     return token.name.size() == length && std::memcmp(token.name.data(), name, length) == 0;
+}
+
+int RtfTokenizer::groupDepth(QByteArrayView input, int limit) {
+    const char* data = input.data();
+    const qsizetype size = input.size();
+    int depth = 0;
+    int deepest = 0;
+    for (qsizetype pos = 0; pos < size; ++pos) {
+        const char c = data[pos];
+        if (c == '{') {
+            deepest = std::max(deepest, ++depth);
+            if (deepest > limit)
+                break;
+        } else if (c == '}') {
+            if (--depth == 0)
+                break;
+        } else if (c == '\\' && pos + 1 < size) {
+            if (!isLetter(data[pos + 1])) {
+                ++pos;  // an escaped brace or backslash
+                continue;
+            }
+            // Only \bin changes how the following bytes are read.
+            const bool bin = pos + 4 < size && data[pos + 1] == 'b' && data[pos + 2] == 'i' &&
+                             data[pos + 3] == 'n' && !isLetter(data[pos + 4]);
+            if (!bin) {
+                ++pos;
+                continue;
+            }
+            RtfTokenizer word(input);
+            word.pos_ = pos + 1;
+            word.controlWord();
+            pos = word.pos_ - 1;
+        }
+    }
+    return deepest;
 }
 
 Token RtfTokenizer::next() {
@@ -92,8 +138,14 @@ Token RtfTokenizer::controlAfterBackslash() {
 Token RtfTokenizer::hexBytes() {
     const char* data = input_.data();
     const qsizetype size = input_.size();
-    escaped_.clear();
-    for (;;) {
+    // Each escape takes four bytes of input; a longer row goes on in the
+    // next token.
+    constexpr qsizetype kMaxRow = 4096;
+    const qsizetype room = std::min<qsizetype>((size - pos_) / 3 + 1, kMaxRow);
+    escaped_.resize(room);
+    char* out = escaped_.data();
+    qsizetype count = 0;
+    while (count < room) {
         const int high = pos_ + 1 < size ? hexValue(data[pos_ + 1]) : -1;
         const int low = pos_ + 2 < size ? hexValue(data[pos_ + 2]) : -1;
         if (high < 0 || low < 0) {
@@ -102,16 +154,16 @@ Token RtfTokenizer::hexBytes() {
             pos_ += high >= 0 ? 2 : 1;
             break;
         }
-        escaped_.append(char(high * 16 + low));
+        out[count++] = char(high * 16 + low);
         pos_ += 3;
         if (pos_ + 1 >= size || data[pos_] != '\\' || data[pos_ + 1] != '\'')
             break;
         ++pos_;
     }
-    if (escaped_.isEmpty())
+    if (count == 0)
         return next();
     Token token = tokenOf(TokenKind::HexBytes);
-    token.bytes = escaped_;
+    token.bytes = QByteArrayView(out, count);
     return token;
 }
 

@@ -36,6 +36,11 @@ public:
 
     explicit RtfTokenizer(QByteArrayView input) : input_(input) {}
 
+    // The deepest nesting of the input's groups, counted without decoding
+    // anything; stops once it passes `limit` or the outermost group closes.
+    // \bin data and escaped braces do not count.
+    static int groupDepth(QByteArrayView input, int limit);
+
     // The bytes of a token stay valid until the next call.
     Token next();
     qsizetype position() const { return pos_; }
@@ -52,5 +57,8 @@ private:
 };
 
 bool wordIs(const Token& token, const char* name);
+
+// The value of a hexadecimal digit; -1 for any other byte.
+int hexDigitValue(char c);
 
 }  // namespace platform::rtf
