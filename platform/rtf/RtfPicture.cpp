@@ -200,12 +200,40 @@ int shownSide(int goalTwips, int scalePercent, int metafileHimetric, int imageSi
     return int(std::clamp<qint64>(pixels, 1, std::numeric_limits<int>::max()));
 }
 
+// A top-down bitmap (negative height) turned bottom-up, the one order every
+// bitmap reader knows; empty when its rows are not all there or compressed.
+QByteArray bottomUp(const QByteArray& dib, qsizetype bitsOffset) {
+    const qint64 width = qint32(u32(dib, 4));
+    const qint64 rows = -qint64(qint32(u32(dib, 8)));
+    const int bitCount = u16(dib, 14);
+    const quint32 compression = u32(dib, 16);
+    constexpr quint32 kUncompressed = 0;
+    constexpr quint32 kBitFields = 3;
+    if (compression != kUncompressed && compression != kBitFields)
+        return {};
+    const qint64 stride = (width * bitCount + 31) / 32 * 4;
+    if (stride <= 0 || bitsOffset + stride * rows > dib.size())
+        return {};
+    QByteArray flipped = dib.left(bitsOffset);
+    flipped.reserve(bitsOffset + stride * rows);
+    for (qint64 row = rows - 1; row >= 0; --row)
+        flipped.append(dib.constData() + bitsOffset + row * stride, qsizetype(stride));
+    const quint32 height = quint32(rows);
+    for (int i = 0; i < 4; ++i)
+        flipped[8 + i] = char((height >> (8 * i)) & 0xFF);
+    return flipped;
+}
+
 }  // namespace
 
 QImage decodeDib(const QByteArray& dib, int maxSide) {
     const qsizetype bitsOffset = dibBitsOffset(dib, maxSide);
     if (bitsOffset == 0)
         return {};
+    if (u32(dib, 0) >= 40 && qint32(u32(dib, 8)) < 0) {
+        const QByteArray flipped = bottomUp(dib, bitsOffset);
+        return flipped.isEmpty() ? QImage() : decodeDib(flipped, maxSide);
+    }
     constexpr qsizetype kFileHeaderSize = 14;
     QByteArray file;
     file.reserve(kFileHeaderSize + dib.size());
