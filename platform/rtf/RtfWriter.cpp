@@ -461,4 +461,25 @@ QByteArray RtfWriter::write(const QTextDocumentFragment& fragment) {
     return write(document);
 }
 
+QByteArray RtfWriter::write(const QTextCursor& selection) {
+    QTextDocument document;
+    QTextCursor(&document).insertFragment(selection.selection());
+    const QTextDocument* source = selection.document();
+    if (source) {
+        document.setBaseUrl(source->baseUrl());
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat format = it.fragment().charFormat();
+                if (!format.isImageFormat())
+                    continue;
+                const QUrl name(format.toImageFormat().name());
+                const QVariant picture = source->resource(QTextDocument::ImageResource, name);
+                if (picture.isValid())
+                    document.addResource(QTextDocument::ImageResource, name, picture);
+            }
+        }
+    }
+    return write(document);
+}
+
 }  // namespace platform

@@ -265,3 +265,25 @@ TEST(RtfWriter, WritesAFragment) {
     EXPECT_EQ(plainText(r), QStringLiteral("굵게"));
     EXPECT_EQ(runWith(*r.document, QStringLiteral("굵게")).format.fontWeight(), QFont::Bold);
 }
+
+TEST(RtfWriter, WritesASelectionWithItsPictures) {
+    QTextDocument document;
+    document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("mem:sel")),
+                         testPicture());
+    QTextCursor cursor(&document);
+    cursor.insertText(QStringLiteral("앞 "));
+    QTextImageFormat picture;
+    picture.setName(QStringLiteral("mem:sel"));
+    cursor.insertImage(picture);
+    cursor.insertText(QStringLiteral(" 뒤"));
+    cursor.setPosition(1);
+    cursor.setPosition(4, QTextCursor::KeepAnchor);
+    const Read fromSelection = read(RtfWriter::write(cursor));
+    EXPECT_EQ(plainText(fromSelection), QStringLiteral(" \uFFFC "));
+    const std::vector<QImage> images = imagesOf(*fromSelection.document);
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].convertToFormat(QImage::Format_ARGB32),
+              testPicture().convertToFormat(QImage::Format_ARGB32));
+    // The bare fragment has lost the document's resources.
+    EXPECT_TRUE(imagesOf(*read(RtfWriter::write(cursor.selection())).document).empty());
+}
