@@ -163,6 +163,12 @@ void RtfReadSession::openGroup() {
     starPending_ = false;
     if (finished_)
         return;
+    // The caller has checked the nesting; this only keeps the stack bounded
+    // should the two ever disagree.
+    if (int(groups_.size()) >= limits_.maxGroupDepth) {
+        finished_ = true;
+        return;
+    }
     GroupState state = groups_.empty() ? GroupState{} : groups_.back();
     state.ownsField = state.ownsPicture = state.ownsFontEntry = false;
     if (state.destination == Destination::ListNumbering)
@@ -642,7 +648,7 @@ void RtfReadSession::flushRun(bool keepIncompleteTail) {
     if (runText_.isEmpty())
         return;
     cursor_.insertText(runText_, formatFor(runState_));
-    runText_.clear();
+    runText_.truncate(0);  // keeps its buffer for the next run
 }
 
 void RtfReadSession::startParagraphIfPending() {

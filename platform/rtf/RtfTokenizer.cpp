@@ -37,6 +37,14 @@ int hexValue(char c) {
     return kHexDigits[static_cast<unsigned char>(c)];
 }
 
+// The bytes that end a run of plain text.
+constexpr std::array<bool, 256> kEndsText = [] {
+    std::array<bool, 256> table{};
+    for (const unsigned char c : {'{', '}', '\\', '\r', '\n', '\0'})
+        table[c] = true;
+    return table;
+}();
+
 }  // namespace
 
 int hexDigitValue(char c) {
@@ -63,6 +71,11 @@ int RtfTokenizer::groupDepth(QByteArrayView input, int limit) {
             if (--depth == 0)
                 break;
         } else if (c == '\\' && pos + 1 < size) {
+            if (data[pos + 1] == '\'' && pos + 3 < size && hexValue(data[pos + 2]) >= 0 &&
+                hexValue(data[pos + 3]) >= 0) {
+                pos += 3;  // \'hh
+                continue;
+            }
             if (!isLetter(data[pos + 1])) {
                 ++pos;  // an escaped brace or backslash
                 continue;
@@ -105,12 +118,8 @@ Token RtfTokenizer::next() {
             continue;
         }
         const qsizetype start = pos_;
-        while (pos_ < size) {
-            const char t = data[pos_];
-            if (t == '{' || t == '}' || t == '\\' || t == '\r' || t == '\n' || t == '\0')
-                break;
+        while (pos_ < size && !kEndsText[static_cast<unsigned char>(data[pos_])])
             ++pos_;
-        }
         Token token = tokenOf(TokenKind::Text);
         token.bytes = input_.sliced(start, pos_ - start);
         return token;
