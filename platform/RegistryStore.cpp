@@ -93,6 +93,19 @@ bool RegistryStore::setValue(RegistryRoot root, const QString& keyPath, const QS
     return IniFile(path).write(sectionFor(root, keyPath), name, value);
 }
 
+QStringList RegistryStore::subKeyNames(RegistryRoot root, const QString& keyPath) const {
+    const QString prefix = sectionFor(root, keyPath) + u'\\';
+    QStringList names;
+    for (const QString& section : IniFile(filePath()).sections()) {
+        if (!section.startsWith(prefix, Qt::CaseInsensitive))
+            continue;
+        const QString name = section.mid(prefix.size()).section(u'\\', 0, 0);
+        if (!name.isEmpty() && !names.contains(name, Qt::CaseInsensitive))
+            names.append(name);
+    }
+    return names;
+}
+
 bool RegistryStore::removeValue(RegistryRoot root, const QString& keyPath,
                                 const QString& name) const {
     return IniFile(filePath()).removeKey(sectionFor(root, keyPath), name);

@@ -10,10 +10,15 @@
 #include <optional>
 
 #include <QString>
+#include <QStringList>
 
 namespace platform {
 
 enum class RegistryRoot { CurrentUser, LocalMachine };
+
+// The name under which a key's unnamed (default) value is kept, as registry
+// exports write it.
+inline const QString kRegistryDefaultValueName = QStringLiteral("@");
 
 class RegistryStore {
 public:
@@ -32,6 +37,9 @@ public:
                                  const QString& name) const;
     [[nodiscard]] bool setValue(RegistryRoot root, const QString& keyPath, const QString& name,
                                 const QString& value) const;
+    // The names of the keys right below keyPath (a key exists while the file
+    // holds its section or a section below it), each once, in file order.
+    QStringList subKeyNames(RegistryRoot root, const QString& keyPath) const;
     // True also when there was no such value.
     [[nodiscard]] bool removeValue(RegistryRoot root, const QString& keyPath,
                                    const QString& name) const;

@@ -1,11 +1,28 @@
 #include "platform/ui/WindowAdapter.h"
 
+#include <algorithm>
+
+#include <QMutex>
 #include <QWidget>
 #include <QWindow>
 
 #include "platform/ProgramBus.h"
 
 namespace platform {
+namespace {
+
+QMutex& adaptersLock() {
+    static QMutex lock;
+    return lock;
+}
+
+// Guarded by adaptersLock().
+std::vector<WindowAdapter*>& liveAdapters() {
+    static std::vector<WindowAdapter*> adapters;
+    return adapters;
+}
+
+}  // namespace
 
 WindowAdapter::WindowAdapter(QWidget& window, MessageTarget& target, QString className,
                              ProgramBus* bus)
@@ -30,6 +47,11 @@ void WindowAdapter::attach(QObject& window, MessageTarget& target, const QString
     registration_ = MessageDispatcher::instance().registerTarget(target);
     if (bus_ && registration_.handle())
         bus_->addWindow(registration_.handle(), className, caption);
+    if (registration_.handle()) {
+        window_ = &window;
+        QMutexLocker locker(&adaptersLock());
+        liveAdapters().push_back(this);
+    }
     connect(&window, &QObject::destroyed, this, &WindowAdapter::release);
 }
 
@@ -44,7 +66,20 @@ void WindowAdapter::release() {
         return;
     if (bus_)
         bus_->removeWindow(handle);
+    {
+        QMutexLocker locker(&adaptersLock());
+        std::erase(liveAdapters(), this);
+    }
     registration_.reset();
+}
+
+std::vector<WindowAdapter::AdaptedWindow> WindowAdapter::adaptedWindows() {
+    QMutexLocker locker(&adaptersLock());
+    std::vector<AdaptedWindow> windows;
+    windows.reserve(liveAdapters().size());
+    for (const WindowAdapter* adapter : liveAdapters())
+        windows.push_back({adapter->handle(), QPointer<QObject>(adapter->window_)});
+    return windows;
 }
 
 }  // namespace platform

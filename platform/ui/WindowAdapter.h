@@ -12,9 +12,13 @@
 //
 // Threads: created and destroyed on the window's thread (the UI thread).
 // The bus, when given, outlives the adapter (a program's bus lives as long
-// as its windows).
+// as its windows). A process-wide lock, a leaf, guards the list of adapted
+// windows.
+
+#include <vector>
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include "platform/MessageDispatcher.h"
@@ -28,6 +32,11 @@ class ProgramBus;
 
 class WindowAdapter final : public QObject {
 public:
+    struct AdaptedWindow {
+        WindowHandle handle;
+        QPointer<QObject> window;  // the QWidget or QWindow
+    };
+
     WindowAdapter(QWidget& window, MessageTarget& target, QString className,
                   ProgramBus* bus = nullptr);
     WindowAdapter(QWindow& window, MessageTarget& target, QString className,
@@ -39,6 +48,10 @@ public:
     // Null when the thread may not own targets, and after the window is gone.
     WindowHandle handle() const { return registration_.handle(); }
 
+    // The windows of this program that have a handle, first adapted first.
+    // Call on the UI thread.
+    static std::vector<AdaptedWindow> adaptedWindows();
+
 private:
     void attach(QObject& window, MessageTarget& target, const QString& className,
                 const QString& caption);
@@ -46,6 +59,7 @@ private:
     void release();
 
     ProgramBus* bus_;
+    QObject* window_ = nullptr;
     WindowRegistration registration_;
 };
 

@@ -134,3 +134,23 @@ TEST_F(RegistryStoreTest, UserStoreFollowsTheNamedPath) {
 }
 
 }  // namespace
+
+TEST_F(RegistryStoreTest, SubKeysAreTheNamesRightBelowAKeyEachOnce) {
+    const QString mail = QStringLiteral("SOFTWARE\\Clients\\Mail");
+    const auto set = [this](RegistryRoot root, const QString& key) {
+        ASSERT_TRUE(store_.setValue(root, key, QStringLiteral("@"), QStringLiteral("x")));
+    };
+    set(RegistryRoot::LocalMachine, mail + QStringLiteral("\\Thunderbird\\shell\\open\\command"));
+    set(RegistryRoot::LocalMachine, mail + QStringLiteral("\\메일\\Protocols"));
+    set(RegistryRoot::LocalMachine, mail + QStringLiteral("\\thunderbird"));
+    set(RegistryRoot::LocalMachine, mail);
+    set(RegistryRoot::LocalMachine, QStringLiteral("SOFTWARE\\Clients\\MailBox\\Other"));
+    set(RegistryRoot::CurrentUser, mail + QStringLiteral("\\UserOnly"));
+
+    EXPECT_EQ(store_.subKeyNames(RegistryRoot::LocalMachine, mail + QStringLiteral("\\")),
+              QStringList({QStringLiteral("Thunderbird"), QStringLiteral("메일")}));
+    EXPECT_EQ(store_.subKeyNames(RegistryRoot::CurrentUser, mail),
+              QStringList{QStringLiteral("UserOnly")});
+    EXPECT_TRUE(
+        store_.subKeyNames(RegistryRoot::LocalMachine, mail + QStringLiteral("\\None")).isEmpty());
+}

@@ -1,4 +1,5 @@
 #include <memory>
+#include <vector>
 
 #include <QTemporaryDir>
 #include <QWidget>
@@ -105,4 +106,27 @@ TEST_F(WindowAdapterTest, WithoutABusTheWindowStillHasItsHandle) {
     MainWindow window(nullptr);
     EXPECT_EQ(sendMessage(window.handle(), WM_USER, 1), 2);
     EXPECT_FALSE(other->findWindow({kClass, std::nullopt, false}));
+}
+
+TEST(WindowAdapterList, ListsTheAdaptedWindowsInOrderUntilTheyGo) {
+    const auto handles = [] {
+        std::vector<WindowHandle> listed;
+        for (const WindowAdapter::AdaptedWindow& window : WindowAdapter::adaptedWindows())
+            listed.push_back(window.handle);
+        return listed;
+    };
+    auto first = std::make_unique<MainWindow>(nullptr);
+    Counter target;
+    auto screen = std::make_unique<QWindow>();
+    WindowAdapter screenAdapter(*screen, target, QStringLiteral("Tessaly_Screen"));
+    MainWindow last(nullptr);
+    EXPECT_EQ(handles(), (std::vector{first->handle(), screenAdapter.handle(), last.handle()}));
+    const std::vector<WindowAdapter::AdaptedWindow> listed = WindowAdapter::adaptedWindows();
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_EQ(listed[0].window, first.get());
+    EXPECT_EQ(listed[1].window, screen.get());
+
+    first.reset();
+    screen.reset();
+    EXPECT_EQ(handles(), std::vector{last.handle()});
 }
