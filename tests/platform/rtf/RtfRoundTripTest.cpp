@@ -114,6 +114,15 @@ TEST_F(RtfRoundTrip, WritesTheHeaderPeersExpect) {
     EXPECT_TRUE(rtf_.contains("\\fcharset129 \\'b1\\'bc\\'b8\\'b2;"));  // 굴림
     EXPECT_TRUE(rtf_.contains("\\fcharset129 Arial;"));
     EXPECT_TRUE(rtf_.contains("\\viewkind4\\uc1"));
+    // Lists as the Windows rich edit writes them, the bullet in the Symbol font.
+    EXPECT_TRUE(rtf_.contains("\\fcharset2 Symbol;"));
+    EXPECT_TRUE(rtf_.contains("{\\*\\pn\\pnlvlblt"));
+    EXPECT_TRUE(rtf_.contains("\\pnlvlbody\\pnf0\\pnindent0\\pnstart1\\pndec"));
+    EXPECT_TRUE(rtf_.contains("{\\pntext\\f0 2.\\tab}"));
+    // 24 x 16 pixels shown at 48 x 32: 720 x 480 twips.
+    EXPECT_TRUE(rtf_.contains("{\\pict\\pngblip\\picw24\\pich16\\picwgoal720\\pichgoal480"));
+    EXPECT_TRUE(rtf_.contains("\\line"));
+    EXPECT_TRUE(rtf_.contains("\\tab"));
     EXPECT_TRUE(rtf_.contains("\\u-10179?\\u-8704?"));  // 😀 as a surrogate pair
     EXPECT_TRUE(rtf_.contains("\\u233?"));              // é is not in code page 949
     EXPECT_TRUE(rtf_.contains("\\'a9\\'ac"));           // ß is
