@@ -22,7 +22,7 @@ RtfReadResult RtfReader::insert(const QByteArray& rtf, QTextCursor& cursor) cons
         result.errorText = QStringLiteral("The text is not RTF: it does not start with {\\rtf.");
         return result;
     }
-    if (rtf::RtfTokenizer::groupDepth(rtf, limits_.maxGroupDepth) > limits_.maxGroupDepth) {
+    if (!rtf::RtfTokenizer::nestsWithin(rtf, limits_.maxGroupDepth)) {
         result.errorText = QStringLiteral("The RTF text nests its groups deeper than %1.")
                                .arg(limits_.maxGroupDepth);
         return result;

@@ -56,9 +56,13 @@ bool wordIs(const Token& token, const char* name) {
     return token.name.size() == length && std::memcmp(token.name.data(), name, length) == 0;
 }
 
-int RtfTokenizer::groupDepth(QByteArrayView input, int limit) {
+bool RtfTokenizer::nestsWithin(QByteArrayView input, int limit) {
     const char* data = input.data();
     const qsizetype size = input.size();
+    // A text with no more braces than the limit cannot nest deeper; most do
+    // not have many, and counting one byte is much quicker than reading.
+    if (std::count(data, data + size, '{') <= limit)
+        return true;
     int depth = 0;
     int deepest = 0;
     for (qsizetype pos = 0; pos < size; ++pos) {
@@ -93,7 +97,7 @@ int RtfTokenizer::groupDepth(QByteArrayView input, int limit) {
             pos = word.pos_ - 1;
         }
     }
-    return deepest;
+    return deepest <= limit;
 }
 
 Token RtfTokenizer::next() {

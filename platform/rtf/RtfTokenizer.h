@@ -36,10 +36,10 @@ public:
 
     explicit RtfTokenizer(QByteArrayView input) : input_(input) {}
 
-    // The deepest nesting of the input's groups, counted without decoding
-    // anything; stops once it passes `limit` or the outermost group closes.
-    // \bin data and escaped braces do not count.
-    static int groupDepth(QByteArrayView input, int limit);
+    // True when the input's groups nest no deeper than `limit`, counted
+    // without decoding anything; \bin data and escaped braces do not count,
+    // nor does anything after the outermost group.
+    static bool nestsWithin(QByteArrayView input, int limit);
 
     // The bytes of a token stay valid until the next call.
     Token next();
