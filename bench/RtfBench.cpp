@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int kLines = 10000;
+constexpr int kLines = 25000;
 constexpr int kPictureEvery = 200;
 
 struct Line {

@@ -1,9 +1,11 @@
 // Feeds arbitrary bytes, as RTF from a peer, to the RTF reader with low
-// limits so that inputs reach them: nothing may crash, a refused text leaves
+// limits so that inputs reach them: the quick nesting check agrees with the
+// tokens, nothing may crash, a refused text leaves
 // the document as it was, an accepted one holds no more pictures than allowed
 // and none larger than allowed. What was read is written back and read again
 // and must give the same text: the reader reads everything the writer
 // writes.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,6 +19,7 @@
 #include <QUrl>
 
 #include "platform/rtf/RtfReader.h"
+#include "platform/rtf/RtfTokenizer.h"
 #include "platform/rtf/RtfWriter.h"
 
 namespace {
@@ -36,6 +39,21 @@ platform::RtfLimits lowLimits() {
     limits.maxFontEntries = 64;
     limits.maxColorEntries = 64;
     return limits;
+}
+
+// The nesting as the tokenizer itself sees it, token by token.
+int tokenDepth(QByteArrayView input) {
+    platform::rtf::RtfTokenizer tokenizer(input);
+    int depth = 0;
+    int deepest = 0;
+    for (platform::rtf::Token token = tokenizer.next(); token.kind != platform::rtf::TokenKind::End;
+         token = tokenizer.next()) {
+        if (token.kind == platform::rtf::TokenKind::GroupOpen)
+            deepest = std::max(deepest, ++depth);
+        else if (token.kind == platform::rtf::TokenKind::GroupClose && --depth == 0)
+            break;
+    }
+    return deepest;
 }
 
 // The pictures of the document; aborts on one that breaks the limits.
@@ -77,6 +95,8 @@ QString comparable(const QTextDocument& document) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
     const platform::RtfLimits limits = lowLimits();
+    check(platform::rtf::RtfTokenizer::nestsWithin(input, limits.maxGroupDepth) ==
+          (tokenDepth(input) <= limits.maxGroupDepth));
 
     QTextDocument document;
     QTextCursor cursor(&document);

@@ -63,41 +63,56 @@ bool RtfTokenizer::nestsWithin(QByteArrayView input, int limit) {
     // not have many, and counting one byte is much quicker than reading.
     if (std::count(data, data + size, '{') <= limit)
         return true;
+    // Only braces and \bin matter, so they are searched for instead of
+    // reading every byte. A brace or a backslash is escaped when an odd
+    // number of backslashes comes right before it; \bin data is passed over.
+    qsizetype dataEnd = 0;  // the end of the last \bin data
+    const auto escaped = [&](qsizetype pos) {
+        qsizetype backslashes = 0;
+        while (pos - 1 - backslashes >= dataEnd && data[pos - 1 - backslashes] == '\\')
+            ++backslashes;
+        return backslashes % 2 == 1;
+    };
+    const auto find = [&](char c, qsizetype from) -> qsizetype {
+        if (from >= size)
+            return size;
+        const void* found = std::memchr(data + from, c, size_t(size - from));
+        return found ? static_cast<const char*>(found) - data : size;
+    };
+    const auto findBin = [&](qsizetype from) -> qsizetype {
+        const qsizetype found = from < size ? input.indexOf("\\bin", from) : -1;
+        return found < 0 ? size : found;
+    };
+    qsizetype open = find('{', 0);
+    qsizetype close = find('}', 0);
+    qsizetype bin = findBin(0);
     int depth = 0;
-    int deepest = 0;
-    for (qsizetype pos = 0; pos < size; ++pos) {
-        const char c = data[pos];
-        if (c == '{') {
-            deepest = std::max(deepest, ++depth);
-            if (deepest > limit)
-                break;
-        } else if (c == '}') {
-            if (--depth == 0)
-                break;
-        } else if (c == '\\' && pos + 1 < size) {
-            if (data[pos + 1] == '\'' && pos + 3 < size && hexValue(data[pos + 2]) >= 0 &&
-                hexValue(data[pos + 3]) >= 0) {
-                pos += 3;  // \'hh
+    for (;;) {
+        const qsizetype next = std::min({open, close, bin});
+        if (next >= size)
+            return true;
+        if (next == bin) {
+            bin = findBin(next + 1);
+            const bool word = !escaped(next) && next + 4 < size && !isLetter(data[next + 4]);
+            if (!word)
                 continue;
-            }
-            if (!isLetter(data[pos + 1])) {
-                ++pos;  // an escaped brace or backslash
-                continue;
-            }
-            // Only \bin changes how the following bytes are read.
-            const bool bin = pos + 4 < size && data[pos + 1] == 'b' && data[pos + 2] == 'i' &&
-                             data[pos + 3] == 'n' && !isLetter(data[pos + 4]);
-            if (!bin) {
-                ++pos;
-                continue;
-            }
-            RtfTokenizer word(input);
-            word.pos_ = pos + 1;
-            word.controlWord();
-            pos = word.pos_ - 1;
+            RtfTokenizer tokenizer(input);
+            tokenizer.pos_ = next + 1;
+            tokenizer.controlWord();
+            dataEnd = tokenizer.pos_;
+            open = find('{', std::max(open, dataEnd));
+            close = find('}', std::max(close, dataEnd));
+            bin = findBin(std::max(bin, dataEnd));
+        } else if (next == open) {
+            open = find('{', next + 1);
+            if (!escaped(next) && ++depth > limit)
+                return false;
+        } else {
+            close = find('}', next + 1);
+            if (!escaped(next) && --depth == 0)
+                return true;
         }
     }
-    return deepest <= limit;
 }
 
 Token RtfTokenizer::next() {
