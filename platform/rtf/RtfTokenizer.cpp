@@ -80,8 +80,10 @@ bool RtfTokenizer::nestsWithin(QByteArrayView input, int limit) {
         return found ? static_cast<const char*>(found) - data : size;
     };
     const auto findBin = [&](qsizetype from) -> qsizetype {
-        const qsizetype found = from < size ? input.indexOf("\\bin", from) : -1;
-        return found < 0 ? size : found;
+        if (from >= size)
+            return size;
+        const void* found = memmem(data + from, size_t(size - from), "\\bin", 4);
+        return found ? static_cast<const char*>(found) - data : size;
     };
     qsizetype open = find('{', 0);
     qsizetype close = find('}', 0);
