@@ -73,7 +73,7 @@ RtfReadSession::RtfReadSession(const RtfLimits& limits, QTextCursor& cursor)
 
 int RtfReadSession::run(QByteArrayView input) {
     RtfTokenizer tokenizer(input);
-    groups_.reserve(size_t(limits_.maxGroupDepth) + 1);
+    groups_.reserve(size_t(std::clamp(limits_.maxGroupDepth, 0, 128)) + 1);
     for (Token token = tokenizer.next(); token.kind != TokenKind::End && !finished_;
          token = tokenizer.next()) {
         if (token.kind == TokenKind::GroupOpen) {
