@@ -2,6 +2,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPainter>
+#include <QPixmap>
 #include <QTemporaryDir>
 #include <QTextList>
 
@@ -234,7 +235,7 @@ TEST(RtfWriter, LeavesOutPicturesThatDoNotResolve) {
     EXPECT_EQ(plainText(r), QStringLiteral("ab"));
 }
 
-TEST(RtfWriter, ResolvesPicturesFromFilesAndEncodedBytes) {
+TEST(RtfWriter, ResolvesPicturesFromFilesBytesAndPixmaps) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("p.png"));
@@ -254,9 +255,14 @@ TEST(RtfWriter, ResolvesPicturesFromFilesAndEncodedBytes) {
     QTextImageFormat fromBytes;
     fromBytes.setName(QStringLiteral("mem:bytes"));
     cursor.insertImage(fromBytes);
+    document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("mem:pixmap")),
+                         QPixmap::fromImage(testPicture()));
+    QTextImageFormat fromPixmap;
+    fromPixmap.setName(QStringLiteral("mem:pixmap"));
+    cursor.insertImage(fromPixmap);
     const Read r = read(RtfWriter::write(document));
     const std::vector<QImage> images = imagesOf(*r.document);
-    ASSERT_EQ(images.size(), 2u);
+    ASSERT_EQ(images.size(), 3u);
     for (const QImage& image : images)
         EXPECT_EQ(image.convertToFormat(QImage::Format_ARGB32),
                   testPicture().convertToFormat(QImage::Format_ARGB32));
