@@ -36,6 +36,7 @@ platform::RtfLimits lowLimits() {
     limits.maxPictureBytes = 16 * 1024;
     limits.maxPictureSide = 256;
     limits.maxPictures = 4;
+    limits.maxPicturePixels = 3 * 256 * 256;
     limits.maxFontEntries = 64;
     limits.maxColorEntries = 64;
     return limits;
@@ -78,6 +79,22 @@ int checkPictures(const QTextDocument& document, const platform::RtfLimits& limi
     return pictures;
 }
 
+qint64 picturePixels(const QTextDocument& document) {
+    qint64 pixels = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.isImageFormat())
+                continue;
+            const QImage picture =
+                document.resource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name()))
+                    .value<QImage>();
+            pixels += qint64(picture.width()) * picture.height() * it.fragment().length();
+        }
+    }
+    return pixels;
+}
+
 // The text without what the writer leaves out by design: control
 // characters other than tab, and object replacement characters that stand
 // for no picture.
@@ -110,6 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     check(input.size() <= limits.maxInputBytes);
     check(checkPictures(document, limits) <= limits.maxPictures);
+    check(picturePixels(document) <= limits.maxPicturePixels);
     check(result.picturesDropped >= 0);
 
     const QByteArray written = platform::RtfWriter::write(document);

@@ -636,7 +636,8 @@ void RtfReadSession::finishPicture() {
         ++picturesDropped_;
         return;
     }
-    const QImage image = decodePicture(picture_, limits_.maxPictureSide);
+    const QImage image = decodePicture(
+        picture_, PictureBounds{limits_.maxPictureSide, limits_.maxPicturePixels - picturePixels_});
     const QSize shown = image.isNull() ? QSize() : shownSize(picture_, image.size());
     picture_.data.clear();
     if (image.isNull() || shown.width() > limits_.maxPictureSide ||
@@ -646,6 +647,7 @@ void RtfReadSession::finishPicture() {
     }
     builder_.insertPicture(image, shown);
     ++picturesInserted_;
+    picturePixels_ += qint64(image.width()) * image.height();
 }
 
 }  // namespace platform::rtf

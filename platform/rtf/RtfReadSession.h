@@ -91,6 +91,7 @@ private:
     bool pictureOverCount_ = false;
     int pictureNibble_ = -1;
     int picturesInserted_ = 0;
+    qint64 picturePixels_ = 0;  // of the pictures inserted
     int picturesDropped_ = 0;
 };
 
