@@ -284,9 +284,12 @@ ParagraphProperties RtfWriteSession::paragraphOf(const QTextBlock& block) const 
         paragraph.alignment = "\\qr";
     paragraph.list = block.textList();
     if (paragraph.list) {
-        // The hanging bullet of a Windows rich edit list.
-        paragraph.leftTwips = kListIndentTwips * 2 * std::max(1, paragraph.list->format().indent());
-        paragraph.firstLineTwips = -kListIndentTwips;
+        // The hanging bullet of a Windows rich edit list, where the text
+        // starts as it is shown here.
+        const qreal shownLeft =
+            format.leftMargin() + paragraph.list->format().indent() * document_.indentWidth();
+        paragraph.leftTwips = shownLeft > 0 ? twipsFromPixels(shownLeft) : 2 * kListIndentTwips;
+        paragraph.firstLineTwips = -std::min(kListIndentTwips, paragraph.leftTwips);
         return paragraph;
     }
     paragraph.leftTwips =

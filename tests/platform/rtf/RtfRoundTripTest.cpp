@@ -302,3 +302,34 @@ TEST(RtfWriter, WritesASelectionWithItsPictures) {
     // The bare fragment has lost the document's resources.
     EXPECT_TRUE(imagesOf(*read(RtfWriter::write(cursor.selection())).document).empty());
 }
+
+namespace {
+
+// A list paragraph goes to peers with its text where it shows here, the
+// bullet hanging in front of it.
+TEST(RtfWriter, WritesAListParagraphAtItsShownIndent) {
+    struct Case {
+        const char* name;
+        qreal leftMargin;
+        int listIndent;
+        QByteArray expected;
+    };
+    for (const Case& c : {Case{"margin only", 24, 0, "\\fi-360\\li360"},
+                          Case{"narrow margin", 8, 0, "\\fi-120\\li120"},
+                          Case{"no indent at all", 0, 0, "\\fi-360\\li720"}}) {
+        QTextDocument document;
+        QTextCursor cursor(&document);
+        QTextBlockFormat block;
+        block.setLeftMargin(c.leftMargin);
+        cursor.setBlockFormat(block);
+        QTextListFormat list;
+        list.setStyle(QTextListFormat::ListDisc);
+        list.setIndent(c.listIndent);
+        cursor.createList(list);
+        cursor.insertText("item");
+        const QByteArray rtf = RtfWriter::write(document);
+        EXPECT_TRUE(rtf.contains(c.expected)) << c.name << "\n" << rtf.constData();
+    }
+}
+
+}  // namespace
