@@ -72,7 +72,8 @@ int CNewMenuHook::decideOurs(const QMenu* menu) {
 
 int CNewMenuHook::SubclassMenuWindow(QWidget* window, std::uint32_t flags) {
     auto* menu = qobject_cast<QMenu*>(window);
-    if (!menu)
+    // A menu placed inside another widget has no window frame to theme.
+    if (!menu || !menu->isWindow())
         return 0;
     // The popup recorded at its initialisation is this window's menu: the
     // record is used up.

@@ -36,7 +36,6 @@ public:
     // Flags of CMenuHookData.
     static constexpr std::uint32_t kShown = 0x1;
     static constexpr std::uint32_t kFrameChanged = 0x2;
-    static constexpr std::uint32_t kPrinting = 0x8;
 
     // Dialog flags.
     static constexpr int kDialogAttachHandler = 0x1;

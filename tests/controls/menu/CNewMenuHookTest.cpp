@@ -452,6 +452,65 @@ TEST_F(CNewMenuHookTest, XpColoursAreTheFrameStripeAndDarkOutline) {
     EXPECT_EQ(colorAt(image, image.width() - 2, h / 2), MixColor86(window, back));
 }
 
+TEST_F(CNewMenuHookTest, InnerRectangleAndBackgroundFollowTheShadowSetting) {
+    struct Case {
+        bool dropShadow;
+        bool xp;
+        int innerEnd;
+    };
+    const Case cases[] = {{true, false, 3}, {false, false, 7}, {true, true, 3}, {false, true, 7}};
+    XpTheme xp;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(testing::Message() << "shadow " << test.dropShadow << " xp " << test.xp);
+        const MenuSystemValuesScope values(valuesWith(test.dropShadow));
+        CMenuTheme& theme = test.xp ? static_cast<CMenuTheme&>(xp.record()) : theme_.record();
+        CMenuTheme::SetCurrentTheme(&theme);
+        auto menu = newMenu();
+        QMenu& popup = *menu->menu();
+        ASSERT_TRUE(show(popup));
+
+        QRect inner;
+        ASSERT_EQ(theme.GetInnerRect(&popup, inner), 1);
+        const QRect frame = popup.frameGeometry();
+        EXPECT_EQ(inner.topLeft(), frame.topLeft() + QPoint(2, 2));
+        EXPECT_EQ(inner.x() + inner.width(), frame.x() + frame.width() - test.innerEnd);
+        EXPECT_EQ(inner.y() + inner.height(), frame.y() + frame.height() - test.innerEnd);
+
+        // The background reaches 2 pixels left of the client area and stops
+        // 1 pixel before its right edge.
+        QImage picture(popup.size(), QImage::Format_RGB32);
+        picture.fill(Qt::black);
+        {
+            QPainter painter(&picture);
+            EXPECT_EQ(theme.EraseBackground(&popup, &painter), 1);
+        }
+        const SkinColorRef expected =
+            test.xp ? GetMenuBarColor(menu.get()) : sys(MenuSysColor::Menu);
+        const QRect client = popup.contentsRect();
+        const int middle = client.y() + client.height() / 2;
+        const int right = client.x() + client.width();
+        EXPECT_EQ(colorAt(picture, client.x() - 2, middle), expected);
+        EXPECT_EQ(colorAt(picture, right - 2, middle), expected);
+        EXPECT_EQ(colorAt(picture, right - 1, middle), SkinRgb(0, 0, 0));
+        EXPECT_EQ(colorAt(picture, client.x(), client.y() - 1), SkinRgb(0, 0, 0));
+        popup.hide();
+        QApplication::processEvents();
+    }
+}
+
+TEST_F(CNewMenuHookTest, AMenuInsideAWidgetIsNotTakenIn) {
+    CNewMenu::SetThemeAllMenus(1);
+    QWidget holder;
+    QMenu inside(&holder);
+    inside.setWindowFlags(Qt::Widget);
+    inside.addAction(QStringLiteral("하나"));
+    holder.show();
+    inside.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(inside.isVisible());
+    EXPECT_EQ(CNewMenuHook::FindHookData(&inside), nullptr);
+}
+
 struct FramePixel {
     int x;
     int y;
