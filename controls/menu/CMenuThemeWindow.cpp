@@ -160,9 +160,14 @@ void CMenuTheme::CaptureScreen(QWidget* window) {
     QScreen* screen = window->screen();
     if (screen && QGuiApplication::platformName() == QLatin1String("xcb")) {
         const QPoint at = data->position - screen->geometry().topLeft();
-        data->screenCopy = screen->grabWindow(0, at.x(), at.y(), size.width(), size.height())
-                               .toImage()
-                               .convertToFormat(QImage::Format_RGB32);
+        QImage grabbed = screen->grabWindow(0, at.x(), at.y(), size.width(), size.height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+        // A scaled screen gives device pixels; the shadow works in the
+        // popup's own.
+        if (!grabbed.isNull() && grabbed.size() != size)
+            grabbed = grabbed.scaled(size);
+        data->screenCopy = grabbed;
     }
     if (data->screenCopy.size() != size) {
         data->screenCopy = QImage(size, QImage::Format_RGB32);
