@@ -540,6 +540,6 @@ void CRichEditCtrlEx::insertFromMimeData(const QMimeData*) {}
 
 QMimeData* CRichEditCtrlEx::createMimeDataFromSelection() const {
     QMimeData* data = QTextEdit::createMimeDataFromSelection();
-    data->setData(kRtfMimeType, platform::RtfWriter::write(textCursor().selection()));
+    data->setData(kRtfMimeType, platform::RtfWriter::write(textCursor()));
     return data;
 }

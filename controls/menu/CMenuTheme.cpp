@@ -34,28 +34,6 @@ CMenuTheme::~CMenuTheme() {
         currentTheme() = nullptr;
 }
 
-int CMenuTheme::OnMenuWindowCreated(QWidget*) {
-    return 0;
-}
-int CMenuTheme::OnMenuWindowDestroyed(QWidget*) {
-    return 0;
-}
-int CMenuTheme::PaintBorder(QWidget*, QPainter*, bool) {
-    return 0;
-}
-int CMenuTheme::EraseBackground(QWidget*, QPainter*) {
-    return 0;
-}
-int CMenuTheme::AdjustClientArea(QWidget*, QRect&) {
-    return 0;
-}
-int CMenuTheme::AdjustWindowPos(QWidget*, QRect&) {
-    return 0;
-}
-int CMenuTheme::GetInnerRect(QWidget*, QRect&) {
-    return 0;
-}
-
 int CMenuTheme::AddTheme(CMenuTheme* theme) {
     auto& themes = registry();
     if (!themes)

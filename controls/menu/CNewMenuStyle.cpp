@@ -9,6 +9,7 @@
 
 #include "controls/menu/CMenuTheme.h"
 #include "controls/menu/CNewMenu.h"
+#include "controls/menu/CNewMenuHook.h"
 #include "controls/menu/CNewMenuItemData.h"
 #include "controls/menu/NewMenuPopup.h"
 
@@ -155,12 +156,39 @@ int CNewMenuStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
     return QProxyStyle::pixelMetric(metric, option, widget);
 }
 
+CMenuTheme* CNewMenuStyle::borderingTheme(const QWidget* widget) {
+    const CNewMenuHook::CMenuHookData* data = CNewMenuHook::FindHookData(widget);
+    CMenuTheme* theme = CMenuTheme::CurrentTheme();
+    if (!data || !data->ours || !(data->flags & CNewMenuHook::kFrameChanged) || !theme ||
+        !theme->HasOwnBorder())
+        return nullptr;
+    return theme;
+}
+
+void CNewMenuStyle::paintThemeFrame(CMenuTheme& theme, QPainter* painter, const QWidget* widget) {
+    auto* window = const_cast<QWidget*>(widget);
+    CNewMenuHook::CMenuHookData* data = CNewMenuHook::FindHookData(widget);
+    data->borderStarted = 1;
+    theme.EraseBackground(window, painter);
+    // Qt paints no frame of its own here, so both passes follow each other.
+    theme.PaintBorder(window, painter, false);
+    theme.PaintBorder(window, painter, true);
+}
+
 void CNewMenuStyle::drawMenuFrame(PrimitiveElement element, const QStyleOption* option,
                                   QPainter* painter, const QWidget* widget) const {
+    if (CMenuTheme* theme = borderingTheme(widget)) {
+        if (element == PE_PanelMenu)
+            paintThemeFrame(*theme, painter, widget);
+        return;
+    }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
 int CNewMenuStyle::menuFrameMetric(PixelMetric metric, const QStyleOption* option,
                                    const QWidget* widget) const {
+    // A bordered popup's inset is its contents margins (the theme's).
+    if (borderingTheme(widget))
+        return 0;
     return QProxyStyle::pixelMetric(metric, option, widget);
 }

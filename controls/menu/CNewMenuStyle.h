@@ -14,6 +14,7 @@
 
 class QMenu;
 class QStyleOptionMenuItem;
+class CMenuTheme;
 class CNewMenu;
 class CNewMenuItemData;
 
@@ -59,4 +60,8 @@ private:
                        const QWidget* widget) const;
     int menuFrameMetric(PixelMetric metric, const QStyleOption* option,
                         const QWidget* widget) const;
+    // The current theme when it paints the popup's border (CNewMenuHook took
+    // the popup in and the popup is ours), else none.
+    static CMenuTheme* borderingTheme(const QWidget* widget);
+    static void paintThemeFrame(CMenuTheme& theme, QPainter* painter, const QWidget* widget);
 };

@@ -1,5 +1,6 @@
 #include "controls/menu/MenuThemeStartup.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -96,9 +97,12 @@ void MenuThemeStartup::End() {
     FamilyState& state = family();
     if (!state.started)
         return;
-    for (const auto& theme : state.themes)
-        if (CMenuTheme::FindTheme(theme->id) == theme.get())
-            CMenuTheme::RemoveTheme(theme->id);
+    // A record that a caller took out of the registry is the caller's now.
+    const std::vector<CMenuTheme*>& registered = CMenuTheme::Themes();
+    for (auto& theme : state.themes)
+        if (std::find(registered.begin(), registered.end(), theme.get()) == registered.end())
+            theme.release();
+    // Deleting a record takes it out of the registry.
     state.themes.clear();
     MenuImageSources::DeleteList();
     if (state.madeApplicationStyle)

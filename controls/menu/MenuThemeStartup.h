@@ -3,9 +3,9 @@
 // records with their operations, registered in the order 6, 7, 0, 1, 2, 3,
 // 8, 9, 4, 5 with theme 2 current; the high-contrast state of the system
 // values at start-up; and the proxy style made the application's when
-// theme-all-menus is on. The end takes the records out of the registry,
-// deletes them, forgets the image-source list and puts the application's
-// plain style back when the start made it a proxy.
+// theme-all-menus is on. The end deletes the records still registered (a
+// record a caller removed is the caller's), forgets the image-source list and puts the
+// application's plain style back when the start made it a proxy.
 //
 // A program starts the family after its QApplication exists, by holding a
 // MenuThemeStartup for its lifetime (tests do the same per test).

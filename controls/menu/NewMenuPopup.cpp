@@ -28,7 +28,10 @@ bool isMenuCharacter(const QKeyEvent& event) {
 
 }  // namespace
 
-NewMenuPopup::NewMenuPopup(QWidget* parent) : QMenu(parent) {}
+NewMenuPopup::NewMenuPopup(QWidget* parent) : QMenu(parent) {
+    // A title is a separator at the top; Qt would hide a leading separator.
+    setSeparatorsCollapsible(false);
+}
 
 std::uintptr_t NewMenuPopup::command(const QAction& action) {
     return action.property(kCommandProperty).value<qulonglong>();

@@ -1,5 +1,7 @@
 #include "platform/rtf/RtfCodePage.h"
 
+#include <array>
+
 #include "platform/Cp949Codec.h"
 
 namespace platform::rtf {
@@ -19,6 +21,54 @@ QString decodeWestern(const QByteArray& bytes) {
         const auto b = static_cast<unsigned char>(c);
         *out++ = (b >= 0x80 && b <= 0x9F) ? QChar(kWestern80To9F[b - 0x80]) : QChar(b);
     }
+    return text;
+}
+
+// The characters of code page 949's double-byte codes, asked of the codec
+// once per code and kept for the thread; 0 = not asked yet, U+FFFF = not a
+// single character (U+FFFF itself is never decoded).
+class KoreanPairs {
+public:
+    char16_t of(unsigned char lead, unsigned char trail) {
+        char16_t& entry = table_[lead << 8 | trail];
+        if (entry == 0) {
+            const char pair[2] = {char(lead), char(trail)};
+            const QString decoded = Cp949Codec::decode(QByteArray(pair, 2));
+            entry = decoded.size() == 1 && decoded[0] != QChar::ReplacementCharacter
+                        ? decoded[0].unicode()
+                        : kNotACharacter;
+        }
+        return entry;
+    }
+
+    static constexpr char16_t kNotACharacter = 0xFFFF;
+
+private:
+    std::array<char16_t, 65536> table_{};
+};
+
+// Text of plain characters and double-byte codes goes through the kept
+// table; anything else (a broken code, a lone byte) through the codec.
+QString decodeKorean(const QByteArray& bytes) {
+    thread_local auto* pairs = new KoreanPairs;
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype size = bytes.size();
+    for (qsizetype i = 0; i < size;) {
+        if (in[i] < 0x80) {
+            *out++ = QChar(in[i++]);
+            continue;
+        }
+        if (i + 1 >= size || !Cp949Codec::isLeadByte(in[i]))
+            return Cp949Codec::decode(bytes);
+        const char16_t character = pairs->of(in[i], in[i + 1]);
+        if (character == KoreanPairs::kNotACharacter)
+            return Cp949Codec::decode(bytes);
+        *out++ = QChar(character);
+        i += 2;
+    }
+    text.truncate(out - text.constData());
     return text;
 }
 
@@ -59,7 +109,7 @@ QString decodeCodePage(const QByteArray& bytes, int codePage) {
         return QString::fromLatin1(bytes);
     switch (codePage) {
         case kCodePageKorean:
-            return Cp949Codec::decode(bytes);
+            return decodeKorean(bytes);
         case kCodePageWestern:
             return decodeWestern(bytes);
         default:

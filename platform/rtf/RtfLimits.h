@@ -14,6 +14,9 @@ struct RtfLimits {
     qsizetype maxPictureBytes = 8 * 1024 * 1024;
     int maxPictureSide = 4096;
     int maxPictures = 500;
+    // All pictures of one text together, decoded: 64 Mi pixels, 256 MiB at
+    // 32 bits a pixel.
+    qint64 maxPicturePixels = 64 * 1024 * 1024;
     int maxFontEntries = 1000;
     int maxColorEntries = 1000;
 };

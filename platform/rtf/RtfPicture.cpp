@@ -1,6 +1,7 @@
 #include "platform/rtf/RtfPicture.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <limits>
 
@@ -24,23 +25,24 @@ quint16 u16(const QByteArray& data, qsizetype at) {
     return quint16(p[0] | p[1] << 8);
 }
 
-bool fits(QSize size, int maxSide) {
-    return size.width() > 0 && size.height() > 0 && size.width() <= maxSide &&
-           size.height() <= maxSide;
+bool fits(QSize size, const PictureBounds& bounds) {
+    return size.width() > 0 && size.height() > 0 && size.width() <= bounds.maxSide &&
+           size.height() <= bounds.maxSide &&
+           qint64(size.width()) * size.height() <= bounds.maxPixels;
 }
 
 // Decodes encoded image data of exactly one format, looking at the size its
 // header declares before any pixel is decoded.
-QImage decodeEncoded(const QByteArray& data, const char* format, int maxSide) {
+QImage decodeEncoded(const QByteArray& data, const char* format, const PictureBounds& bounds) {
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
     reader.setAutoDetectImageFormat(false);
-    if (!reader.canRead() || !fits(reader.size(), maxSide))
+    if (!reader.canRead() || !fits(reader.size(), bounds))
         return {};
     QImage image = reader.read();
-    if (image.isNull() || !fits(image.size(), maxSide))
+    if (image.isNull() || !fits(image.size(), bounds))
         return {};
     return image;
 }
@@ -52,7 +54,7 @@ void putU32(QByteArray& out, quint32 value) {
 
 // Where the pixel bits of a device-independent bitmap start, counted from
 // the start of its info header; 0 when the header does not make sense.
-qsizetype dibBitsOffset(const QByteArray& dib, int maxSide) {
+qsizetype dibBitsOffset(const QByteArray& dib, const PictureBounds& bounds) {
     if (dib.size() < 12)
         return 0;
     const quint32 headerSize = u32(dib, 0);
@@ -76,7 +78,10 @@ qsizetype dibBitsOffset(const QByteArray& dib, int maxSide) {
     } else {
         return 0;
     }
-    if (width <= 0 || width > maxSide || height == 0 || std::llabs(height) > maxSide)
+    const auto side = [](qint64 value) {
+        return int(std::min<qint64>(std::llabs(value), INT_MAX));
+    };
+    if (width <= 0 || !fits(QSize(side(width), side(height)), bounds))
         return 0;
     qint64 paletteEntries = colorsUsed;
     if (paletteEntries == 0 && bitCount <= 8)
@@ -90,9 +95,9 @@ qsizetype dibBitsOffset(const QByteArray& dib, int maxSide) {
     return qsizetype(offset);
 }
 
-QImage decodeDeviceBitmap(const RtfPicture& picture, int maxSide) {
+QImage decodeDeviceBitmap(const RtfPicture& picture, const PictureBounds& bounds) {
     const QSize size(picture.width, picture.height);
-    if (!fits(size, maxSide))
+    if (!fits(size, bounds))
         return {};
     const int bpp = picture.bitsPerPixel;
     if (bpp != 1 && bpp != 24 && bpp != 32)
@@ -200,12 +205,40 @@ int shownSide(int goalTwips, int scalePercent, int metafileHimetric, int imageSi
     return int(std::clamp<qint64>(pixels, 1, std::numeric_limits<int>::max()));
 }
 
+// A top-down bitmap (negative height) turned bottom-up, the one order every
+// bitmap reader knows; empty when its rows are not all there or compressed.
+QByteArray bottomUp(const QByteArray& dib, qsizetype bitsOffset) {
+    const qint64 width = qint32(u32(dib, 4));
+    const qint64 rows = -qint64(qint32(u32(dib, 8)));
+    const int bitCount = u16(dib, 14);
+    const quint32 compression = u32(dib, 16);
+    constexpr quint32 kUncompressed = 0;
+    constexpr quint32 kBitFields = 3;
+    if (compression != kUncompressed && compression != kBitFields)
+        return {};
+    const qint64 stride = (width * bitCount + 31) / 32 * 4;
+    if (stride <= 0 || bitsOffset + stride * rows > dib.size())
+        return {};
+    QByteArray flipped = dib.left(bitsOffset);
+    flipped.reserve(bitsOffset + stride * rows);
+    for (qint64 row = rows - 1; row >= 0; --row)
+        flipped.append(dib.constData() + bitsOffset + row * stride, qsizetype(stride));
+    const quint32 height = quint32(rows);
+    for (int i = 0; i < 4; ++i)
+        flipped[8 + i] = char((height >> (8 * i)) & 0xFF);
+    return flipped;
+}
+
 }  // namespace
 
-QImage decodeDib(const QByteArray& dib, int maxSide) {
-    const qsizetype bitsOffset = dibBitsOffset(dib, maxSide);
+QImage decodeDib(const QByteArray& dib, const PictureBounds& bounds) {
+    const qsizetype bitsOffset = dibBitsOffset(dib, bounds);
     if (bitsOffset == 0)
         return {};
+    if (u32(dib, 0) >= 40 && qint32(u32(dib, 8)) < 0) {
+        const QByteArray flipped = bottomUp(dib, bitsOffset);
+        return flipped.isEmpty() ? QImage() : decodeDib(flipped, bounds);
+    }
     constexpr qsizetype kFileHeaderSize = 14;
     QByteArray file;
     file.reserve(kFileHeaderSize + dib.size());
@@ -214,25 +247,25 @@ QImage decodeDib(const QByteArray& dib, int maxSide) {
     putU32(file, 0);
     putU32(file, quint32(kFileHeaderSize + bitsOffset));
     file.append(dib);
-    return decodeEncoded(file, "bmp", maxSide);
+    return decodeEncoded(file, "bmp", bounds);
 }
 
-QImage decodePicture(const RtfPicture& picture, int maxSide) {
+QImage decodePicture(const RtfPicture& picture, const PictureBounds& bounds) {
     if (picture.tooLarge || picture.data.isEmpty())
         return {};
     switch (picture.kind) {
         case PictureKind::Png:
-            return decodeEncoded(picture.data, "png", maxSide);
+            return decodeEncoded(picture.data, "png", bounds);
         case PictureKind::Jpeg:
-            return decodeEncoded(picture.data, "jpeg", maxSide);
+            return decodeEncoded(picture.data, "jpeg", bounds);
         case PictureKind::DeviceIndependentBitmap:
-            return decodeDib(picture.data, maxSide);
+            return decodeDib(picture.data, bounds);
         case PictureKind::DeviceBitmap:
-            return decodeDeviceBitmap(picture, maxSide);
+            return decodeDeviceBitmap(picture, bounds);
         case PictureKind::WindowsMetafile:
-            return decodeDib(dibInWindowsMetafile(picture.data), maxSide);
+            return decodeDib(dibInWindowsMetafile(picture.data), bounds);
         case PictureKind::EnhancedMetafile:
-            return decodeDib(dibInEnhancedMetafile(picture.data), maxSide);
+            return decodeDib(dibInEnhancedMetafile(picture.data), bounds);
         case PictureKind::Unknown:
             break;
     }

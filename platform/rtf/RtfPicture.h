@@ -37,14 +37,20 @@ struct RtfPicture {
     bool tooLarge = false;  // the data passed the byte limit and was not kept
 };
 
+// How large a decoded picture may be.
+struct PictureBounds {
+    int maxSide = 0;
+    qint64 maxPixels = 0;
+};
+
 // Decodes the picture; a null image when the data is not a picture of its
-// kind or a side passes maxSide.
-QImage decodePicture(const RtfPicture& picture, int maxSide);
+// kind or its size, as declared or decoded, passes the bounds.
+QImage decodePicture(const RtfPicture& picture, const PictureBounds& bounds);
 
 // The size the picture is shown at, in pixels (96 dpi: 15 twips a pixel).
 QSize shownSize(const RtfPicture& picture, QSize imageSize);
 
 // A device-independent bitmap (BITMAPINFO and bits, no file header).
-QImage decodeDib(const QByteArray& dib, int maxSide);
+QImage decodeDib(const QByteArray& dib, const PictureBounds& bounds);
 
 }  // namespace platform::rtf

@@ -1,28 +1,18 @@
 #include "platform/rtf/RtfReadSession.h"
 
 #include <algorithm>
-#include <atomic>
 
-#include <QTextBlock>
-#include <QTextDocument>
-#include <QTextImageFormat>
-#include <QTextList>
 #include <QUrl>
 
-#include "platform/FontFaces.h"
-#include "platform/FontUnits.h"
-#include "platform/rtf/RtfCodePage.h"
 #include "platform/rtf/RtfControlWords.h"
 
 namespace platform::rtf {
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
 // Rich edit's own bounds: indents within 22 inches, sizes up to 1638 points.
 constexpr int kMaxIndentTwips = 31680;
 constexpr int kMaxHalfPoints = 3276;
 constexpr qsizetype kMaxFieldInstruction = 4096;
-constexpr qsizetype kMaxFaceNameBytes = 256;
 
 // A toggle word: \b and \b1 switch on, \b0 off.
 bool toggle(const Token& token) {
@@ -47,16 +37,6 @@ QTextCharFormat::UnderlineStyle underlineStyleOf(QByteArrayView name) {
     if (name == "ulthd")
         return QTextCharFormat::DotLine;
     return QTextCharFormat::SingleUnderline;
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // The http or https target of a HYPERLINK field instruction; empty for any
@@ -86,24 +66,14 @@ QString hyperlinkTarget(const QByteArray& instruction) {
     return url.toString();
 }
 
-QUrl uniquePictureName(QTextDocument* document) {
-    static std::atomic<quint64> counter{0};
-    for (;;) {
-        const QUrl name(QStringLiteral("rtf-picture:%1").arg(++counter));
-        if (!document->resource(QTextDocument::ImageResource, name).isValid())
-            return name;
-    }
-}
-
 }  // namespace
 
 RtfReadSession::RtfReadSession(const RtfLimits& limits, QTextCursor& cursor)
-    : limits_(limits), cursor_(cursor) {}
+    : limits_(limits), tables_(limits), builder_(cursor, tables_) {}
 
 int RtfReadSession::run(QByteArrayView input) {
     RtfTokenizer tokenizer(input);
-    hostParagraphHasText_ = cursor_.block().length() > 1;
-    groups_.reserve(size_t(limits_.maxGroupDepth) + 1);
+    groups_.reserve(size_t(std::clamp(limits_.maxGroupDepth, 0, 128)) + 1);
     for (Token token = tokenizer.next(); token.kind != TokenKind::End && !finished_;
          token = tokenizer.next()) {
         if (token.kind == TokenKind::GroupOpen) {
@@ -118,7 +88,8 @@ int RtfReadSession::run(QByteArrayView input) {
             continue;
         if (groups_.back().destination == Destination::Skip)
             continue;
-        if (skipRemaining_ > 0 && token.kind != TokenKind::Text) {
+        if (skipRemaining_ > 0 && token.kind != TokenKind::Text &&
+            token.kind != TokenKind::HexBytes) {
             // A skipped fallback character after \uN.
             --skipRemaining_;
             continue;
@@ -130,11 +101,11 @@ int RtfReadSession::run(QByteArrayView input) {
             case TokenKind::ControlSymbol:
                 controlSymbol(token.symbol);
                 break;
-            case TokenKind::HexByte:
-                hexByte(token.byte);
+            case TokenKind::HexBytes:
+                textBytes(token.bytes, true);
                 break;
             case TokenKind::Text:
-                textBytes(token.bytes);
+                textBytes(token.bytes, false);
                 break;
             case TokenKind::Binary:
                 binary(token.bytes);
@@ -148,9 +119,7 @@ int RtfReadSession::run(QByteArrayView input) {
     // A text cut short closes its open groups.
     while (!groups_.empty())
         closeGroup();
-    flushRun(false);
-    if (!paragraphPending_)
-        applyParagraphFormat(finalParagraph_);
+    builder_.finish(finalParagraph_);
     return picturesDropped_;
 }
 
@@ -159,6 +128,12 @@ void RtfReadSession::openGroup() {
     starPending_ = false;
     if (finished_)
         return;
+    // The caller has checked the nesting; this only keeps the stack bounded
+    // should the two ever disagree.
+    if (int(groups_.size()) >= limits_.maxGroupDepth) {
+        finished_ = true;
+        return;
+    }
     GroupState state = groups_.empty() ? GroupState{} : groups_.back();
     state.ownsField = state.ownsPicture = state.ownsFontEntry = false;
     if (state.destination == Destination::ListNumbering)
@@ -176,7 +151,7 @@ void RtfReadSession::closeGroup() {
     if (closing.ownsPicture)
         finishPicture();
     if (closing.ownsFontEntry)
-        commitFontEntry();
+        tables_.endFont();
     if (closing.ownsField && !fieldInstructions_.empty())
         fieldInstructions_.pop_back();
     if (closing.destination == Destination::ListNumbering && !groups_.empty())
@@ -210,9 +185,7 @@ bool RtfReadSession::destinationWord(Word word, bool starred) {
             return true;
         case Word::Colortbl:
             group.destination = Destination::ColorTable;
-            colors_.clear();
-            colorGiven_ = false;
-            red_ = green_ = blue_ = 0;
+            tables_.beginColors();
             return true;
         case Word::Field:
             if (group.destination == Destination::Text)
@@ -257,10 +230,10 @@ bool RtfReadSession::characterWord(Word word, const Token& token) {
     const int value = token.parameter;
     switch (word) {
         case Word::Ansicpg:
-            ansiCodePage_ = supportedCodePage(value);
+            tables_.setAnsiCodePage(value);
             return true;
         case Word::Deff:
-            defaultFont_ = value;
+            tables_.setDefaultFont(value);
             return true;
         case Word::Uc:
             group.unicodeSkip = std::max(0, value);
@@ -274,10 +247,7 @@ bool RtfReadSession::characterWord(Word word, const Token& token) {
             return true;
         case Word::F:
             if (group.destination == Destination::FontTable) {
-                if (fontEntryIndex_ >= 0)
-                    commitFontEntry();
-                fontEntryIndex_ = value;
-                fontEntryCharset_ = kCharsetDefault;
+                tables_.beginFont(value);
                 group.ownsFontEntry = true;
             } else {
                 chars.font = value;
@@ -308,7 +278,7 @@ bool RtfReadSession::characterWord(Word word, const Token& token) {
             return true;
         case Word::Fcharset:
             if (group.destination == Destination::FontTable)
-                fontEntryCharset_ = value;
+                tables_.setFontCharset(value);
             return true;
         case Word::Fs:
             chars.halfPoints = value > 0 ? std::min(value, kMaxHalfPoints) : 0;
@@ -358,9 +328,12 @@ bool RtfReadSession::characterWord(Word word, const Token& token) {
         case Word::Green:
         case Word::Blue:
             if (group.destination == Destination::ColorTable) {
-                const int component = std::clamp(value, 0, 255);
-                (word == Word::Red ? red_ : word == Word::Green ? green_ : blue_) = component;
-                colorGiven_ = true;
+                if (word == Word::Red)
+                    tables_.setRed(value);
+                else if (word == Word::Green)
+                    tables_.setGreen(value);
+                else
+                    tables_.setBlue(value);
             }
             return true;
         default:
@@ -515,7 +488,7 @@ void RtfReadSession::controlSymbol(char symbol) {
         case '\\':
         case '{':
         case '}':
-            hexByte(static_cast<unsigned char>(symbol));
+            textBytes(QByteArrayView(&symbol, 1), true);
             return;
         case '~':
             appendCharacter(QChar(0x00A0));
@@ -533,7 +506,7 @@ void RtfReadSession::controlSymbol(char symbol) {
     }
 }
 
-void RtfReadSession::textBytes(QByteArrayView bytes) {
+void RtfReadSession::textBytes(QByteArrayView bytes, bool escaped) {
     if (skipRemaining_ > 0) {
         const qsizetype skipped = std::min<qsizetype>(skipRemaining_, bytes.size());
         skipRemaining_ -= int(skipped);
@@ -544,37 +517,21 @@ void RtfReadSession::textBytes(QByteArrayView bytes) {
     switch (groups_.back().destination) {
         case Destination::Text:
             if (acceptsText())
-                appendBytes(bytes);
+                builder_.appendBytes(groups_.back().chars, bytes);
             return;
         case Destination::FontTable:
-            fontTableText(bytes);
+            tables_.fontText(bytes);
             return;
         case Destination::ColorTable:
-            colorTableText(bytes);
+            if (!escaped)
+                tables_.colorText(bytes);
             return;
         case Destination::FieldInstruction:
             fieldInstructionText(bytes);
             return;
         case Destination::Picture:
-            pictureHex(bytes);
-            return;
-        default:
-            return;
-    }
-}
-
-void RtfReadSession::hexByte(unsigned char byte) {
-    const char c = char(byte);
-    switch (groups_.back().destination) {
-        case Destination::Text:
-            if (acceptsText())
-                appendByte(byte);
-            return;
-        case Destination::FontTable:
-            fontTableText(QByteArrayView(&c, 1));
-            return;
-        case Destination::FieldInstruction:
-            fieldInstructionText(QByteArrayView(&c, 1));
+            if (!escaped)
+                pictureHex(bytes);
             return;
         default:
             return;
@@ -600,8 +557,7 @@ void RtfReadSession::unicodeCharacter(int value) {
     if (group.destination == Destination::Text) {
         appendCharacter(character);
     } else if (group.destination == Destination::FontTable) {
-        decodeFontEntryBytes();
-        fontEntryFace_.append(character);
+        tables_.fontCharacter(character);
     }
 }
 
@@ -609,189 +565,13 @@ bool RtfReadSession::acceptsText() const {
     return groups_.back().destination == Destination::Text && !groups_.back().chars.hidden;
 }
 
-void RtfReadSession::appendByte(unsigned char byte) {
-    const char c = char(byte);
-    appendBytes(QByteArrayView(&c, 1));
-}
-
-void RtfReadSession::appendBytes(QByteArrayView bytes) {
-    prepareRun();
-    const int codePage = codePageOf(runState_);
-    if (codePage != pendingCodePage_) {
-        decodePending(false);
-        pendingCodePage_ = codePage;
-    }
-    pendingBytes_.append(bytes);
-}
-
 void RtfReadSession::appendCharacter(QChar character) {
-    if (!acceptsText())
-        return;
-    prepareRun();
-    decodePending(false);
-    runText_.append(character);
-}
-
-void RtfReadSession::prepareRun() {
-    startParagraphIfPending();
-    const CharState& chars = groups_.back().chars;
-    if (chars == runState_)
-        return;
-    flushRun(true);
-    runState_ = chars;
-}
-
-void RtfReadSession::decodePending(bool keepIncompleteTail) {
-    if (pendingBytes_.isEmpty())
-        return;
-    const int tail = keepIncompleteTail ? incompleteTail(pendingBytes_, pendingCodePage_) : 0;
-    runText_.append(
-        decodeCodePage(pendingBytes_.first(pendingBytes_.size() - tail), pendingCodePage_));
-    pendingBytes_.remove(0, pendingBytes_.size() - tail);
-}
-
-void RtfReadSession::flushRun(bool keepIncompleteTail) {
-    decodePending(keepIncompleteTail);
-    if (runText_.isEmpty())
-        return;
-    cursor_.insertText(runText_, formatFor(runState_));
-    runText_.clear();
-}
-
-void RtfReadSession::startParagraphIfPending() {
-    if (!paragraphPending_)
-        return;
-    paragraphPending_ = false;
-    flushRun(false);
-    cursor_.insertBlock(QTextBlockFormat(), formatFor(runState_));
+    if (acceptsText())
+        builder_.appendCharacter(groups_.back().chars, character);
 }
 
 void RtfReadSession::endParagraph() {
-    startParagraphIfPending();
-    flushRun(false);
-    applyParagraphFormat(groups_.back().paragraph);
-    paragraphPending_ = true;
-}
-
-void RtfReadSession::applyParagraphFormat(const ParagraphState& paragraph) {
-    const bool first = firstParagraph_;
-    firstParagraph_ = false;
-    if (first && hostParagraphHasText_)
-        return;
-    QTextBlockFormat format;
-    format.setAlignment(paragraph.alignment);
-    if (paragraph.list == ListKind::None) {
-        format.setLeftMargin(double(paragraph.leftTwips) / kTwipsPerPixel);
-        format.setTextIndent(double(paragraph.firstLineTwips) / kTwipsPerPixel);
-        format.setRightMargin(double(paragraph.rightTwips) / kTwipsPerPixel);
-    }
-    cursor_.setBlockFormat(format);
-    if (paragraph.list == ListKind::None)
-        return;
-    const int block = cursor_.block().blockNumber();
-    if (lastList_ && lastListKind_ == paragraph.list && lastListBlock_ == block - 1) {
-        lastList_->add(cursor_.block());
-    } else {
-        QTextListFormat list;
-        list.setStyle(paragraph.list == ListKind::Bullet ? QTextListFormat::ListDisc
-                                                         : QTextListFormat::ListDecimal);
-        list.setIndent(1);
-        lastList_ = cursor_.createList(list);
-        lastListKind_ = paragraph.list;
-    }
-    lastListBlock_ = block;
-}
-
-QTextCharFormat RtfReadSession::formatFor(const CharState& chars) {
-    if (lastFormat_ && lastFormat_->first == chars)
-        return lastFormat_->second;
-    QTextCharFormat format;
-    const auto font = fonts_.constFind(fontOf(chars));
-    if (font != fonts_.constEnd() && !font->face.isEmpty())
-        format.setFontFamilies(withKoreanFallbacks(font->face));
-    const int halfPoints = chars.doubleByte && chars.doubleByteHalfPoints > 0
-                               ? chars.doubleByteHalfPoints
-                               : chars.halfPoints;
-    if (halfPoints > 0)
-        format.setFontPointSize(pointsFromHalfPoints(halfPoints));
-    if (chars.bold || (chars.doubleByte && chars.doubleByteBold))
-        format.setFontWeight(QFont::Bold);
-    if (chars.italic || (chars.doubleByte && chars.doubleByteItalic))
-        format.setFontItalic(true);
-    if (chars.underline != QTextCharFormat::NoUnderline)
-        format.setUnderlineStyle(chars.underline);
-    if (chars.strike)
-        format.setFontStrikeOut(true);
-    if (chars.verticalAlignment != QTextCharFormat::AlignNormal)
-        format.setVerticalAlignment(chars.verticalAlignment);
-    const auto colorAt = [this](int index) -> std::optional<QColor> {
-        return index > 0 && index < colors_.size() ? colors_[index] : std::nullopt;
-    };
-    if (const auto color = colorAt(chars.foreground))
-        format.setForeground(*color);
-    if (const auto color = colorAt(chars.background))
-        format.setBackground(*color);
-    if (chars.link > 0 && chars.link <= links_.size()) {
-        format.setAnchor(true);
-        format.setAnchorHref(links_[chars.link - 1]);
-    }
-    lastFormat_.emplace(chars, format);
-    return format;
-}
-
-int RtfReadSession::fontOf(const CharState& chars) const {
-    if (chars.doubleByte && chars.doubleByteFont >= 0)
-        return chars.doubleByteFont;
-    return chars.font >= 0 ? chars.font : defaultFont_;
-}
-
-int RtfReadSession::codePageOf(const CharState& chars) const {
-    const auto entry = fonts_.constFind(fontOf(chars));
-    const int charset = entry != fonts_.constEnd() ? entry->charset : kCharsetDefault;
-    return codePageForCharset(charset, ansiCodePage_);
-}
-
-void RtfReadSession::fontTableText(QByteArrayView bytes) {
-    for (const char c : bytes) {
-        if (c == ';') {
-            commitFontEntry();
-            continue;
-        }
-        if (fontEntryBytes_.size() + fontEntryFace_.size() < kMaxFaceNameBytes)
-            fontEntryBytes_.append(c);
-    }
-}
-
-void RtfReadSession::decodeFontEntryBytes() {
-    fontEntryFace_.append(
-        decodeCodePage(fontEntryBytes_, codePageForCharset(fontEntryCharset_, ansiCodePage_)));
-    fontEntryBytes_.clear();
-}
-
-void RtfReadSession::commitFontEntry() {
-    decodeFontEntryBytes();
-    const int index = fontEntryIndex_;
-    const QString face = fontEntryFace_.trimmed();
-    fontEntryIndex_ = -1;
-    fontEntryFace_.clear();
-    if (index < 0)
-        return;
-    if (!fonts_.contains(index) && fonts_.size() >= limits_.maxFontEntries)
-        return;
-    fonts_.insert(index, FontEntry{face, fontEntryCharset_});
-}
-
-void RtfReadSession::colorTableText(QByteArrayView bytes) {
-    for (const char c : bytes) {
-        if (c != ';')
-            continue;
-        if (colors_.size() < limits_.maxColorEntries) {
-            colors_.append(colorGiven_ ? std::optional<QColor>(QColor(red_, green_, blue_))
-                                       : std::nullopt);
-        }
-        red_ = green_ = blue_ = 0;
-        colorGiven_ = false;
-    }
+    builder_.endParagraph(groups_.back().paragraph);
 }
 
 void RtfReadSession::startField() {
@@ -805,8 +585,7 @@ void RtfReadSession::startFieldResult() {
     const QString target = hyperlinkTarget(fieldInstructions_.back());
     if (target.isEmpty())
         return;
-    links_.append(target);
-    groups_.back().chars.link = int(links_.size());
+    groups_.back().chars.link = builder_.addLink(target);
 }
 
 void RtfReadSession::fieldInstructionText(QByteArrayView bytes) {
@@ -834,7 +613,7 @@ void RtfReadSession::pictureHex(QByteArrayView bytes) {
     if (pictureOverCount_ || picture_.tooLarge)
         return;
     for (const char c : bytes) {
-        const int value = hexValue(c);
+        const int value = hexDigitValue(c);
         if (value < 0)
             continue;
         if (pictureNibble_ < 0) {
@@ -857,7 +636,8 @@ void RtfReadSession::finishPicture() {
         ++picturesDropped_;
         return;
     }
-    const QImage image = decodePicture(picture_, limits_.maxPictureSide);
+    const QImage image = decodePicture(
+        picture_, PictureBounds{limits_.maxPictureSide, limits_.maxPicturePixels - picturePixels_});
     const QSize shown = image.isNull() ? QSize() : shownSize(picture_, image.size());
     picture_.data.clear();
     if (image.isNull() || shown.width() > limits_.maxPictureSide ||
@@ -865,17 +645,9 @@ void RtfReadSession::finishPicture() {
         ++picturesDropped_;
         return;
     }
-    startParagraphIfPending();
-    flushRun(false);
-    QTextDocument* document = cursor_.document();
-    const QUrl name = uniquePictureName(document);
-    document->addResource(QTextDocument::ImageResource, name, image);
-    QTextImageFormat format;
-    format.setName(name.toString());
-    format.setWidth(shown.width());
-    format.setHeight(shown.height());
-    cursor_.insertImage(format);
+    builder_.insertPicture(image, shown);
     ++picturesInserted_;
+    picturePixels_ += qint64(image.width()) * image.height();
 }
 
 }  // namespace platform::rtf

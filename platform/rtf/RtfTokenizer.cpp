@@ -1,6 +1,7 @@
 #include "platform/rtf/RtfTokenizer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 
@@ -20,21 +21,100 @@ Token tokenOf(TokenKind kind) {
     return token;
 }
 
+constexpr std::array<signed char, 256> kHexDigits = [] {
+    std::array<signed char, 256> table{};
+    table.fill(-1);
+    for (int i = 0; i < 10; ++i)
+        table['0' + i] = static_cast<signed char>(i);
+    for (int i = 0; i < 6; ++i) {
+        table['a' + i] = static_cast<signed char>(10 + i);
+        table['A' + i] = static_cast<signed char>(10 + i);
+    }
+    return table;
+}();
+
 int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    return kHexDigits[static_cast<unsigned char>(c)];
 }
 
+// The bytes that end a run of plain text.
+constexpr std::array<bool, 256> kEndsText = [] {
+    std::array<bool, 256> table{};
+    for (const unsigned char c : {'{', '}', '\\', '\r', '\n', '\0'})
+        table[c] = true;
+    return table;
+}();
+
 }  // namespace
+
+int hexDigitValue(char c) {
+    return hexValue(c);
+}
 
 bool wordIs(const Token& token, const char* name) {
     const auto length = qsizetype(std::strlen(name));
     return token.name.size() == length && std::memcmp(token.name.data(), name, length) == 0;
+}
+
+bool RtfTokenizer::nestsWithin(QByteArrayView input, int limit) {
+    const char* data = input.data();
+    const qsizetype size = input.size();
+    // A text with no more braces than the limit cannot nest deeper; most do
+    // not have many, and counting one byte is much quicker than reading.
+    if (std::count(data, data + size, '{') <= limit)
+        return true;
+    // Only braces and \bin matter, so they are searched for instead of
+    // reading every byte. A brace or a backslash is escaped when an odd
+    // number of backslashes comes right before it; \bin data is passed over.
+    qsizetype dataEnd = 0;  // the end of the last \bin data
+    const auto escaped = [&](qsizetype pos) {
+        qsizetype backslashes = 0;
+        while (pos - 1 - backslashes >= dataEnd && data[pos - 1 - backslashes] == '\\')
+            ++backslashes;
+        return backslashes % 2 == 1;
+    };
+    const auto find = [&](char c, qsizetype from) -> qsizetype {
+        if (from >= size)
+            return size;
+        const void* found = std::memchr(data + from, c, size_t(size - from));
+        return found ? static_cast<const char*>(found) - data : size;
+    };
+    const auto findBin = [&](qsizetype from) -> qsizetype {
+        if (from >= size)
+            return size;
+        const void* found = memmem(data + from, size_t(size - from), "\\bin", 4);
+        return found ? static_cast<const char*>(found) - data : size;
+    };
+    qsizetype open = find('{', 0);
+    qsizetype close = find('}', 0);
+    qsizetype bin = findBin(0);
+    int depth = 0;
+    for (;;) {
+        const qsizetype next = std::min({open, close, bin});
+        if (next >= size)
+            return true;
+        if (next == bin) {
+            bin = findBin(next + 1);
+            const bool word = !escaped(next) && next + 4 < size && !isLetter(data[next + 4]);
+            if (!word)
+                continue;
+            RtfTokenizer tokenizer(input);
+            tokenizer.pos_ = next + 1;
+            tokenizer.controlWord();
+            dataEnd = tokenizer.pos_;
+            open = find('{', std::max(open, dataEnd));
+            close = find('}', std::max(close, dataEnd));
+            bin = findBin(std::max(bin, dataEnd));
+        } else if (next == open) {
+            open = find('{', next + 1);
+            if (!escaped(next) && ++depth > limit)
+                return false;
+        } else {
+            close = find('}', next + 1);
+            if (!escaped(next) && --depth == 0)
+                return true;
+        }
+    }
 }
 
 Token RtfTokenizer::next() {
@@ -59,12 +139,8 @@ Token RtfTokenizer::next() {
             continue;
         }
         const qsizetype start = pos_;
-        while (pos_ < size) {
-            const char t = data[pos_];
-            if (t == '{' || t == '}' || t == '\\' || t == '\r' || t == '\n' || t == '\0')
-                break;
+        while (pos_ < size && !kEndsText[static_cast<unsigned char>(data[pos_])])
             ++pos_;
-        }
         Token token = tokenOf(TokenKind::Text);
         token.bytes = input_.sliced(start, pos_ - start);
         return token;
@@ -79,24 +155,45 @@ Token RtfTokenizer::controlAfterBackslash() {
     const char c = input_[pos_];
     if (isLetter(c))
         return controlWord();
+    if (c == '\'')
+        return hexBytes();
     ++pos_;
-    if (c == '\'') {
-        int high = pos_ < size ? hexValue(input_[pos_]) : -1;
-        int low = pos_ + 1 < size ? hexValue(input_[pos_ + 1]) : -1;
-        if (high < 0 || low < 0) {
-            // A broken escape stands for nothing; the digits that are there
-            // are dropped with it.
-            if (high >= 0)
-                ++pos_;
-            return next();
-        }
-        pos_ += 2;
-        Token token = tokenOf(TokenKind::HexByte);
-        token.byte = static_cast<unsigned char>(high * 16 + low);
-        return token;
-    }
     Token token = tokenOf(TokenKind::ControlSymbol);
     token.symbol = c;
+    return token;
+}
+
+// Reads \'hh escapes as long as they follow each other (Korean text is
+// written as long rows of them); the position is at the quote.
+Token RtfTokenizer::hexBytes() {
+    const char* data = input_.data();
+    const qsizetype size = input_.size();
+    // Each escape takes four bytes of input; a longer row goes on in the
+    // next token.
+    constexpr qsizetype kMaxRow = 4096;
+    const qsizetype room = std::min<qsizetype>((size - pos_) / 3 + 1, kMaxRow);
+    escaped_.resize(room);
+    char* out = escaped_.data();
+    qsizetype count = 0;
+    while (count < room) {
+        const int high = pos_ + 1 < size ? hexValue(data[pos_ + 1]) : -1;
+        const int low = pos_ + 2 < size ? hexValue(data[pos_ + 2]) : -1;
+        if (high < 0 || low < 0) {
+            // A broken escape stands for nothing; the digit that is there
+            // goes with it.
+            pos_ += high >= 0 ? 2 : 1;
+            break;
+        }
+        out[count++] = char(high * 16 + low);
+        pos_ += 3;
+        if (pos_ + 1 >= size || data[pos_] != '\\' || data[pos_ + 1] != '\'')
+            break;
+        ++pos_;
+    }
+    if (count == 0)
+        return next();
+    Token token = tokenOf(TokenKind::HexBytes);
+    token.bytes = QByteArrayView(out, count);
     return token;
 }
 

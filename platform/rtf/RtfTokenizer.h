@@ -4,6 +4,7 @@
 // nothing; every count that the text controls is bounded by the input.
 // Not thread-safe; one tokenizer per read.
 
+#include <QByteArray>
 #include <QByteArrayView>
 
 namespace platform::rtf {
@@ -14,7 +15,7 @@ enum class TokenKind {
     GroupClose,
     ControlWord,    // name, hasParameter, parameter
     ControlSymbol,  // symbol
-    HexByte,        // byte
+    HexBytes,       // bytes: one or more \'hh in a row, decoded
     Text,           // bytes: a run of plain text without line ends
     Binary,         // bytes: the data after \binN
 };
@@ -25,7 +26,6 @@ struct Token {
     bool hasParameter = false;
     int parameter = 0;
     char symbol = 0;
-    unsigned char byte = 0;
     QByteArrayView bytes;
 };
 
@@ -36,6 +36,12 @@ public:
 
     explicit RtfTokenizer(QByteArrayView input) : input_(input) {}
 
+    // True when the input's groups nest no deeper than `limit`, counted
+    // without decoding anything; \bin data and escaped braces do not count,
+    // nor does anything after the outermost group.
+    static bool nestsWithin(QByteArrayView input, int limit);
+
+    // The bytes of a token stay valid until the next call.
     Token next();
     qsizetype position() const { return pos_; }
 
@@ -43,10 +49,16 @@ private:
     Token controlWord();
     Token controlAfterBackslash();
 
+    Token hexBytes();
+
     QByteArrayView input_;
     qsizetype pos_ = 0;
+    QByteArray escaped_;
 };
 
 bool wordIs(const Token& token, const char* name);
+
+// The value of a hexadecimal digit; -1 for any other byte.
+int hexDigitValue(char c);
 
 }  // namespace platform::rtf

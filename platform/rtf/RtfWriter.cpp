@@ -124,6 +124,7 @@ private:
     void writeRunProperties(const RunProperties& run);
     void writeText(const QString& text);
     void writeEscaped(QByteArray& out, const QString& text);
+    static void writeCharacter(QByteArray& out, QChar ch, KoreanBytes& korean);
     void writeImage(const QTextImageFormat& format);
     QImage resolveImage(const QString& name) const;
     void word(const char* text);
@@ -283,9 +284,12 @@ ParagraphProperties RtfWriteSession::paragraphOf(const QTextBlock& block) const 
         paragraph.alignment = "\\qr";
     paragraph.list = block.textList();
     if (paragraph.list) {
-        // The hanging bullet of a Windows rich edit list.
-        paragraph.leftTwips = kListIndentTwips * 2 * std::max(1, paragraph.list->format().indent());
-        paragraph.firstLineTwips = -kListIndentTwips;
+        // The hanging bullet of a Windows rich edit list, where the text
+        // starts as it is shown here.
+        const qreal shownLeft =
+            format.leftMargin() + paragraph.list->format().indent() * document_.indentWidth();
+        paragraph.leftTwips = shownLeft > 0 ? twipsFromPixels(shownLeft) : 2 * kListIndentTwips;
+        paragraph.firstLineTwips = -std::min(kListIndentTwips, paragraph.leftTwips);
         return paragraph;
     }
     paragraph.leftTwips =
@@ -366,6 +370,7 @@ void RtfWriteSession::word(const char* text, int parameter) {
 }
 
 void RtfWriteSession::writeText(const QString& text) {
+    KoreanBytes& korean = koreanBytes();
     for (const QChar ch : text) {
         const char16_t unit = ch.unicode();
         if (unit == '\t') {
@@ -384,30 +389,45 @@ void RtfWriteSession::writeText(const QString& text) {
                 body_.append(' ');
                 afterWord_ = false;
             }
-            writeEscaped(body_, QString(ch));
+            writeCharacter(body_, ch, korean);
         }
     }
 }
 
 void RtfWriteSession::writeEscaped(QByteArray& out, const QString& text) {
-    for (const QChar ch : text) {
-        const char16_t unit = ch.unicode();
-        if (unit < 0x80) {
-            if (unit == '\\' || unit == '{' || unit == '}')
-                out.append('\\');
-            out.append(char(unit));
-            continue;
-        }
-        const quint16 bytes = ch.isSurrogate() ? 0xFFFF : koreanBytes().of(unit);
-        if (bytes == 0xFFFF) {
-            out.append("\\u").append(QByteArray::number(qint16(unit))).append('?');
-            continue;
-        }
-        if (bytes > 0xFF) {
-            out.append("\\'").append(kHexDigits[bytes >> 12]).append(kHexDigits[(bytes >> 8) & 15]);
-        }
-        out.append("\\'").append(kHexDigits[(bytes >> 4) & 15]).append(kHexDigits[bytes & 15]);
+    KoreanBytes& korean = koreanBytes();
+    for (const QChar ch : text)
+        writeCharacter(out, ch, korean);
+}
+
+// ASCII as it is, code page 949 as \'hh, anything else as \uN? (one for
+// each half of a surrogate pair).
+void RtfWriteSession::writeCharacter(QByteArray& out, QChar ch, KoreanBytes& korean) {
+    const char16_t unit = ch.unicode();
+    if (unit < 0x80) {
+        if (unit == '\\' || unit == '{' || unit == '}')
+            out.append('\\');
+        out.append(char(unit));
+        return;
     }
+    const quint16 bytes = ch.isSurrogate() ? 0xFFFF : korean.of(unit);
+    if (bytes == 0xFFFF) {
+        out.append("\\u").append(QByteArray::number(qint16(unit))).append('?');
+        return;
+    }
+    char escaped[8];
+    int length = 0;
+    if (bytes > 0xFF) {
+        escaped[length++] = '\\';
+        escaped[length++] = '\'';
+        escaped[length++] = kHexDigits[bytes >> 12];
+        escaped[length++] = kHexDigits[(bytes >> 8) & 15];
+    }
+    escaped[length++] = '\\';
+    escaped[length++] = '\'';
+    escaped[length++] = kHexDigits[(bytes >> 4) & 15];
+    escaped[length++] = kHexDigits[bytes & 15];
+    out.append(escaped, length);
 }
 
 QImage RtfWriteSession::resolveImage(const QString& name) const {
@@ -458,6 +478,27 @@ QByteArray RtfWriter::write(const QTextDocument& document) {
 QByteArray RtfWriter::write(const QTextDocumentFragment& fragment) {
     QTextDocument document;
     QTextCursor(&document).insertFragment(fragment);
+    return write(document);
+}
+
+QByteArray RtfWriter::write(const QTextCursor& selection) {
+    QTextDocument document;
+    QTextCursor(&document).insertFragment(selection.selection());
+    const QTextDocument* source = selection.document();
+    if (source) {
+        document.setBaseUrl(source->baseUrl());
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat format = it.fragment().charFormat();
+                if (!format.isImageFormat())
+                    continue;
+                const QUrl name(format.toImageFormat().name());
+                const QVariant picture = source->resource(QTextDocument::ImageResource, name);
+                if (picture.isValid())
+                    document.addResource(QTextDocument::ImageResource, name, picture);
+            }
+        }
+    }
     return write(document);
 }
 

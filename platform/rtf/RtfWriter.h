@@ -6,6 +6,7 @@
 // Stateless; runs on the thread that owns the document.
 
 #include <QByteArray>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 
@@ -14,7 +15,11 @@ namespace platform {
 class RtfWriter {
 public:
     static QByteArray write(const QTextDocument& document);
+    // A fragment carries no document resources: only its pictures with a
+    // file or resource path are written.
     static QByteArray write(const QTextDocumentFragment& fragment);
+    // The cursor's selection, its pictures taken from the cursor's document.
+    static QByteArray write(const QTextCursor& selection);
 };
 
 }  // namespace platform

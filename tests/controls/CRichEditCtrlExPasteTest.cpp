@@ -251,6 +251,21 @@ void fillChatInput(CRichEditCtrlEx& edit) {
     typeText(&edit, "끝");
 }
 
+TEST_F(PasteTest, CopyKeepsThePicturesOfTheSelection) {
+    fillChatInput(edit_);
+    edit_.selectAll();
+    ASSERT_TRUE(edit_.OnCommand(CRichEditCtrlEx::kCommandCopy));
+    const QByteArray copied = QGuiApplication::clipboard()->mimeData()->data("text/rtf");
+
+    CRichEditCtrlEx received;
+    offer(rtfData(copied));
+    ASSERT_TRUE(received.OnCommand(CRichEditCtrlEx::kCommandPaste));
+    EXPECT_EQ(received.toPlainText(), edit_.toPlainText());
+    const auto gotPictures = picturesOf(*received.document());
+    ASSERT_EQ(gotPictures.size(), 1u);
+    EXPECT_EQ(gotPictures[0].size(), QSize(6, 4));
+}
+
 TEST_F(PasteTest, AChatInputGoesOutAsRtfAndReadsBackTheSame) {
     fillChatInput(edit_);
     const QByteArray rtf = edit_.GetRtfText();

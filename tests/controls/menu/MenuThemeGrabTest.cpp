@@ -1,205 +1,157 @@
-// The gradient, XP and XP tinted themes on a real popup: a menu from a
-// table of items is opened under the offscreen platform with the theme
-// current, grabbed, and its pixels read where the theme puts its colours.
+// Popups of the classic themes (0, 1, 4, 5) opened under the offscreen
+// platform and grabbed: the selection, the icons and the check mark stand
+// where the draw puts them in each item's rectangle.
 
-#include <functional>
-#include <vector>
-
-#include <QAction>
 #include <QApplication>
-#include <QImage>
-#include <QMenu>
-#include <QTest>
+#include <QDeadlineTimer>
 
 #include <gtest/gtest.h>
 
-#include "controls/menu/CMenuTheme.h"
-#include "controls/menu/CNewMenu.h"
-#include "controls/menu/CNewMenuItemData.h"
-#include "controls/menu/MenuColors.h"
-#include "controls/menu/MenuGradientDraw.h"
-#include "controls/menu/MenuSystemValues.h"
 #include "controls/menu/MenuThemeStartup.h"
-#include "controls/menu/MenuXPColors.h"
 #include "tests/controls/menu/MenuThemeTestSupport.h"
 #include "tests/platform/TestThreads.h"
 
 namespace {
 
+using menu_theme_test::countColour;
 using menu_theme_test::pixelAt;
-using menu_theme_test::rgbOf;
+using menu_theme_test::solidPicture;
+using menu_theme_test::sysRgb;
+using menu_theme_test::ThemeMenu;
+using menu_theme_test::themeTestValues;
 
-constexpr QRgb kPictureRgb = 0xFFC82828u;  // red 200, green 40, blue 40
+constexpr QRgb kOpenIcon = 0xFFE01010u;
+constexpr QRgb kSaveIcon = 0xFF1010E0u;
 
-struct GrabItem {
-    QString text;
-    std::uintptr_t command;
-    std::uint32_t flags;
-    bool image;
+enum Command : std::uintptr_t {
+    kOpen = 100,
+    kSave = 101,
+    kStatusBar = 102,
+    kUnavailable = 103,
+    kProperties = 104,
 };
 
-// Positions in the table below.
-enum Row { kOpen, kSave, kSeparator, kPrint, kClose, kQuit };
+struct ItemRow {
+    std::uint32_t flags;
+    std::uintptr_t command;
+    const char16_t* text;
+    QRgb icon;  // 0: no icon
+};
 
-const std::vector<GrabItem>& grabItems() {
-    static const std::vector<GrabItem> items = {
-        {QStringLiteral("열기\tCtrl+O"), 201, MF_STRING, true},
-        {QStringLiteral("저장"), 202, MF_STRING | MF_CHECKED, false},
-        {QString(), 0, MF_SEPARATOR, false},
-        {QStringLiteral("인쇄"), 203, MF_STRING | MF_GRAYED, true},
-        {QStringLiteral("닫기"), 204, MF_STRING, false},
-        {QStringLiteral("끝내기"), 205, MF_STRING, false},
-    };
-    return items;
-}
-
-bool near(QRgb a, QRgb b, int tolerance) {
-    return std::abs(qRed(a) - qRed(b)) <= tolerance &&
-           std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
-           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
-}
+const ItemRow kItems[] = {
+    {MF_STRING, kOpen, u"열기(&O)\tCtrl+O", kOpenIcon},
+    {MF_STRING, kSave, u"저장(&S)", kSaveIcon},
+    {MF_SEPARATOR, 0, u"", 0},
+    {MF_CHECKED, kStatusBar, u"상태 표시줄", 0},
+    {MF_GRAYED, kUnavailable, u"사용할 수 없음", 0},
+    {MF_STRING, kProperties, u"속성", 0},
+};
 
 class MenuThemeGrabTest : public ::testing::TestWithParam<int> {
 protected:
+    MenuThemeGrabTest() : values_(themeTestValues()) {}
+
     void SetUp() override {
-        QImage picture(16, 15, QImage::Format_ARGB32);
-        picture.fill(kPictureRgb);
-        ASSERT_EQ(menu.CreatePopupMenu(), 1);
-        menu.SetBitmapBackground(kMenuNoMask);
-        for (const GrabItem& item : grabItems()) {
-            const int added = item.image
-                                  ? menu.AppendMenu(item.flags, item.command, item.text, picture)
-                                  : menu.AppendMenu(item.flags, item.command, item.text);
-            ASSERT_EQ(added, 1) << item.text.toStdString();
+        EXPECT_EQ(CNewMenu::SetMenuTheme(GetParam()), MenuThemeStartup::kStartTheme);
+        for (const ItemRow& row : kItems) {
+            const QString text = QString::fromUtf16(row.text);
+            if (row.icon)
+                menu.addWithImage(row.flags, row.command, text, solidPicture({16, 15}, row.icon));
+            else
+                menu.add(row.flags, row.command, text);
         }
-        QMenu& popup = *menu.menu();
-        popup.setDefaultAction(popup.actions().at(kClose));
-        previousTheme = CNewMenu::SetMenuTheme(GetParam());
-        ASSERT_NE(previousTheme, -1);
+        ASSERT_EQ(menu.object.SetTitleItem(QStringLiteral("Tessaly"), 0), 1);
+        menu.menu().setDefaultAction(action(kProperties));
     }
-    void TearDown() override {
-        menu.menu()->close();
-        CNewMenu::SetMenuTheme(previousTheme);
-        menu.DestroyMenuData();
+    void TearDown() override { menu.menu().hide(); }
+
+    QAction* action(std::uintptr_t command) const {
+        const CNewMenuItemData* data = menu.object.FindItemData(command);
+        return data ? data->action() : nullptr;
+    }
+    QRect itemRect(std::uintptr_t command) const {
+        return menu.menu().actionGeometry(action(command));
     }
 
-    // Opens the popup with the item at the row selected and grabs it.
-    QImage grabWithSelected(int row) {
-        QMenu& popup = *menu.menu();
+    // Opens the popup, selects the save item and grabs what it shows.
+    QImage openAndGrab() {
+        QMenu& popup = menu.menu();
         popup.popup(QPoint(40, 40));
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&popup, platform::test::kBoundMs));
-        popup.setActiveAction(popup.actions().at(row));
-        return popup.grab().toImage();
-    }
-    QRect rowRect(int row) const {
-        QMenu& popup = *menu.menu();
-        return popup.actionGeometry(popup.actions().at(row));
-    }
-    // The top-left of an image in an item as the XP and gradient looks place it.
-    QPoint imageOrigin(int row) const {
-        const QRect item = rowRect(row);
-        return {item.left() + 3, item.top() + (item.height() - 15) / 2};
+        const QDeadlineTimer deadline(platform::test::kBoundMs);
+        while (!popup.isVisible() && !deadline.hasExpired())
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_TRUE(popup.isVisible());
+        popup.setActiveAction(action(kSave));
+        QApplication::processEvents();
+        return popup.grab().toImage().convertToFormat(QImage::Format_ARGB32);
     }
 
-    MenuSystemValuesScope values{menu_theme_test::themeTestValues()};
-    MenuThemeStartup startup;
-    CNewMenu menu;
-    int previousTheme = -1;
+    MenuSystemValuesScope values_;
+    MenuThemeStartup family_;
+    ThemeMenu menu;
 };
 
-class MenuThemeGrabXPTest : public MenuThemeGrabTest {};
-class MenuThemeGrabGradientTest : public MenuThemeGrabTest {};
-
-bool isTinted(int theme) {
-    return theme == 8 || theme == 9;
+TEST_P(MenuThemeGrabTest, TheItemsAreMeasuredByTheTheme) {
+    // Every item with text is at least one menu row high; the separator 3.
+    for (std::uintptr_t command : {kOpen, kSave, kStatusBar, kUnavailable, kProperties})
+        EXPECT_GE(itemRect(command).height(), 19) << command;
+    const QAction* separator = menu.menu().actions().at(3);
+    ASSERT_TRUE(separator->isSeparator());
+    EXPECT_EQ(menu.menu().actionGeometry(const_cast<QAction*>(separator)).height(), 3);
 }
 
-TEST_P(MenuThemeGrabXPTest, PopupShowsIconColumnItemBackgroundAndOutlinedSelection) {
-    const QImage image = grabWithSelected(kQuit);
+TEST_P(MenuThemeGrabTest, TheSelectionAndIconsStandWhereTheDrawPutsThem) {
+    const QImage image = openAndGrab();
     ASSERT_FALSE(image.isNull());
-    const MenuXPColors colors =
-        isTinted(GetParam()) ? ChooseXPTintedColors(false) : ChooseXPColors(&menu);
-    const int columnRight = rowRect(kClose).left() + 16 + 8 - 1;
+    const QRgb highlight = sysRgb(MenuSysColor::Highlight);
 
-    const QRect close = rowRect(kClose);
-    if (isTinted(GetParam())) {
-        EXPECT_TRUE(
-            near(pixelAt(image, close.left(), close.top() + 2), rgbOf(colors.itemBackground), 8));
-        EXPECT_TRUE(
-            near(pixelAt(image, columnRight, close.top() + 2), rgbOf(colors.iconColumn), 8));
-    } else {
-        EXPECT_EQ(pixelAt(image, close.left() + 1, close.top() + 2), rgbOf(colors.iconColumn));
-    }
-    EXPECT_EQ(pixelAt(image, close.right() - 2, close.top() + 1), rgbOf(colors.itemBackground));
+    // The selected save item: highlighted from icon width + 6 on, its icon
+    // raised in the column beside the highlight.
+    const QRect save = itemRect(kSave);
+    const int selectionLeft = save.left() + 16 + 6;
+    EXPECT_EQ(pixelAt(image, selectionLeft, save.center().y()), highlight);
+    EXPECT_EQ(pixelAt(image, save.right(), save.center().y()), highlight);
+    EXPECT_EQ(countColour(image, {save.left(), save.top(), 22, save.height()}, highlight), 0);
+    const QPoint saveIcon(save.left() + 3, save.top() + (save.height() - 15) / 2);
+    EXPECT_EQ(countColour(image, QRect(saveIcon, QSize(16, 15)), kSaveIcon), 16 * 15);
+    EXPECT_EQ(pixelAt(image, saveIcon.x() - 2, saveIcon.y() + 5),
+              sysRgb(MenuSysColor::ButtonHighlight));
 
-    const QRect quit = rowRect(kQuit);
-    EXPECT_EQ(pixelAt(image, quit.left(), quit.top()), rgbOf(colors.border));
-    EXPECT_EQ(pixelAt(image, quit.right(), quit.bottom()), rgbOf(colors.border));
-    EXPECT_EQ(pixelAt(image, quit.right() - 3, quit.top() + 2), rgbOf(colors.selection));
-    EXPECT_EQ(pixelAt(image, quit.left() + 2, quit.top() + 2), rgbOf(colors.selection));
+    // The open item: its icon in the column, no highlight, its accelerator
+    // in menu text before the last icon width.
+    const QRect open = itemRect(kOpen);
+    const QPoint openIcon(open.left() + 3, open.top() + (open.height() - 15) / 2);
+    EXPECT_EQ(countColour(image, QRect(openIcon, QSize(16, 15)), kOpenIcon), 16 * 15);
+    EXPECT_EQ(countColour(image, open, highlight), 0);
+    const QRgb text = sysRgb(MenuSysColor::MenuText);
+    EXPECT_GT(countColour(image, {open.right() - 16 - 40, open.top(), 40, open.height()}, text), 5);
+
+    // The checked item: the check glyph in its icon column.
+    const QRect status = itemRect(kStatusBar);
+    EXPECT_GT(countColour(image, {status.left() + 1, status.top(), 20, status.height()}, text), 5);
+
+    // The grayed item: embossed, no menu text.
+    const QRect unavailable = itemRect(kUnavailable);
+    EXPECT_GT(countColour(image, unavailable, sysRgb(MenuSysColor::GrayText)), 5);
+    EXPECT_EQ(countColour(image, unavailable, text), 0);
+
+    // The title item at the top in the caption colour.
+    const QRect title = menu.menu().actionGeometry(menu.menu().actions().at(0));
+    EXPECT_EQ(pixelAt(image, title.left() + 1, title.center().y()),
+              sysRgb(MenuSysColor::ActiveCaption));
 }
 
-TEST_P(MenuThemeGrabXPTest, PopupShowsDarkerImagesCheckBoxAndGraySeparator) {
-    const QImage image = grabWithSelected(kQuit);
-    const MenuXPColors colors =
-        isTinted(GetParam()) ? ChooseXPTintedColors(false) : ChooseXPColors(&menu);
-    const QPoint open = imageOrigin(kOpen);
-    EXPECT_EQ(pixelAt(image, open.x() + 4, open.y() + 4),
-              rgbOf(DarkenColor(50, SkinRgb(200, 40, 40))));
-    // A grayed item is not drawn selected and shows its darker image too.
-    const QPoint print = imageOrigin(kPrint);
-    EXPECT_EQ(pixelAt(image, print.x() + 4, print.y() + 4),
-              rgbOf(DarkenColor(50, SkinRgb(200, 40, 40))));
-    // The checked item without image: its box fill just inside the outline.
-    const QRect save = rowRect(kSave);
-    EXPECT_EQ(pixelAt(image, save.left() + 1, save.top() + 1), rgbOf(colors.border));
-    EXPECT_EQ(pixelAt(image, save.left() + 2, save.top() + 2), rgbOf(colors.checkBoxUnselected));
-
-    const QRect separator = rowRect(kSeparator);
-    const int middle = separator.top() + separator.height() / 2;
-    const int lineStart = separator.left() + 16 + 8 + 4;
-    EXPECT_EQ(pixelAt(image, lineStart, middle), menu_theme_test::sysRgb(MenuSysColor::GrayText));
-    EXPECT_EQ(pixelAt(image, separator.right(), middle),
-              menu_theme_test::sysRgb(MenuSysColor::GrayText));
-    EXPECT_EQ(pixelAt(image, lineStart - 1, middle), rgbOf(colors.itemBackground));
+TEST_P(MenuThemeGrabTest, MovingTheSelectionRepaintsBothItems) {
+    openAndGrab();
+    menu.menu().setActiveAction(action(kOpen));
+    QApplication::processEvents();
+    const QImage image = menu.menu().grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QRgb highlight = sysRgb(MenuSysColor::Highlight);
+    EXPECT_EQ(countColour(image, itemRect(kSave), highlight), 0);
+    const QRect open = itemRect(kOpen);
+    EXPECT_EQ(pixelAt(image, open.left() + 22, open.center().y()), highlight);
 }
 
-TEST_P(MenuThemeGrabXPTest, SelectedImageIsRaisedInThePopup) {
-    const QImage image = grabWithSelected(kOpen);
-    const MenuXPColors colors =
-        isTinted(GetParam()) ? ChooseXPTintedColors(false) : ChooseXPColors(&menu);
-    const QPoint origin = imageOrigin(kOpen);
-    EXPECT_EQ(pixelAt(image, origin.x() - 1, origin.y() - 1), kPictureRgb);
-    EXPECT_EQ(pixelAt(image, origin.x() + 16, origin.y() + 15), rgbOf(colors.selectedShadow));
-}
-
-TEST_P(MenuThemeGrabGradientTest, PopupShowsGradientItemsAndOutlinedSelection) {
-    const QImage image = grabWithSelected(kQuit);
-    ASSERT_FALSE(image.isNull());
-    const MenuGradientColors colors = ChooseGradientColors(false);
-    const QRect close = rowRect(kClose);
-    EXPECT_TRUE(near(pixelAt(image, close.right() - 2, close.top()), rgbOf(colors.itemFrom), 6));
-    EXPECT_TRUE(near(pixelAt(image, close.right() - 2, close.bottom()), rgbOf(colors.itemTo), 6));
-
-    const QRect quit = rowRect(kQuit);
-    EXPECT_EQ(pixelAt(image, quit.left(), quit.top()), rgbOf(colors.dark));
-    EXPECT_EQ(pixelAt(image, quit.right(), quit.bottom()), rgbOf(colors.light));
-    EXPECT_TRUE(
-        near(pixelAt(image, quit.right() - 3, quit.top() + 1), rgbOf(colors.selectionFrom), 12));
-
-    const QPoint open = imageOrigin(kOpen);
-    EXPECT_EQ(pixelAt(image, open.x() + 4, open.y() + 4), kPictureRgb);
-    // Grayed without the disabled state: the image as it is.
-    const QPoint print = imageOrigin(kPrint);
-    EXPECT_EQ(pixelAt(image, print.x() + 4, print.y() + 4), kPictureRgb);
-
-    const QRect separator = rowRect(kSeparator);
-    EXPECT_EQ(pixelAt(image, separator.left() + 5, separator.top()),
-              menu_theme_test::sysRgb(MenuSysColor::ButtonShadow));
-    EXPECT_EQ(pixelAt(image, separator.left() + 5, separator.bottom()), rgbOf(colors.light));
-}
-
-INSTANTIATE_TEST_SUITE_P(Themes, MenuThemeGrabXPTest, ::testing::Values(2, 3, 8, 9));
-INSTANTIATE_TEST_SUITE_P(Themes, MenuThemeGrabGradientTest, ::testing::Values(6, 7));
+INSTANTIATE_TEST_SUITE_P(ClassicThemes, MenuThemeGrabTest, ::testing::Values(0, 1, 4, 5));
 
 }  // namespace

@@ -24,6 +24,8 @@ inline QFont testMenuFont() {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(12);
     font.setWeight(QFont::Normal);
+    // Whole pixels of one colour, so a test can ask which colour a text took.
+    font.setStyleStrategy(QFont::NoAntialias);
     return font;
 }
 
@@ -75,6 +77,26 @@ inline QRgb pixelAt(const QImage& image, int x, int y) {
 inline QImage canvas(QSize size) {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(qRgb(1, 200, 1));
+    return image;
+}
+
+// Paints one item with a draw operation into a fresh canvas.
+template <typename Operation>
+QImage drawItem(Operation operation, CNewMenu& menu, CNewMenuItemData* data, std::uint32_t state,
+                QRect rect, bool bar, QSize size = {220, 30}, QPixmap checked = {},
+                QPixmap unchecked = {}) {
+    QImage image = canvas(size);
+    QPainter painter(&image);
+    MenuDrawItemRecord record;
+    record.itemData = data;
+    record.menu = menu.menu();
+    record.painter = &painter;
+    record.itemRect = rect;
+    record.itemState = state;
+    record.checkedBitmap = checked;
+    record.uncheckedBitmap = unchecked;
+    operation(menu, record, bar);
+    painter.end();
     return image;
 }
 

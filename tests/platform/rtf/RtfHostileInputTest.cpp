@@ -90,6 +90,12 @@ RtfLimits limits(int depth = 100, qsizetype input = 32 * 1024 * 1024,
     return l;
 }
 
+RtfLimits pixelBudget(qint64 pixels) {
+    RtfLimits l;
+    l.maxPicturePixels = pixels;
+    return l;
+}
+
 QByteArray nested(int depth) {
     return "{\\rtf1 " + QByteArray(depth - 1, '{') + "x" + QByteArray(depth - 1, '}') + "}";
 }
@@ -114,6 +120,14 @@ std::vector<HostileCase> hostileCases() {
          limits(5),
          true,
          {}},
+        {"BinaryBracesDoNotNest", "{\\rtf1 a\\bin6 {{{{{{b}", limits(2), true,
+         QStringLiteral("ab")},
+        {"BracesAfterABrokenEscapeNest",
+         "{\\rtf1 " + QByteArray("\\'{").repeated(10) + "x}",
+         limits(5),
+         false,
+         {}},
+        {"BracesInsideAnEscapeRowNest", "{\\rtf1 \\'b0\\'{{{{{{x}", limits(5), false, {}},
         {"InputOverTheLimitIsRefused", rtfWith(QByteArray(100, 'a')), limits(100, 100), false, {}},
         {"InputAtTheLimitIsRead", rtfWith(QByteArray(87, 'a')), limits(100, 100), true,
          QString(87, QLatin1Char('a'))},
@@ -146,6 +160,9 @@ std::vector<HostileCase> hostileCases() {
          limits(100, 32 << 20, 8 << 20, 4096, 2), true, pic + pic, 1},
         {"PictureSidePastTheLimitIsDropped", rtfWith(pict(noisyPng(40)) + small),
          limits(100, 32 << 20, 8 << 20, 32), true, pic, 1},
+        {"PicturesPastThePixelBudgetAreDropped",
+         rtfWith(pict(noisyPng(40)) + pict(noisyPng(40)) + small), pixelBudget(1600 + 4), true,
+         pic + pic, 1},
         {"HugeDeclaredPictureIsDroppedUndecoded", rtfWith(pict(pngClaiming(1u << 30)) + small),
          limits(), true, pic, 1},
         {"HugeShownSizeIsDropped",

@@ -250,3 +250,57 @@ TEST(RtfTokenizer, BinaryDataIsTakenWhole) {
     EXPECT_EQ(token.bytes, QByteArrayView("ab"));  // bounded by the input
     EXPECT_EQ(tokenizer.next().kind, TokenKind::End);
 }
+
+namespace {
+
+// The nesting as the tokenizer itself sees it, token by token.
+int tokenDepth(QByteArrayView input) {
+    platform::rtf::RtfTokenizer tokenizer(input);
+    int depth = 0;
+    int deepest = 0;
+    for (platform::rtf::Token token = tokenizer.next(); token.kind != platform::rtf::TokenKind::End;
+         token = tokenizer.next()) {
+        if (token.kind == platform::rtf::TokenKind::GroupOpen)
+            deepest = std::max(deepest, ++depth);
+        else if (token.kind == platform::rtf::TokenKind::GroupClose && --depth == 0)
+            break;
+    }
+    return deepest;
+}
+
+}  // namespace
+
+TEST(RtfTokenizer, NestingCheckAgreesWithTheTokens) {
+    struct Case {
+        QByteArray input;
+        int depth;
+    };
+    for (const Case& c : {
+             Case{"{{{}}}", 3},
+             Case{"{a{b}c{d{e}}}", 3},
+             Case{"{\\{\\{\\{}", 1},
+             Case{"{\\\\{\\\\{}}}", 3},
+             Case{"{\\\\\\{{}}", 2},
+             Case{"{\\bin3 {{{{}", 2},
+             Case{"{\\bin3 {{{\\bin2 {{{}", 2},
+             Case{"{\\\\bin3 {{{}}}}", 4},
+             Case{"{\\binary {{}}}", 3},
+             Case{"{\\bin-3 {{}}}", 3},
+             Case{"{\\bin999999 {{{{", 1},
+             Case{"{\\'{{}}}", 3},
+             Case{"{\\'b{{}}}", 3},
+             Case{"{\\'b0{{}}}", 3},
+             Case{"{}{{{{{{", 1},
+             Case{"}}{{{{", 2},
+             Case{"{\\'\\bin2 {{}", 1},
+             Case{"{\\bin", 1},
+             Case{"{" + QByteArray("\\bin1 {").repeated(20) + "{{}}}", 3},
+         }) {
+        SCOPED_TRACE(c.input.toStdString());
+        ASSERT_EQ(tokenDepth(c.input), c.depth);
+        for (int limit = 0; limit <= 5; ++limit) {
+            EXPECT_EQ(platform::rtf::RtfTokenizer::nestsWithin(c.input, limit), c.depth <= limit)
+                << "limit " << limit;
+        }
+    }
+}

@@ -2,6 +2,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPainter>
+#include <QPixmap>
 #include <QTemporaryDir>
 #include <QTextList>
 
@@ -114,6 +115,15 @@ TEST_F(RtfRoundTrip, WritesTheHeaderPeersExpect) {
     EXPECT_TRUE(rtf_.contains("\\fcharset129 \\'b1\\'bc\\'b8\\'b2;"));  // 굴림
     EXPECT_TRUE(rtf_.contains("\\fcharset129 Arial;"));
     EXPECT_TRUE(rtf_.contains("\\viewkind4\\uc1"));
+    // Lists as the Windows rich edit writes them, the bullet in the Symbol font.
+    EXPECT_TRUE(rtf_.contains("\\fcharset2 Symbol;"));
+    EXPECT_TRUE(rtf_.contains("{\\*\\pn\\pnlvlblt"));
+    EXPECT_TRUE(rtf_.contains("\\pnlvlbody\\pnf0\\pnindent0\\pnstart1\\pndec"));
+    EXPECT_TRUE(rtf_.contains("{\\pntext\\f0 2.\\tab}"));
+    // 24 x 16 pixels shown at 48 x 32: 720 x 480 twips.
+    EXPECT_TRUE(rtf_.contains("{\\pict\\pngblip\\picw24\\pich16\\picwgoal720\\pichgoal480"));
+    EXPECT_TRUE(rtf_.contains("\\line"));
+    EXPECT_TRUE(rtf_.contains("\\tab"));
     EXPECT_TRUE(rtf_.contains("\\u-10179?\\u-8704?"));  // 😀 as a surrogate pair
     EXPECT_TRUE(rtf_.contains("\\u233?"));              // é is not in code page 949
     EXPECT_TRUE(rtf_.contains("\\'a9\\'ac"));           // ß is
@@ -225,7 +235,7 @@ TEST(RtfWriter, LeavesOutPicturesThatDoNotResolve) {
     EXPECT_EQ(plainText(r), QStringLiteral("ab"));
 }
 
-TEST(RtfWriter, ResolvesPicturesFromFilesAndEncodedBytes) {
+TEST(RtfWriter, ResolvesPicturesFromFilesBytesAndPixmaps) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("p.png"));
@@ -245,9 +255,14 @@ TEST(RtfWriter, ResolvesPicturesFromFilesAndEncodedBytes) {
     QTextImageFormat fromBytes;
     fromBytes.setName(QStringLiteral("mem:bytes"));
     cursor.insertImage(fromBytes);
+    document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("mem:pixmap")),
+                         QPixmap::fromImage(testPicture()));
+    QTextImageFormat fromPixmap;
+    fromPixmap.setName(QStringLiteral("mem:pixmap"));
+    cursor.insertImage(fromPixmap);
     const Read r = read(RtfWriter::write(document));
     const std::vector<QImage> images = imagesOf(*r.document);
-    ASSERT_EQ(images.size(), 2u);
+    ASSERT_EQ(images.size(), 3u);
     for (const QImage& image : images)
         EXPECT_EQ(image.convertToFormat(QImage::Format_ARGB32),
                   testPicture().convertToFormat(QImage::Format_ARGB32));
@@ -265,3 +280,56 @@ TEST(RtfWriter, WritesAFragment) {
     EXPECT_EQ(plainText(r), QStringLiteral("굵게"));
     EXPECT_EQ(runWith(*r.document, QStringLiteral("굵게")).format.fontWeight(), QFont::Bold);
 }
+
+TEST(RtfWriter, WritesASelectionWithItsPictures) {
+    QTextDocument document;
+    document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("mem:sel")),
+                         testPicture());
+    QTextCursor cursor(&document);
+    cursor.insertText(QStringLiteral("앞 "));
+    QTextImageFormat picture;
+    picture.setName(QStringLiteral("mem:sel"));
+    cursor.insertImage(picture);
+    cursor.insertText(QStringLiteral(" 뒤"));
+    cursor.setPosition(1);
+    cursor.setPosition(4, QTextCursor::KeepAnchor);
+    const Read fromSelection = read(RtfWriter::write(cursor));
+    EXPECT_EQ(plainText(fromSelection), QStringLiteral(" \uFFFC "));
+    const std::vector<QImage> images = imagesOf(*fromSelection.document);
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].convertToFormat(QImage::Format_ARGB32),
+              testPicture().convertToFormat(QImage::Format_ARGB32));
+    // The bare fragment has lost the document's resources.
+    EXPECT_TRUE(imagesOf(*read(RtfWriter::write(cursor.selection())).document).empty());
+}
+
+namespace {
+
+// A list paragraph goes to peers with its text where it shows here, the
+// bullet hanging in front of it.
+TEST(RtfWriter, WritesAListParagraphAtItsShownIndent) {
+    struct Case {
+        const char* name;
+        qreal leftMargin;
+        int listIndent;
+        QByteArray expected;
+    };
+    for (const Case& c : {Case{"margin only", 24, 0, "\\fi-360\\li360"},
+                          Case{"narrow margin", 8, 0, "\\fi-120\\li120"},
+                          Case{"no indent at all", 0, 0, "\\fi-360\\li720"}}) {
+        QTextDocument document;
+        QTextCursor cursor(&document);
+        QTextBlockFormat block;
+        block.setLeftMargin(c.leftMargin);
+        cursor.setBlockFormat(block);
+        QTextListFormat list;
+        list.setStyle(QTextListFormat::ListDisc);
+        list.setIndent(c.listIndent);
+        cursor.createList(list);
+        cursor.insertText("item");
+        const QByteArray rtf = RtfWriter::write(document);
+        EXPECT_TRUE(rtf.contains(c.expected)) << c.name << "\n" << rtf.constData();
+    }
+}
+
+}  // namespace

@@ -68,7 +68,7 @@ rtf = (
     "{\\f1\\fnil\\fcharset129 " + ko("돋움") + ";}"
     "{\\f2\\fswiss\\fcharset0 Arial;}{\\f3\\fnil\\fcharset2 Symbol;}}\r\n"
     "{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\r\n"
-    "{\\*\\generator Msftedit 5.41.21.2510;}\\viewkind4\\uc1\\pard\\lang1042\\f0\\fs18 "
+    "{\\*\\generator Sample writer 1.0;}\\viewkind4\\uc1\\pard\\lang1042\\f0\\fs18 "
     + ko("안녕하세요") + " \\cf1\\b\\f1\\fs24 " + ko("굵게") + "\\cf0\\b0\\f0\\fs18  \\f2 Arial "
     "\\i italic\\i0  \\ul under\\ulnone  \\strike gone\\strike0  \\u8364?\\u-10179?\\u-8704?"
     "\\f0\\par\r\n"

@@ -1,0 +1,221 @@
+#include "platform/rtf/RtfDocumentBuilder.h"
+
+#include <atomic>
+
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextImageFormat>
+#include <QTextList>
+#include <QUrl>
+
+#include "platform/FontUnits.h"
+#include "platform/rtf/RtfCodePage.h"
+
+namespace platform::rtf {
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+// Each format is built once; a text with more than this many starts over.
+constexpr size_t kMaxCachedFormats = 4096;
+
+QUrl uniquePictureName(QTextDocument* document) {
+    static std::atomic<quint64> counter{0};
+    for (;;) {
+        const QUrl name(QStringLiteral("rtf-picture:%1").arg(++counter));
+        if (!document->resource(QTextDocument::ImageResource, name).isValid())
+            return name;
+    }
+}
+
+}  // namespace
+
+size_t CharStateHash::operator()(const CharState& s) const noexcept {
+    size_t h = size_t(s.font) * 0x9E3779B97F4A7C15ull;
+    for (const int part :
+         {s.halfPoints, s.foreground, s.background, s.link, s.doubleByteFont,
+          s.doubleByteHalfPoints, int(s.underline), int(s.verticalAlignment),
+          int(s.bold) | int(s.italic) << 1 | int(s.strike) << 2 | int(s.hidden) << 3 |
+              int(s.doubleByte) << 4 | int(s.doubleByteBold) << 5 | int(s.doubleByteItalic) << 6})
+        h = (h ^ size_t(unsigned(part))) * 0x100000001B3ull;
+    return h;
+}
+
+RtfDocumentBuilder::RtfDocumentBuilder(QTextCursor& cursor, const RtfTables& tables)
+    : cursor_(cursor), tables_(tables) {
+    hostParagraphHasText_ = cursor_.block().length() > 1;
+}
+
+void RtfDocumentBuilder::appendBytes(const CharState& chars, QByteArrayView bytes) {
+    prepareRun(chars);
+    if (runCodePage_ < 0 || tablesChanged())
+        runCodePage_ = tables_.codePage(fontOf(runState_));
+    if (runCodePage_ != pendingCodePage_) {
+        decodePending(false);
+        pendingCodePage_ = runCodePage_;
+    }
+    pendingBytes_.append(bytes);
+}
+
+void RtfDocumentBuilder::appendCharacter(const CharState& chars, QChar character) {
+    prepareRun(chars);
+    decodePending(false);
+    runText_.append(character);
+}
+
+void RtfDocumentBuilder::prepareRun(const CharState& chars) {
+    startParagraphIfPending();
+    if (chars == runState_)
+        return;
+    flushRun(true);
+    runState_ = chars;
+    runCodePage_ = -1;
+}
+
+void RtfDocumentBuilder::decodePending(bool keepIncompleteTail) {
+    if (pendingBytes_.isEmpty())
+        return;
+    const int tail = keepIncompleteTail ? incompleteTail(pendingBytes_, pendingCodePage_) : 0;
+    runText_.append(
+        decodeCodePage(pendingBytes_.first(pendingBytes_.size() - tail), pendingCodePage_));
+    pendingBytes_.remove(0, pendingBytes_.size() - tail);
+}
+
+void RtfDocumentBuilder::flushRun(bool keepIncompleteTail) {
+    decodePending(keepIncompleteTail);
+    if (runText_.isEmpty())
+        return;
+    cursor_.insertText(runText_, formatFor(runState_));
+    runText_.truncate(0);  // keeps its buffer for the next run
+}
+
+void RtfDocumentBuilder::startParagraphIfPending() {
+    if (!paragraphPending_)
+        return;
+    paragraphPending_ = false;
+    flushRun(false);
+    cursor_.insertBlock(QTextBlockFormat(), formatFor(runState_));
+    blockIsPlain_ = true;
+}
+
+void RtfDocumentBuilder::endParagraph(const ParagraphState& paragraph) {
+    startParagraphIfPending();
+    flushRun(false);
+    applyParagraphFormat(paragraph);
+    paragraphPending_ = true;
+}
+
+void RtfDocumentBuilder::finish(const ParagraphState& last) {
+    flushRun(false);
+    if (!paragraphPending_)
+        applyParagraphFormat(last);
+}
+
+void RtfDocumentBuilder::applyParagraphFormat(const ParagraphState& paragraph) {
+    const bool first = firstParagraph_;
+    firstParagraph_ = false;
+    if (first)
+        blockIsPlain_ = false;
+    if (first && hostParagraphHasText_)
+        return;
+    // Only what differs from a plain left-aligned paragraph is set, so the
+    // common paragraph needs no format change at all.
+    QTextBlockFormat format;
+    if (paragraph.alignment != Qt::AlignLeft)
+        format.setAlignment(paragraph.alignment);
+    if (paragraph.list == ListKind::None) {
+        if (paragraph.leftTwips != 0)
+            format.setLeftMargin(double(paragraph.leftTwips) / kTwipsPerPixel);
+        if (paragraph.firstLineTwips != 0)
+            format.setTextIndent(double(paragraph.firstLineTwips) / kTwipsPerPixel);
+        if (paragraph.rightTwips != 0)
+            format.setRightMargin(double(paragraph.rightTwips) / kTwipsPerPixel);
+    }
+    if (!blockIsPlain_ || !format.properties().isEmpty())
+        cursor_.setBlockFormat(format);
+    if (paragraph.list == ListKind::None)
+        return;
+    // Paragraphs of one kind of list that follow each other are one list.
+    const int block = cursor_.block().blockNumber();
+    if (lastList_ && lastListKind_ == paragraph.list && lastListBlock_ == block - 1) {
+        lastList_->add(cursor_.block());
+    } else {
+        QTextListFormat list;
+        list.setStyle(paragraph.list == ListKind::Bullet ? QTextListFormat::ListDisc
+                                                         : QTextListFormat::ListDecimal);
+        list.setIndent(1);
+        lastList_ = cursor_.createList(list);
+        lastListKind_ = paragraph.list;
+    }
+    lastListBlock_ = block;
+}
+
+void RtfDocumentBuilder::insertPicture(const QImage& image, QSize shown) {
+    startParagraphIfPending();
+    flushRun(false);
+    QTextDocument* document = cursor_.document();
+    const QUrl name = uniquePictureName(document);
+    document->addResource(QTextDocument::ImageResource, name, image);
+    QTextImageFormat format;
+    format.setName(name.toString());
+    format.setWidth(shown.width());
+    format.setHeight(shown.height());
+    cursor_.insertImage(format);
+}
+
+int RtfDocumentBuilder::addLink(const QString& target) {
+    links_.append(target);
+    return int(links_.size());
+}
+
+bool RtfDocumentBuilder::tablesChanged() {
+    if (formatsGeneration_ == tables_.generation())
+        return false;
+    formats_.clear();
+    formatsGeneration_ = tables_.generation();
+    return true;
+}
+
+QTextCharFormat RtfDocumentBuilder::formatFor(const CharState& chars) {
+    tablesChanged();
+    if (const auto cached = formats_.find(chars); cached != formats_.end())
+        return cached->second;
+    QTextCharFormat format;
+    const QStringList families = tables_.families(fontOf(chars));
+    if (!families.isEmpty())
+        format.setFontFamilies(families);
+    const int halfPoints = chars.doubleByte && chars.doubleByteHalfPoints > 0
+                               ? chars.doubleByteHalfPoints
+                               : chars.halfPoints;
+    if (halfPoints > 0)
+        format.setFontPointSize(pointsFromHalfPoints(halfPoints));
+    if (chars.bold || (chars.doubleByte && chars.doubleByteBold))
+        format.setFontWeight(QFont::Bold);
+    if (chars.italic || (chars.doubleByte && chars.doubleByteItalic))
+        format.setFontItalic(true);
+    if (chars.underline != QTextCharFormat::NoUnderline)
+        format.setUnderlineStyle(chars.underline);
+    if (chars.strike)
+        format.setFontStrikeOut(true);
+    if (chars.verticalAlignment != QTextCharFormat::AlignNormal)
+        format.setVerticalAlignment(chars.verticalAlignment);
+    if (const auto color = tables_.color(chars.foreground))
+        format.setForeground(*color);
+    if (const auto color = tables_.color(chars.background))
+        format.setBackground(*color);
+    if (chars.link > 0 && chars.link <= links_.size()) {
+        format.setAnchor(true);
+        format.setAnchorHref(links_[chars.link - 1]);
+    }
+    if (formats_.size() >= kMaxCachedFormats)
+        formats_.clear();
+    formats_.emplace(chars, format);
+    return format;
+}
+
+int RtfDocumentBuilder::fontOf(const CharState& chars) const {
+    if (chars.doubleByte && chars.doubleByteFont >= 0)
+        return chars.doubleByteFont;
+    return chars.font >= 0 ? chars.font : tables_.defaultFont();
+}
+
+}  // namespace platform::rtf
