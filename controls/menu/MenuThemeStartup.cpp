@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 
 #include "controls/menu/CMenuTheme.h"
 #include "controls/menu/CNewMenu.h"
+#include "controls/menu/CNewMenuHook.h"
 #include "controls/menu/CNewMenuStyle.h"
 #include "controls/menu/MenuClassicDraw.h"
 #include "controls/menu/MenuGradientDraw.h"
@@ -26,6 +28,8 @@ struct FamilyState {
     bool highContrast = false;
     // Whether the start made the proxy style the application's.
     bool madeApplicationStyle = false;
+    // Whether the start put the popup hook on.
+    bool installedHook = false;
     std::vector<std::unique_ptr<CMenuTheme>> themes;
 };
 
@@ -80,6 +84,9 @@ void MenuThemeStartup::Start() {
     FamilyState& state = family();
     if (state.started)
         return;
+    // The popups' hook and the style live on the application.
+    if (!qApp)
+        throw std::logic_error("the menu family starts after the QApplication");
     state.started = true;
     state.highContrast = menuSystemValues().highContrast;
     state.themes = makeThemes();
@@ -91,6 +98,10 @@ void MenuThemeStartup::Start() {
     CNewMenu::SetThemeAllMenus(CNewMenu::GetThemeAllMenus());
     state.madeApplicationStyle =
         !wasProxy && qobject_cast<CNewMenuStyle*>(QApplication::style()) != nullptr;
+    if (!CNewMenuHook::IsInstalled()) {
+        CNewMenuHook::Install();
+        state.installedHook = true;
+    }
 }
 
 void MenuThemeStartup::End() {
@@ -104,6 +115,9 @@ void MenuThemeStartup::End() {
             theme.release();
     // Deleting a record takes it out of the registry.
     state.themes.clear();
+    if (state.installedHook)
+        CNewMenuHook::Remove();
+    state.installedHook = false;
     MenuImageSources::DeleteList();
     if (state.madeApplicationStyle)
         CNewMenuStyle::applyToApplication(false);

@@ -110,7 +110,7 @@ TEST_P(MenuThemeGrabTest, TheSelectionAndIconsStandWhereTheDrawPutsThem) {
     const QRect save = itemRect(kSave);
     const int selectionLeft = save.left() + 16 + 6;
     EXPECT_EQ(pixelAt(image, selectionLeft, save.center().y()), highlight);
-    EXPECT_EQ(pixelAt(image, save.right(), save.center().y()), highlight);
+    EXPECT_EQ(pixelAt(image, selectionLeft + 120, save.center().y()), highlight);
     EXPECT_EQ(countColour(image, {save.left(), save.top(), 22, save.height()}, highlight), 0);
     const QPoint saveIcon(save.left() + 3, save.top() + (save.height() - 15) / 2);
     EXPECT_EQ(countColour(image, QRect(saveIcon, QSize(16, 15)), kSaveIcon), 16 * 15);

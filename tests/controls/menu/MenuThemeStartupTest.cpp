@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/menu/CMenuTheme.h"
+#include "controls/menu/CNewMenuHook.h"
 #include "controls/menu/CNewMenuStyle.h"
 #include "controls/menu/MenuClassicDraw.h"
 #include "controls/menu/MenuMeasure.h"
@@ -119,6 +120,22 @@ TEST_F(MenuThemeStartupTest, MakesTheProxyStyleTheApplicationsAndTheEndPutsItBac
     EXPECT_NE(qobject_cast<CNewMenuStyle*>(QApplication::style()), nullptr);
     MenuThemeStartup::End();
     EXPECT_EQ(qobject_cast<CNewMenuStyle*>(QApplication::style()), nullptr);
+}
+
+TEST_F(MenuThemeStartupTest, PutsThePopupHookOnAndTheEndTakesItOff) {
+    ASSERT_FALSE(CNewMenuHook::IsInstalled());
+    MenuThemeStartup::Start();
+    EXPECT_TRUE(CNewMenuHook::IsInstalled());
+    MenuThemeStartup::End();
+    EXPECT_FALSE(CNewMenuHook::IsInstalled());
+}
+
+TEST_F(MenuThemeStartupTest, AHookPutOnEarlierStaysOn) {
+    CNewMenuHook::Install();
+    MenuThemeStartup::Start();
+    MenuThemeStartup::End();
+    EXPECT_TRUE(CNewMenuHook::IsInstalled());
+    CNewMenuHook::Remove();
 }
 
 TEST_F(MenuThemeStartupTest, WithThemeAllMenusOffTheApplicationKeepsItsStyle) {
