@@ -53,6 +53,12 @@ const std::vector<GrabItem>& grabItems() {
     return items;
 }
 
+// A column of an item that its label and accelerator leave free, well
+// inside the popup whichever border the theme gives it.
+int freeColumn(const QRect& item) {
+    return item.left() + 100;
+}
+
 bool near(QRgb a, QRgb b, int tolerance) {
     return std::abs(qRed(a) - qRed(b)) <= tolerance &&
            std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
@@ -115,28 +121,30 @@ bool isTinted(int theme) {
 }
 
 TEST_P(MenuThemeGrabXPTest, PopupShowsIconColumnItemBackgroundAndOutlinedSelection) {
-    const QImage image = grabWithSelected(kQuit);
+    const QImage image = grabWithSelected(kClose);
     ASSERT_FALSE(image.isNull());
     const MenuXPColors colors =
         isTinted(GetParam()) ? ChooseXPTintedColors(false) : ChooseXPColors(&menu);
-    const int columnRight = rowRect(kClose).left() + 16 + 8 - 1;
+    const int columnRight = rowRect(kPrint).left() + 16 + 8 - 1;
+
+    const QRect printRow = rowRect(kPrint);
+    if (isTinted(GetParam())) {
+        EXPECT_TRUE(near(pixelAt(image, printRow.left(), printRow.top() + 2),
+                         rgbOf(colors.itemBackground), 8));
+        EXPECT_TRUE(
+            near(pixelAt(image, columnRight, printRow.top() + 2), rgbOf(colors.iconColumn), 8));
+    } else {
+        EXPECT_EQ(pixelAt(image, printRow.left() + 1, printRow.top() + 2),
+                  rgbOf(colors.iconColumn));
+    }
+    EXPECT_EQ(pixelAt(image, freeColumn(printRow), printRow.top() + 1),
+              rgbOf(colors.itemBackground));
 
     const QRect close = rowRect(kClose);
-    if (isTinted(GetParam())) {
-        EXPECT_TRUE(
-            near(pixelAt(image, close.left(), close.top() + 2), rgbOf(colors.itemBackground), 8));
-        EXPECT_TRUE(
-            near(pixelAt(image, columnRight, close.top() + 2), rgbOf(colors.iconColumn), 8));
-    } else {
-        EXPECT_EQ(pixelAt(image, close.left() + 1, close.top() + 2), rgbOf(colors.iconColumn));
-    }
-    EXPECT_EQ(pixelAt(image, close.right() - 2, close.top() + 1), rgbOf(colors.itemBackground));
-
-    const QRect quit = rowRect(kQuit);
-    EXPECT_EQ(pixelAt(image, quit.left(), quit.top()), rgbOf(colors.border));
-    EXPECT_EQ(pixelAt(image, quit.right(), quit.bottom()), rgbOf(colors.border));
-    EXPECT_EQ(pixelAt(image, quit.right() - 3, quit.top() + 2), rgbOf(colors.selection));
-    EXPECT_EQ(pixelAt(image, quit.left() + 2, quit.top() + 2), rgbOf(colors.selection));
+    EXPECT_EQ(pixelAt(image, close.left(), close.top()), rgbOf(colors.border));
+    EXPECT_EQ(pixelAt(image, close.left(), close.bottom()), rgbOf(colors.border));
+    EXPECT_EQ(pixelAt(image, freeColumn(close), close.top() + 2), rgbOf(colors.selection));
+    EXPECT_EQ(pixelAt(image, close.left() + 2, close.top() + 2), rgbOf(colors.selection));
 }
 
 TEST_P(MenuThemeGrabXPTest, PopupShowsDarkerImagesCheckBoxAndGraySeparator) {
@@ -159,7 +167,7 @@ TEST_P(MenuThemeGrabXPTest, PopupShowsDarkerImagesCheckBoxAndGraySeparator) {
     const int middle = separator.top() + separator.height() / 2;
     const int lineStart = separator.left() + 16 + 8 + 4;
     EXPECT_EQ(pixelAt(image, lineStart, middle), menu_theme_test::sysRgb(MenuSysColor::GrayText));
-    EXPECT_EQ(pixelAt(image, separator.right(), middle),
+    EXPECT_EQ(pixelAt(image, freeColumn(separator), middle),
               menu_theme_test::sysRgb(MenuSysColor::GrayText));
     EXPECT_EQ(pixelAt(image, lineStart - 1, middle), rgbOf(colors.itemBackground));
 }
@@ -174,18 +182,20 @@ TEST_P(MenuThemeGrabXPTest, SelectedImageIsRaisedInThePopup) {
 }
 
 TEST_P(MenuThemeGrabGradientTest, PopupShowsGradientItemsAndOutlinedSelection) {
-    const QImage image = grabWithSelected(kQuit);
+    const QImage image = grabWithSelected(kClose);
     ASSERT_FALSE(image.isNull());
     const MenuGradientColors colors = ChooseGradientColors(false);
-    const QRect close = rowRect(kClose);
-    EXPECT_TRUE(near(pixelAt(image, close.right() - 2, close.top()), rgbOf(colors.itemFrom), 6));
-    EXPECT_TRUE(near(pixelAt(image, close.right() - 2, close.bottom()), rgbOf(colors.itemTo), 6));
-
-    const QRect quit = rowRect(kQuit);
-    EXPECT_EQ(pixelAt(image, quit.left(), quit.top()), rgbOf(colors.dark));
-    EXPECT_EQ(pixelAt(image, quit.right(), quit.bottom()), rgbOf(colors.light));
+    const QRect printRow = rowRect(kPrint);
     EXPECT_TRUE(
-        near(pixelAt(image, quit.right() - 3, quit.top() + 1), rgbOf(colors.selectionFrom), 12));
+        near(pixelAt(image, freeColumn(printRow), printRow.top()), rgbOf(colors.itemFrom), 6));
+    EXPECT_TRUE(
+        near(pixelAt(image, freeColumn(printRow), printRow.bottom()), rgbOf(colors.itemTo), 6));
+
+    const QRect close = rowRect(kClose);
+    EXPECT_EQ(pixelAt(image, close.left(), close.top()), rgbOf(colors.dark));
+    EXPECT_EQ(pixelAt(image, close.left(), close.bottom()), rgbOf(colors.light));
+    EXPECT_TRUE(
+        near(pixelAt(image, freeColumn(close), close.top() + 1), rgbOf(colors.selectionFrom), 12));
 
     const QPoint open = imageOrigin(kOpen);
     EXPECT_EQ(pixelAt(image, open.x() + 4, open.y() + 4), kPictureRgb);
