@@ -3,6 +3,7 @@
 // where the draw puts them in each item's rectangle.
 
 #include <QApplication>
+#include <QCursor>
 #include <QDeadlineTimer>
 
 #include <gtest/gtest.h>
@@ -76,7 +77,9 @@ protected:
     // Opens the popup, selects the save item and grabs what it shows.
     QImage openAndGrab() {
         QMenu& popup = menu.menu();
-        popup.popup(QPoint(40, 40));
+        // The cursor away from the popup, so no hover moves the selection.
+        QCursor::setPos(0, 0);
+        popup.popup(QPoint(300, 200));
         const QDeadlineTimer deadline(platform::test::kBoundMs);
         while (!popup.isVisible() && !deadline.hasExpired())
             QApplication::processEvents(QEventLoop::AllEvents, 20);

@@ -115,6 +115,8 @@ TEST_F(MenuThemeStartupTest, ReadsHighContrastAtStartUp) {
 
 TEST_F(MenuThemeStartupTest, MakesTheProxyStyleTheApplicationsAndTheEndPutsItBack) {
     ASSERT_EQ(CNewMenu::GetThemeAllMenus(), 1);
+    // Whatever ran before in this process, the application starts plain.
+    CNewMenuStyle::applyToApplication(false);
     ASSERT_EQ(qobject_cast<CNewMenuStyle*>(QApplication::style()), nullptr);
     MenuThemeStartup::Start();
     EXPECT_NE(qobject_cast<CNewMenuStyle*>(QApplication::style()), nullptr);
@@ -123,6 +125,7 @@ TEST_F(MenuThemeStartupTest, MakesTheProxyStyleTheApplicationsAndTheEndPutsItBac
 }
 
 TEST_F(MenuThemeStartupTest, PutsThePopupHookOnAndTheEndTakesItOff) {
+    CNewMenuHook::Remove();
     ASSERT_FALSE(CNewMenuHook::IsInstalled());
     MenuThemeStartup::Start();
     EXPECT_TRUE(CNewMenuHook::IsInstalled());
