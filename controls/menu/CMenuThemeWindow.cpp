@@ -98,11 +98,17 @@ int CMenuTheme::OnMenuWindowDestroyed(QWidget* window) {
     return 1;
 }
 
-int CMenuTheme::AdjustWindowPos(QWidget*, QRect& windowRect) {
+int CMenuTheme::AdjustWindowPos(QWidget* window, QRect& windowRect) {
     if (!HasOwnBorder())
         return 0;
-    const int change = HasDropShadow() ? -2 : 2;
-    windowRect.setSize(windowRect.size() + QSize(change, change));
+    // The theme's frame is narrower than a system menu frame when the
+    // system casts the shadow and wider when the theme paints it; either way
+    // the items must fill the client inset exactly. The base style's frame
+    // here is not the system's, so the size comes from the items and the
+    // theme's inset (the popup's size hint once its margins are the
+    // theme's) rather than from a fixed change of the base size.
+    if (window != nullptr)
+        windowRect.setSize(window->sizeHint());
     windowRect.moveTop(windowRect.top() - 1);
     return 1;
 }

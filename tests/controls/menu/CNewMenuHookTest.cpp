@@ -155,7 +155,6 @@ TEST_F(CNewMenuHookTest, WithoutThemeAllMenusOnlyTheMenusOwnPopupsAreBordered) {
 
 struct GeometryCase {
     bool dropShadow;
-    int sizeChange;
     QMargins inset;
 };
 
@@ -172,17 +171,26 @@ TEST_P(CNewMenuHookGeometryTest, BorderedPopupsChangeSizeTopAndInset) {
     ASSERT_TRUE(show(popup));
     const QRect plain = popup.geometry();
     const QMargins plainMargins = popup.contentsMargins();
+    const QList<QAction*> actions = popup.actions();
+    const QSize items(popup.actionGeometry(actions.first()).width(),
+                      popup.actionGeometry(actions.last()).bottom() -
+                          popup.actionGeometry(actions.first()).top() + 1);
     popup.hide();
     QApplication::processEvents();
 
     theme_.record().flags = CMenuTheme::kOwnBorder;
     ASSERT_TRUE(show(popup));
     const QRect bordered = popup.geometry();
-    EXPECT_EQ(bordered.width(), plain.width() + test.sizeChange);
-    EXPECT_EQ(bordered.height(), plain.height() + test.sizeChange);
+    EXPECT_EQ(popup.contentsMargins(), test.inset);
+    // The items fill the theme's inset exactly: nothing of them is cut off.
+    EXPECT_EQ(bordered.width(), items.width() + test.inset.left() + test.inset.right());
+    EXPECT_EQ(bordered.height(), items.height() + test.inset.top() + test.inset.bottom());
+    const QRect client = popup.contentsRect();
+    for (QAction* action : actions)
+        EXPECT_TRUE(client.contains(popup.actionGeometry(action))) << popup.actionGeometry(action).x();
+    EXPECT_EQ(popup.actionGeometry(actions.first()).topLeft(), client.topLeft());
     EXPECT_EQ(bordered.top(), plain.top() - 1);
     EXPECT_EQ(bordered.left(), plain.left());
-    EXPECT_EQ(popup.contentsMargins(), test.inset);
     const Data* data = CNewMenuHook::FindHookData(&popup);
     ASSERT_NE(data, nullptr);
     EXPECT_TRUE(data->flags & CNewMenuHook::kFrameChanged);
@@ -196,8 +204,8 @@ TEST_P(CNewMenuHookGeometryTest, BorderedPopupsChangeSizeTopAndInset) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shadow, CNewMenuHookGeometryTest,
-                         ::testing::Values(GeometryCase{true, -2, QMargins(2, 2, 2, 2)},
-                                           GeometryCase{false, 2, QMargins(2, 2, 5, 6)}));
+                         ::testing::Values(GeometryCase{true, QMargins(2, 2, 2, 2)},
+                                           GeometryCase{false, QMargins(2, 2, 5, 6)}));
 
 TEST_F(CNewMenuHookTest, WithTheSystemShadowTheThemeDrawsNone) {
     const MenuSystemValuesScope values(valuesWith(true));

@@ -103,6 +103,15 @@ TEST_P(MenuThemeGrabTest, TheItemsAreMeasuredByTheTheme) {
     EXPECT_EQ(menu.menu().actionGeometry(const_cast<QAction*>(separator)).height(), 3);
 }
 
+TEST_P(MenuThemeGrabTest, EveryItemShowsWholeInsideTheFrame) {
+    openAndGrab();
+    const QMenu& popup = menu.menu();
+    const QRect client = popup.contentsRect();
+    for (QAction* item : popup.actions())
+        EXPECT_TRUE(client.contains(popup.actionGeometry(item)))
+            << item->text().toStdString() << " at " << popup.actionGeometry(item).right();
+}
+
 TEST_P(MenuThemeGrabTest, TheSelectionAndIconsStandWhereTheDrawPutsThem) {
     const QImage image = openAndGrab();
     ASSERT_FALSE(image.isNull());
