@@ -82,9 +82,12 @@ std::uint32_t CNewMenuStyle::itemState(const QStyleOptionMenuItem& option,
     if (option.state & State_Selected)
         state |= ODS_SELECTED;
     if (!(option.state & State_Enabled)) {
-        if (data.menuFlags & MF_DISABLED)
+        // An item disabled through its QAction alone shows grayed.
+        const bool disabled = (data.menuFlags & MF_DISABLED) != 0;
+        const bool grayed = (data.menuFlags & MF_GRAYED) != 0 || !disabled;
+        if (disabled)
             state |= ODS_DISABLED;
-        if ((data.menuFlags & MF_GRAYED) || !(data.menuFlags & MF_DISABLED))
+        if (grayed)
             state |= ODS_GRAYED;
     }
     if (option.checked)

@@ -18,6 +18,9 @@ constexpr char kUncheckedProperty[] = "tessalyMenuUnchecked";
 // What a QAction shows by itself; the rest is kept beside it.
 constexpr std::uint32_t kShownFlags =
     MF_SEPARATOR | MF_POPUP | MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_OWNERDRAW | MF_BYPOSITION;
+// A QAction is only enabled or not; whether a disabled item is also grayed
+// is kept beside it.
+constexpr std::uint32_t kDisabledFlags = MF_GRAYED | MF_DISABLED;
 
 bool isMenuCharacter(const QKeyEvent& event) {
     if (event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
@@ -47,15 +50,18 @@ std::uint32_t NewMenuPopup::state(const QAction& action) {
         flags |= MF_SEPARATOR;
     if (popupOf(action))
         flags |= MF_POPUP;
-    if (!action.isEnabled())
-        flags |= MF_GRAYED;
+    if (!action.isEnabled()) {
+        const std::uint32_t disabled = action.property(kFlagsProperty).toUInt() & kDisabledFlags;
+        flags |= disabled != 0 ? disabled : MF_GRAYED;
+    }
     if (action.isChecked())
         flags |= MF_CHECKED;
     return flags;
 }
 
 void NewMenuPopup::applyFlags(QAction& action, std::uint32_t flags) {
-    action.setProperty(kFlagsProperty, QVariant::fromValue(uint(flags & ~kShownFlags)));
+    action.setProperty(kFlagsProperty, QVariant::fromValue(uint(
+                                           (flags & ~kShownFlags) | (flags & kDisabledFlags))));
     action.setSeparator((flags & MF_SEPARATOR) != 0);
     action.setEnabled((flags & (MF_GRAYED | MF_DISABLED)) == 0);
     action.setCheckable((flags & MF_CHECKED) != 0 || action.isCheckable());

@@ -125,6 +125,31 @@ TEST_F(CNewMenuTrackTest, TheStyleHandsItemsToTheThemeWithTheirState) {
     popup.close();
 }
 
+// Grayed and disabled are two states of a disabled item; the draws pick the
+// grayed text and the disabled picture by them.
+TEST_F(CNewMenuTrackTest, GrayedAndDisabledItemsReachTheThemeApart) {
+    menu.AppendMenu(MF_STRING | MF_DISABLED, 1005, QStringLiteral("&Disabled"));
+    menu.AppendMenu(MF_STRING | MF_GRAYED | MF_DISABLED, 1006, QStringLiteral("&Both"));
+    QMenu& popup = *menu.menu();
+    popup.popup(QPoint(30, 30));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup, platform::test::kBoundMs));
+    // Opening the popup synchronises the item data with the actions.
+    theme.drawn.clear();
+    QImage image(popup.size(), QImage::Format_ARGB32);
+    popup.render(&image);
+    const auto drawnState = [&](std::uintptr_t command) -> std::optional<std::uint32_t> {
+        const CNewMenuItemData* data = menu.FindItemData(command);
+        for (const auto& call : theme.drawn)
+            if (call.data == data)
+                return call.state;
+        return std::nullopt;
+    };
+    EXPECT_EQ(drawnState(1003), std::optional<std::uint32_t>(ODS_GRAYED));
+    EXPECT_EQ(drawnState(1005), std::optional<std::uint32_t>(ODS_DISABLED));
+    EXPECT_EQ(drawnState(1006), std::optional<std::uint32_t>(ODS_GRAYED | ODS_DISABLED));
+    popup.close();
+}
+
 TEST_F(CNewMenuTrackTest, MenusWithoutItemDataKeepTheBaseDrawing) {
     CNewMenuStyle style(QStyleFactory::create(QStringLiteral("Fusion")));
     QMenu plain;
