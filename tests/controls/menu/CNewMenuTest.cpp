@@ -17,32 +17,10 @@ using menu_test::item;
 using menu_test::popup;
 using menu_test::separator;
 
-constexpr int kPresenceMenu = 7001;
+using menu_test::kFolderCommand;
+using menu_test::kPresenceMenu;
+using menu_test::presenceMenu;
 constexpr int kPlainMenu = 7002;
-constexpr std::uintptr_t kFolderCommand = 32888;
-
-// A menu shaped like the client's presence menu: the status popup, the
-// commands that the client deletes (one of them two levels down) and the
-// item that the client inserts before.
-MenuDefinition presenceMenu() {
-    return {
-        kPresenceMenu,
-        QStringLiteral("STATE"),
-        {popup(
-            QStringLiteral("STATE"),
-            {popup(QStringLiteral("상태(&S)"), {item(QStringLiteral("온라인(&O)"), 32838),
-                                                item(QStringLiteral("자리 비움(&A)"), 32839),
-                                                item(QStringLiteral("다른 용무중(&E)"), 32842),
-                                                item(QStringLiteral("통화 중(&T)"), 32841),
-                                                item(QStringLiteral("회의 중(&M)"), 32840),
-                                                item(QStringLiteral("오프라인 표시(&L)"), 32843)}),
-             item(QStringLiteral("쪽지 보내기"), 32978),
-             popup(QStringLiteral("기능(&F)"),
-                   {popup(QStringLiteral("메모(&M)"), {item(QStringLiteral("새 메모"), 32979),
-                                                       item(QStringLiteral("메모 목록"), 32980)})}),
-             separator(), item(QStringLiteral("파일 폴더 열기"), kFolderCommand),
-             item(QStringLiteral("종료(&X)\tAlt+F4"), 32777)})}};
-}
 
 class CNewMenuTest : public ::testing::Test {
 protected:

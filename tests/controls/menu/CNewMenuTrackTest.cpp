@@ -18,21 +18,7 @@ namespace {
 using menu_test::CountingTheme;
 using menu_test::RecordingWindow;
 
-// Runs `keys` on the popup once it shows; closes it after the bound so a
-// broken build fails instead of hanging in exec().
-void whenPopupShows(QMenu& menu, std::function<void(QMenu&)> keys) {
-    auto* poll = new QTimer(&menu);
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, &menu, [poll, &menu, keys] {
-        if (!menu.isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        keys(menu);
-    });
-    poll->start();
-    QTimer::singleShot(platform::test::kBoundMs, &menu, [&menu] { menu.close(); });
-}
+using menu_test::whenPopupShows;
 
 class CNewMenuTrackTest : public ::testing::Test {
 protected:

@@ -4,12 +4,14 @@
 // the test's own definition table.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QMenu>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -121,6 +123,48 @@ inline MenuItemDefinition separator() {
 }
 inline MenuItemDefinition popup(const QString& text, std::vector<MenuItemDefinition> children) {
     return {text, 0, MF_POPUP, std::move(children)};
+}
+
+// Runs `keys` on the popup once it shows; closes it after the bound so a
+// broken build fails instead of hanging in exec().
+inline void whenPopupShows(QMenu& menu, std::function<void(QMenu&)> keys) {
+    auto* poll = new QTimer(&menu);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, &menu, [poll, &menu, keys] {
+        if (!menu.isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        keys(menu);
+    });
+    poll->start();
+    QTimer::singleShot(platform::test::kBoundMs, &menu, [&menu] { menu.close(); });
+}
+
+constexpr int kPresenceMenu = 7001;
+constexpr std::uintptr_t kFolderCommand = 32888;
+
+// A menu shaped like the client's presence menu: the status popup, the
+// commands that the client deletes (one of them two levels down) and the
+// item that the client inserts before.
+inline MenuDefinition presenceMenu() {
+    return {
+        kPresenceMenu,
+        QStringLiteral("STATE"),
+        {popup(
+            QStringLiteral("STATE"),
+            {popup(QStringLiteral("상태(&S)"), {item(QStringLiteral("온라인(&O)"), 32838),
+                                                item(QStringLiteral("자리 비움(&A)"), 32839),
+                                                item(QStringLiteral("다른 용무중(&E)"), 32842),
+                                                item(QStringLiteral("통화 중(&T)"), 32841),
+                                                item(QStringLiteral("회의 중(&M)"), 32840),
+                                                item(QStringLiteral("오프라인 표시(&L)"), 32843)}),
+             item(QStringLiteral("쪽지 보내기"), 32978),
+             popup(QStringLiteral("기능(&F)"),
+                   {popup(QStringLiteral("메모(&M)"), {item(QStringLiteral("새 메모"), 32979),
+                                                       item(QStringLiteral("메모 목록"), 32980)})}),
+             separator(), item(QStringLiteral("파일 폴더 열기"), kFolderCommand),
+             item(QStringLiteral("종료(&X)\tAlt+F4"), 32777)})}};
 }
 
 // The commands of a menu level in item order (a popup item gives its handle).
