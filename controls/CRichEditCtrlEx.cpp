@@ -284,7 +284,9 @@ bool CRichEditCtrlEx::OnFormatToolbarNotify(int code, ToolbarCharFormat& format)
     }
 }
 
-void CRichEditCtrlEx::OnFormatToolbarReturn() { RichEditFormatCommands::OnToolbarReturn(*this); }
+void CRichEditCtrlEx::OnFormatToolbarReturn() {
+    RichEditFormatCommands::OnToolbarReturn(*this);
+}
 
 void CRichEditCtrlEx::SetColorChooser(RichEditFormatCommands::ColorChooser chooser) {
     colorChooser_ = std::move(chooser);

@@ -18,6 +18,17 @@ namespace {
 
 using Commands = RichEditFormatCommands;
 
+// The effect commands and their bits in the toolbar's format record.
+constexpr struct {
+    int command;
+    quint32 bit;
+} kToolbarEffects[] = {
+    {Commands::kBold, ToolbarCharFormat::kEffectBold},
+    {Commands::kItalic, ToolbarCharFormat::kEffectItalic},
+    {Commands::kUnderline, ToolbarCharFormat::kEffectUnderline},
+    {Commands::kStrikeout, ToolbarCharFormat::kEffectStrikeout},
+};
+
 // Paragraph alignments as the commands number them.
 constexpr int kAlignmentLeft = 1;
 constexpr int kAlignmentRight = 2;
@@ -466,19 +477,10 @@ ToolbarCharFormat RichEditFormatCommands::GetSelectionCharFormat(const QTextEdit
     const QTextCharFormat& first = formats.first();
     F result;
 
-    const struct {
-        int command;
-        quint32 bit;
-    } effects[] = {
-        {kBold, F::kEffectBold},
-        {kItalic, F::kEffectItalic},
-        {kUnderline, F::kEffectUnderline},
-        {kStrikeout, F::kEffectStrikeout},
-    };
     static_assert(F::kMaskBold == F::kEffectBold && F::kMaskItalic == F::kEffectItalic &&
                   F::kMaskUnderline == F::kEffectUnderline &&
                   F::kMaskStrikeout == F::kEffectStrikeout);
-    for (const auto& effect : effects) {
+    for (const auto& effect : kToolbarEffects) {
         const int state = effectCheckState(edit, effect.command);
         if (state != kCheckIndeterminate)
             result.mask |= effect.bit;
@@ -519,16 +521,7 @@ void RichEditFormatCommands::SetSelectionCharFormat(QTextEdit& edit,
                                                     const ToolbarCharFormat& format) {
     using F = ToolbarCharFormat;
     QTextCharFormat modifier;
-    const struct {
-        int command;
-        quint32 bit;
-    } effects[] = {
-        {kBold, F::kEffectBold},
-        {kItalic, F::kEffectItalic},
-        {kUnderline, F::kEffectUnderline},
-        {kStrikeout, F::kEffectStrikeout},
-    };
-    for (const auto& effect : effects) {
+    for (const auto& effect : kToolbarEffects) {
         if ((format.mask & effect.bit) != 0)
             modifier.merge(effectModifier(effect.command, (format.effects & effect.bit) != 0));
     }

@@ -11,20 +11,14 @@
 #include "controls/menu/CNewMenuHook.h"
 #include "controls/menu/MenuColors.h"
 #include "controls/menu/MenuDrawingSupport.h"
+#include "controls/menu/MenuRectEdges.h"
 #include "controls/menu/MenuSystemValues.h"
 
 namespace {
 
-// A rectangle by its edges; right and bottom are just outside it.
-QRect edges(int left, int top, int right, int bottom) {
-    return QRect(left, top, right - left, bottom - top);
-}
-int rightEdge(const QRect& rect) {
-    return rect.x() + rect.width();
-}
-int bottomEdge(const QRect& rect) {
-    return rect.y() + rect.height();
-}
+using menu_rect::bottomEdge;
+using menu_rect::edges;
+using menu_rect::rightEdge;
 
 void fill(QPainter* painter, const QRect& rect, SkinColorRef color) {
     if (rect.width() > 0 && rect.height() > 0)

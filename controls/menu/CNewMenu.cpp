@@ -199,18 +199,14 @@ int CNewMenu::positionOfCommand(std::uintptr_t command) const {
 // --- Lifetime and loading ---
 
 int CNewMenu::LoadMenu(int resourceNumber) {
-    const std::optional<MenuDefinition> definition = MenuDefinitions::Find(resourceNumber);
-    if (!definition)
-        return 0;
-    QMenu* menu = MenuDefinitions::Build(*definition);
-    if (LoadMenu(menu))
-        return 1;
-    delete menu;
-    return 0;
+    return LoadDefinition(MenuDefinitions::Find(resourceNumber));
 }
 
 int CNewMenu::LoadMenu(const QString& resourceName) {
-    const std::optional<MenuDefinition> definition = MenuDefinitions::Find(resourceName);
+    return LoadDefinition(MenuDefinitions::Find(resourceName));
+}
+
+int CNewMenu::LoadDefinition(const std::optional<MenuDefinition>& definition) {
     if (!definition)
         return 0;
     QMenu* menu = MenuDefinitions::Build(*definition);

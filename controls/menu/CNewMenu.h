@@ -31,6 +31,7 @@
 #include <QString>
 
 #include "controls/menu/MenuColors.h"
+#include "controls/menu/MenuDefinitions.h"
 #include "controls/menu/MenuItemRecords.h"
 #include "platform/WindowHandle.h"
 #include "skin/SkinColor.h"
@@ -212,6 +213,7 @@ private:
         int position;
     };
 
+    int LoadDefinition(const std::optional<MenuDefinition>& definition);
     void detach();
     void destroySubMenus();
     void synchronizeItemData();

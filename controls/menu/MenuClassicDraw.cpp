@@ -10,20 +10,14 @@
 #include "controls/menu/MenuGlyphs.h"
 #include "controls/menu/MenuItemOutline.h"
 #include "controls/menu/MenuItemRecords.h"
+#include "controls/menu/MenuRectEdges.h"
 #include "controls/menu/MenuSystemValues.h"
 
 namespace {
 
-// A rectangle from its edges, right and bottom one past the last pixel.
-QRect edges(int left, int top, int right, int bottom) {
-    return {left, top, right - left, bottom - top};
-}
-int rightEdge(const QRect& rect) {
-    return rect.left() + rect.width();
-}
-int bottomEdge(const QRect& rect) {
-    return rect.top() + rect.height();
-}
+using menu_rect::bottomEdge;
+using menu_rect::edges;
+using menu_rect::rightEdge;
 
 QColor qColor(SkinColorRef color) {
     return SkinColorToQColor(color);

@@ -13,6 +13,7 @@
 #include "controls/menu/MenuDrawingSupport.h"
 #include "controls/menu/MenuItemOutline.h"
 #include "controls/menu/MenuItemRecords.h"
+#include "controls/menu/MenuRectEdges.h"
 #include "controls/menu/MenuSystemValues.h"
 
 namespace {
@@ -20,16 +21,9 @@ namespace {
 constexpr int kRoundCorner = 10;
 constexpr int kMaxRoundIndent = 10;
 
-// A rectangle from its edges, right and bottom one past the last pixel.
-QRect edges(int left, int top, int right, int bottom) {
-    return {left, top, right - left, bottom - top};
-}
-int rightEdge(const QRect& rect) {
-    return rect.left() + rect.width();
-}
-int bottomEdge(const QRect& rect) {
-    return rect.top() + rect.height();
-}
+using menu_rect::bottomEdge;
+using menu_rect::edges;
+using menu_rect::rightEdge;
 
 // The painter's clip box in its own coordinates: the clip when there is one,
 // else the whole device.

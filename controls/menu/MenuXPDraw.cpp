@@ -11,6 +11,7 @@
 #include "controls/menu/MenuDrawingSupport.h"
 #include "controls/menu/MenuGlyphs.h"
 #include "controls/menu/MenuItemOutline.h"
+#include "controls/menu/MenuRectEdges.h"
 #include "controls/menu/MenuSystemValues.h"
 #include "controls/menu/MenuXPColors.h"
 
@@ -24,16 +25,9 @@ QColor qColor(SkinColorRef color) {
     return SkinColorToQColor(color);
 }
 
-// A QRect from a rectangle's edges where right and bottom lie outside it.
-QRect edges(int left, int top, int right, int bottom) {
-    return QRect(left, top, right - left, bottom - top);
-}
-int rightEdge(const QRect& rect) {
-    return rect.left() + rect.width();
-}
-int bottomEdge(const QRect& rect) {
-    return rect.top() + rect.height();
-}
+using menu_rect::bottomEdge;
+using menu_rect::edges;
+using menu_rect::rightEdge;
 
 // A one-pixel outline on the rectangle's own edge pixels.
 void outline(QPainter& painter, const QRect& rect, SkinColorRef color) {

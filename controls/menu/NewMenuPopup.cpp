@@ -60,8 +60,8 @@ std::uint32_t NewMenuPopup::state(const QAction& action) {
 }
 
 void NewMenuPopup::applyFlags(QAction& action, std::uint32_t flags) {
-    action.setProperty(kFlagsProperty, QVariant::fromValue(uint(
-                                           (flags & ~kShownFlags) | (flags & kDisabledFlags))));
+    action.setProperty(kFlagsProperty, QVariant::fromValue(uint((flags & ~kShownFlags) |
+                                                                (flags & kDisabledFlags))));
     action.setSeparator((flags & MF_SEPARATOR) != 0);
     action.setEnabled((flags & (MF_GRAYED | MF_DISABLED)) == 0);
     action.setCheckable((flags & MF_CHECKED) != 0 || action.isCheckable());

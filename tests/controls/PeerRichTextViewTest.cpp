@@ -32,7 +32,8 @@ int pixelsNear(const QImage& image, QColor colour) {
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const QColor pixel = image.pixelColor(x, y);
-            if (qAbs(pixel.red() - colour.red()) < 60 && qAbs(pixel.green() - colour.green()) < 60 &&
+            if (qAbs(pixel.red() - colour.red()) < 60 &&
+                qAbs(pixel.green() - colour.green()) < 60 &&
                 qAbs(pixel.blue() - colour.blue()) < 60)
                 ++count;
         }

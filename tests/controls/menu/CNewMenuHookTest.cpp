@@ -187,7 +187,8 @@ TEST_P(CNewMenuHookGeometryTest, BorderedPopupsChangeSizeTopAndInset) {
     EXPECT_EQ(bordered.height(), items.height() + test.inset.top() + test.inset.bottom());
     const QRect client = popup.contentsRect();
     for (QAction* action : actions)
-        EXPECT_TRUE(client.contains(popup.actionGeometry(action))) << popup.actionGeometry(action).x();
+        EXPECT_TRUE(client.contains(popup.actionGeometry(action)))
+            << popup.actionGeometry(action).x();
     EXPECT_EQ(popup.actionGeometry(actions.first()).topLeft(), client.topLeft());
     EXPECT_EQ(bordered.top(), plain.top() - 1);
     EXPECT_EQ(bordered.left(), plain.left());

@@ -58,8 +58,9 @@ protected:
         for (std::uintptr_t command : kStatusCommands) {
             const CNewMenuItemData* data = state->FindItemData(command);
             EXPECT_NE(data, nullptr) << command;
-            if (data)
+            if (data) {
                 EXPECT_EQ(state->ModifyItemWithBitmap(data->text, command, statusBitmap()), 1);
+            }
         }
         for (std::uintptr_t command : {32978u, 32979u, 32980u})
             EXPECT_EQ(state->DeleteMenu(int(command), MF_BYCOMMAND), 1) << command;
@@ -137,9 +138,8 @@ TEST_P(ClientContextMenuTest, TheStatusPopupShowsTheThemesBorderSelectionAndIcon
     const int theme = GetParam();
     if (theme % 2 == 0) {
         const bool xp = theme == 2 || theme == 8;
-        const SkinColorRef border =
-            xp ? DarkenColor(128, GetMenuBackColor(status))
-               : menuSystemValues().color(MenuSysColor::Highlight);
+        const SkinColorRef border = xp ? DarkenColor(128, GetMenuBackColor(status))
+                                       : menuSystemValues().color(MenuSysColor::Highlight);
         const int right = image.width() - 1;
         const int bottom = image.height() - 1;
         for (const QPoint corner : {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom),
