@@ -247,6 +247,74 @@ Drawing splitterBar(Qt::Orientation orientation) {
     };
 }
 
+// The colours of the presence states, shared by the tray icons and the
+// state pictures of the user lists.
+struct PresenceLook {
+    const char* name;
+    QColor colour;
+};
+
+const PresenceLook kPresenceLooks[] = {
+    {"offline", QColor(0x9a, 0x9a, 0x9a)}, {"online", QColor(0x3a, 0xa8, 0x4a)},
+    {"absent", QColor(0xf0, 0xa8, 0x20)},  {"meeting", QColor(0x8a, 0x4a, 0xc0)},
+    {"phone", QColor(0x2a, 0x7a, 0xd8)},   {"other", QColor(0xd8, 0x3a, 0x3a)},
+};
+
+// A person: head and shoulders in the state's colour.
+void drawPerson(QPainter& painter, const QRectF& box, const QColor& colour) {
+    painter.setPen(QPen(colour.darker(150), box.width() / 16));
+    painter.setBrush(colour);
+    const qreal unit = box.width() / 16;
+    painter.drawEllipse(QRectF(box.left() + 5 * unit, box.top() + 1 * unit, 6 * unit, 6 * unit));
+    painter.drawRoundedRect(
+        QRectF(box.left() + 2 * unit, box.top() + 8 * unit, 12 * unit, 7 * unit), 3 * unit,
+        3 * unit);
+}
+
+// The tray icon of a state: the messenger's mark with a person of the
+// state's colour in front.
+Drawing trayIcon(QColor colour) {
+    return [colour](QPainter& painter, const QRect& area) {
+        logo(painter, area);
+        const QRectF box = QRectF(area);
+        drawPerson(painter,
+                   QRectF(box.center().x(), box.center().y(), box.width() / 2, box.height() / 2),
+                   colour);
+    };
+}
+
+// A state picture of the user lists; the second picture of a state carries
+// a white mark at its lower right corner.
+Drawing statePicture(QColor colour, bool second) {
+    return [colour, second](QPainter& painter, const QRect& area) {
+        painter.fillRect(area, QColor(0xff, 0xff, 0xff));
+        painter.setRenderHint(QPainter::Antialiasing);
+        drawPerson(painter, QRectF(area), colour);
+        if (second) {
+            painter.setPen(QPen(colour.darker(150), 1));
+            painter.setBrush(QColor(0xff, 0xff, 0xff));
+            painter.drawEllipse(QRectF(area.right() - 5.5, area.bottom() - 5.5, 5, 5));
+        }
+    };
+}
+
+// A department: a folder, its lid raised when open.
+Drawing departmentFolder(bool open) {
+    return [open](QPainter& painter, const QRect& area) {
+        painter.fillRect(area, QColor(0xff, 0xff, 0xff));
+        const QColor folder(0xe8, 0xc0, 0x50);
+        painter.setPen(QPen(folder.darker(160), 1));
+        painter.setBrush(folder);
+        painter.drawRect(QRectF(1.5, 3.5, 6, 2));
+        painter.drawRect(QRectF(1.5, 5.5, 13, 8));
+        if (open) {
+            painter.setBrush(folder.lighter(120));
+            painter.drawPolygon(QPolygonF(
+                {QPointF(3.5, 8.5), QPointF(15.5, 8.5), QPointF(13.5, 13.5), QPointF(1.5, 13.5)}));
+        }
+    };
+}
+
 struct FaceName {
     Face face;
     const char* suffix;
@@ -312,6 +380,15 @@ std::vector<Picture> skinPictures() {
     };
     for (const auto& tab : tabs)
         pictures.push_back({tab.fileName, 68, 24, tabFace(tab.face, tab.selected, tab.side)});
+
+    for (const PresenceLook& look : kPresenceLooks) {
+        const QString name = QLatin1String(look.name);
+        pictures.push_back({"tray_" + name + ".ico", 32, 32, trayIcon(look.colour)});
+        pictures.push_back({"usi_" + name + ".bmp", 16, 16, statePicture(look.colour, false)});
+        pictures.push_back({"usi_" + name + "2.bmp", 16, 16, statePicture(look.colour, true)});
+    }
+    pictures.push_back({"usi_group_open.bmp", 16, 16, departmentFolder(true)});
+    pictures.push_back({"usi_group_close.bmp", 16, 16, departmentFolder(false)});
     return pictures;
 }
 

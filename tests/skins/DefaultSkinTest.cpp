@@ -297,12 +297,20 @@ struct NamedPicture {
     QString fileName;
 };
 
+bool endsWith(const std::string& text, const std::string& suffix) {
+    return text.size() > suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+bool startsWith(const std::string& text, const std::string& prefix) {
+    return text.size() > prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The main frame names its tray icons and state pictures without "_file".
 bool namesPicture(const std::string& property) {
-    const std::string fileSuffix = "_file";
-    return property == "icon" || property == "mainwnd_icon" ||
-           (property.size() > fileSuffix.size() &&
-            property.compare(property.size() - fileSuffix.size(), fileSuffix.size(), fileSuffix) ==
-                0);
+    return property == "icon" || property == "mainwnd_icon" || endsWith(property, "_file") ||
+           startsWith(property, "mainwnd_usi_") ||
+           (startsWith(property, "mainwnd_user_state_") && endsWith(property, "_icon"));
 }
 
 std::vector<NamedPicture> namedPictures() {

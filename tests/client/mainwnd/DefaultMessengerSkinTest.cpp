@@ -1,0 +1,94 @@
+// The shipped skin "01" as the client finds it beside itself: the main
+// frame's file opens, carries every key of the main frame and of a skinned
+// frame, and every picture it names loads.
+#include <set>
+
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+#include "client/mainwnd/MainFrameLayout.h"
+#include "client/mainwnd/MainFramePictures.h"
+#include "client/mainwnd/MainFramePlacement.h"
+#include "skin/CJSkinFrameWnd.h"
+#include "skin/CSkinManager.h"
+
+namespace {
+
+const QString kSkin = QStringLiteral("01");
+const QString kMessengerFile = QStringLiteral("Messenger.xml");
+
+class DefaultMessengerSkinTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QString error;
+        ASSERT_TRUE(manager_.Open(kSkin, kMessengerFile, error)) << error.toStdString();
+        ASSERT_TRUE(manager_.GetSkinImageFilePath().endsWith(QStringLiteral("Skins/01/")))
+            << manager_.GetSkinImageFilePath().toStdString();
+    }
+
+    CSkinManager manager_;
+};
+
+// A skinned frame with no view, as the main frame starts.
+class BareFrame : public CJSkinFrameWnd {
+public:
+    BareFrame() : CJSkinFrameWnd(QStringLiteral("Tessaly_MessengerSkinFrame")) {}
+};
+
+TEST_F(DefaultMessengerSkinTest, MainFrameKeysReadWithoutError) {
+    QString error;
+    const std::optional<MainFrameLayout> layout =
+        MainFrameLayoutReader::Read(manager_.GetDocument(), error);
+    ASSERT_TRUE(layout.has_value()) << error.toStdString();
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_GT(layout->loggedOut.width, 0);
+    EXPECT_GT(layout->loggedOut.height, 0);
+    EXPECT_TRUE(IsLinkAreaActive(layout->linkMethod, layout->linkArea, true) ||
+                IsLinkAreaActive(layout->linkMethod, layout->linkArea, false));
+    std::set<QString> files;
+    for (const QString& file : layout->trayIconFiles)
+        files.insert(file);
+    for (const QString& file : layout->statePictureFiles)
+        files.insert(file);
+    EXPECT_EQ(files.size(), size_t(kTrayIconCount + kStatePictureCount))
+        << "every icon and state picture has a file of its own";
+}
+
+TEST_F(DefaultMessengerSkinTest, EveryPictureLoadsAndEachStateLooksDifferent) {
+    QString error;
+    const std::optional<MainFrameLayout> layout =
+        MainFrameLayoutReader::Read(manager_.GetDocument(), error);
+    ASSERT_TRUE(layout.has_value()) << error.toStdString();
+    MainFramePictures pictures;
+    ASSERT_TRUE(pictures.Load(*layout, manager_.GetSkinImageFilePath()));
+    const std::vector<QImage>& list = pictures.StateImageList();
+    ASSERT_EQ(list.size(), size_t(kStatePictureCount));
+    for (int i = 0; i < kStatePictureCount; ++i) {
+        EXPECT_EQ(pictures.StatePictureImage(static_cast<StatePicture>(i)).size(), QSize(16, 16));
+        for (int j = i + 1; j < kStatePictureCount; ++j)
+            EXPECT_NE(list[i], list[j]) << "state images " << i << " and " << j;
+    }
+    for (int i = 0; i < kTrayIconCount; ++i) {
+        const QImage icon =
+            pictures.TrayIcon(static_cast<TrayIconKind>(i)).pixmap(32, 32).toImage();
+        EXPECT_EQ(icon.size(), QSize(32, 32));
+        for (int j = i + 1; j < kTrayIconCount; ++j) {
+            EXPECT_NE(icon,
+                      pictures.TrayIcon(static_cast<TrayIconKind>(j)).pixmap(32, 32).toImage())
+                << "tray icons " << i << " and " << j;
+        }
+    }
+}
+
+TEST_F(DefaultMessengerSkinTest, CommonFrameKeysAndCaptionButtonsRead) {
+    QPointer<BareFrame> frame = new BareFrame;
+    ASSERT_TRUE(frame->Create());
+    QString error;
+    EXPECT_TRUE(frame->InitializeSkin(kSkin, error, &manager_, true)) << error.toStdString();
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("테살리 메신저"));
+    delete frame.data();
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+// The main frame's pictures: all twenty must load, the tray icons come out
+// at 32 by 32, and the state image list keeps its fixed order.
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "client/mainwnd/MainFramePictures.h"
+
+namespace {
+
+// A colour of its own for each state picture, so the list order shows.
+QColor stateColour(StatePicture picture) {
+    const int i = static_cast<int>(picture);
+    return QColor(10 + i * 15, 200 - i * 10, (i * 37) % 256);
+}
+
+QColor trayColour(TrayIconKind kind) {
+    const int i = static_cast<int>(kind);
+    return QColor(250 - i * 30, 20 + i * 30, 128);
+}
+
+class MainFramePicturesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        folder_ = dir_.path() + u'/';
+        for (int i = 0; i < kTrayIconCount; ++i) {
+            const auto kind = static_cast<TrayIconKind>(i);
+            layout_.trayIconFiles[i] = QStringLiteral("tray%1.png").arg(i);
+            // Smaller than a tray icon, so that the scaling shows.
+            writePicture(layout_.trayIconFiles[i], QSize(16, 16), trayColour(kind));
+        }
+        for (int i = 0; i < kStatePictureCount; ++i) {
+            const auto picture = static_cast<StatePicture>(i);
+            layout_.statePictureFiles[i] = QStringLiteral("state%1.bmp").arg(i);
+            writePicture(layout_.statePictureFiles[i], QSize(16, 16), stateColour(picture));
+        }
+    }
+
+    void writePicture(const QString& name, QSize size, const QColor& colour) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(folder_ + name)) << name.toStdString();
+    }
+
+    QTemporaryDir dir_;
+    QString folder_;
+    MainFrameLayout layout_;
+};
+
+TEST_F(MainFramePicturesTest, StateImageListHoldsThePicturesInItsFixedOrder) {
+    MainFramePictures pictures;
+    ASSERT_TRUE(pictures.Load(layout_, folder_));
+    EXPECT_TRUE(pictures.IsLoaded());
+    // Index: user state, then the departments, then the second pictures.
+    const StatePicture expected[kStatePictureCount] = {
+        StatePicture::Offline,    StatePicture::Online,    StatePicture::Absent,
+        StatePicture::Meeting,    StatePicture::Phone,     StatePicture::Other,
+        StatePicture::GroupClose, StatePicture::GroupOpen, StatePicture::Offline2,
+        StatePicture::Online2,    StatePicture::Absent2,   StatePicture::Meeting2,
+        StatePicture::Phone2,     StatePicture::Other2,
+    };
+    const std::vector<QImage>& list = pictures.StateImageList();
+    ASSERT_EQ(list.size(), size_t(kStatePictureCount));
+    for (int index = 0; index < kStatePictureCount; ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(list[index].size(), QSize(16, 16));
+        EXPECT_FALSE(list[index].hasAlphaChannel());
+        EXPECT_EQ(QColor(list[index].pixel(8, 8)), stateColour(expected[index]));
+    }
+}
+
+TEST_F(MainFramePicturesTest, TrayIconsComeOutAt32By32) {
+    MainFramePictures pictures;
+    ASSERT_TRUE(pictures.Load(layout_, folder_));
+    for (int i = 0; i < kTrayIconCount; ++i) {
+        const auto kind = static_cast<TrayIconKind>(i);
+        SCOPED_TRACE(i);
+        const QIcon& icon = pictures.TrayIcon(kind);
+        ASSERT_FALSE(icon.isNull());
+        EXPECT_EQ(icon.availableSizes(), QList<QSize>{QSize(32, 32)});
+        EXPECT_EQ(QColor(icon.pixmap(32, 32).toImage().pixel(16, 16)), trayColour(kind));
+    }
+}
+
+TEST_F(MainFramePicturesTest, StatePicturesKeepTheirOwnSizeAndTheListOneCellEach) {
+    writePicture(layout_.statePictureFiles[static_cast<int>(StatePicture::Online)], QSize(40, 16),
+                 stateColour(StatePicture::Online));
+    MainFramePictures pictures;
+    ASSERT_TRUE(pictures.Load(layout_, folder_));
+    EXPECT_EQ(pictures.StatePictureImage(StatePicture::Online).size(), QSize(40, 16));
+    const std::vector<QImage>& list = pictures.StateImageList();
+    ASSERT_EQ(list.size(), size_t(kStatePictureCount));
+    EXPECT_EQ(list[1].size(), QSize(16, 16));
+    EXPECT_EQ(QColor(list[2].pixel(8, 8)), stateColour(StatePicture::Absent));
+}
+
+TEST_F(MainFramePicturesTest, AnyPictureThatDoesNotLoadFailsTheLoadAndReleasesAll) {
+    for (int i = 0; i < kTrayIconCount + kStatePictureCount; ++i) {
+        SCOPED_TRACE(i);
+        MainFrameLayout broken = layout_;
+        QString& file = i < kTrayIconCount ? broken.trayIconFiles[i]
+                                           : broken.statePictureFiles[i - kTrayIconCount];
+        file = QStringLiteral("missing.bmp");
+        MainFramePictures pictures;
+        ASSERT_TRUE(pictures.Load(layout_, folder_));
+        EXPECT_FALSE(pictures.Load(broken, folder_));
+        EXPECT_FALSE(pictures.IsLoaded());
+        EXPECT_TRUE(pictures.StateImageList().empty());
+        EXPECT_TRUE(pictures.TrayIcon(TrayIconKind::Online).isNull());
+        EXPECT_TRUE(pictures.StatePictureImage(StatePicture::Offline).isNull());
+    }
+}
+
+TEST_F(MainFramePicturesTest, AFileThatIsNoPictureOrAnEmptyNameFails) {
+    MainFrameLayout broken = layout_;
+    broken.statePictureFiles[0].clear();
+    MainFramePictures pictures;
+    EXPECT_FALSE(pictures.Load(broken, folder_));
+
+    QFile text(folder_ + QStringLiteral("note.ico"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a picture");
+    text.close();
+    broken = layout_;
+    broken.trayIconFiles[2] = QStringLiteral("note.ico");
+    EXPECT_FALSE(pictures.Load(broken, folder_));
+}
+
+TEST(MainFramePicturesStateTest, TrayIconByPresenceState) {
+    const struct {
+        int state;
+        TrayIconKind kind;
+    } cases[] = {
+        {0, TrayIconKind::Offline}, {1, TrayIconKind::Online},  {2, TrayIconKind::Absent},
+        {3, TrayIconKind::Meeting}, {4, TrayIconKind::Phone},   {5, TrayIconKind::Other},
+        {6, TrayIconKind::Offline}, {7, TrayIconKind::Offline}, {-1, TrayIconKind::Offline},
+    };
+    for (const auto& entry : cases)
+        EXPECT_EQ(MainFramePictures::TrayIconKindForState(entry.state), entry.kind) << entry.state;
+}
+
+}  // namespace
