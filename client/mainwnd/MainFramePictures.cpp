@@ -10,21 +10,22 @@ namespace {
 // An icon file may hold several sizes: the 32 by 32 one when there is one,
 // else the first, scaled.
 QImage readTrayIcon(const QString& path) {
+    const QSize traySize(MainFramePictures::kTrayIconSize, MainFramePictures::kTrayIconSize);
     QImageReader reader(path);
+    const int count = std::max(reader.imageCount(), 1);
     QImage chosen;
-    do {
+    for (int i = 0; i < count && chosen.size() != traySize; ++i) {
+        if (i > 0 && !reader.jumpToImage(i))
+            break;
         const QImage image = reader.read();
         if (image.isNull())
             break;
-        if (chosen.isNull() || image.size() == QSize(MainFramePictures::kTrayIconSize,
-                                                     MainFramePictures::kTrayIconSize))
+        if (chosen.isNull() || image.size() == traySize)
             chosen = image;
-    } while (reader.jumpToNextImage());
-    if (chosen.isNull() ||
-        chosen.size() == QSize(MainFramePictures::kTrayIconSize, MainFramePictures::kTrayIconSize))
+    }
+    if (chosen.isNull() || chosen.size() == traySize)
         return chosen;
-    return chosen.scaled(MainFramePictures::kTrayIconSize, MainFramePictures::kTrayIconSize,
-                         Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return chosen.scaled(traySize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 // The list holds one 16 by 16 cell per picture, so that an index always

@@ -1,6 +1,7 @@
 // The main frame's pictures: all twenty must load, the tray icons come out
 // at 32 by 32, and the state image list keeps its fixed order.
 #include <QColor>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -39,6 +40,38 @@ protected:
             layout_.statePictureFiles[i] = QStringLiteral("state%1.bmp").arg(i);
             writePicture(layout_.statePictureFiles[i], QSize(16, 16), stateColour(picture));
         }
+    }
+
+    // An icon file of several sizes, each filled with its own colour, in
+    // the 32-bit form of the icon format.
+    void writeIcon(const QString& name, const QList<std::pair<int, QColor>>& entries) {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setByteOrder(QDataStream::LittleEndian);
+        out << quint16(0) << quint16(1) << quint16(entries.size());
+        quint32 offset = 6 + 16 * entries.size();
+        const auto dataBytes = [](int side) {
+            return quint32(40 + side * side * 4 + ((side + 31) / 32) * 4 * side);
+        };
+        for (const auto& [side, colour] : entries) {
+            out << quint8(side) << quint8(side) << quint8(0) << quint8(0) << quint16(1)
+                << quint16(32) << dataBytes(side) << offset;
+            offset += dataBytes(side);
+        }
+        for (const auto& [side, colour] : entries) {
+            out << quint32(40) << qint32(side) << qint32(side * 2) << quint16(1) << quint16(32)
+                << quint32(0) << quint32(dataBytes(side) - 40) << qint32(0) << qint32(0)
+                << quint32(0) << quint32(0);
+            for (int pixel = 0; pixel < side * side; ++pixel)
+                out << quint32(colour.rgba());
+            for (int row = 0; row < side; ++row) {
+                for (int i = 0; i < (side + 31) / 32 * 4; ++i)
+                    out << quint8(0);
+            }
+        }
+        QFile file(folder_ + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
     }
 
     void writePicture(const QString& name, QSize size, const QColor& colour) {
@@ -85,6 +118,24 @@ TEST_F(MainFramePicturesTest, TrayIconsComeOutAt32By32) {
         EXPECT_EQ(icon.availableSizes(), QList<QSize>{QSize(32, 32)});
         EXPECT_EQ(QColor(icon.pixmap(32, 32).toImage().pixel(16, 16)), trayColour(kind));
     }
+}
+
+TEST_F(MainFramePicturesTest, AnIconFileGivesItsOwn32By32Picture) {
+    const QColor small(255, 0, 0);
+    const QColor tray(0, 0, 255);
+    const QColor large(0, 255, 0);
+    writeIcon(QStringLiteral("several.ico"), {{16, small}, {32, tray}, {48, large}});
+    writeIcon(QStringLiteral("small.ico"), {{16, small}});
+    layout_.trayIconFiles[0] = QStringLiteral("several.ico");
+    layout_.trayIconFiles[1] = QStringLiteral("small.ico");
+    MainFramePictures pictures;
+    ASSERT_TRUE(pictures.Load(layout_, folder_));
+    const QImage chosen = pictures.TrayIcon(TrayIconKind::Phone).pixmap(32, 32).toImage();
+    EXPECT_EQ(chosen.size(), QSize(32, 32));
+    EXPECT_EQ(QColor(chosen.pixel(16, 16)), tray);
+    const QImage scaled = pictures.TrayIcon(TrayIconKind::Other).pixmap(32, 32).toImage();
+    EXPECT_EQ(scaled.size(), QSize(32, 32));
+    EXPECT_EQ(QColor(scaled.pixel(16, 16)), small);
 }
 
 TEST_F(MainFramePicturesTest, StatePicturesKeepTheirOwnSizeAndTheListOneCellEach) {
