@@ -12,7 +12,8 @@
 // Threads: the setters, SetLoginState and the folder functions run on the
 // user-interface thread. Every getter may be called from any thread (the
 // socket thread and the daemon's worker read the login state); the numbers
-// are atomic and the texts are copied under the lock of `texts_`, a leaf.
+// are atomic and the texts are copied under the lock of `texts_`, a leaf
+// (the restart arguments too; the update-pending flag is atomic).
 // NextSequence and NextNumberText may be called from any thread:
 // `counterLock_` guards the counter and is held while NextNumberText writes
 // "Number" (the registry store's lock comes after it), so the stored number
