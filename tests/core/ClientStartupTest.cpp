@@ -518,3 +518,11 @@ TEST(CDuplicationProcessTest, AGuardThatCannotBeMadeCountsAsDuplicated) {
     CDuplicationProcess noFolder{QString()};
     EXPECT_TRUE(noFolder.IsDuplicated(QStringLiteral("Tessaly001")));
 }
+
+TEST(ClientStartupArgumentsTest, TheProgramNameIsDroppedAndPlaceholdersWithoutSecretsEmptied) {
+    // This process got no hand-over: a placeholder resolves to nothing and
+    // never reaches the login as text.
+    const QStringList argv{"/opt/tessaly/Tessaly", "/arg:kim",
+                           "/arg:" + platform::SecretHandOver::placeholder(0)};
+    EXPECT_EQ(ClientStartup::ResolvedArguments(argv), (QStringList{"/arg:kim", "/arg:"}));
+}
