@@ -20,6 +20,7 @@
 #include "platform/Cp949Codec.h"
 #include "platform/Folders.h"
 #include "platform/MessageDispatcher.h"
+#include "platform/SecretHandOver.h"
 
 namespace {
 
@@ -187,6 +188,30 @@ QString CQuarrowMessengerApp::GetAppName() const {
 
 void CQuarrowMessengerApp::SetAppName(const QString& appName) {
     texts_.set(&Texts::appName, appName);
+}
+
+void CQuarrowMessengerApp::BuildRestartArgs(bool updatePending) {
+    RestartArguments restart;
+    if (updatePending) {
+        const QString password = CMyInfo_::GetPassword();
+        const QString passwordArgument = password.isEmpty()
+                                             ? QString::fromLatin1(kNoPasswordPlaceholder)
+                                             : platform::SecretHandOver::placeholder(0);
+        restart.arguments = QStringList{QStringLiteral("/arg:") + CMyInfo_::GetUserId(),
+                                        QStringLiteral("/arg:") + passwordArgument};
+        if (!password.isEmpty())
+            restart.secrets = QStringList{password};
+    }
+    texts_.set(&Texts::restart, restart);
+    updatePending_.store(updatePending);
+}
+
+bool CQuarrowMessengerApp::IsUpdatePending() const {
+    return updatePending_.load();
+}
+
+RestartArguments CQuarrowMessengerApp::GetRestartArgs() const {
+    return texts_.get(&Texts::restart);
 }
 
 void CQuarrowMessengerApp::SetDailyCounter(std::uint32_t value) {

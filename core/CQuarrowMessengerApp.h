@@ -12,7 +12,8 @@
 // Threads: the setters, SetLoginState and the folder functions run on the
 // user-interface thread. Every getter may be called from any thread (the
 // socket thread and the daemon's worker read the login state); the numbers
-// are atomic and the texts are copied under the lock of `texts_`, a leaf.
+// are atomic and the texts are copied under the lock of `texts_`, a leaf
+// (the restart arguments too; the update-pending flag is atomic).
 // NextSequence and NextNumberText may be called from any thread:
 // `counterLock_` guards the counter and is held while NextNumberText writes
 // "Number" (the registry store's lock comes after it), so the stored number
@@ -23,10 +24,19 @@
 #include <mutex>
 
 #include <QString>
+#include <QStringList>
 
 #include "core/LockedValues.h"
 
 class ServerLinkControl;
+
+// What the client hands Launcher when it restarts it for an update: the
+// arguments, where a real password stands as a hand-over placeholder, and
+// the secrets those placeholders stand for (platform/SecretHandOver.h).
+struct RestartArguments {
+    QStringList arguments;
+    QStringList secrets;
+};
 
 class CQuarrowMessengerApp {
 public:
@@ -73,6 +83,19 @@ public:
     QString GetAppName() const;
     void SetAppName(const QString& appName);
 
+    // The password position of the restart arguments when no password was
+    // saved; it is no secret.
+    static constexpr const char* kNoPasswordPlaceholder = "{3F6A1C92-7B04-4E58-9D2C-0A71E5B3F846}";
+
+    // Called by the upgrade prompts just before they close the client: with
+    // true the client restarts Launcher on its way out, logging in as the
+    // current user ("/arg:<id>" "/arg:<password>", the password handed over
+    // out of sight, or kNoPasswordPlaceholder when it is empty); with false
+    // it does not. Either way the arguments built before are dropped.
+    void BuildRestartArgs(bool updatePending);
+    bool IsUpdatePending() const;
+    RestartArguments GetRestartArgs() const;
+
     // The daily counter: start-up restores it, each call adds one.
     void SetDailyCounter(std::uint32_t value);
     // The counter modulo 100 after adding one; nothing is stored.
@@ -106,6 +129,7 @@ private:
         QString argPassword;
         QString argUrl;
         QString appName;
+        RestartArguments restart;
     };
 
     void ApplyLoggedOut();
@@ -117,6 +141,7 @@ private:
     std::atomic<int> userPresentationMethod_{0};
     std::atomic<int> whisperInviteUserPresentationMethod_{1};
     std::atomic<int> timeMethod_{0};
+    std::atomic<bool> updatePending_{false};
     mutable LockedValues<Texts> texts_;
     std::mutex counterLock_;
     std::uint32_t dailyCounter_ = 0;  // guarded by counterLock_

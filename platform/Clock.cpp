@@ -1,8 +1,13 @@
 #include "platform/Clock.h"
 
 #include <chrono>
+#include <thread>
 
 namespace platform {
+
+void Clock::sleepFor(std::uint32_t milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
 
 std::uint32_t SystemClock::tickCount() const {
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -20,6 +20,9 @@ public:
     virtual QDateTime now() const = 0;
     // Seconds since 1970-01-01 UTC.
     std::int64_t secondsSinceEpoch() const { return now().toSecsSinceEpoch(); }
+    // Blocks the calling thread for the given time (a ManualClock moves on
+    // instead, so a test never waits).
+    virtual void sleepFor(std::uint32_t milliseconds);
 };
 
 class SystemClock final : public Clock {
@@ -35,6 +38,7 @@ public:
     std::uint32_t tickCount() const override { return tick_.load(); }
     QDateTime now() const override;
     void advance(std::int64_t milliseconds);
+    void sleepFor(std::uint32_t milliseconds) override { advance(milliseconds); }
     void setTickCount(std::uint32_t tick) { tick_ = tick; }
 
 private:
