@@ -1,0 +1,196 @@
+#include "client/mainwnd/ClientMenus.h"
+
+#include <array>
+
+#include <QAction>
+#include <QMenu>
+
+#include "client/mainwnd/TrayFrame.h"
+#include "client/mainwnd/TrayIconState.h"
+#include "controls/menu/CNewMenu.h"
+#include "controls/menu/CNewMenuItemData.h"
+#include "controls/menu/MenuDefinitions.h"
+#include "core/OutgoingPacket.h"
+
+namespace {
+
+namespace cmd = client_command;
+
+struct PresenceCommand {
+    std::uintptr_t command;
+    int state;
+    const char16_t* text;
+};
+
+constexpr std::array<PresenceCommand, 6> kPresenceCommands = {{
+    {cmd::Online, 1, u"온라인(&O)"},
+    {cmd::Away, 2, u"자리 비움(&A)"},
+    {cmd::Busy, 5, u"다른 용무중(&E)"},
+    {cmd::Phone, 4, u"통화 중(&T)"},
+    {cmd::Meeting, 3, u"회의 중(&M)"},
+    {cmd::ShowOffline, 0, u"오프라인 표시(&L)"},
+}};
+
+// States the client does not offer yet; every menu drops them before showing.
+constexpr std::array<std::uintptr_t, 3> kHiddenStates = {cmd::FocusTime, cmd::AtMeal,
+                                                         cmd::CustomState};
+
+MenuItemDefinition item(const char16_t* text, std::uintptr_t command) {
+    return {QString::fromUtf16(text), command, 0, {}};
+}
+
+MenuItemDefinition separator() {
+    return {QString(), 0, MF_SEPARATOR, {}};
+}
+
+MenuItemDefinition popup(const char16_t* text, std::vector<MenuItemDefinition> children) {
+    return {QString::fromUtf16(text), 0, 0, std::move(children)};
+}
+
+std::vector<MenuItemDefinition> presenceItems() {
+    std::vector<MenuItemDefinition> items;
+    for (const PresenceCommand& presence : kPresenceCommands)
+        items.push_back(item(presence.text, presence.command));
+    items.push_back(item(u"집중 근무시간(&H)", cmd::FocusTime));
+    items.push_back(item(u"식사 중(&F)", cmd::AtMeal));
+    items.push_back(item(u"사용자지정(&C)", cmd::CustomState));
+    return items;
+}
+
+MenuItemDefinition functionsPopup() {
+    return popup(u"기능(&F)",
+                 {item(u"회의실 접속(&M)", cmd::MeetingRoom),
+                  item(u"화상 회의실 접속(&V)", cmd::VideoMeetingRoom), separator(),
+                  item(u"메시지 사서함 열기(&B)...", cmd::MessageBox), separator(),
+                  popup(u"메모(&M)", {item(u"새 메모(&N)", cmd::NewMemo), separator(),
+                                      item(u"모두 보이기(&V)", cmd::ShowAllMemos),
+                                      item(u"모두 숨기기(&H)", cmd::HideAllMemos), separator(),
+                                      item(u"리스트 보기(&L)", cmd::MemoList), separator(),
+                                      item(u"메모 설정(&S)", cmd::MemoSettings)})});
+}
+
+MenuDefinition trayMenu() {
+    return {kTrayMenuNumber,
+            QStringLiteral("TRAYMENU"),
+            {popup(u"TRAYMENU",
+                   {item(u"환경 설정(&C)...", cmd::Settings), separator(), functionsPopup(),
+                    popup(u"내 상태 변경(&S)", presenceItems()), separator(),
+                    item(u"로그인(&L)", cmd::Login), item(u"로그 아웃(&O)", cmd::Logout),
+                    separator(), item(u"도움말 보기(&H)", cmd::Help), separator(),
+                    item(u"메신저 열기(&M)", cmd::OpenMessenger),
+                    item(u"메신저 종료(&Q)", cmd::QuitMessenger)})}};
+}
+
+MenuDefinition stateMenu() {
+    return {kStateMenuNumber, QStringLiteral("STATE"), {popup(u"STATE", presenceItems())}};
+}
+
+CNewMenu* loadFirstPopup(CNewMenu& root, int number) {
+    root.SetItemOption(1);
+    CNewMenu::SetGlobalOption(1);
+    CNewMenu::SetMenuTheme(0);
+    if (root.LoadMenu(number) != 1)
+        return nullptr;
+    return root.GetSubMenu(0);
+}
+
+void setUpPresenceItems(CNewMenu& menu, const TrayFrame& frame) {
+    for (const PresenceCommand& presence : kPresenceCommands) {
+        const QString text = QString::fromUtf16(presence.text);
+        if (menu.ModifyItemWithBitmap(text, presence.command,
+                                      frame.stateMenuBitmap(presence.state)) != 1)
+            continue;
+        const CNewMenuItemData* data = menu.FindItemData(presence.command);
+        QAction* action = data ? data->action() : nullptr;
+        if (!action)
+            continue;
+        const PresenceItemState shown = presenceItemState(presence.command, frame);
+        action->setEnabled(shown.enabled);
+        action->setCheckable(shown.checked);
+        action->setChecked(shown.checked);
+    }
+    for (std::uintptr_t hidden : kHiddenStates)
+        menu.DeleteMenu(int(hidden), MF_BYCOMMAND);
+}
+
+void deleteAt(CNewMenu& menu, int position, int times = 1) {
+    for (int i = 0; i < times; ++i)
+        menu.DeleteMenu(position, MF_BYPOSITION);
+}
+
+void deleteLoginItems(CNewMenu& menu, int separatorPosition) {
+    menu.DeleteMenu(int(cmd::Login), MF_BYCOMMAND);
+    menu.DeleteMenu(int(cmd::Logout), MF_BYCOMMAND);
+    deleteAt(menu, separatorPosition);
+}
+
+void makeDefault(CNewMenu& menu, std::uintptr_t command) {
+    const CNewMenuItemData* data = menu.FindItemData(command);
+    if (data && data->action())
+        menu.menu()->setDefaultAction(data->action());
+}
+
+}  // namespace
+
+void registerClientMenus() {
+    MenuDefinitions::Register(trayMenu());
+    MenuDefinitions::Register(stateMenu());
+}
+
+std::optional<int> presenceOfCommand(std::uintptr_t command) {
+    for (const PresenceCommand& presence : kPresenceCommands)
+        if (presence.command == command)
+            return presence.state;
+    return std::nullopt;
+}
+
+PresenceItemState presenceItemState(std::uintptr_t command, const TrayFrame& frame) {
+    const std::optional<int> state = presenceOfCommand(command);
+    if (!state)
+        return {};
+    if (frame.loginState() == 0)
+        return {false, false};
+    return {true, frame.myState() == *state};
+}
+
+bool choosePresence(std::uintptr_t command, TrayFrame& frame) {
+    const std::optional<int> state = presenceOfCommand(command);
+    if (!state)
+        return false;
+    if (!frame.sendPacket(OutgoingPacket(u"Icon").number(*state)))
+        return false;
+    frame.setMyState(*state);
+    showTrayState(frame, *state);
+    return true;
+}
+
+CNewMenu* buildTrayMenu(CNewMenu& root, const TrayFrame& frame) {
+    CNewMenu* menu = loadFirstPopup(root, kTrayMenuNumber);
+    if (!menu)
+        return nullptr;
+    if (CNewMenu* presence = menu->GetSubMenu(3))
+        setUpPresenceItems(*presence, frame);
+    menu->DeleteMenu(int(cmd::Help), MF_BYCOMMAND);
+    deleteAt(*menu, 8);  // the separator that followed the help item
+    if (frame.loginState() != 0) {
+        if (frame.serverValue(QStringLiteral("USE_SSO")) == QLatin1String("Y"))
+            deleteLoginItems(*menu, 4);
+    } else {
+        deleteAt(*menu, 2, 3);  // the functions, the presence popup and their separator
+        if (frame.appSetting(QStringLiteral("USE_SSO"), QStringLiteral("N")) == QLatin1String("Y"))
+            deleteLoginItems(*menu, 2);
+    }
+    makeDefault(*menu, cmd::OpenMessenger);
+    return menu;
+}
+
+CNewMenu* buildStateMenu(CNewMenu& root, const TrayFrame& frame) {
+    CNewMenu* menu = loadFirstPopup(root, kStateMenuNumber);
+    if (!menu)
+        return nullptr;
+    setUpPresenceItems(*menu, frame);
+    menu->AppendMenu(MF_SEPARATOR, 0, QString());
+    menu->AppendMenu(MF_STRING, cmd::SetNickName, QStringLiteral("내 대화명 설정..."));
+    menu->AppendMenu(MF_STRING, cmd::ChangePhoto, QStringLiteral("공개 사진 바꾸기..."));
+    return menu;
+}

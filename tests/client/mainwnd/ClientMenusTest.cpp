@@ -1,0 +1,236 @@
+// The tray and presence menus as the user sees them, per login state and
+// single sign-on setting, under the offscreen platform; a presence chosen in
+// the menu reaches the frame and sends its packet.
+
+#include <vector>
+
+#include <QAction>
+#include <QMenu>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "client/mainwnd/ClientMenus.h"
+#include "controls/menu/CNewMenu.h"
+#include "controls/menu/CNewMenuItemData.h"
+#include "controls/menu/MenuDefinitions.h"
+#include "controls/menu/MenuThemeStartup.h"
+#include "tests/client/mainwnd/RecordingTrayFrame.h"
+#include "tests/controls/menu/MenuTestSupport.h"
+#include "tests/controls/menu/MenuTestValues.h"
+
+namespace {
+
+namespace cmd = client_command;
+
+const CNewMenuItemData* dataOf(const QAction* action) {
+    return CNewMenuItemData::ofAction(action);
+}
+
+// "-" for a separator, else the item's text; a default item ends in " *".
+QStringList describe(const CNewMenu& menu) {
+    QStringList items;
+    for (QAction* action : menu.menu()->actions()) {
+        const CNewMenuItemData* data = dataOf(action);
+        if (action->isSeparator() || (data && data->isSeparator())) {
+            items << QStringLiteral("-");
+            continue;
+        }
+        QString text = data ? data->text : action->text();
+        if (menu.menu()->defaultAction() == action)
+            text += QStringLiteral(" *");
+        items << text;
+    }
+    return items;
+}
+
+const QStringList kPresenceTexts = {
+    QStringLiteral("온라인(&O)"),      QStringLiteral("자리 비움(&A)"),
+    QStringLiteral("다른 용무중(&E)"), QStringLiteral("통화 중(&T)"),
+    QStringLiteral("회의 중(&M)"),     QStringLiteral("오프라인 표시(&L)")};
+
+class ClientMenusTest : public ::testing::Test {
+protected:
+    ClientMenusTest() { registerClientMenus(); }
+    ~ClientMenusTest() override {
+        MenuDefinitions::Unregister(kTrayMenuNumber);
+        MenuDefinitions::Unregister(kStateMenuNumber);
+    }
+
+    MenuSystemValuesScope values_{knownMenuValues()};
+    MenuThemeStartup family_;
+    CNewMenu root_;
+    RecordingTrayFrame frame_;
+};
+
+struct TrayCase {
+    const char* name;
+    int login;
+    const char* appSso;     // MessengerAppInfo/USE_SSO, null when absent
+    const char* serverSso;  // the server's USE_SSO, null when absent
+    QStringList items;
+};
+
+class TrayMenuItems : public ClientMenusTest, public ::testing::WithParamInterface<TrayCase> {};
+
+TEST_P(TrayMenuItems, AreTrimmedToTheLoginStateAndSignOn) {
+    const TrayCase& c = GetParam();
+    frame_.login = c.login;
+    if (c.appSso)
+        frame_.appSettings[QStringLiteral("USE_SSO")] = QString::fromUtf8(c.appSso);
+    if (c.serverSso)
+        frame_.serverValues[QStringLiteral("USE_SSO")] = QString::fromUtf8(c.serverSso);
+    CNewMenu* tray = buildTrayMenu(root_, frame_);
+    ASSERT_NE(tray, nullptr);
+    EXPECT_EQ(describe(*tray), c.items);
+    EXPECT_EQ(tray->FindItemData(cmd::Help), nullptr);
+}
+
+const QString kSettings = QStringLiteral("환경 설정(&C)...");
+const QString kLogin = QStringLiteral("로그인(&L)");
+const QString kLogout = QStringLiteral("로그 아웃(&O)");
+const QString kOpen = QStringLiteral("메신저 열기(&M) *");
+const QString kQuit = QStringLiteral("메신저 종료(&Q)");
+const QString kFunctions = QStringLiteral("기능(&F)");
+const QString kPresence = QStringLiteral("내 상태 변경(&S)");
+const QString kSep = QStringLiteral("-");
+
+INSTANTIATE_TEST_SUITE_P(
+    States, TrayMenuItems,
+    ::testing::Values(TrayCase{"LoggedOut",
+                               0,
+                               nullptr,
+                               nullptr,
+                               {kSettings, kSep, kLogin, kLogout, kSep, kOpen, kQuit}},
+                      TrayCase{
+                          "LoggedOutWithSignOn", 0, "Y", nullptr, {kSettings, kSep, kOpen, kQuit}},
+                      TrayCase{"LoggedOutServerSignOnIsNotAsked",
+                               0,
+                               "N",
+                               "Y",
+                               {kSettings, kSep, kLogin, kLogout, kSep, kOpen, kQuit}},
+                      TrayCase{"LoggedIn",
+                               2,
+                               nullptr,
+                               nullptr,
+                               {kSettings, kSep, kFunctions, kPresence, kSep, kLogin, kLogout, kSep,
+                                kOpen, kQuit}},
+                      TrayCase{"LoggedInWithServerSignOn",
+                               2,
+                               nullptr,
+                               "Y",
+                               {kSettings, kSep, kFunctions, kPresence, kSep, kOpen, kQuit}},
+                      TrayCase{"LoggedInLocalSignOnIsNotAsked",
+                               2,
+                               "Y",
+                               "N",
+                               {kSettings, kSep, kFunctions, kPresence, kSep, kLogin, kLogout, kSep,
+                                kOpen, kQuit}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ClientMenusTest, TheTrayPresencePopupHoldsTheSixPresencesWithPictures) {
+    frame_.state = 4;
+    CNewMenu* tray = buildTrayMenu(root_, frame_);
+    ASSERT_NE(tray, nullptr);
+    CNewMenu* presence = tray->GetSubMenu(3);
+    ASSERT_NE(presence, nullptr);
+    EXPECT_EQ(describe(*presence), kPresenceTexts);
+    for (QAction* action : presence->menu()->actions()) {
+        const CNewMenuItemData* data = dataOf(action);
+        ASSERT_NE(data, nullptr);
+        EXPECT_NE(data->iconSource(), nullptr) << data->text.toStdString();
+        EXPECT_GE(data->imageIndex, 0) << data->text.toStdString();
+        EXPECT_TRUE(action->isEnabled());
+        EXPECT_EQ(action->isChecked(), data->command == cmd::Phone) << data->text.toStdString();
+    }
+    CNewMenu* functions = tray->GetSubMenu(2);
+    ASSERT_NE(functions, nullptr);
+    EXPECT_EQ(describe(*functions),
+              (QStringList{
+                  QStringLiteral("회의실 접속(&M)"), QStringLiteral("화상 회의실 접속(&V)"), kSep,
+                  QStringLiteral("메시지 사서함 열기(&B)..."), kSep, QStringLiteral("메모(&M)")}));
+}
+
+TEST_F(ClientMenusTest, TheStateMenuEndsWithTheNameAndPhotoItems) {
+    CNewMenu* state = buildStateMenu(root_, frame_);
+    ASSERT_NE(state, nullptr);
+    QStringList expected = kPresenceTexts;
+    expected << kSep << QStringLiteral("내 대화명 설정...")
+             << QStringLiteral("공개 사진 바꾸기...");
+    EXPECT_EQ(describe(*state), expected);
+    for (std::uintptr_t removed : {cmd::FocusTime, cmd::AtMeal, cmd::CustomState})
+        EXPECT_EQ(state->FindItemData(removed), nullptr) << removed;
+}
+
+struct EnablingCase {
+    int login;
+    int state;
+    bool enabled;
+    std::uintptr_t checkedCommand;  // 0: none checked
+};
+
+class PresenceEnabling : public ClientMenusTest,
+                         public ::testing::WithParamInterface<EnablingCase> {};
+
+TEST_P(PresenceEnabling, FollowsTheLoginAndThePresence) {
+    frame_.login = GetParam().login;
+    frame_.state = GetParam().state;
+    CNewMenu* state = buildStateMenu(root_, frame_);
+    ASSERT_NE(state, nullptr);
+    for (QAction* action : state->menu()->actions()) {
+        const CNewMenuItemData* data = dataOf(action);
+        if (!data || !presenceOfCommand(data->command))
+            continue;
+        EXPECT_EQ(action->isEnabled(), GetParam().enabled) << data->text.toStdString();
+        EXPECT_EQ(action->isChecked(), data->command == GetParam().checkedCommand)
+            << data->text.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, PresenceEnabling,
+    ::testing::Values(EnablingCase{0, 1, false, 0}, EnablingCase{2, 1, true, cmd::Online},
+                      EnablingCase{2, 2, true, cmd::Away}, EnablingCase{2, 3, true, cmd::Meeting},
+                      EnablingCase{2, 4, true, cmd::Phone}, EnablingCase{2, 5, true, cmd::Busy},
+                      EnablingCase{2, 0, true, cmd::ShowOffline}));
+
+TEST(PresenceCommands, MapToTheirStates) {
+    const std::pair<std::uintptr_t, int> table[] = {{cmd::Online, 1},  {cmd::Away, 2},
+                                                    {cmd::Meeting, 3}, {cmd::Phone, 4},
+                                                    {cmd::Busy, 5},    {cmd::ShowOffline, 0}};
+    for (const auto& [command, state] : table)
+        EXPECT_EQ(presenceOfCommand(command), state) << command;
+    EXPECT_EQ(presenceOfCommand(cmd::AtMeal), std::nullopt);
+    EXPECT_EQ(presenceOfCommand(cmd::OpenMessenger), std::nullopt);
+}
+
+TEST_F(ClientMenusTest, APresenceChosenInTheMenuReachesTheFrameAndSendsItsPacket) {
+    CNewMenu* state = buildStateMenu(root_, frame_);
+    ASSERT_NE(state, nullptr);
+    menu_test::whenPopupShows(*state->menu(),
+                              [](QMenu& popup) { QTest::keyClick(&popup, Qt::Key_T); });
+    const std::intptr_t chosen = state->TrackPopupMenu(TPM_RETURNCMD, QPoint(40, 40), {});
+    ASSERT_EQ(chosen, std::intptr_t(cmd::Phone));
+    EXPECT_TRUE(choosePresence(std::uintptr_t(chosen), frame_));
+    EXPECT_EQ(frame_.state, 4);
+    ASSERT_EQ(frame_.sent.size(), 1u);
+    EXPECT_EQ(frame_.sent[0], QByteArray("Icon\t4\f"));
+    ASSERT_EQ(frame_.shownIcons.size(), 1u);
+    EXPECT_EQ(frame_.shownIcons[0].tip, QStringLiteral("Tessaly - 통화 중"));
+}
+
+TEST_F(ClientMenusTest, ChoosingFailsForOtherCommandsAndWhileTheLinkIsDown) {
+    EXPECT_FALSE(choosePresence(cmd::OpenMessenger, frame_));
+    EXPECT_TRUE(frame_.sent.empty());
+    frame_.connected = false;
+    EXPECT_FALSE(choosePresence(cmd::Busy, frame_));
+    EXPECT_EQ(frame_.state, 1);
+    EXPECT_TRUE(frame_.shownIcons.empty());
+}
+
+TEST_F(ClientMenusTest, AnUnregisteredMenuBuildsNothing) {
+    MenuDefinitions::Unregister(kTrayMenuNumber);
+    EXPECT_EQ(buildTrayMenu(root_, frame_), nullptr);
+}
+
+}  // namespace
