@@ -5,6 +5,7 @@
 #include "client/mainwnd/TrayFrame.h"
 #include "client/mainwnd/TrayIconState.h"
 #include "core/CDormantWrapper.h"
+#include "core/CLogFile.h"
 #include "core/OutgoingPacket.h"
 
 namespace {
@@ -58,6 +59,10 @@ void IdlePresence::tick() {
         return;
     const bool idle = idle_.IsIdle();
     const int state = frame_.myState();
+    CLogFile::Instance().Write(
+        "[ TIMERINFO ] \tIsOverflowAbsentTime : %d, GetOcpmOmdex: %d, "
+        "m_bIsOverflowAbsentTime : %d, PrevIconIndex : %d",
+        idle ? 1 : 0, state, automaticallyAway_ ? 1 : 0, frame_.previousState());
     if (idle && state == kOnline && !automaticallyAway_) {
         if (!frame_.sendPacket(OutgoingPacket(u"Icon").number(kAway)))
             return;

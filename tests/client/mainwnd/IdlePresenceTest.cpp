@@ -6,10 +6,14 @@
 #include <optional>
 #include <vector>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include "client/mainwnd/IdlePresence.h"
 #include "core/CDormantWrapper.h"
+#include "core/CLogFile.h"
 #include "platform/Clock.h"
 #include "platform/IdleTimeSource.h"
 #include "tests/client/mainwnd/RecordingTrayFrame.h"
@@ -195,6 +199,35 @@ TEST_F(IdlePresenceTest, TheTrayFollowsTheAutomaticAway) {
     presence.tick();
     ASSERT_EQ(frame_.shownIcons.size(), 2u);
     EXPECT_EQ(frame_.shownIcons[1].tip, QStringLiteral("Tessaly - 온라인"));
+}
+
+TEST_F(IdlePresenceTest, EveryConnectedTickIsLoggedWithWhatItSaw) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("idle.log"));
+    ASSERT_TRUE(idle_.Initialize());
+    frame_.appSettings[QStringLiteral("HOOK_TIME")] = QStringLiteral("1");
+    IdlePresence presence(frame_, idle_, true);
+    presence.start();
+    CLogFile::Instance().Open(path, false);
+    advance(2 * kMinuteMs);
+    presence.tick();  // goes away
+    presence.tick();  // stays away
+    frame_.connected = false;
+    presence.tick();  // not logged
+    CLogFile::Instance().Close();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray log = file.readAll();
+    const QByteArray first =
+        "[ TIMERINFO ] \tIsOverflowAbsentTime : 1, GetOcpmOmdex: 1, "
+        "m_bIsOverflowAbsentTime : 0, PrevIconIndex : 0\r\n";
+    const QByteArray second =
+        "[ TIMERINFO ] \tIsOverflowAbsentTime : 1, GetOcpmOmdex: 2, "
+        "m_bIsOverflowAbsentTime : 1, PrevIconIndex : 1\r\n";
+    EXPECT_TRUE(log.contains(first)) << log.toStdString();
+    EXPECT_TRUE(log.contains(second)) << log.toStdString();
+    EXPECT_EQ(log.count("TIMERINFO"), 2) << log.toStdString();
 }
 
 struct HookCase {
