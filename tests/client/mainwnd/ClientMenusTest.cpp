@@ -71,6 +71,10 @@ struct TrayCase {
     QStringList items;
 };
 
+void PrintTo(const TrayCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class TrayMenuItems : public ClientMenusTest, public ::testing::WithParamInterface<TrayCase> {};
 
 TEST_P(TrayMenuItems, AreTrimmedToTheLoginStateAndSignOn) {
@@ -168,6 +172,10 @@ struct EnablingCase {
     bool enabled;
     std::uintptr_t checkedCommand;  // 0: none checked
 };
+
+void PrintTo(const EnablingCase& c, std::ostream* os) {
+    *os << "login " << c.login << ", state " << c.state;
+}
 
 class PresenceEnabling : public ClientMenusTest,
                          public ::testing::WithParamInterface<EnablingCase> {};

@@ -60,6 +60,10 @@ struct IdleCase {
     std::vector<Step> steps;
 };
 
+void PrintTo(const IdleCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class IdlePresenceCases : public IdlePresenceTest,
                           public ::testing::WithParamInterface<IdleCase> {};
 
@@ -234,6 +238,10 @@ struct HookCase {
     const char* value;
     int minutes;
 };
+
+void PrintTo(const HookCase& c, std::ostream* os) {
+    *os << '"' << c.value << '"';
+}
 
 class HookTimeMinutes : public ::testing::TestWithParam<HookCase> {};
 

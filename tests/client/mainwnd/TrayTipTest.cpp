@@ -14,6 +14,10 @@ struct TipCase {
     const char* tip;
 };
 
+void PrintTo(const TipCase& c, std::ostream* os) {
+    *os << "state " << c.state;
+}
+
 class TrayTipByState : public ::testing::TestWithParam<TipCase> {};
 
 TEST_P(TrayTipByState, NamesTheProgramAndThePresence) {
