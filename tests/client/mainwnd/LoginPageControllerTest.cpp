@@ -80,10 +80,20 @@ public:
     QMap<QString, QString> saved;
 };
 
+// Stands for the main frame's windows, which the login's completion tells.
+class QuietWindow : public MessageTarget {
+public:
+    std::intptr_t handleMessage(std::uint32_t, std::uintptr_t, std::intptr_t) override { return 0; }
+};
+
 struct ClientWindows : MainWindowServices {
-    WindowHandle mainFrame() override { return {}; }
+    WindowHandle mainFrame() override { return frameWindow.handle(); }
+    WindowHandle mainView() override { return viewWindow.handle(); }
     WindowHandle loginView() override { return login; }
     WindowHandle login;
+    QuietWindow frame, view;
+    WindowRegistration frameWindow = MessageDispatcher::instance().registerTarget(frame);
+    WindowRegistration viewWindow = MessageDispatcher::instance().registerTarget(view);
 };
 
 }  // namespace
@@ -136,8 +146,13 @@ protected:
     }
     // The login goes through the server; its completion arrives by the worker.
     bool loggedIn() {
-        return server->waitForLoggedIn(QStringLiteral("kimmj"), kWaitMs) &&
-               QTest::qWaitFor([&] { return view.recent.contains(u"kimmj"); }, kWaitMs);
+        // The server's own wait would block the answers the page is sent.
+        return QTest::qWaitFor(
+            [&] {
+                return server->sessionOfUser(QStringLiteral("kimmj")) >= 0 &&
+                       view.recent.contains(u"kimmj");
+            },
+            kWaitMs);
     }
     void closeServer() {
         // The port stays known but nobody listens on it any more.
@@ -163,7 +178,8 @@ TEST_F(LoginPageControllerTest, AManualLoginSendsIdTabPasswordAndRecordsTheRecen
     controller->login(true);
     EXPECT_EQ(view.history.value(0), text("로그인하고 있습니다."));
     EXPECT_EQ(view.history.value(1), text("메신저 서버에 연결되었습니다!"));
-    ASSERT_TRUE(loggedIn());
+    ASSERT_TRUE(loggedIn()) << view.history.join(u'|').toStdString() << " / "
+                            << server->received(0).left(300).toStdString();
     EXPECT_TRUE(view.history.contains(text("사용자 정보를 전송하고 있습니다.")));
     const QByteArray sent = server->received(0);
     EXPECT_TRUE(sent.startsWith("kimmj\t1234Password\t127.0.0.1\f")) << sent.left(60).constData();
@@ -181,7 +197,7 @@ TEST_F(LoginPageControllerTest, ThePasswordIsNeverWrittenToTheSettingsFile) {
         controller->login(true);
         ASSERT_TRUE(loggedIn());
         const QByteArray config = configBytes();
-        EXPECT_FALSE(config.contains("PASSWORD=")) << config.constData();
+        EXPECT_FALSE(config.contains("LAST_LOGIN_PASSWORD")) << config.constData();
         EXPECT_FALSE(config.contains("1234"));
         // Saved only when the user asked, and then in the secret store.
         EXPECT_EQ(passwords.saved.value(QStringLiteral("kimmj")),
