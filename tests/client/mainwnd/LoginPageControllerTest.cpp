@@ -377,3 +377,57 @@ TEST_F(LoginPageControllerTest, ASavedPasswordLogsInAutomaticallyOnlyWhenAsked) 
         }
     }
 }
+
+TEST_F(LoginPageControllerTest, AServerThatDoesNotAnswerEndsTheAttemptAfterThreeSeconds) {
+    server->setSilent(true);
+    view.id = QStringLiteral("kimmj");
+    view.pw = QStringLiteral("1234");
+    controller->login(true);
+    ASSERT_EQ(view.first, text("메신저 서버에 연결되었습니다!"));
+    timers.advance(3000);
+    EXPECT_EQ(view.first, text("메신저 서버에 연결할 수 없습니다.2"));
+    EXPECT_EQ(view.second, text("메신저 서버에서 연결 요청에 대한 응답이 없습니다."));
+    EXPECT_TRUE(view.pw.isEmpty());
+    EXPECT_EQ(CQuarrowMessengerApp::Instance().GetLoginState(), CQuarrowMessengerApp::kLoggedOut);
+    timers.advance(3000);
+    EXPECT_TRUE(controller->isCountingDown());
+}
+
+TEST_F(LoginPageControllerTest, AutomaticLoginForcesAndLocksSavingThePassword) {
+    struct Case {
+        bool autoLogin, savePassword;
+        const char* autoValue;
+        const char* saveValue;
+        bool saveEnabled;
+    } cases[] = {
+        {true, false, "1", "1", false},
+        {false, true, "0", "1", true},
+        {false, false, "0", "0", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.autoValue + std::string(c.saveValue));
+        view.autoLogin = c.autoLogin;
+        view.savePassword = c.savePassword;
+        controller->onAutoLoginClicked();
+        const QByteArray config = configBytes();
+        EXPECT_TRUE(config.contains(QByteArray("AUTO_LOGIN=") + c.autoValue));
+        EXPECT_TRUE(config.contains(QByteArray("SAVE_PASSWORD=") + c.saveValue));
+        EXPECT_EQ(view.savePasswordEnabled, c.saveEnabled);
+    }
+}
+
+TEST_F(LoginPageControllerTest, ACountdownKeepsGoingWhenTheClockIsSetBack) {
+    closeServer();
+    view.id = QStringLiteral("kimmj");
+    view.pw = QStringLiteral("1234");
+    controller->login(true);
+    timers.advance(3000);
+    ASSERT_TRUE(controller->isCountingDown());
+    const qint64 start = clock.secondsSinceEpoch();
+    clock.advance(-60 * 1000);  // the wall clock goes back a minute
+    timers.advance(800);
+    EXPECT_TRUE(controller->isCountingDown());
+    const qint64 remaining = start - clock.secondsSinceEpoch() + 20;
+    EXPECT_GE(remaining, 79);
+    EXPECT_EQ(view.second, text("남은 시간 : %1초").arg(remaining));
+}
