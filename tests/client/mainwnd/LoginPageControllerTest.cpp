@@ -1,0 +1,433 @@
+#include <map>
+#include <memory>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "client/mainwnd/LoginPageController.h"
+#include "client/mainwnd/LoginPagePasswordStore.h"
+#include "client/mainwnd/LoginPageView.h"
+#include "core/CClientSocketIOAgent.h"
+#include "core/CDBEmulator.h"
+#include "core/CIniWriter.h"
+#include "core/CMyInfo_.h"
+#include "core/CQuarrowMessengerApp.h"
+#include "core/CRegistry.h"
+#include "core/ClientServices.h"
+#include "core/LinkPacketHandler.h"
+#include "platform/Clock.h"
+#include "platform/Folders.h"
+#include "platform/MessageDispatcher.h"
+#include "platform/TimerSource.h"
+#include "tests/servers/messenger/MessengerServer.h"
+#include "tests/servers/messenger/OrganisationFile.h"
+
+using namespace platform;
+using messengerserver::MessengerServer;
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+
+QString text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+class FakeView : public LoginPageView {
+public:
+    void setStatusText(const QString& a, const QString& b) override {
+        first = a;
+        second = b;
+        history.append(a);
+    }
+    void showMessageBox(const QString& t, MessageIcon) override { messageBoxes.append(t); }
+    QString userId() const override { return id; }
+    void setUserId(const QString& v) override { id = v; }
+    QString password() const override { return pw; }
+    void setPassword(const QString& v) override { pw = v; }
+    void focusUserId() override { focus = "id"; }
+    void focusPassword() override { focus = "password"; }
+    void enableInputs(bool e) override { enabled = e; }
+    bool isAutoLoginChecked() const override { return autoLogin; }
+    bool isSavePasswordChecked() const override { return savePassword; }
+    void setAutoLoginChecked(bool c) override { autoLogin = c; }
+    void setSavePasswordChecked(bool c) override { savePassword = c; }
+    void setSavePasswordEnabled(bool e) override { savePasswordEnabled = e; }
+    QStringList recentUserIds() const override { return recent; }
+    void addRecentUserId(const QString& v) override {
+        recent.append(v);
+        recent.sort();
+    }
+    void showReconnectCancelLink(bool s) override { cancelLink = s; }
+    bool isMainFrameCreated() const override { return frameCreated; }
+
+    QString first, second, id, pw, focus;
+    QStringList history, messageBoxes, recent;
+    bool enabled = true, autoLogin = false, savePassword = false, savePasswordEnabled = true;
+    bool cancelLink = false, frameCreated = true;
+};
+
+class MemoryPasswordStore : public LoginPagePasswordStore {
+public:
+    QString load(const QString& userId) override { return saved.value(userId); }
+    void save(const QString& userId, const QString& password) override {
+        saved.insert(userId, password);
+    }
+    void forget(const QString& userId) override { saved.remove(userId); }
+    QMap<QString, QString> saved;
+};
+
+// Stands for the main frame's windows, which the login's completion tells.
+class QuietWindow : public MessageTarget {
+public:
+    std::intptr_t handleMessage(std::uint32_t, std::uintptr_t, std::intptr_t) override { return 0; }
+};
+
+struct ClientWindows : MainWindowServices {
+    WindowHandle mainFrame() override { return frameWindow.handle(); }
+    WindowHandle mainView() override { return viewWindow.handle(); }
+    WindowHandle loginView() override { return login; }
+    WindowHandle login;
+    QuietWindow frame, view;
+    WindowRegistration frameWindow = MessageDispatcher::instance().registerTarget(frame);
+    WindowRegistration viewWindow = MessageDispatcher::instance().registerTarget(view);
+};
+
+}  // namespace
+
+// The page against the local server, with time moved by hand.
+class LoginPageControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(data.isValid());
+        Folders::setProgramFolderOverride(data.path());
+        QString error;
+        auto organisation = messengerserver::OrganisationFile::read(SAMPLE_ORGANISATION, &error);
+        ASSERT_TRUE(organisation) << error.toStdString();
+        server = std::make_unique<MessengerServer>(std::move(*organisation));
+        ASSERT_TRUE(server->listen(0));
+        setClock(&clock);
+        MessageDispatcher::instance().setTimerSource(&timers);
+        CDBEmulator::Instance().Clear();
+        controller = std::make_unique<LoginPageController>(view, passwords, configPath);
+        windows.login = controller->handle();
+        ClientServices::install(&windows);
+        agent.SetIncomingPacketHandler(&handler);
+        setting("MessengerServerInfo", "SERVER", "127.0.0.1");
+        setting("MessengerServerInfo", "PORT", QString::number(server->port()));
+    }
+    void TearDown() override {
+        controller.reset();
+        agent.Stop();
+        agent.SetIncomingPacketHandler(nullptr);
+        ClientServices::install(static_cast<MainWindowServices*>(nullptr));
+        MessageDispatcher::instance().setTimerSource(nullptr);
+        setClock(nullptr);
+        CDBEmulator::Instance().Clear();
+        CMyInfo_::ClearAtLogout();
+        CQuarrowMessengerApp::Instance().SetArgLogin(QString(), QString());
+        CQuarrowMessengerApp::Instance().SetLoginState(CQuarrowMessengerApp::kLoggedOut);
+        server.reset();
+        Folders::setProgramFolderOverride(QString());
+    }
+
+    void setting(const char* section, const char* key, const QString& value) {
+        CIniWriter(configPath).WriteString(section, key, value);
+    }
+    QByteArray configBytes() {
+        QFile file(configPath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    bool waitForStatus(const QString& first) {
+        return QTest::qWaitFor([&] { return view.history.contains(first); }, kWaitMs);
+    }
+    // The login goes through the server; its completion arrives by the worker.
+    bool loggedIn() {
+        // The server's own wait would block the answers the page is sent.
+        return QTest::qWaitFor(
+            [&] {
+                return server->sessionOfUser(QStringLiteral("kimmj")) >= 0 &&
+                       view.recent.contains(u"kimmj");
+            },
+            kWaitMs);
+    }
+    void closeServer() {
+        // The port stays known but nobody listens on it any more.
+        server.reset();
+    }
+
+    QTemporaryDir data;
+    QString configPath = data.filePath(QStringLiteral("Messenger.Config"));
+    ManualClock clock;
+    ManualTimerSource timers{clock};
+    std::unique_ptr<MessengerServer> server;
+    FakeView view;
+    MemoryPasswordStore passwords;
+    ClientWindows windows;
+    CClientSocketIOAgent& agent = CClientSocketIOAgent::Instance();
+    LinkPacketHandler handler{agent};
+    std::unique_ptr<LoginPageController> controller;
+};
+
+TEST_F(LoginPageControllerTest, AManualLoginSendsIdTabPasswordAndRecordsTheRecentId) {
+    view.id = QStringLiteral("kimmj");
+    view.pw = QStringLiteral("1234");
+    controller->login(true);
+    EXPECT_EQ(view.history.value(0), text("로그인하고 있습니다."));
+    EXPECT_EQ(view.history.value(1), text("메신저 서버에 연결되었습니다!"));
+    ASSERT_TRUE(loggedIn()) << view.history.join(u'|').toStdString() << " / "
+                            << server->received(0).left(300).toStdString();
+    EXPECT_TRUE(view.history.contains(text("사용자 정보를 전송하고 있습니다.")));
+    const QByteArray sent = server->received(0);
+    EXPECT_TRUE(sent.startsWith("kimmj\t1234Password\t127.0.0.1\f")) << sent.left(60).constData();
+    EXPECT_EQ(CRegistry::GetValue(QStringLiteral("RecentlyUserId")), QStringLiteral("kimmj\t"));
+    EXPECT_TRUE(configBytes().contains("LAST_LOGIN_ID=kimmj"));
+    EXPECT_TRUE(view.messageBoxes.isEmpty());
+}
+
+TEST_F(LoginPageControllerTest, ThePasswordIsNeverWrittenToTheSettingsFile) {
+    for (const char* save : {"0", "1"}) {
+        SCOPED_TRACE(save);
+        setting("MessengerAppInfo", "SAVE_PASSWORD", save);
+        view.id = QStringLiteral("kimmj");
+        view.pw = QStringLiteral("1234");
+        controller->login(true);
+        ASSERT_TRUE(loggedIn());
+        const QByteArray config = configBytes();
+        EXPECT_FALSE(config.contains("LAST_LOGIN_PASSWORD")) << config.constData();
+        EXPECT_FALSE(config.contains("1234"));
+        // Saved only when the user asked, and then in the secret store.
+        EXPECT_EQ(passwords.saved.value(QStringLiteral("kimmj")),
+                  QString(save) == "1" ? QStringLiteral("1234") : QString());
+        agent.Stop();
+        view.recent.clear();
+        CQuarrowMessengerApp::Instance().SetLoginState(CQuarrowMessengerApp::kLoggedOut);
+    }
+}
+
+TEST_F(LoginPageControllerTest, TheServersRefusalsAreShownAndEndTheAttempt) {
+    struct Case {
+        const char* id;
+        const char* password;
+        const char* first;
+        const char* second;
+        const char* focus;
+    } cases[] = {
+        {"kimmj", "wrong", "비밀번호가 일치하지 않습니다.",
+         "비밀번호를 확인하여 다시 입력해 주세요.", "password"},
+        {"nobody", "1234", "존재하지 않는 사용자입니다.", "아이디를 확인하여 다시 입력해 주세요.",
+         "id"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        view.history.clear();
+        view.id = QString::fromUtf8(c.id);
+        view.pw = QString::fromUtf8(c.password);
+        controller->login(true);
+        // The refusal waits for its 100 ms timer.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                timers.advance(100);
+                return view.first == text(c.first);
+            },
+            kWaitMs));
+        EXPECT_EQ(view.second, text(c.second));
+        EXPECT_EQ(view.focus, c.focus);
+        EXPECT_TRUE(view.pw.isEmpty());
+        EXPECT_EQ(CQuarrowMessengerApp::Instance().GetLoginState(),
+                  CQuarrowMessengerApp::kLoggedOut);
+        // A refusal does not reconnect.
+        timers.advance(5000);
+        EXPECT_FALSE(controller->isCountingDown());
+        EXPECT_EQ(view.first, text(c.first));
+        agent.Stop();
+    }
+}
+
+TEST_F(LoginPageControllerTest, InputProblemsAreRefusedBeforeAnythingIsSent) {
+    struct Case {
+        QString id, password, port;
+        const char* first;
+        const char* second;
+    } cases[] = {
+        {"", "1234", "", "아이디를 입력하지 않았습니다.",
+         "아이디를 입력한 다음 다시 시도해 주세요."},
+        {"kimmj", "", "", "비밀번호를 입력하지 않았습니다.",
+         "비밀번호를 입력한 다음 다시 시도해 주세요."},
+        {"kim\tmj", "1234", "", "아이디나 비밀번호에 사용할 수 없는 문자가 있습니다.",
+         "탭이나 폼 피드를 지운 다음 다시 시도해 주세요."},
+        {"kimmj", "12\f34", "", "아이디나 비밀번호에 사용할 수 없는 문자가 있습니다.",
+         "탭이나 폼 피드를 지운 다음 다시 시도해 주세요."},
+        {"kimmj", "1234\t", "", "아이디나 비밀번호에 사용할 수 없는 문자가 있습니다.",
+         "탭이나 폼 피드를 지운 다음 다시 시도해 주세요."},
+        {"kimmj", "1234", "-", "메신저 서버 주소나 포트 번호를 입력한 다음",
+         "로그인을 다시 시도해 주세요"},
+    };
+    const QString port = QString::number(server->port());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id.toStdString() + " / " + c.password.toStdString());
+        setting("MessengerServerInfo", "PORT", c.port == u"-" ? QString() : port);
+        view.messageBoxes.clear();
+        view.id = c.id;
+        view.pw = c.password;
+        controller->login(true);
+        EXPECT_EQ(view.first, text(c.first));
+        EXPECT_EQ(view.second, text(c.second));
+        EXPECT_EQ(view.messageBoxes.size(), 1);
+        EXPECT_EQ(CQuarrowMessengerApp::Instance().GetLoginState(),
+                  CQuarrowMessengerApp::kLoggedOut);
+    }
+    QTest::qWait(50);
+    EXPECT_EQ(server->sessionCount(), 0);
+    EXPECT_FALSE(configBytes().contains("LAST_LOGIN_ID"));
+}
+
+TEST_F(LoginPageControllerTest, AFailedConnectionCountsDownAndReconnectsUpToTheLimit) {
+    setting("MessengerAppInfo", "RECONNECT_COUNT", "1");
+    closeServer();
+    view.id = QStringLiteral("kimmj");
+    view.pw = QStringLiteral("1234");
+    controller->login(true);
+    EXPECT_EQ(view.first, text("메신저 서버에 연결할 수 없습니다.3"));
+    EXPECT_EQ(view.second, text("메신저 서버가 실행중인지 확인하여 주세요."));
+    EXPECT_TRUE(view.pw.isEmpty());
+
+    timers.advance(3000);
+    ASSERT_TRUE(controller->isCountingDown());
+    EXPECT_TRUE(view.cancelLink);
+    EXPECT_EQ(view.second, text("남은 시간 : 20초"));
+    EXPECT_EQ(controller->reconnectAttempts(), 1);
+    timers.advance(800 * 6);  // 4.8 s gone
+    EXPECT_EQ(view.second, text("남은 시간 : 16초"));
+
+    // At the first tick past 20 seconds: a new attempt with the kept password.
+    view.history.clear();
+    timers.advance(800 * 19);
+    EXPECT_TRUE(view.history.contains(text("로그인 준비중입니다.")));
+    EXPECT_EQ(view.first, text("메신저 서버에 연결할 수 없습니다.3"));
+    // That attempt reached the limit: its failure ends reconnecting.
+    timers.advance(3000);
+    EXPECT_FALSE(controller->isCountingDown());
+    EXPECT_FALSE(view.cancelLink);
+    EXPECT_EQ(controller->reconnectAttempts(), 0);
+}
+
+TEST_F(LoginPageControllerTest, TheCancelLinkStopsTheCountdown) {
+    closeServer();
+    view.id = QStringLiteral("kimmj");
+    view.pw = QStringLiteral("1234");
+    controller->login(false);
+    timers.advance(3000);
+    ASSERT_TRUE(controller->isCountingDown());
+    controller->cancelReconnect();
+    EXPECT_EQ(view.first, text("재연결이 취소되었습니다."));
+    EXPECT_EQ(controller->reconnectAttempts(), 0);
+    timers.advance(30000);
+    EXPECT_EQ(view.first, text("재연결이 취소되었습니다."));
+}
+
+TEST_F(LoginPageControllerTest, TheReconnectLimitFollowsTheCountSetting) {
+    const std::map<int, int> limits = {{0, 999999}, {1, 1},  {2, 3}, {3, 5},
+                                       {4, 8},      {5, 10}, {7, 7}};
+    for (const auto& [count, limit] : limits)
+        EXPECT_EQ(LoginPageController::reconnectLimit(count), limit) << count;
+}
+
+TEST_F(LoginPageControllerTest, CommandLineValuesLogInAutomaticallyOnce) {
+    CQuarrowMessengerApp::Instance().SetArgLogin(QStringLiteral("kimmj"), QStringLiteral("1234"));
+    view.frameCreated = false;
+    controller->initialUpdate();
+    timers.advance(300);
+    EXPECT_EQ(server->sessionCount(), 0);  // waits for the main frame
+    view.frameCreated = true;
+    timers.advance(300);
+    ASSERT_TRUE(loggedIn());
+    EXPECT_TRUE(server->received(0).startsWith("kimmj\t1234"));
+    EXPECT_TRUE(CQuarrowMessengerApp::Instance().GetArgUserId().isEmpty());
+    EXPECT_TRUE(CQuarrowMessengerApp::Instance().GetArgPassword().isEmpty());
+}
+
+TEST_F(LoginPageControllerTest, ASavedPasswordLogsInAutomaticallyOnlyWhenAsked) {
+    struct Case {
+        const char* autoLogin;
+        bool logsIn;
+    } cases[] = {{"1", true}, {"true", true}, {"0", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.autoLogin);
+        setting("MessengerAppInfo", "LAST_LOGIN_ID", "kimmj");
+        setting("MessengerAppInfo", "SAVE_PASSWORD", "1");
+        setting("MessengerAppInfo", "AUTO_LOGIN", c.autoLogin);
+        passwords.saved.insert(QStringLiteral("kimmj"), QStringLiteral("1234"));
+        view = FakeView();
+        controller->initialUpdate();
+        EXPECT_EQ(view.autoLogin, c.logsIn);
+        EXPECT_FALSE(view.savePasswordEnabled == c.logsIn);
+        timers.advance(300);
+        EXPECT_EQ(view.pw, QStringLiteral("1234"));
+        if (c.logsIn) {
+            ASSERT_TRUE(loggedIn());
+            agent.Stop();
+            CQuarrowMessengerApp::Instance().SetLoginState(CQuarrowMessengerApp::kLoggedOut);
+        } else {
+            QTest::qWait(50);
+            EXPECT_TRUE(view.history.isEmpty());
+        }
+    }
+}
+
+TEST_F(LoginPageControllerTest, AServerThatDoesNotAnswerEndsTheAttemptAfterThreeSeconds) {
+    server->setSilent(true);
+    view.id = QStringLiteral("kimmj");
+    view.pw = QStringLiteral("1234");
+    controller->login(true);
+    ASSERT_EQ(view.first, text("메신저 서버에 연결되었습니다!"));
+    timers.advance(3000);
+    EXPECT_EQ(view.first, text("메신저 서버에 연결할 수 없습니다.2"));
+    EXPECT_EQ(view.second, text("메신저 서버에서 연결 요청에 대한 응답이 없습니다."));
+    EXPECT_TRUE(view.pw.isEmpty());
+    EXPECT_EQ(CQuarrowMessengerApp::Instance().GetLoginState(), CQuarrowMessengerApp::kLoggedOut);
+    timers.advance(3000);
+    EXPECT_TRUE(controller->isCountingDown());
+}
+
+TEST_F(LoginPageControllerTest, AutomaticLoginForcesAndLocksSavingThePassword) {
+    struct Case {
+        bool autoLogin, savePassword;
+        const char* autoValue;
+        const char* saveValue;
+        bool saveEnabled;
+    } cases[] = {
+        {true, false, "1", "1", false},
+        {false, true, "0", "1", true},
+        {false, false, "0", "0", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.autoValue + std::string(c.saveValue));
+        view.autoLogin = c.autoLogin;
+        view.savePassword = c.savePassword;
+        controller->onAutoLoginClicked();
+        const QByteArray config = configBytes();
+        EXPECT_TRUE(config.contains(QByteArray("AUTO_LOGIN=") + c.autoValue));
+        EXPECT_TRUE(config.contains(QByteArray("SAVE_PASSWORD=") + c.saveValue));
+        EXPECT_EQ(view.savePasswordEnabled, c.saveEnabled);
+    }
+}
+
+TEST_F(LoginPageControllerTest, ACountdownKeepsGoingWhenTheClockIsSetBack) {
+    closeServer();
+    view.id = QStringLiteral("kimmj");
+    view.pw = QStringLiteral("1234");
+    controller->login(true);
+    timers.advance(3000);
+    ASSERT_TRUE(controller->isCountingDown());
+    const qint64 start = clock.secondsSinceEpoch();
+    clock.advance(-60 * 1000);  // the wall clock goes back a minute
+    timers.advance(800);
+    EXPECT_TRUE(controller->isCountingDown());
+    const qint64 remaining = start - clock.secondsSinceEpoch() + 20;
+    EXPECT_GE(remaining, 79);
+    EXPECT_EQ(view.second, text("남은 시간 : %1초").arg(remaining));
+}
