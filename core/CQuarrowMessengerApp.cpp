@@ -14,6 +14,7 @@
 #include "core/CUtil.h"
 #include "core/ClientMessages.h"
 #include "core/ClientServices.h"
+#include "core/ClientSettings.h"
 #include "core/PlainName.h"
 #include "core/ServerLinkControl.h"
 #include "core/SettingsKeys.h"
@@ -40,18 +41,6 @@ std::array<int, kScrambledPrefixLength> BuildScrambleOffsets() {
     for (std::size_t i = 0; i < offsets.size(); ++i)
         offsets[i] = static_cast<int>((i * 7 + 3) % 10);
     return offsets;
-}
-
-CIniReader Settings() {
-    return CIniReader(CEnviromentInfo_::GetConfigFilePath());
-}
-
-CIniWriter SettingsWriter() {
-    return CIniWriter(CEnviromentInfo_::GetConfigFilePath());
-}
-
-QString WithSlash(const QString& folder) {
-    return folder.endsWith(u'/') ? folder : folder + u'/';
 }
 
 // Message data is the user's own: the folders below the base are private.
@@ -125,8 +114,8 @@ int CQuarrowMessengerApp::GetUserPresentationMethod() const {
 void CQuarrowMessengerApp::SetUserPresentationMethod(int value, bool write) {
     userPresentationMethod_.store(value);
     if (write)
-        SettingsWriter().WriteInt(kAppInfo, QString::fromLatin1(settings::kUserPresentationMethod),
-                                  value);
+        ClientSettingsWriter().WriteInt(
+            kAppInfo, QString::fromLatin1(settings::kUserPresentationMethod), value);
     if (GetLoginState() == kLoggedIn) {
         ContactListServices& lists = ClientServices::contactLists();
         lists.relabelMyListTree();
@@ -141,7 +130,7 @@ int CQuarrowMessengerApp::GetWhisperInviteUserPresentationMethod() const {
 void CQuarrowMessengerApp::SetWhisperInviteUserPresentationMethod(int value, bool write) {
     whisperInviteUserPresentationMethod_.store(value);
     if (write)
-        SettingsWriter().WriteInt(
+        ClientSettingsWriter().WriteInt(
             kAppInfo, QString::fromLatin1(settings::kWhisperInviteUserPresentationMethod), value);
     if (GetLoginState() == kLoggedIn) {
         for (platform::WindowHandle chat : ClientServices::mainWindow().whisperWindows())
@@ -156,7 +145,8 @@ int CQuarrowMessengerApp::GetTimeMethod() const {
 void CQuarrowMessengerApp::SetTimeMethod(int value, bool write) {
     timeMethod_.store(value);
     if (write)
-        SettingsWriter().WriteInt(kAppInfo, QString::fromLatin1(settings::kTimeMethod), value);
+        ClientSettingsWriter().WriteInt(kAppInfo, QString::fromLatin1(settings::kTimeMethod),
+                                        value);
 }
 
 QString CQuarrowMessengerApp::GetArgUserId() const {
@@ -237,14 +227,14 @@ QString CQuarrowMessengerApp::NextNumberText() {
 
 QString CQuarrowMessengerApp::GetMDFolder(const QString& kind, const QString& user) {
     const QString defaultMdPathKey = QString::fromLatin1(settings::kDefaultMdPath);
-    QString base = Settings().GetPath(kAppInfo, defaultMdPathKey, QString());
+    QString base = ClientSettingsReader().GetPath(kAppInfo, defaultMdPathKey, QString());
     if (base.isEmpty()) {
         base = CUtil::GetUserDataFolder();
     } else if (!QFileInfo(base).isDir()) {
         base = CUtil::GetUserDataFolder();
-        SettingsWriter().WriteString(kAppInfo, defaultMdPathKey, QString());
+        ClientSettingsWriter().WriteString(kAppInfo, defaultMdPathKey, QString());
     }
-    base = WithSlash(base);
+    base = FolderWithSlash(base);
     if (kind.isEmpty())
         return base;
 
@@ -254,8 +244,8 @@ QString CQuarrowMessengerApp::GetMDFolder(const QString& kind, const QString& us
         return kindFolder;
 
     const bool scrambled =
-        Settings().GetString(kAppInfo, QString::fromLatin1(settings::kFolderEncrypt), QString()) ==
-        kFolderEncryptScrambled;
+        ClientSettingsReader().GetString(kAppInfo, QString::fromLatin1(settings::kFolderEncrypt),
+                                         QString()) == kFolderEncryptScrambled;
     const QString userFolder =
         kindFolder + (scrambled ? ScrambleFolderName(user) : PlainName(user)) + u'/';
     MakeFolder(userFolder);
@@ -263,16 +253,16 @@ QString CQuarrowMessengerApp::GetMDFolder(const QString& kind, const QString& us
 }
 
 QString CQuarrowMessengerApp::GetReceivedFilesFolder() {
-    const QString stored =
-        Settings().GetPath(kAppInfo, QString::fromLatin1(settings::kTfowFilePath), QString());
+    const QString stored = ClientSettingsReader().GetPath(
+        kAppInfo, QString::fromLatin1(settings::kTfowFilePath), QString());
     if (!stored.isEmpty() && QFileInfo(stored).isDir())
         return stored;
 
-    QString appName =
-        Settings().GetString(kAppInfo, QString::fromLatin1(settings::kAppName), QString());
+    QString appName = ClientSettingsReader().GetString(
+        kAppInfo, QString::fromLatin1(settings::kAppName), QString());
     if (appName.isEmpty())
         appName = kDefaultAppName;
-    const QString folder = WithSlash(platform::Folders::documentsFolder()) +
+    const QString folder = FolderWithSlash(platform::Folders::documentsFolder()) +
                            PlainName(appName + kReceivedFilesSuffix) + u'/';
     QDir().mkdir(folder);
     return folder;

@@ -13,6 +13,7 @@
 #include "core/CServerInfo_.h"
 #include "core/CUtil.h"
 #include "core/ClientMessages.h"
+#include "core/ClientSettings.h"
 #include "core/LeadingDecimal.h"
 #include "core/LocateConfigFile.h"
 #include "core/SettingsKeys.h"
@@ -29,18 +30,6 @@ const QString kArgumentMark = QStringLiteral("/arg:");
 const QString kLogSwitch = QStringLiteral("-log");
 const QString kDayValue = QStringLiteral("Day");
 const QString kNumberValue = QStringLiteral("Number");
-
-CIniReader Settings() {
-    return CIniReader(CEnviromentInfo_::GetConfigFilePath());
-}
-
-CIniWriter SettingsWriter() {
-    return CIniWriter(CEnviromentInfo_::GetConfigFilePath());
-}
-
-QString WithSlash(const QString& folder) {
-    return folder.endsWith(u'/') ? folder : folder + u'/';
-}
 
 platform::PromptRequest EndRunningClientQuestion() {
     platform::PromptRequest request;
@@ -79,15 +68,16 @@ QString ClientStartup::LocateSettings() {
 }
 
 QString ClientStartup::LocateSettings(const QString& dataFolder, const QString& programFolder) {
-    const QString path = LocateConfigFile(QString::fromLatin1(settings::kConfigFileName),
-                                          WithSlash(dataFolder), WithSlash(programFolder));
+    const QString path =
+        LocateConfigFile(QString::fromLatin1(settings::kConfigFileName),
+                         FolderWithSlash(dataFolder), FolderWithSlash(programFolder));
     CEnviromentInfo_::SetConfigFilePath(path);
     return path;
 }
 
 QString ClientStartup::ReadAppName(CQuarrowMessengerApp& app) {
-    const QString appName = Settings().GetString(kAppInfo, QString::fromLatin1(settings::kAppName),
-                                                 QString::fromUtf8(kDefaultAppName));
+    const QString appName = ClientSettingsReader().GetString(
+        kAppInfo, QString::fromLatin1(settings::kAppName), QString::fromUtf8(kDefaultAppName));
     app.SetAppName(appName);
     return appName;
 }
@@ -137,7 +127,7 @@ void ClientStartup::ApplyCommandLine(const QStringList& arguments, CQuarrowMesse
 
 void ClientStartup::OpenOrClearLog(const QStringList& arguments, const QString& dataFolder,
                                    CLogFile& log) {
-    const QString folder = WithSlash(dataFolder);
+    const QString folder = FolderWithSlash(dataFolder);
     if (!arguments.isEmpty() && arguments.first() == kLogSwitch) {
         const QDate today = platform::clock().now().date();
         log.Open(folder + QStringLiteral("log/Messenger_%1.log")
@@ -160,7 +150,7 @@ void ClientStartup::CollectLogFiles(const QString& folder, QStringList& files) {
         // Listing and deleting are apart: an entry that became a link or a
         // folder in between is still not ours to delete.
         if (!entry.isSymLink() && entry.isFile())
-            files.append(WithSlash(folder) + entry.fileName());
+            files.append(FolderWithSlash(folder) + entry.fileName());
     }
 }
 
@@ -181,10 +171,11 @@ std::uint32_t ClientStartup::RestoreDailyCounter(CQuarrowMessengerApp& app) {
 
 int ClientStartup::ApplyServerPort() {
     const QString portKey = QString::fromLatin1(settings::kPort);
-    const QString stored = Settings().GetString(kServerInfo, portKey, QString());
+    const QString stored = ClientSettingsReader().GetString(kServerInfo, portKey, QString());
     int port = kDefaultServerPort;
     if (stored.isEmpty())
-        SettingsWriter().WriteString(kServerInfo, portKey, QString::number(kDefaultServerPort));
+        ClientSettingsWriter().WriteString(kServerInfo, portKey,
+                                           QString::number(kDefaultServerPort));
     else
         port = leadingDecimal(stored);
     CServerInfo_::SetServerPort(port);
@@ -192,7 +183,7 @@ int ClientStartup::ApplyServerPort() {
 }
 
 void ClientStartup::ApplyPresentationSettings(CQuarrowMessengerApp& app) {
-    const CIniReader settings = Settings();
+    const CIniReader settings = ClientSettingsReader();
     app.SetUserPresentationMethod(
         settings.GetInt(kAppInfo, QString::fromLatin1(settings::kUserPresentationMethod), 0),
         false);
@@ -208,7 +199,7 @@ platform::LaunchRequest ClientStartup::LauncherRequest(const QString& programFol
                                                        const CQuarrowMessengerApp& app) {
     const RestartArguments restart = app.GetRestartArgs();
     platform::LaunchRequest request;
-    request.program = WithSlash(programFolder) + QString::fromLatin1(kLauncherProgram);
+    request.program = FolderWithSlash(programFolder) + QString::fromLatin1(kLauncherProgram);
     request.arguments = restart.arguments;
     request.workingFolder = programFolder;
     request.secrets = restart.secrets;

@@ -1,0 +1,23 @@
+#pragma once
+// The client's settings file ("Messenger.Config" in the user's data folder,
+// as the start-up located it) for reading and for writing, and the folder
+// form its paths are joined in.
+
+#include <QString>
+
+#include "core/CEnviromentInfo_.h"
+#include "core/CIniReader.h"
+#include "core/CIniWriter.h"
+
+inline CIniReader ClientSettingsReader() {
+    return CIniReader(CEnviromentInfo_::GetConfigFilePath());
+}
+
+inline CIniWriter ClientSettingsWriter() {
+    return CIniWriter(CEnviromentInfo_::GetConfigFilePath());
+}
+
+// The folder with one trailing "/", so a file name can follow it.
+inline QString FolderWithSlash(const QString& folder) {
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}
