@@ -21,6 +21,7 @@
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfTokenizer.h"
 #include "platform/rtf/RtfWriter.h"
+#include "tests/platform/rtf/RtfTokenDepth.h"
 
 namespace {
 
@@ -42,20 +43,7 @@ platform::RtfLimits lowLimits() {
     return limits;
 }
 
-// The nesting as the tokenizer itself sees it, token by token.
-int tokenDepth(QByteArrayView input) {
-    platform::rtf::RtfTokenizer tokenizer(input);
-    int depth = 0;
-    int deepest = 0;
-    for (platform::rtf::Token token = tokenizer.next(); token.kind != platform::rtf::TokenKind::End;
-         token = tokenizer.next()) {
-        if (token.kind == platform::rtf::TokenKind::GroupOpen)
-            deepest = std::max(deepest, ++depth);
-        else if (token.kind == platform::rtf::TokenKind::GroupClose && --depth == 0)
-            break;
-    }
-    return deepest;
-}
+using rtftest::tokenDepth;
 
 // The pictures of the document; aborts on one that breaks the limits.
 int checkPictures(const QTextDocument& document, const platform::RtfLimits& limits) {

@@ -170,13 +170,9 @@ MenuGradientColors ChooseGradientColors(bool bar) {
 }
 
 void DrawItemGradient(CNewMenu& menu, MenuDrawItemRecord& record, bool bar) {
-    if (!record.itemData || !record.painter)
+    if (DrawnAsTitleOrNothing(menu, record, bar))
         return;
     const CNewMenuItemData& data = *record.itemData;
-    if (data.isSeparator() && data.isTitle()) {
-        menu.DrawTitleItem(record, bar);
-        return;
-    }
     MenuItemSurface surface(record, bar);
     QPainter& painter = surface.painter();
     const MenuGradientColors colors = ChooseGradientColors(bar);

@@ -32,6 +32,16 @@ MenuItemSurface::MenuItemSurface(MenuDrawItemRecord& record, bool bar) : direct_
         offScreen_.emplace(record.itemRect, direct_);
 }
 
+bool DrawnAsTitleOrNothing(CNewMenu& menu, MenuDrawItemRecord& record, bool bar) {
+    if (!record.itemData || !record.painter)
+        return true;
+    if (record.itemData->isSeparator() && record.itemData->isTitle()) {
+        menu.DrawTitleItem(record, bar);
+        return true;
+    }
+    return false;
+}
+
 std::uint32_t ApplyBarState(const CNewMenu& menu, std::uint32_t state, bool bar) {
     if (bar && menu.openPopups() == 0 && (state & ODS_SELECTED))
         return (state & ~ODS_SELECTED) | ODS_HOTLIGHT;

@@ -49,6 +49,11 @@ private:
 
 // On a bar, a selected item of a menu with no open popup is hot instead of
 // selected (ODS_HOTLIGHT replaces ODS_SELECTED). Other states pass unchanged.
+// True when there is nothing for the item's own draw left to do: the record
+// has no item or no painter, or the item is a title, which the menu's title
+// operation has drawn.
+bool DrawnAsTitleOrNothing(CNewMenu& menu, MenuDrawItemRecord& record, bool bar);
+
 std::uint32_t ApplyBarState(const CNewMenu& menu, std::uint32_t state, bool bar);
 // ODS_SELECTED or ODS_HOTLIGHT.
 bool IsSelectedOrHot(std::uint32_t state);

@@ -217,13 +217,9 @@ void drawIconColumn(QPainter& painter, const CNewMenu& menu, const MenuDrawItemR
 }
 
 void drawXPItem(CNewMenu& menu, MenuDrawItemRecord& record, bool bar, bool tinted) {
-    if (!record.itemData || !record.painter)
+    if (DrawnAsTitleOrNothing(menu, record, bar))
         return;
     const CNewMenuItemData& data = *record.itemData;
-    if (data.isSeparator() && data.isTitle()) {
-        menu.DrawTitleItem(record, bar);
-        return;
-    }
     MenuItemSurface surface(record, bar);
     QPainter& painter = surface.painter();
     const QRect item = record.itemRect;

@@ -6,6 +6,7 @@
 
 #include "platform/rtf/RtfTokenizer.h"
 #include "tests/platform/rtf/RtfTestSupport.h"
+#include "tests/platform/rtf/RtfTokenDepth.h"
 
 using namespace rtftest;
 
@@ -253,20 +254,7 @@ TEST(RtfTokenizer, BinaryDataIsTakenWhole) {
 
 namespace {
 
-// The nesting as the tokenizer itself sees it, token by token.
-int tokenDepth(QByteArrayView input) {
-    platform::rtf::RtfTokenizer tokenizer(input);
-    int depth = 0;
-    int deepest = 0;
-    for (platform::rtf::Token token = tokenizer.next(); token.kind != platform::rtf::TokenKind::End;
-         token = tokenizer.next()) {
-        if (token.kind == platform::rtf::TokenKind::GroupOpen)
-            deepest = std::max(deepest, ++depth);
-        else if (token.kind == platform::rtf::TokenKind::GroupClose && --depth == 0)
-            break;
-    }
-    return deepest;
-}
+using rtftest::tokenDepth;
 
 }  // namespace
 
