@@ -1,0 +1,139 @@
+#pragma once
+// The client's one top-level window: a skinned frame that owns the login
+// page and the main view and shows the one that fits the login state. It
+// owns the tray icon and the client's menus, runs the connection watchdog
+// and the organisation-download time-out, performs logout and exit, and
+// answers the requests of this user's other programs that reach it through
+// the bus. Closing it hides it to the tray; only the exit commands end it.
+//
+// While it lives it is the core's MainWindowServices (ClientServices).
+//
+// Threads: user-interface thread only. The server link's threads reach it
+// only by posted window messages and by the timers they start on its handle.
+
+#include <cstdint>
+#include <memory>
+
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+#include "client/mainwnd/LoginPageHost.h"
+#include "client/mainwnd/MainFrameLayout.h"
+#include "client/mainwnd/MainViewHost.h"
+#include "client/mainwnd/TrayFrame.h"
+#include "core/ClientServices.h"
+#include "skin/CJSkinFrameWnd.h"
+#include "skin/CSkinBitmapButton.h"
+#include "skin/CSkinPictureObj.h"
+
+class CLoginView;
+class CMainView;
+class IdlePresence;
+class LoginPagePasswordStore;
+class TraySystemIcon;
+
+namespace platform {
+class ProgramBus;
+}
+
+class CMainFrame : public CJSkinFrameWnd,
+                   public TrayFrame,
+                   public LoginPageHost,
+                   public MainViewHost,
+                   public MainWindowServices {
+public:
+    static constexpr const char* kWindowClassName = "Tessaly_MainWnd";
+
+    // `passwords` outlives the frame; `configFilePath` is the settings file.
+    CMainFrame(platform::ProgramBus* bus, QString configFilePath,
+               LoginPagePasswordStore& passwords);
+    ~CMainFrame() override;
+
+    CLoginView* GetLoginView();
+    CMainView* GetMainView();
+
+    // Shows the login page (states 0 and 1) or the main view (state 2).
+    void ShowViewForState();
+    // Back to state 0: subscriptions dropped, other windows closed, pages
+    // cleared, tray offline; the reconnect countdown starts unless the user
+    // logged out himself without asking for it.
+    void Logout(bool byUser, bool startCountdown);
+    void ShowMainWindow();
+    void SetTopMost(bool on, bool save);
+    bool IsCreated() const;
+    bool IsLinkAreaActive() const;
+    // Client coordinates; empty while the area is not active.
+    QRect GetLinkAreaRect() const;
+    // Asks every top-level window of this user's programs whose title is
+    // `caption` (case-insensitive) to close; empty does nothing.
+    void CloseWindowsByCaption(const QString& caption);
+    bool IsWindowCaptionPresent(const QString& caption) const;
+    // Desktop power events: suspend (4) and resume (7), among others.
+    void OnPowerEvent(int pbtCode);
+    bool IsExitRequested() const;
+
+    std::intptr_t handleMessage(std::uint32_t message, std::uintptr_t wParam,
+                                std::intptr_t lParam) override;
+
+    // TrayFrame
+    bool desktopHasTray() const override;
+    void showTrayIcon(const QIcon& icon, const QString& tip) override;
+    void showMainWindow() override;
+    void openTrayMenu() override;
+    int loginState() const override;
+    bool isConnected() const override;
+    int myState() const override;
+    void setMyState(int state) override;
+    int previousState() const override;
+    void setPreviousState(int state) override;
+    bool sendPacket(const OutgoingPacket& packet) override;
+    QString appName() const override;
+    QIcon trayIconForState(int state) const override;
+    QImage stateMenuBitmap(int state) const override;
+    QString appSetting(const QString& key, const QString& fallback) const override;
+    void writeAppSetting(const QString& key, const QString& value) override;
+    QString serverValue(const QString& key) const override;
+
+    // LoginPageHost
+    bool isMainFrameCreated() const override;
+    QRect activeLinkArea() const override;
+    void openHomePage() override;
+    void startFrameMove(const QPoint& screenPoint) override;
+    void minimiseMainWindow() override;
+    void closeMainWindow() override;
+    void showSystemMenu() override;
+    void openSkinSelectionWindow(const QRect& besideScreenRect) override;
+
+    // MainViewHost (showSystemMenu and openSkinSelectionWindow above)
+    void showStateMenu(const QPoint& screenPoint) override;
+    void setTrayIconState(int state) override;
+    void startIdleTimer() override;
+    bool isWindowCaptionPresent(const QString& title) const override;
+    void closeWindowsByCaption(const QString& title) override;
+
+    // MainWindowServices
+    platform::WindowHandle mainFrame() override;
+    platform::WindowHandle mainView() override;
+    platform::WindowHandle loginView() override;
+    void showViewForState() override;
+
+protected:
+    bool CreateView() override;
+    void DestroyView() override;
+    bool InitializeSkinInner(const QString& skinName, QString& errorText,
+                             const CSkinManager* manager, bool skipView) override;
+    void OnSkinInitialUpdate() override;
+    void SkinObjectDraw(QPainter& painter) override;
+    void SkinControlAdjustPosition() override;
+
+    void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> m_parts;
+};
