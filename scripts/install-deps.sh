@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libssl-dev libpugixml-dev libcurl4-openssl-dev
   zlib1g-dev libminizip-dev
-  libx11-dev libxss-dev xvfb dbus-daemon
+  libx11-dev libxss-dev xvfb dbus-daemon imagemagick
   fonts-noto-cjk
   acl
 )

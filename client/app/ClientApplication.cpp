@@ -1,0 +1,153 @@
+#include "client/app/ClientApplication.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <QMetaObject>
+
+#include "client/mainwnd/CMainFrame.h"
+#include "core/CClientSocketIOAgent.h"
+#include "core/CDBEmulator.h"
+#include "core/CLogFile.h"
+#include "core/CQuarrowMessengerApp.h"
+#include "core/CUtil.h"
+#include "core/ClientSettings.h"
+#include "core/ClientStartup.h"
+#include "core/LinkPacketHandler.h"
+#include "core/SettingsKeys.h"
+#include "platform/Folders.h"
+#include "platform/MessageDispatcher.h"
+#include "platform/ProgramBus.h"
+#include "platform/Prompt.h"
+#include "platform/WindowMessages.h"
+
+namespace {
+
+const QString kAppInfo = QString::fromLatin1(settings::kMessengerAppInfo);
+
+// The "/arg:" text that Launcher's login values are read from. The log
+// switch in front of it is a switch, not part of the first login value.
+QStringList LoginArguments(const QStringList& arguments) {
+    if (!arguments.isEmpty() &&
+        arguments.constFirst() == QLatin1String(ClientApplication::kLogSwitch))
+        return arguments.mid(1);
+    return arguments;
+}
+
+QString SkinName() {
+    const QString name =
+        ClientSettingsReader().GetString(kAppInfo, QString::fromLatin1(settings::kSkinName),
+                                         QString::fromLatin1(ClientApplication::kDefaultSkinName));
+    return name.isEmpty() ? QString::fromLatin1(ClientApplication::kDefaultSkinName) : name;
+}
+
+}  // namespace
+
+ClientApplication::ClientApplication(LoginPagePasswordStore& passwords, platform::Prompt& prompt,
+                                     QString runtimeFolder)
+    : m_passwords(passwords),
+      m_prompt(prompt),
+      m_runtimeFolder(runtimeFolder.isEmpty() ? platform::Folders::runtimeFolder()
+                                              : std::move(runtimeFolder)),
+      m_guard(m_runtimeFolder) {}
+
+ClientApplication::~ClientApplication() {
+    delete m_frame.data();
+    CClientSocketIOAgent& agent = CClientSocketIOAgent::Instance();
+    agent.Stop();
+    agent.SetIncomingPacketHandler(nullptr);
+}
+
+bool ClientApplication::InitInstance(const QStringList& arguments) {
+    CQuarrowMessengerApp& app = CQuarrowMessengerApp::Instance();
+    m_configPath = ClientStartup::LocateSettings();
+    ClientStartup::ReadAppName(app);
+    // The bus is where a running client is found, so it comes before the guard's answer.
+    m_bus = std::make_unique<platform::ProgramBus>(m_runtimeFolder);
+    if (!ResolveSingleInstance())
+        return false;
+    ClientStartup::AllowCrossProcessMessages(*m_bus);
+    m_bus->installAsRouter();
+    ClientStartup::ApplyCommandLine(LoginArguments(arguments), app);
+    ClientStartup::OpenOrClearLog(arguments, CUtil::GetUserDataFolder(), CLogFile::Instance());
+    ClientStartup::RestoreDailyCounter(app);
+    ClientStartup::ApplyServerPort();
+    ClientStartup::ApplyPresentationSettings(app);
+    CDBEmulator::Instance();
+    CClientSocketIOAgent& agent = CClientSocketIOAgent::Instance();
+    m_packetHandler = std::make_unique<LinkPacketHandler>(agent, m_bus.get());
+    agent.SetIncomingPacketHandler(m_packetHandler.get());
+    return CreateMainFrame();
+}
+
+bool ClientApplication::ResolveSingleInstance() {
+    if (!m_guard.IsDuplicated(QString::fromLatin1(ClientStartup::kSingleInstanceName)))
+        return true;
+    BusRunningClientWindow running(*m_bus);
+    return ClientStartup::ResolveSecondStart(running, m_prompt);
+}
+
+bool ClientApplication::CreateMainFrame() {
+    CQuarrowMessengerApp& app = CQuarrowMessengerApp::Instance();
+    auto* frame = new CMainFrame(m_bus.get(), m_configPath, m_passwords);
+    if (!frame->Create()) {
+        CLogFile::Instance().WriteText(QStringLiteral("[ START ] the main window was not created"));
+        delete frame;
+        return false;
+    }
+    QString errorText;
+    if (!frame->InitializeSkin(SkinName(), errorText, nullptr, false)) {
+        platform::postMessage(frame->GetWindowHandle(), platform::WM_CLOSE);
+        platform::PromptRequest request;
+        request.caption = app.GetAppName();
+        request.text = errorText;
+        request.icon = platform::PromptIcon::Error;
+        m_prompt.ask(request);
+        // The frame closes itself on the posted message; it is not ours to keep.
+        frame->setAttribute(Qt::WA_DeleteOnClose);
+        return false;
+    }
+    m_frame = frame;
+    frame->installEventFilter(this);
+    connect(frame, &QObject::destroyed, this, &ClientApplication::finished);
+    app.SetLoginState(CQuarrowMessengerApp::kLoggedOut);
+    const bool hidden = !app.GetArgUserId().isEmpty() && !app.GetArgPassword().isEmpty() &&
+                        ClientSettingsReader().GetBool(
+                            kAppInfo, QString::fromLatin1(settings::kHideWndOnSuperLogin), false);
+    if (hidden)
+        frame->hide();
+    else
+        frame->show();
+    frame->update();
+    return true;
+}
+
+int ClientApplication::ExitInstance() {
+    ClientStartup::RestartLauncher(CQuarrowMessengerApp::Instance(), CUtil::GetModuleFolder());
+    CLogFile::Instance().Close();
+    return 0;
+}
+
+void ClientApplication::QuitMessenger() {
+    if (m_frame)
+        platform::postMessage(m_frame->GetWindowHandle(), UM_QUIT_MESSENGER);
+}
+
+void ClientApplication::OnSleepChange(platform::SleepWatcher::Change change) {
+    if (!m_frame)
+        return;
+    m_frame->OnPowerEvent(change == platform::SleepWatcher::Change::Suspending ? kPowerSuspend
+                                                                               : kPowerResume);
+}
+
+bool ClientApplication::eventFilter(QObject* watched, QEvent* event) {
+    // A close that the frame accepts ends the program only when it was
+    // asked to exit; any other close merely hides it to the tray.
+    if (watched == m_frame && event->type() == QEvent::Close)
+        QMetaObject::invokeMethod(this, &ClientApplication::CheckFrameClosed, Qt::QueuedConnection);
+    return QObject::eventFilter(watched, event);
+}
+
+void ClientApplication::CheckFrameClosed() {
+    if (m_frame && m_frame->IsExitRequested() && !m_frame->isVisible())
+        emit finished();
+}

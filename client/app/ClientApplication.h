@@ -1,0 +1,87 @@
+#pragma once
+// The client program's start and end: InitInstance runs the start-up steps
+// in order (settings, APP_NAME, the single-instance guard with the
+// second-start question, the bus, the "/arg:" login values, the log, the
+// daily counter, the server port, the presentation settings, the directory,
+// the server link's packet handler) and creates the skinned main frame;
+// ExitInstance restarts Launcher when an update asked for it and closes the
+// log.
+//
+// Threads: the user-interface thread only.
+
+#include <cstdint>
+#include <memory>
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include "client/mainwnd/CMainFrame.h"
+#include "core/CDuplicationProcess.h"
+#include "platform/SleepWatcher.h"
+
+class LinkPacketHandler;
+class LoginPagePasswordStore;
+
+namespace platform {
+class ProgramBus;
+class Prompt;
+}  // namespace platform
+
+class ClientApplication final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char* kDefaultSkinName = "01";
+    static constexpr const char* kLogSwitch = "-log";
+    // The frame's answer to other programs asking the client to end.
+    static constexpr std::uint32_t UM_QUIT_MESSENGER = 0x0400 + 1500;
+    // The desktop's power events as the frame knows them.
+    static constexpr int kPowerSuspend = 4;
+    static constexpr int kPowerResume = 7;
+
+    // `passwords` and `prompt` outlive the application. The guard and the bus
+    // live in `runtimeFolder` (the user's runtime folder when empty).
+    ClientApplication(LoginPagePasswordStore& passwords, platform::Prompt& prompt,
+                      QString runtimeFolder = {});
+    ~ClientApplication() override;
+    ClientApplication(const ClientApplication&) = delete;
+    ClientApplication& operator=(const ClientApplication&) = delete;
+
+    // The start-up. `arguments` are the program's arguments after its name,
+    // with handed-over secrets in place. false: the program ends (after the
+    // message it showed, if any).
+    bool InitInstance(const QStringList& arguments);
+    // The shutdown; the program's exit code.
+    int ExitInstance();
+
+    // nullptr until InitInstance created it and after it is gone.
+    CMainFrame* GetMainFrame() const { return m_frame; }
+
+    // Asks the frame to end the client as another program would: the exit
+    // sequence with a full logout. Nothing when no frame lives.
+    void QuitMessenger();
+    // The desktop is about to sleep or has woken up.
+    void OnSleepChange(platform::SleepWatcher::Change change);
+
+signals:
+    // The frame has closed for good: the event loop may end.
+    void finished();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool ResolveSingleInstance();
+    bool CreateMainFrame();
+    void CheckFrameClosed();
+
+    LoginPagePasswordStore& m_passwords;
+    platform::Prompt& m_prompt;
+    QString m_runtimeFolder;
+    QString m_configPath;
+    CDuplicationProcess m_guard;
+    std::unique_ptr<platform::ProgramBus> m_bus;
+    std::unique_ptr<LinkPacketHandler> m_packetHandler;
+    QPointer<CMainFrame> m_frame;
+};

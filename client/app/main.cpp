@@ -1,0 +1,64 @@
+// tessaly: the messenger client.
+//
+//   tessaly [-log] [/arg:<user id> /arg:<password> [/arg:<url>]]
+//
+// Launcher hands the password over through an inherited pipe
+// (platform/SecretHandOver.h); the command line holds only its placeholder.
+// SIGTERM, SIGINT and SIGHUP end the client as its exit command does, with a
+// full logout; the desktop's suspend logs out and its resume logs in again.
+
+#include <QApplication>
+#include <QStringList>
+
+#include "client/app/ClientApplication.h"
+#include "client/app/UnsavedPasswordStore.h"
+#include "core/ClientStartup.h"
+#include "platform/SleepWatcher.h"
+#include "platform/TerminationSignals.h"
+#include "platform/ui/MessageBoxPrompt.h"
+
+namespace {
+
+QStringList RawArguments(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Before anything else can start a process that would inherit the pipe.
+    const QStringList arguments = ClientStartup::ResolvedArguments(RawArguments(argc, argv));
+    QApplication qt(argc, argv);
+    // The frame hides to the tray and message boxes come and go; only the
+    // frame's exit ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+    platform::MessageBoxPrompt boxes;
+    platform::setPrompt(&boxes);
+    UnsavedPasswordStore passwords;
+
+    int exitCode = 1;
+    {
+        ClientApplication client(passwords, boxes);
+        QObject::connect(&client, &ClientApplication::finished, &qt, &QCoreApplication::quit,
+                         Qt::QueuedConnection);
+        const platform::TerminationSignals termination([&](int) {
+            if (client.GetMainFrame())
+                client.QuitMessenger();
+            else
+                QCoreApplication::quit();
+        });
+        const platform::SleepWatcher sleep(
+            [&](platform::SleepWatcher::Change change) { client.OnSleepChange(change); });
+        if (client.InitInstance(arguments)) {
+            QApplication::exec();
+            exitCode = client.ExitInstance();
+        } else {
+            client.ExitInstance();
+        }
+    }
+    platform::setPrompt(nullptr);
+    return exitCode;
+}

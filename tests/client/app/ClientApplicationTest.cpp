@@ -1,0 +1,236 @@
+// The client's start-up and shutdown in this process: the main frame skinned
+// from the default skin under the offscreen platform, message boxes
+// answered by a script, the server link against the messenger server double.
+
+#include <memory>
+
+#include <QApplication>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "client/app/ClientApplication.h"
+#include "client/app/UnsavedPasswordStore.h"
+#include "client/mainwnd/CMainFrame.h"
+#include "core/CClientSocketIOAgent.h"
+#include "core/CDBEmulator.h"
+#include "core/CDuplicationProcess.h"
+#include "core/CLogFile.h"
+#include "core/CMyInfo_.h"
+#include "core/CQuarrowMessengerApp.h"
+#include "core/ClientServices.h"
+#include "platform/Folders.h"
+#include "platform/RegistryStore.h"
+#include "platform/ScriptedPrompt.h"
+#include "tests/client/app/ProgramFolder.h"
+#include "tests/servers/messenger/MessengerServer.h"
+#include "tests/servers/messenger/OrganisationFile.h"
+
+namespace {
+
+using clientapptest::ProgramFolder;
+using messengerserver::MessengerServer;
+using platform::PromptIcon;
+
+constexpr int kWaitMs = 20000;
+
+bool anyMainFrame() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (dynamic_cast<CMainFrame*>(widget))
+            return true;
+    }
+    return false;
+}
+
+class ClientApplicationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        ASSERT_TRUE(QDir().mkpath(runtimeFolder()));
+        ASSERT_TRUE(QFile::setPermissions(runtimeFolder(),
+                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        platform::Folders::setProgramFolderOverride(folder.path());
+        platform::RegistryStore::setUserStorePath(folder.file(QStringLiteral("registry.ini")));
+        QString error;
+        auto organisation = messengerserver::OrganisationFile::read(SAMPLE_ORGANISATION, &error);
+        ASSERT_TRUE(organisation) << error.toStdString();
+        server = std::make_unique<MessengerServer>(std::move(*organisation));
+        ASSERT_TRUE(server->listen(0));
+        folder.setting("MessengerServerInfo", "SERVER", QStringLiteral("127.0.0.1"));
+        folder.setting("MessengerServerInfo", "PORT", QString::number(server->port()));
+    }
+    void TearDown() override {
+        client.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        CClientSocketIOAgent::Instance().Stop();
+        CLogFile::Instance().Close();
+        CQuarrowMessengerApp& app = CQuarrowMessengerApp::Instance();
+        app.SetArgLogin(QString(), QString());
+        app.SetLoginState(CQuarrowMessengerApp::kLoggedOut);
+        CDBEmulator::Instance().Clear();
+        CMyInfo_::ClearAtLogout();
+        server.reset();
+        platform::RegistryStore::setUserStorePath(QString());
+        platform::Folders::setProgramFolderOverride(QString());
+    }
+
+    QString runtimeFolder() const { return folder.file(QStringLiteral("run")); }
+
+    bool startClient(const QStringList& arguments) {
+        client = std::make_unique<ClientApplication>(passwords, prompt, runtimeFolder());
+        return client->InitInstance(arguments);
+    }
+
+    // Lets posted messages and deferred deletions run.
+    static void runEvents() {
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+    ProgramFolder folder;
+    std::unique_ptr<MessengerServer> server;
+    UnsavedPasswordStore passwords;
+    platform::ScriptedPrompt prompt;
+    std::unique_ptr<ClientApplication> client;
+};
+
+TEST_F(ClientApplicationTest, ASkinThatDoesNotExistFailsWithTheSkinErrorInABox) {
+    // The text the skin library gives for the missing skin, asked of a frame of our own.
+    QString expectedText;
+    {
+        CMainFrame probe(nullptr, folder.configPath(), passwords);
+        ASSERT_TRUE(probe.Create());
+        ASSERT_FALSE(
+            probe.InitializeSkin(QStringLiteral("no-such-skin"), expectedText, nullptr, false));
+    }
+    runEvents();
+    ASSERT_FALSE(expectedText.isEmpty());
+    folder.setting("MessengerAppInfo", "APP_NAME", QStringLiteral("사내 메신저"));
+    folder.setting("MessengerAppInfo", "SKIN_NAME", QStringLiteral("no-such-skin"));
+
+    EXPECT_FALSE(startClient({}));
+
+    EXPECT_EQ(client->GetMainFrame(), nullptr);
+    const QList<platform::PromptRequest> boxes = prompt.requests();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].text, expectedText);
+    EXPECT_EQ(boxes[0].caption, QStringLiteral("사내 메신저"));
+    EXPECT_EQ(boxes[0].icon, PromptIcon::Error);
+    runEvents();
+    EXPECT_FALSE(anyMainFrame()) << "the frame of a failed start stayed behind";
+}
+
+TEST_F(ClientApplicationTest, AnEmptyOrMissingSkinNameMeansTheDefaultSkin) {
+    struct Case {
+        const char* name;
+        std::optional<QString> skinName;
+    };
+    const Case cases[] = {
+        {"missing", std::nullopt}, {"empty", QString()}, {"default", QStringLiteral("01")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.skinName)
+            folder.setting("MessengerAppInfo", "SKIN_NAME", *c.skinName);
+        ASSERT_TRUE(startClient({}));
+        ASSERT_NE(client->GetMainFrame(), nullptr);
+        EXPECT_TRUE(client->GetMainFrame()->isVisible());
+        EXPECT_EQ(CQuarrowMessengerApp::Instance().GetLoginState(),
+                  CQuarrowMessengerApp::kLoggedOut);
+        EXPECT_TRUE(prompt.requests().isEmpty());
+        client.reset();
+        runEvents();
+    }
+}
+
+TEST_F(ClientApplicationTest, TheFrameStartsHiddenOnlyForAnArgumentLoginWithHidewndOnSuperlogin) {
+    const QString placeholder = QString::fromLatin1(CQuarrowMessengerApp::kNoPasswordPlaceholder);
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        const char* hideSetting;
+        bool visible;
+    };
+    const Case cases[] = {
+        {"no login values", {}, "True", true},
+        {"id and password, hiding", {"/arg:kimmj", "/arg:1234"}, "True", false},
+        {"id and password, lower case", {"/arg:kimmj", "/arg:1234"}, "true", false},
+        {"id and password, not hiding", {"/arg:kimmj", "/arg:1234"}, "False", true},
+        {"id without password", {"/arg:kimmj", "/arg:" + placeholder}, "True", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.setting("MessengerAppInfo", "HIDEWND_ON_SUPERLOGIN",
+                       QString::fromLatin1(c.hideSetting));
+        ASSERT_TRUE(startClient(c.arguments));
+        EXPECT_EQ(client->GetMainFrame()->isVisible(), c.visible);
+        client.reset();
+        CClientSocketIOAgent::Instance().Stop();
+        CQuarrowMessengerApp::Instance().SetArgLogin(QString(), QString());
+        CQuarrowMessengerApp::Instance().SetLoginState(CQuarrowMessengerApp::kLoggedOut);
+        runEvents();
+    }
+}
+
+TEST_F(ClientApplicationTest, TheLogSwitchIsNoLoginValue) {
+    ASSERT_TRUE(startClient(
+        {QStringLiteral("-log"), QStringLiteral("/arg:kimmj"), QStringLiteral("/arg:1234")}));
+    CQuarrowMessengerApp& app = CQuarrowMessengerApp::Instance();
+    EXPECT_EQ(app.GetArgUserId(), QStringLiteral("kimmj"));
+    EXPECT_EQ(app.GetArgPassword(), QStringLiteral("1234"));
+    EXPECT_FALSE(folder.logFile().isEmpty()) << "-log opened no log";
+}
+
+TEST_F(ClientApplicationTest, ExitInstanceClosesTheLog) {
+    ASSERT_TRUE(startClient({QStringLiteral("-log")}));
+    ASSERT_FALSE(folder.logFile().isEmpty());
+    EXPECT_EQ(client->ExitInstance(), 0);
+    QFile log(folder.logFile());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().trimmed().endsWith(CLogFile::kEndBanner));
+}
+
+TEST_F(ClientApplicationTest, ASecondStartWithoutTheRunningClientsWindowEndsQuietly) {
+    CDuplicationProcess running(runtimeFolder());
+    ASSERT_FALSE(running.IsDuplicated(QStringLiteral("Tessaly001")));
+
+    EXPECT_FALSE(startClient({}));
+    EXPECT_EQ(client->GetMainFrame(), nullptr);
+    EXPECT_TRUE(prompt.requests().isEmpty());
+    EXPECT_FALSE(anyMainFrame());
+}
+
+TEST_F(ClientApplicationTest, QuitMessengerEndsTheProgramAfterALogout) {
+    ASSERT_TRUE(startClient({QStringLiteral("/arg:kimmj"), QStringLiteral("/arg:1234")}));
+    ASSERT_TRUE(server->waitForLoggedIn(QStringLiteral("kimmj"), kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] { return CQuarrowMessengerApp::Instance().GetLoginState() == 2; }, kWaitMs));
+    const int session = server->sessionOfUser(QStringLiteral("kimmj"));
+    QSignalSpy finished(client.get(), &ClientApplication::finished);
+
+    client->QuitMessenger();
+
+    ASSERT_TRUE(finished.wait(kWaitMs));
+    EXPECT_EQ(CQuarrowMessengerApp::Instance().GetLoginState(), CQuarrowMessengerApp::kLoggedOut);
+    EXPECT_TRUE(server->waitForClosed(session, kWaitMs));
+}
+
+TEST_F(ClientApplicationTest, TheDesktopGoingToSleepLogsOut) {
+    ASSERT_TRUE(startClient({QStringLiteral("/arg:kimmj"), QStringLiteral("/arg:1234")}));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] { return CQuarrowMessengerApp::Instance().GetLoginState() == 2; }, kWaitMs));
+    const int session = server->sessionOfUser(QStringLiteral("kimmj"));
+
+    client->OnSleepChange(platform::SleepWatcher::Change::Suspending);
+
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] { return CQuarrowMessengerApp::Instance().GetLoginState() == 0; }, kWaitMs));
+    EXPECT_TRUE(server->waitForClosed(session, kWaitMs));
+    ASSERT_NE(client->GetMainFrame(), nullptr);
+    EXPECT_FALSE(client->GetMainFrame()->IsExitRequested());
+}
+
+}  // namespace
