@@ -81,6 +81,7 @@ printf '[MessengerServerInfo]\r\nSERVER=127.0.0.1\r\nPORT=%s\r\n' "$port" \
   >"$program_folder/Messenger.Config"
 export XDG_RUNTIME_DIR="$work/run"
 export XDG_DATA_HOME="$work/data"
+export XDG_CONFIG_HOME="$work/config"
 
 # --- the display --------------------------------------------------------------
 headless=0
