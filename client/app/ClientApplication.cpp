@@ -102,8 +102,8 @@ bool ClientApplication::CreateMainFrame() {
         request.text = errorText;
         request.icon = platform::PromptIcon::Error;
         m_prompt.ask(request);
-        // The frame closes itself on the posted message; it is not ours to keep.
-        frame->setAttribute(Qt::WA_DeleteOnClose);
+        // After the posted close, as no one keeps a frame that never got its skin.
+        frame->deleteLater();
         return false;
     }
     m_frame = frame;

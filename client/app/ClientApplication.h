@@ -20,6 +20,7 @@
 #include "client/mainwnd/CMainFrame.h"
 #include "core/CDuplicationProcess.h"
 #include "platform/SleepWatcher.h"
+#include "platform/WindowMessages.h"
 
 class LinkPacketHandler;
 class LoginPagePasswordStore;
@@ -35,7 +36,7 @@ public:
     static constexpr const char* kDefaultSkinName = "01";
     static constexpr const char* kLogSwitch = "-log";
     // The frame's answer to other programs asking the client to end.
-    static constexpr std::uint32_t UM_QUIT_MESSENGER = 0x0400 + 1500;
+    static constexpr std::uint32_t UM_QUIT_MESSENGER = platform::WM_USER + 1500;
     // The desktop's power events as the frame knows them.
     static constexpr int kPowerSuspend = 4;
     static constexpr int kPowerResume = 7;
