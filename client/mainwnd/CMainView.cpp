@@ -10,6 +10,7 @@
 #include <QTime>
 
 #include "client/mainwnd/MainViewHost.h"
+#include "controls/CIMM.h"
 #include "core/CClientSocketIOAgent.h"
 #include "core/CDBEmulator.h"
 #include "core/CIniReader.h"
@@ -257,7 +258,6 @@ void CMainView::PrepareSearchControls() {
     m_controlFont.setWeight(QFont::Normal);
     m_searchKey.setFont(m_controlFont);
     m_searchWord.setFont(m_controlFont);
-    m_searchWord.setFrame(true);
 }
 
 void CMainView::SelectInitialTab() {
@@ -539,6 +539,7 @@ void CMainView::OnLoginCompleted() {
         CMyInfo_::SetMyState(1);
     SelectInitialTab();
     m_host.startIdleTimer();
+    CIMM::SetNativeMode(&m_searchWord);
     platform::setTimer(handle(), TIMER_KEEP_ALIVE, kKeepAliveIntervalMs);
     m_userFilterButton.SetSelected(CUserConfigurationAgent::Instance().GetListFilter());
     SetUserSortMethod(CIniReader(m_configFilePath)

@@ -130,7 +130,6 @@ private:
     void OnLoginCompletionEvent();
     void ShowNameLine(int state);
     void LogDirectorySize() const;
-    QRect ClientSkinRectAsQRect() const { return rect(); }
 
     MainViewHost& m_host;
     QString m_configFilePath;

@@ -1,11 +1,13 @@
 // The main view skinned from the default skin, shown under the offscreen
 // platform: what it draws and places, its commands and presence display, and
 // a login against the local server that ends in the view's login completion.
+#include <algorithm>
 #include <memory>
 
 #include <QFile>
 #include <QImage>
 #include <QMouseEvent>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,6 +21,7 @@
 #include "core/CDBEmulator.h"
 #include "core/CIniReader.h"
 #include "core/CIniWriter.h"
+#include "core/CLogFile.h"
 #include "core/CMyInfo_.h"
 #include "core/CQuarrowMessengerApp.h"
 #include "core/CUserConfigurationAgent.h"
@@ -169,6 +172,28 @@ TEST_F(MainViewFixture, ThePictureShowsTheBackgroundEdgesAndThePresenceIcon) {
     for (int y = icon.top(); y <= icon.bottom(); ++y) {
         for (int x = icon.left(); x <= icon.right(); ++x)
             ASSERT_EQ(none.pixelColor(x, y), kBackground) << x << "," << y;
+    }
+}
+
+TEST_F(MainViewFixture, TheNameLineIsDrawn) {
+    const QRect nameLine(34, 14, 190, 18);
+    const QImage before = picture().copy(nameLine);
+    view->SetMyInfo(text("김민준:kimmj"));
+    const QImage after = picture().copy(nameLine);
+    EXPECT_NE(before, after);
+}
+
+TEST_F(MainViewFixture, OnlyASavedSortMethodIsWritten) {
+    const struct {
+        int method;
+        bool save;
+        int stored;
+    } cases[] = {{3, true, 3}, {5, false, 3}, {0, true, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method);
+        view->SetUserSortMethod(c.method, c.save);
+        EXPECT_EQ(CIniReader(configPath).GetInt("MessengerAppInfo", "USER_SORT_METHOD", -1),
+                  c.stored);
     }
 }
 
@@ -528,6 +553,33 @@ protected:
                (session = server->sessionOfUser(QStringLiteral("kimmj"))) >= 0;
     }
     QByteArray received() const { return server->received(session); }
+    // The sample organisation's departments and the users in them (a user of
+    // a department outside the organisation's tree is not counted), from its
+    // file.
+    static QByteArray expectedDirectoryLine() {
+        QFile file(QStringLiteral(SAMPLE_ORGANISATION));
+        if (!file.open(QIODevice::ReadOnly))
+            return "no sample organisation";
+        QSet<QByteArray> departments;
+        QByteArrayList userDepartments;
+        QByteArray section;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            const QByteArrayList fields = line.split('\t');
+            if (line.startsWith('['))
+                section = line.trimmed();
+            else if (fields.size() < 2 || line.startsWith(';'))
+                continue;
+            else if (section == "[departments]")
+                departments.insert(fields[0]);
+            else if (section == "[users]")
+                userDepartments.append(fields[1]);
+        }
+        const auto users =
+            std::count_if(userDepartments.begin(), userDepartments.end(),
+                          [&](const QByteArray& id) { return departments.contains(id); });
+        return "Login completed: " + QByteArray::number(users) + " users in " +
+               QByteArray::number(departments.size()) + " departments.";
+    }
     // Waits for the bytes the view sent after `from` bytes had arrived.
     bool waitForSentAfter(qsizetype from, const QByteArray& bytes) {
         return QTest::qWaitFor([&] { return received().mid(from) == bytes; }, kWaitMs);
@@ -546,7 +598,15 @@ protected:
 TEST_F(MainViewLoginTest, LoginCompletionShowsOnlineStartsTheServicesAndSendsNoState) {
     CIniWriter(configPath).WriteInt("MessengerAppInfo", "USER_SORT_METHOD", 2);
     view->ShowMyState(0, false);
-    ASSERT_TRUE(logIn()) << page.boxes.join(u'|').toStdString();
+    const QString logPath = data.filePath(QStringLiteral("view.log"));
+    CLogFile::Instance().Open(logPath, false);
+    const bool loggedIn = logIn();
+    CLogFile::Instance().Close();
+    ASSERT_TRUE(loggedIn) << page.boxes.join(u'|').toStdString();
+    QFile log(logPath);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray logText = log.readAll();
+    EXPECT_TRUE(logText.contains(expectedDirectoryLine())) << logText.right(400).constData();
     EXPECT_EQ(host.trayStates, std::vector<int>{1});
     EXPECT_EQ(view->VisiblePresenceIcon(), kOnline);
     EXPECT_EQ(CMyInfo_::GetMyState(), 1);
