@@ -329,6 +329,10 @@ QRect CMainView::MyStateChangeArea() const {
     const int top = t >= 0 ? t : height() + t;
     const int right = r >= 0 ? width() - r : -r;
     const int bottom = b >= 0 ? height() - b : -b;
+    // As a point test on the rectangle would, an area with crossed edges
+    // takes no point at all.
+    if (right <= left || bottom <= top)
+        return QRect();
     return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 

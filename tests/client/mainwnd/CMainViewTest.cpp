@@ -76,6 +76,21 @@ SkinDocumentPtr skinWith(const QByteArray& name, const QByteArray& attributes) {
     return CSkinManager::LoadDocument(bytes);
 }
 
+// The default skin with the presence change area's offsets replaced.
+SkinDocumentPtr skinWithChangeArea(const QByteArray& leftTop, const QByteArray& rightBottom) {
+    QByteArray bytes = defaultSkinBytes();
+    for (const auto& [name, attributes] :
+         {std::pair{QByteArray("mvmp_my_state_arrow_change_offset_lt"), leftTop},
+          std::pair{QByteArray("mvmp_my_state_arrow_change_offset_rb"), rightBottom}}) {
+        const QByteArray start = "<property_ex name=\"" + name + "\"";
+        const qsizetype at = bytes.indexOf(start);
+        if (at < 0)
+            return {};
+        bytes.replace(at, bytes.indexOf("/>", at) - at, start + ' ' + attributes);
+    }
+    return CSkinManager::LoadDocument(bytes);
+}
+
 class MainViewFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -349,13 +364,8 @@ TEST_F(MainViewFixture, TheChangeAreaCountsNegativeOffsetsFromTheFarEdges) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QString error;
-        QByteArray skin = defaultSkinBytes();
-        skin.replace("<property_ex name=\"mvmp_my_state_arrow_change_offset_lt\" x=\"12\" y=\"12\"",
-                     "<property_ex name=\"mvmp_my_state_arrow_change_offset_lt\" " + c.leftTop);
-        skin.replace(
-            "<property_ex name=\"mvmp_my_state_arrow_change_offset_rb\" x=\"70\" y=\"-32\"",
-            "<property_ex name=\"mvmp_my_state_arrow_change_offset_rb\" " + c.rightBottom);
-        ASSERT_TRUE(view->ReadSkinViewWndInfo(CSkinManager::LoadDocument(skin), "01", error))
+        ASSERT_TRUE(
+            view->ReadSkinViewWndInfo(skinWithChangeArea(c.leftTop, c.rightBottom), "01", error))
             << error.toStdString();
         EXPECT_EQ(view->MyStateChangeArea(), c.area);
 
@@ -363,12 +373,24 @@ TEST_F(MainViewFixture, TheChangeAreaCountsNegativeOffsetsFromTheFarEdges) {
         QTest::mouseMove(view.get(), c.area.center());
         EXPECT_EQ(view->cursor().shape(), Qt::PointingHandCursor);
         QTest::mouseClick(view.get(), Qt::LeftButton, {}, c.area.center());
-        EXPECT_EQ(host.stateMenus.size(), 1u) << "a release inside opens the presence menu";
+        ASSERT_EQ(host.stateMenus.size(), 1u) << "a release inside opens the presence menu";
+        EXPECT_EQ(host.stateMenus[0], view->mapToGlobal(QPoint(14 + 8, 34 + 7)))
+            << "at the arrow button's centre";
         QTest::mouseMove(view.get(), c.area.topLeft() - QPoint(1, 1));
         EXPECT_EQ(view->cursor().shape(), Qt::ArrowCursor);
         QTest::mouseClick(view.get(), Qt::LeftButton, {}, c.area.topLeft() - QPoint(1, 1));
         EXPECT_EQ(host.stateMenus.size(), 1u);
     }
+}
+
+TEST_F(MainViewFixture, AChangeAreaWithCrossedEdgesTakesNoClicks) {
+    QString error;
+    // Left 200, right 80: no point lies between them.
+    ASSERT_TRUE(view->ReadSkinViewWndInfo(
+        skinWithChangeArea("x=\"200\" y=\"12\"", "x=\"-80\" y=\"-32\""), "01", error));
+    EXPECT_TRUE(view->MyStateChangeArea().isEmpty());
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(100, 20));
+    EXPECT_TRUE(host.stateMenus.empty());
 }
 
 TEST_F(MainViewFixture, AnUnusedChangeAreaTakesNoClicks) {
