@@ -160,7 +160,7 @@ TEST_F(MainViewFixture, TheDefaultSkinPlacesTheTabsPagesAndSearchBox) {
     EXPECT_EQ(view->ControlFont().pixelSize(), 12);
     EXPECT_EQ(view->SearchWordEdit().font(), view->ControlFont());
     EXPECT_EQ(view->SearchWordEdit().geometry(), QRect(140, 93, 110, 22));
-    // The search button keeps 10 pixels to the right edge.
+    // The action buttons stand in one row, 30 pixels apart.
     EXPECT_EQ(view->ActionButton(8).geometry(), QRect(12 + 30 * 8, 62, 26, 24));
     EXPECT_EQ(view->NameLineText(), QString());
     EXPECT_EQ(view->VisiblePresenceIcon(), kOffline) << "the skin shows the offline icon first";
@@ -698,6 +698,7 @@ TEST_F(MainViewLoginTest, KeepAliveWaitsForSevenQuietMinutesAndASeenExchange) {
     timers.advance(60000);
     ASSERT_EQ(clock.now().time(), QTime(9, 5, 3));
     EXPECT_TRUE(waitForSentAfter(before, "Con\t953\f")) << received().mid(before).constData();
+    EXPECT_EQ(received().count("Con\t"), 1) << "none went out before the seventh minute";
 }
 
 TEST_F(MainViewLoginTest, KeepAliveIsNotSentWhileTheLastExchangeTimeIsZero) {
