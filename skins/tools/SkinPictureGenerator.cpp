@@ -303,6 +303,8 @@ void titleMark(QPainter& painter, const QRect& area) {
     painter.setBrush(QColor(0xff, 0xff, 0xff));
     const qreal left = box.left() + box.height() + 2;
     painter.drawRect(QRectF(left, box.center().y() - 1, box.right() - left - 6, 2));
+}
+
 // A piece of the light panel edge of the main view: the panel's colour with
 // a border line along its outer edges.
 Drawing viewEdge(int edges) {
