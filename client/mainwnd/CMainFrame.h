@@ -23,6 +23,7 @@
 #include "client/mainwnd/MainViewHost.h"
 #include "client/mainwnd/TrayFrame.h"
 #include "core/ClientServices.h"
+#include "platform/WindowMessages.h"
 #include "skin/CJSkinFrameWnd.h"
 #include "skin/CSkinBitmapButton.h"
 #include "skin/CSkinPictureObj.h"
@@ -44,6 +45,14 @@ class CMainFrame : public CJSkinFrameWnd,
                    public MainWindowServices {
 public:
     static constexpr const char* kWindowClassName = "Tessaly_MainWnd";
+
+    // What this user's other programs ask of the frame.
+    static constexpr std::uint32_t UM_QUERY_MESSENGER_STATE = platform::WM_USER + 650;
+    static constexpr std::uint32_t UM_QUIT_MESSENGER = platform::WM_USER + 1500;
+    static constexpr std::uintptr_t kSystemMenuButtonId = 5704;
+    static constexpr std::uintptr_t kHomePageCommand = 21031;
+    static constexpr std::uintptr_t kScClose = 0xF060;
+    static constexpr std::intptr_t kAnswerYes = 100;
 
     // `passwords` outlives the frame; `configFilePath` is the settings file.
     CMainFrame(platform::ProgramBus* bus, QString configFilePath,
@@ -120,6 +129,8 @@ public:
 
 protected:
     bool CreateView() override;
+    bool ReadSkinFrameWndInfo(SkinDocumentPtr document, const QString& skinName,
+                              QString& errorText) override;
     void DestroyView() override;
     bool InitializeSkinInner(const QString& skinName, QString& errorText,
                              const CSkinManager* manager, bool skipView) override;
@@ -132,8 +143,30 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     struct Parts;
+
+    void OnCreate();
+    void OnDestroy();
+    bool OnCommand(std::uintptr_t command);
+    void OnTimer(std::uintptr_t timerId);
+    void OnClose();
+    void OnExit();
+    void OnLogin();
+    void OnCheckNewVersion();
+    void OnOpenReceivedFilesFolder();
+    void OnConnectionWatchdog();
+    void OnDirectoryDownloadTimeOut();
+    std::intptr_t OnQueryMessengerState(std::uintptr_t what) const;
+    void CloseOtherWindows();
+    void PlaceLoginPage();
+    void ShowCaptionButtons(bool minimise, bool maximise, bool restore, bool close);
+    void ApplySizing(const MainFrameStateSizing& sizing);
+    void ResizeKeepingPlace(int width, int height);
+    void WriteWindowPosition();
+    QString OtherAppCaption(const char* key, const QString& fallback = QString()) const;
+
     std::unique_ptr<Parts> m_parts;
 };

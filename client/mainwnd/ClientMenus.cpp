@@ -81,6 +81,22 @@ MenuDefinition trayMenu() {
                     item(u"메신저 종료(&Q)", cmd::QuitMessenger)})}};
 }
 
+MenuDefinition systemMenu() {
+    return {kSystemMenuNumber,
+            QStringLiteral("SYSTEMMENU"),
+            {popup(u"SYSTEMMENU",
+                   {item(u"로그인(&L)", cmd::Login), item(u"로그 아웃(&O)", cmd::Logout),
+                    separator(), functionsPopup(), popup(u"내 상태 변경(&S)", presenceItems()),
+                    item(u"내 대화명 설정(&N)...", cmd::SetNickName),
+                    item(u"공개 사진 바꾸기(&M)...", cmd::ChangePhoto),
+                    item(u"비밀번호 변경(&P)...", cmd::ChangePassword), separator(),
+                    item(u"항상 위(&T)", cmd::AlwaysOnTop), item(u"환경 설정(&C)...", cmd::Settings),
+                    separator(), item(u"메신저 정보 보기(&I)...", cmd::About),
+                    item(u"도움말 보기(&H)", cmd::Help), separator(),
+                    item(u"메신저 새 버전 확인하기(&U)", cmd::CheckNewVersion), separator(),
+                    item(u"종료(&Q)", cmd::Exit)})}};
+}
+
 MenuDefinition stateMenu() {
     return {kStateMenuNumber, QStringLiteral("STATE"), {popup(u"STATE", presenceItems())}};
 }
@@ -135,6 +151,7 @@ void makeDefault(CNewMenu& menu, std::uintptr_t command) {
 void registerClientMenus() {
     MenuDefinitions::Register(trayMenu());
     MenuDefinitions::Register(stateMenu());
+    MenuDefinitions::Register(systemMenu());
 }
 
 std::optional<int> presenceOfCommand(std::uintptr_t command) {
@@ -181,6 +198,34 @@ CNewMenu* buildTrayMenu(CNewMenu& root, const TrayFrame& frame) {
             deleteLoginItems(*menu, 2);
     }
     makeDefault(*menu, cmd::OpenMessenger);
+    return menu;
+}
+
+CNewMenu* buildSystemMenu(CNewMenu& root, const TrayFrame& frame, bool alwaysOnTop) {
+    CNewMenu* menu = loadFirstPopup(root, kSystemMenuNumber);
+    if (!menu)
+        return nullptr;
+    if (frame.loginState() != 0) {
+        if (CNewMenu* presence = menu->GetSubMenu(4))
+            setUpPresenceItems(*presence, frame);
+        menu->DeleteMenu(int(cmd::ChangePassword), MF_BYCOMMAND);
+        if (frame.serverValue(QStringLiteral("USE_SSO")) == QLatin1String("Y"))
+            deleteLoginItems(*menu, 0);
+    } else {
+        // the functions, the presence popup, the three user items and their separator
+        deleteAt(*menu, 3, 6);
+        if (frame.appSetting(QStringLiteral("USE_SSO"), QStringLiteral("N")) == QLatin1String("Y"))
+            deleteLoginItems(*menu, 0);
+    }
+    menu->InsertMenu(int(cmd::About), MF_BYCOMMAND | MF_STRING, cmd::OpenReceivedFilesFolder,
+                     QStringLiteral("대화중 받은 파일 폴더 열기(&R)"));
+    menu->InsertMenu(int(cmd::About), MF_BYCOMMAND | MF_SEPARATOR, 0, QString());
+    menu->DeleteMenu(int(cmd::Help), MF_BYCOMMAND);
+    const CNewMenuItemData* onTop = menu->FindItemData(cmd::AlwaysOnTop);
+    if (onTop && onTop->action()) {
+        onTop->action()->setCheckable(alwaysOnTop);
+        onTop->action()->setChecked(alwaysOnTop);
+    }
     return menu;
 }
 

@@ -15,6 +15,7 @@ class TrayFrame;
 
 inline constexpr int kTrayMenuNumber = 231;
 inline constexpr int kStateMenuNumber = 278;
+inline constexpr int kSystemMenuNumber = 394;
 
 namespace client_command {
 inline constexpr std::uintptr_t Online = 32838;
@@ -42,6 +43,12 @@ inline constexpr std::uintptr_t OpenMessenger = 32924;
 inline constexpr std::uintptr_t QuitMessenger = 57665;
 inline constexpr std::uintptr_t SetNickName = 33001;
 inline constexpr std::uintptr_t ChangePhoto = 33011;
+inline constexpr std::uintptr_t ChangePassword = 32982;
+inline constexpr std::uintptr_t AlwaysOnTop = 32918;
+inline constexpr std::uintptr_t About = 32888;
+inline constexpr std::uintptr_t CheckNewVersion = 32891;
+inline constexpr std::uintptr_t Exit = 32889;
+inline constexpr std::uintptr_t OpenReceivedFilesFolder = 33041;
 }  // namespace client_command
 
 // Registers the client's menus with MenuDefinitions (replacing earlier ones).
@@ -69,3 +76,6 @@ bool choosePresence(std::uintptr_t command, TrayFrame& frame);
 CNewMenu* buildTrayMenu(CNewMenu& root, const TrayFrame& frame);
 // The presence menu: its presence items, then the nick name and photo items.
 CNewMenu* buildStateMenu(CNewMenu& root, const TrayFrame& frame);
+// The frame's system menu trimmed to the login state, with the received
+// files folder just above the about item; `alwaysOnTop` checks its item.
+CNewMenu* buildSystemMenu(CNewMenu& root, const TrayFrame& frame, bool alwaysOnTop);

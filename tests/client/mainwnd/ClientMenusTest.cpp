@@ -55,6 +55,7 @@ protected:
     ~ClientMenusTest() override {
         MenuDefinitions::Unregister(kTrayMenuNumber);
         MenuDefinitions::Unregister(kStateMenuNumber);
+        MenuDefinitions::Unregister(kSystemMenuNumber);
     }
 
     MenuSystemValuesScope values_{knownMenuValues()};
@@ -131,6 +132,71 @@ INSTANTIATE_TEST_SUITE_P(
                                {kSettings, kSep, kFunctions, kPresence, kSep, kLogin, kLogout, kSep,
                                 kOpen, kQuit}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+const QString kNickName = QStringLiteral("내 대화명 설정(&N)...");
+const QString kPhoto = QStringLiteral("공개 사진 바꾸기(&M)...");
+const QString kOnTop = QStringLiteral("항상 위(&T)");
+const QString kReceived = QStringLiteral("대화중 받은 파일 폴더 열기(&R)");
+const QString kAbout = QStringLiteral("메신저 정보 보기(&I)...");
+const QString kNewVersion = QStringLiteral("메신저 새 버전 확인하기(&U)");
+const QString kExit = QStringLiteral("종료(&Q)");
+
+class SystemMenuItems : public ClientMenusTest, public ::testing::WithParamInterface<TrayCase> {};
+
+TEST_P(SystemMenuItems, AreTrimmedToTheLoginStateAndSignOn) {
+    const TrayCase& c = GetParam();
+    frame_.login = c.login;
+    if (c.appSso)
+        frame_.appSettings[QStringLiteral("USE_SSO")] = QString::fromUtf8(c.appSso);
+    if (c.serverSso)
+        frame_.serverValues[QStringLiteral("USE_SSO")] = QString::fromUtf8(c.serverSso);
+    CNewMenu* menu = buildSystemMenu(root_, frame_, false);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(describe(*menu), c.items);
+    for (std::uintptr_t gone : {cmd::Help, cmd::ChangePassword})
+        EXPECT_EQ(menu->FindItemData(gone), nullptr) << gone;
+}
+
+const QStringList kSystemMenuTail = {kSep, kOnTop, kSettings, kSep, kReceived, kSep,
+                                     kAbout, kSep, kNewVersion, kSep, kExit};
+
+QStringList systemMenu(QStringList head) {
+    return head + kSystemMenuTail;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, SystemMenuItems,
+    ::testing::Values(
+        TrayCase{"LoggedOut", 0, nullptr, nullptr, systemMenu({kLogin, kLogout})},
+        TrayCase{"LoggedOutWithSignOn", 0, "Y", nullptr, kSystemMenuTail.mid(1)},
+        TrayCase{"LoggedOutServerSignOnIsNotAsked", 0, "N", "Y", systemMenu({kLogin, kLogout})},
+        TrayCase{"LoggedIn", 2, nullptr, nullptr,
+                 systemMenu({kLogin, kLogout, kSep, kFunctions, kPresence, kNickName, kPhoto})},
+        TrayCase{"LoggedInWithServerSignOn", 2, nullptr, "Y",
+                 systemMenu({kFunctions, kPresence, kNickName, kPhoto})},
+        TrayCase{"LoggedInLocalSignOnIsNotAsked", 2, "Y", "N",
+                 systemMenu({kLogin, kLogout, kSep, kFunctions, kPresence, kNickName, kPhoto})}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ClientMenusTest, TheSystemMenuChecksAlwaysOnTopAndSetsUpItsPresenceItems) {
+    frame_.login = 2;
+    frame_.state = 3;
+    for (bool onTop : {false, true}) {
+        CNewMenu root;
+        CNewMenu* menu = buildSystemMenu(root, frame_, onTop);
+        ASSERT_NE(menu, nullptr);
+        const CNewMenuItemData* item = menu->FindItemData(cmd::AlwaysOnTop);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->action()->isChecked(), onTop);
+        CNewMenu* presence = menu->GetSubMenu(4);
+        ASSERT_NE(presence, nullptr);
+        EXPECT_EQ(describe(*presence), kPresenceTexts);
+        const CNewMenuItemData* meeting = presence->FindItemData(cmd::Meeting);
+        ASSERT_NE(meeting, nullptr);
+        EXPECT_TRUE(meeting->action()->isChecked());
+        root.DestroyMenuData();
+    }
+}
 
 TEST_F(ClientMenusTest, TheTrayPresencePopupHoldsTheSixPresencesWithPictures) {
     frame_.state = 4;
