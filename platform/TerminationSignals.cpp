@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <QSocketNotifier>
@@ -70,6 +71,17 @@ TerminationSignals::~TerminationSignals() {
 void TerminationSignals::restorePreviousHandlers() {
     for (std::size_t i = 0; i < std::size(kSignals); ++i)
         ::sigaction(kSignals[i], &previous_[i], nullptr);
+}
+
+void TerminationSignals::endByDefaultAction(int signalNumber) {
+    ::signal(signalNumber, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signalNumber);
+    ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(signalNumber);
+    // A signal whose default is not to end (never one of ours) still ends here.
+    ::_exit(128 + signalNumber);
 }
 
 void TerminationSignals::readPendingSignals() {

@@ -39,6 +39,10 @@ public:
 
     bool isInstalled() const { return installed_; }
 
+    // Ends the process as the signal does by default, for a program that has
+    // nothing to end cleanly yet (it is still starting).
+    [[noreturn]] static void endByDefaultAction(int signalNumber);
+
 private:
     void readPendingSignals();
     void restorePreviousHandlers();

@@ -123,11 +123,11 @@ log_text() {
 running() { [ -n "$(ps -o stat= -p "$1" | grep -v Z)" ]; }
 logged_in() {
   running "$client_pid" || fail "the client ended during the login: $(cat "$work/client.out")"
-  log_text | grep -q '사용자 .*명'
+  log_text | grep -q 'Login completed'
 }
 wait_for "the login" logged_in
 echo "run: the client's log of the login:"
-log_text | grep -E '\[ LOGIN \]|사용자 .*명' | sed 's/^/    /'
+log_text | grep -E '\[ LOGIN \]|Login completed' | sed 's/^/    /'
 
 if [ "$headless" = 0 ]; then
   echo "run: the client runs on your display; quit it (its menu: 종료) to end the job"

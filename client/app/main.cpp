@@ -44,11 +44,14 @@ int main(int argc, char** argv) {
         ClientApplication client(passwords, boxes);
         QObject::connect(&client, &ClientApplication::finished, &qt, &QCoreApplication::quit,
                          Qt::QueuedConnection);
-        const platform::TerminationSignals termination([&](int) {
+        // Before the frame exists (a question of the start-up is open) there
+        // is no session to end: the signal ends the program as it would
+        // without a handler.
+        const platform::TerminationSignals termination([&](int signalNumber) {
             if (client.GetMainFrame())
                 client.QuitMessenger();
             else
-                QCoreApplication::quit();
+                platform::TerminationSignals::endByDefaultAction(signalNumber);
         });
         const platform::SleepWatcher sleep(
             [&](platform::SleepWatcher::Change change) { client.OnSleepChange(change); });

@@ -99,4 +99,17 @@ TEST(TerminationSignalsTest, ASecondObjectStaysOutWhileTheFirstLives) {
     EXPECT_TRUE(second.empty());
 }
 
+TEST(TerminationSignalsDeathTest, EndByDefaultActionEndsTheProcessByTheSignal) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const int signalNumber : TerminationSignals::kSignals) {
+        EXPECT_EXIT(
+            {
+                TerminationSignals termination([](int) {});
+                TerminationSignals::endByDefaultAction(signalNumber);
+            },
+            ::testing::KilledBySignal(signalNumber), "")
+            << "signal " << signalNumber;
+    }
+}
+
 }  // namespace

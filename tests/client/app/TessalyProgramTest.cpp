@@ -161,6 +161,7 @@ TEST_F(TessalyProgramTest, LogsInFromTheLaunchArgumentsAndLogsOutOnSigterm) {
 
     const QString log = logText();
     EXPECT_TRUE(log.contains(u"[ LOGIN ]")) << log.toStdString();
+    EXPECT_TRUE(log.contains(u"Login completed")) << log.toStdString();
     EXPECT_FALSE(log.contains(u"1234")) << "the password went into the log";
     EXPECT_TRUE(log.trimmed().endsWith(
         QString::fromLatin1("============================= END =============================")))
