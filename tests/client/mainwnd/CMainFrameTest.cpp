@@ -104,12 +104,14 @@ struct CloseWitness : QObject {
             ++closes;
             stateAtClose = CQuarrowMessengerApp::Instance().GetLoginState();
             linkConnectedAtClose = CClientSocketIOAgent::Instance().IsConnected();
+            directoryHadUserAtClose = CDBEmulator::Instance().HasEntry(kUser);
         }
         return false;
     }
     int closes = 0;
     int stateAtClose = -1;
     bool linkConnectedAtClose = true;
+    bool directoryHadUserAtClose = true;
 };
 
 int countPixelsUnlike(const QImage& image, const QRect& area, QRgb colour) {
@@ -294,15 +296,15 @@ TEST_F(CMainFrameTest, ExitWhileLoggedInLogsOutBeforeTheWindowCloses) {
     ASSERT_NO_FATAL_FAILURE(makeFrame());
     ASSERT_NO_FATAL_FAILURE(logIn());
     const int session = server->sessionOfUser(kUser);
+    ASSERT_TRUE(CDBEmulator::Instance().HasEntry(kUser));
     CloseWitness witness;
     frame->installEventFilter(&witness);
     send(WM_COMMAND, client_command::Exit);
     EXPECT_EQ(witness.closes, 1);
     EXPECT_EQ(witness.stateAtClose, CQuarrowMessengerApp::kLoggedOut);
     EXPECT_FALSE(witness.linkConnectedAtClose);
+    EXPECT_FALSE(witness.directoryHadUserAtClose);
     EXPECT_TRUE(server->waitForClosed(session, kWaitMs));
-    EXPECT_EQ(CDBEmulator::Instance().GetConfigurationInfo(QStringLiteral("GM_AVAILABLE")),
-              QString());
     ASSERT_TRUE(QTest::qWaitFor([&] { return frame.isNull(); }, kWaitMs));
 }
 
