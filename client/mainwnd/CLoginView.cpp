@@ -230,6 +230,9 @@ void CLoginView::OnSkinInitialUpdate() {
     c.status1.setText(text("로그인 준비중입니다."));
     c.idLabel.setText(text("아이디(&D)"));
     c.passwordLabel.setText(text("비밀번호(&P)"));
+    // The labels' mnemonics move the focus to their fields.
+    c.idLabel.setBuddy(&c.id);
+    c.passwordLabel.setBuddy(&c.password);
     c.cancelLink.setText(text("(재연결 취소)"));
     c.inputFont = QFont();
     c.inputFont.setFamilies(platform::withKoreanFallbacks(text("돋움")));
