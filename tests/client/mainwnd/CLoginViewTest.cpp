@@ -466,3 +466,48 @@ TEST_F(CLoginViewTest, SkinErrorsCarryTheirTexts) {
         EXPECT_FALSE(view.IsSkinInitialized());
     }
 }
+
+TEST_F(CLoginViewTest, TheCancelLinkShowsDuringTheCountdownAndStopsIt) {
+    makePage();
+    showPage();
+    server.reset();  // nobody listens on the port any more
+    page->setUserId(QStringLiteral("kimmj"));
+    page->setPassword(QStringLiteral("1234"));
+    QTest::mouseClick(&control<QWidget>("mvlp_btn_submit"), Qt::LeftButton);
+    EXPECT_EQ(status(1), text("메신저 서버에 연결할 수 없습니다.3"));
+    timers.advance(3000);
+    QWidget& link = control<QWidget>("mvlp_link_relogin_cancel");
+    ASSERT_TRUE(link.isVisible());
+    EXPECT_EQ(status(2), text("남은 시간 : 20초"));
+
+    QTest::mouseClick(&link, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_FALSE(link.isVisible());
+    EXPECT_EQ(status(1), text("재연결이 취소되었습니다."));
+    EXPECT_TRUE(status(2).isEmpty());
+    EXPECT_FALSE(page->controller().isCountingDown());
+}
+
+TEST_F(CLoginViewTest, TheLoginStateEnablesOrLocksTheInputs) {
+    const struct {
+        int state;
+        bool enabled;
+    } cases[] = {
+        {CQuarrowMessengerApp::kConnecting, false},
+        {CQuarrowMessengerApp::kLoggedOut, true},
+        {CQuarrowMessengerApp::kLoggedIn, true},
+    };
+    makePage();
+    showPage();
+    page->setUserId(QStringLiteral("kimmj"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        page->UpdateForLoginState(c.state);
+        for (const char* input :
+             {"mvlp_custom_login_id", "mvlp_custom_login_password", "mvlp_btn_submit",
+              "mvlp_chk_auto_login", "mvlp_chk_save_password"})
+            EXPECT_EQ(control<QWidget>(input).isEnabled(), c.enabled) << input;
+        if (c.state == CQuarrowMessengerApp::kConnecting) {
+            EXPECT_EQ(idField().lineEdit()->selectedText(), QStringLiteral("kimmj"));
+        }
+    }
+}
