@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libssl-dev libpugixml-dev libcurl4-openssl-dev
+  qtkeychain-qt6-dev
   zlib1g-dev libminizip-dev
   libx11-dev libxss-dev xvfb dbus-daemon imagemagick
   fonts-noto-cjk

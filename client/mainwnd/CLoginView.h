@@ -11,6 +11,8 @@
 
 #include <QString>
 
+class QKeyEvent;
+
 #include "client/mainwnd/LoginPageController.h"
 #include "client/mainwnd/LoginPageView.h"
 #include "platform/WindowHandle.h"
@@ -63,10 +65,43 @@ public:
     void showReconnectCancelLink(bool show) override;
     bool isMainFrameCreated() const override;
 
+    // CJSkinView
+    bool ReadSkinViewWndInfo(SkinDocumentPtr document, const QString& skinName,
+                             QString& errorText) override;
+    // Binds the whole page whether or not `defer` is given: the page marks
+    // itself initialised once its controls are bound.
+    bool InitializeSkin(const QString& skinName, QString& errorText, const CSkinManager* manager,
+                        bool defer) override;
+    void OnSkinInitialUpdate() override;
+    void SkinObjectDraw(QPainter& painter) override;
+    void SkinControlAdjustPosition() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     struct Controls;
 
+    // USE_SSO "Y", or else USE_LOGIN_GUI "N": the page shows no inputs.
+    bool inputsHidden() const;
+    // Enter, Ctrl+C/X/V/D/P on the page; true when the key was used.
+    bool handleKey(const QKeyEvent& key);
+    bool idFieldHasFocus() const;
+    void copyIdText();
+    void pasteIntoFocusedField();
+    // Whether a point of the page lies in the frame's active link area.
+    bool inLinkArea(const QPoint& viewPoint) const;
+
     LoginPageHost& host_;
+    QString configFilePath_;
+    QString imageFolder_;
+    bool captionsShown_ = true;
     std::unique_ptr<Controls> controls_;
     LoginPageController controller_;
 };

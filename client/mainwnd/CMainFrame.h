@@ -164,7 +164,6 @@ private:
     void PlaceLoginPage();
     void ShowCaptionButtons(bool minimise, bool maximise, bool restore, bool close);
     void ApplySizing(const MainFrameStateSizing& sizing);
-    void ResizeKeepingPlace(int width, int height);
     void WriteWindowPosition();
     QString OtherAppCaption(const char* key, const QString& fallback = QString()) const;
 

@@ -394,8 +394,7 @@ std::intptr_t CMainView::handleMessage(std::uint32_t message, std::uintptr_t wPa
                                        std::intptr_t lParam) {
     switch (message) {
         case platform::WM_COMMAND:
-            HandleCommand(wParam & 0xFFFFu);
-            return 0;
+            return HandleCommand(wParam & 0xFFFFu) ? 1 : 0;
         case platform::WM_TIMER:
             OnTimer(wParam);
             return 0;

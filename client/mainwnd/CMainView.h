@@ -69,7 +69,8 @@ public:
 
     platform::WindowHandle handle() const { return m_registration.handle(); }
 
-    // True when the view handles the command; the frame asks it first.
+    // True when the view handles the command; the frame asks it first. A
+    // WM_COMMAND sent to the view's handle answers 1 for such a command.
     bool HandleCommand(std::uintptr_t command);
     std::intptr_t handleMessage(std::uint32_t message, std::uintptr_t wParam,
                                 std::intptr_t lParam) override;

@@ -82,19 +82,20 @@ MenuDefinition trayMenu() {
 }
 
 MenuDefinition systemMenu() {
-    return {kSystemMenuNumber,
-            QStringLiteral("SYSTEMMENU"),
-            {popup(u"SYSTEMMENU",
-                   {item(u"로그인(&L)", cmd::Login), item(u"로그 아웃(&O)", cmd::Logout),
-                    separator(), functionsPopup(), popup(u"내 상태 변경(&S)", presenceItems()),
-                    item(u"내 대화명 설정(&N)...", cmd::SetNickName),
-                    item(u"공개 사진 바꾸기(&M)...", cmd::ChangePhoto),
-                    item(u"비밀번호 변경(&P)...", cmd::ChangePassword), separator(),
-                    item(u"항상 위(&T)", cmd::AlwaysOnTop), item(u"환경 설정(&C)...", cmd::Settings),
-                    separator(), item(u"메신저 정보 보기(&I)...", cmd::About),
-                    item(u"도움말 보기(&H)", cmd::Help), separator(),
-                    item(u"메신저 새 버전 확인하기(&U)", cmd::CheckNewVersion), separator(),
-                    item(u"종료(&Q)", cmd::Exit)})}};
+    return {
+        kSystemMenuNumber,
+        QStringLiteral("SYSTEMMENU"),
+        {popup(u"SYSTEMMENU",
+               {item(u"로그인(&L)", cmd::Login), item(u"로그 아웃(&O)", cmd::Logout), separator(),
+                functionsPopup(), popup(u"내 상태 변경(&S)", presenceItems()),
+                item(u"내 대화명 설정(&N)...", cmd::SetNickName),
+                item(u"공개 사진 바꾸기(&M)...", cmd::ChangePhoto),
+                item(u"비밀번호 변경(&P)...", cmd::ChangePassword), separator(),
+                item(u"항상 위(&T)", cmd::AlwaysOnTop), item(u"환경 설정(&C)...", cmd::Settings),
+                separator(), item(u"메신저 정보 보기(&I)...", cmd::About),
+                item(u"도움말 보기(&H)", cmd::Help), separator(),
+                item(u"메신저 새 버전 확인하기(&U)", cmd::CheckNewVersion), separator(),
+                item(u"종료(&Q)", cmd::Exit)})}};
 }
 
 MenuDefinition stateMenu() {

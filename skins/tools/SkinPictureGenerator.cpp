@@ -360,6 +360,48 @@ void checkMark(QPainter& painter, const QRect& area) {
         {QPointF(w * 0.2, h * 0.55), QPointF(w * 0.42, h * 0.78), QPointF(w * 0.82, h * 0.25)}));
 }
 
+// The login page: a light sky-blue wash with a pale band where the inputs
+// sit, and the product mark in the upper part.
+void loginBackground(QPainter& painter, const QRect& area) {
+    QLinearGradient gradient(0, area.top(), 0, area.bottom());
+    gradient.setColorAt(0, QColor(0xd6, 0xe6, 0xf8));
+    gradient.setColorAt(1, QColor(0xf4, 0xf8, 0xfd));
+    painter.fillRect(area, gradient);
+    painter.fillRect(QRect(area.left() + 20, 200, area.width() - 40, 150),
+                     QColor(0xff, 0xff, 0xff));
+    painter.setPen(QPen(QColor(0xa8, 0xc0, 0xe0), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRect(area.left() + 20, 200, area.width() - 41, 149));
+    logo(painter, QRect(area.center().x() - 32, 70, 64, 64));
+}
+
+void loginTitle(QPainter& painter, const QRect& area) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kCaptionBottom);
+    painter.drawRoundedRect(QRectF(area).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    painter.setBrush(QColor(0xff, 0xd8, 0x60));
+    painter.drawRect(QRectF(area.left() + 8, area.center().y() - 1, area.width() - 16, 3));
+}
+
+void loginMenuGlyph(QPainter& painter, const QRectF& area) {
+    const QRectF box = glyphBox(area, 8);
+    for (int row = 0; row < 3; ++row)
+        painter.drawLine(QPointF(box.left(), box.top() + row * 4),
+                         QPointF(box.right(), box.top() + row * 4));
+}
+
+void skinGlyph(QPainter& painter, const QRectF& area) {
+    painter.drawEllipse(glyphBox(area, 8));
+}
+
+void submitGlyph(QPainter& painter, const QRectF& area) {
+    const QRectF box = glyphBox(area, 10);
+    painter.drawPolyline(
+        QPolygonF({QPointF(box.left() + 2, box.top()), QPointF(box.right() - 2, box.center().y()),
+                   QPointF(box.left() + 2, box.bottom())}));
+}
+
 void cornerGrip(QPainter& painter, const QRect& area) {
     painter.fillRect(area, QColor(0xff, 0xff, 0xff));
     painter.setPen(Qt::NoPen);
@@ -500,6 +542,13 @@ std::vector<Picture> skinPictures() {
     addButtonFaces(pictures, "link_button", {80, 24}, QColor(0x5a, 0x8a, 0xc8), helpGlyph);
     addButtonFaces(pictures, "select_off", {80, 24}, QColor(0x8c, 0x8c, 0x8c), onlineGlyph);
     addButtonFaces(pictures, "select_on", {80, 24}, QColor(0x3a, 0x9a, 0x4a), onlineGlyph);
+    pictures.push_back({"login_background.png", 300, 530, loginBackground});
+    pictures.push_back({"login_title.png", 160, 24, loginTitle});
+    addButtonFaces(pictures, "mvlp_btn_min", {20, 18}, captionButton, minimiseGlyph);
+    addButtonFaces(pictures, "mvlp_btn_close", {20, 18}, QColor(0xc0, 0x3c, 0x3c), closeGlyph);
+    addButtonFaces(pictures, "mvlp_btn_menu", {20, 18}, captionButton, loginMenuGlyph);
+    addButtonFaces(pictures, "mvlp_btn_skin_change", {20, 18}, captionButton, skinGlyph);
+    addButtonFaces(pictures, "mvlp_btn_submit", {60, 48}, QColor(0x3a, 0x7a, 0xc8), submitGlyph);
 
     const struct {
         const char* fileName;

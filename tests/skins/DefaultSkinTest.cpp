@@ -306,9 +306,11 @@ bool startsWith(const std::string& text, const std::string& prefix) {
     return text.size() > prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
 }
 
-// The main frame names its tray icons and state pictures without "_file".
+// The main frame names its tray icons and state pictures without "_file",
+// the login page its pictures with "_image".
 bool namesPicture(const std::string& property) {
     return property == "icon" || property == "mainwnd_icon" || endsWith(property, "_file") ||
+           (startsWith(property, "mvlp_") && endsWith(property, "_image")) ||
            startsWith(property, "mainwnd_usi_") ||
            (startsWith(property, "mainwnd_user_state_") && endsWith(property, "_icon"));
 }

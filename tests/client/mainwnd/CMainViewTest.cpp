@@ -474,7 +474,7 @@ TEST_F(MainViewFixture, SearchWithoutAWordWarnsAndWithOneSelectsTheSearchTab) {
 TEST_F(MainViewFixture, ForwardingCommandsReachTheFrame) {
     EXPECT_TRUE(view->HandleCommand(CMainView::kCommandSystemMenu));
     EXPECT_EQ(host.systemMenus, 1);
-    sendMessage(view->handle(), WM_COMMAND, CMainView::kCommandSkinChange, 0);
+    EXPECT_EQ(sendMessage(view->handle(), WM_COMMAND, CMainView::kCommandSkinChange, 0), 1);
     ASSERT_EQ(host.skinWindows.size(), 1u);
     EXPECT_EQ(host.skinWindows[0].size(), QSize(22, 20));
     EXPECT_EQ(host.skinWindows[0].topLeft(),
@@ -485,6 +485,7 @@ TEST_F(MainViewFixture, ForwardingCommandsReachTheFrame) {
     // The arrow button is 16 by 14 at (14, 34): its centre rounds toward zero.
     EXPECT_EQ(host.stateMenus[0], view->mapToGlobal(QPoint(14 + 8, 34 + 7)));
     EXPECT_FALSE(view->HandleCommand(ID_LOGOUT)) << "frame commands stay with the frame";
+    EXPECT_EQ(sendMessage(view->handle(), WM_COMMAND, ID_LOGOUT, 0), 0);
 }
 
 // The view in a client that logs in against the local server.

@@ -157,8 +157,8 @@ TEST_P(SystemMenuItems, AreTrimmedToTheLoginStateAndSignOn) {
         EXPECT_EQ(menu->FindItemData(gone), nullptr) << gone;
 }
 
-const QStringList kSystemMenuTail = {kSep, kOnTop, kSettings, kSep, kReceived, kSep,
-                                     kAbout, kSep, kNewVersion, kSep, kExit};
+const QStringList kSystemMenuTail = {kSep,   kOnTop, kSettings,   kSep, kReceived, kSep,
+                                     kAbout, kSep,   kNewVersion, kSep, kExit};
 
 QStringList systemMenu(QStringList head) {
     return head + kSystemMenuTail;

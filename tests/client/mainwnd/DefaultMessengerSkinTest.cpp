@@ -7,10 +7,14 @@
 #include <QImage>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include "client/mainwnd/CLoginView.h"
 #include "client/mainwnd/CMainView.h"
+#include "client/mainwnd/LoginPageHost.h"
+#include "client/mainwnd/LoginPagePasswordStore.h"
 #include "client/mainwnd/MainFrameLayout.h"
 #include "client/mainwnd/MainFramePictures.h"
 #include "client/mainwnd/MainFramePlacement.h"
@@ -118,6 +122,44 @@ TEST_F(DefaultMessengerSkinTest, MainViewBindsEveryElementAndItsPicturesLoad) {
         ++pictures;
     }
     EXPECT_GT(pictures, 100) << "the view's buttons, tabs, edges and icons are named";
+}
+
+class NoFrame : public LoginPageHost {
+public:
+    bool isMainFrameCreated() const override { return false; }
+    QRect activeLinkArea() const override { return {}; }
+    void openHomePage() override {}
+    void startFrameMove(const QPoint&) override {}
+    void minimiseMainWindow() override {}
+    void closeMainWindow() override {}
+    void showSystemMenu() override {}
+    void openSkinSelectionWindow(const QRect&) override {}
+};
+
+class NoPasswords : public LoginPagePasswordStore {
+public:
+    QString load(const QString&) override { return {}; }
+    void save(const QString&, const QString&) override {}
+    void forget(const QString&) override {}
+};
+
+TEST_F(DefaultMessengerSkinTest, TheLoginPageBindsAndItsButtonFacesLoad) {
+    QTemporaryDir settings;
+    NoFrame host;
+    NoPasswords passwords;
+    CLoginView page(host, passwords, settings.filePath(QStringLiteral("Messenger.Config")));
+    QString error;
+    EXPECT_TRUE(page.InitializeSkin(kSkin, error, &manager_)) << error.toStdString();
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_TRUE(page.IsSkinInitialized());
+    for (const char* button : {"mvlp_btn_min", "mvlp_btn_close", "mvlp_btn_submit", "mvlp_btn_menu",
+                               "mvlp_btn_skin_change"}) {
+        for (const char* face : {"nr", "dn", "ov", "sl", "ds"}) {
+            const QString file = manager_.GetSkinImageFilePath() + QLatin1String(button) + u'_' +
+                                 QLatin1String(face) + QStringLiteral(".png");
+            EXPECT_FALSE(QImage(file).isNull()) << file.toStdString();
+        }
+    }
 }
 
 }  // namespace

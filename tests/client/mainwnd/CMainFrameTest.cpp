@@ -1,0 +1,625 @@
+// The main frame skinned from the default skin under the offscreen platform:
+// its pages per login state, a whole login against the local server, close
+// and exit, the logouts and what follows them, the watchdog on an injected
+// clock, the requests of other programs, the link area, the saved position,
+// closing windows by title and the desktop's power events.
+
+#include <memory>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QImage>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "client/mainwnd/CLoginView.h"
+#include "client/mainwnd/CMainFrame.h"
+#include "client/mainwnd/CMainView.h"
+#include "client/mainwnd/ClientMenus.h"
+#include "client/mainwnd/LoginPageController.h"
+#include "client/mainwnd/LoginPagePasswordStore.h"
+#include "controls/menu/MenuDefinitions.h"
+#include "core/CClientSocketIOAgent.h"
+#include "core/CDBEmulator.h"
+#include "core/CIniReader.h"
+#include "core/CIniWriter.h"
+#include "core/CMyInfo_.h"
+#include "core/CQuarrowMessengerApp.h"
+#include "core/CUserStatusNotifyAgent.h"
+#include "core/ClientMessages.h"
+#include "core/ClientServices.h"
+#include "core/LinkPacketHandler.h"
+#include "platform/Clock.h"
+#include "platform/Folders.h"
+#include "platform/MessageDispatcher.h"
+#include "platform/ScriptedPrompt.h"
+#include "platform/TimerSource.h"
+#include "tests/servers/messenger/MessengerServer.h"
+#include "tests/servers/messenger/OrganisationFile.h"
+
+using namespace platform;
+using messengerserver::MessengerServer;
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+const QString kUser = QStringLiteral("kimmj");
+const QString kPassword = QStringLiteral("1234");
+const QString kPleaseLogIn = QStringLiteral("로그인을 하여 주시기 바랍니다.");
+
+class MemoryPasswordStore : public LoginPagePasswordStore {
+public:
+    QString load(const QString& userId) override { return saved.value(userId); }
+    void save(const QString& userId, const QString& password) override {
+        saved.insert(userId, password);
+    }
+    void forget(const QString& userId) override { saved.remove(userId); }
+    QMap<QString, QString> saved;
+};
+
+// Records the messages a window of this program is sent or posted.
+class RecordingWindow : public MessageTarget {
+public:
+    struct Message {
+        std::uint32_t code;
+        std::uintptr_t wParam;
+        std::intptr_t lParam;
+    };
+    std::intptr_t handleMessage(std::uint32_t code, std::uintptr_t wParam,
+                                std::intptr_t lParam) override {
+        messages.push_back({code, wParam, lParam});
+        return 0;
+    }
+    int count(std::uint32_t code, std::uintptr_t wParam) const {
+        int found = 0;
+        for (const Message& message : messages)
+            found += message.code == code && message.wParam == wParam;
+        return found;
+    }
+    std::vector<Message> messages;
+    WindowRegistration registration = MessageDispatcher::instance().registerTarget(*this);
+};
+
+// A top-level widget of this program that counts the requests to close it.
+class CountingWindow : public QWidget {
+public:
+    explicit CountingWindow(const QString& title) { setWindowTitle(title); }
+    int closes = 0;
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        ++closes;
+        QWidget::closeEvent(event);
+    }
+};
+
+// What the frame and its pages looked like when the frame's window closed.
+struct CloseWitness : QObject {
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Close) {
+            ++closes;
+            stateAtClose = CQuarrowMessengerApp::Instance().GetLoginState();
+            linkConnectedAtClose = CClientSocketIOAgent::Instance().IsConnected();
+            directoryHadUserAtClose = CDBEmulator::Instance().HasEntry(kUser);
+        }
+        return false;
+    }
+    int closes = 0;
+    int stateAtClose = -1;
+    bool linkConnectedAtClose = true;
+    bool directoryHadUserAtClose = true;
+};
+
+int countPixelsUnlike(const QImage& image, const QRect& area, QRgb colour) {
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += image.pixel(x, y) != colour;
+    return count;
+}
+
+}  // namespace
+
+class CMainFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(data.isValid());
+        const QString programFolder = Folders::programFolder();
+        ASSERT_TRUE(QFile::link(programFolder + QStringLiteral("Skins"),
+                                data.filePath(QStringLiteral("Skins"))));
+        Folders::setProgramFolderOverride(data.path());
+        QString error;
+        auto organisation = messengerserver::OrganisationFile::read(SAMPLE_ORGANISATION, &error);
+        ASSERT_TRUE(organisation) << error.toStdString();
+        server = std::make_unique<MessengerServer>(std::move(*organisation));
+        ASSERT_TRUE(server->listen(0));
+        setClock(&clock);
+        MessageDispatcher::instance().setTimerSource(&timers);
+        setPrompt(&prompts);
+        CDBEmulator::Instance().Clear();
+        CQuarrowMessengerApp::Instance().SetAppName(QStringLiteral("Tessaly"));
+        agent.SetIncomingPacketHandler(&handler);
+        registerClientMenus();
+        setting("MessengerServerInfo", "SERVER", "127.0.0.1");
+        setting("MessengerServerInfo", "PORT", QString::number(server->port()));
+    }
+    void TearDown() override {
+        delete frame.data();
+        agent.Stop();
+        agent.SetIncomingPacketHandler(nullptr);
+        ClientServices::install(static_cast<MainWindowServices*>(nullptr));
+        CQuarrowMessengerApp::Instance().SetLoginState(CQuarrowMessengerApp::kLoggedOut);
+        MenuDefinitions::Unregister(kTrayMenuNumber);
+        MenuDefinitions::Unregister(kStateMenuNumber);
+        MenuDefinitions::Unregister(kSystemMenuNumber);
+        setPrompt(nullptr);
+        MessageDispatcher::instance().setTimerSource(nullptr);
+        setClock(nullptr);
+        CDBEmulator::Instance().Clear();
+        CMyInfo_::ClearAtLogout();
+        server.reset();
+        Folders::setProgramFolderOverride(QString());
+    }
+
+    void setting(const char* section, const char* key, const QString& value) {
+        CIniWriter(configPath).WriteString(section, key, value);
+    }
+    QString stored(const char* section, const char* key) {
+        return CIniReader(configPath).GetString(section, key, QStringLiteral("absent"));
+    }
+
+    // The frame as the program makes it: created, skinned, logged out, shown.
+    void makeFrame() {
+        frame = new CMainFrame(nullptr, configPath, passwords);
+        ASSERT_TRUE(frame->Create());
+        QString error;
+        ASSERT_TRUE(frame->InitializeSkin(QStringLiteral("01"), error, nullptr, false))
+            << error.toStdString();
+        CQuarrowMessengerApp::Instance().SetLoginState(CQuarrowMessengerApp::kLoggedOut);
+        frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.data()));
+    }
+    CLoginView& login() { return *frame->GetLoginView(); }
+    int state() const { return CQuarrowMessengerApp::Instance().GetLoginState(); }
+    std::intptr_t send(std::uint32_t code, std::uintptr_t wParam = 0, std::intptr_t lParam = 0) {
+        return sendMessage(frame->GetWindowHandle(), code, wParam, lParam);
+    }
+
+    // Types the id and the password into the page and presses Enter in each.
+    void typeLogin() {
+        login().focusUserId();
+        QWidget* idField = frame->focusWidget();
+        ASSERT_NE(idField, nullptr);
+        QTest::keyClicks(idField, kUser);
+        QTest::keyClick(idField, Qt::Key_Return);
+        QWidget* passwordField = frame->focusWidget();
+        ASSERT_NE(passwordField, nullptr);
+        ASSERT_NE(passwordField, idField);
+        QTest::keyClicks(passwordField, kPassword);
+        QTest::keyClick(passwordField, Qt::Key_Return);
+    }
+    // The page's own Login, as its login button does.
+    void logIn(bool typed = false) {
+        if (typed) {
+            ASSERT_NO_FATAL_FAILURE(typeLogin());
+        } else {
+            login().setUserId(kUser);
+            login().setPassword(kPassword);
+            login().Login(false);
+        }
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return state() == CQuarrowMessengerApp::kLoggedIn; }, kWaitMs))
+            << login().userId().toStdString();
+        ASSERT_GE(server->sessionOfUser(kUser), 0);
+    }
+
+    QTemporaryDir data;
+    QString configPath = data.filePath(QStringLiteral("Messenger.Config"));
+    ManualClock clock;
+    ManualTimerSource timers{clock};
+    ScriptedPrompt prompts;
+    std::unique_ptr<MessengerServer> server;
+    MemoryPasswordStore passwords;
+    CClientSocketIOAgent& agent = CClientSocketIOAgent::Instance();
+    LinkPacketHandler handler{agent};
+    QPointer<CMainFrame> frame;
+};
+
+TEST_F(CMainFrameTest, ShowsTheLoginPageLoggedOutAndTheMainViewLoggedIn) {
+    ASSERT_NO_FATAL_FAILURE(makeFrame());
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Tessaly"));
+    EXPECT_TRUE(frame->IsCreated());
+    ASSERT_NE(frame->GetLoginView(), nullptr);
+    ASSERT_NE(frame->GetMainView(), nullptr);
+    EXPECT_TRUE(login().isVisible());
+    EXPECT_FALSE(frame->GetMainView()->isVisible());
+    EXPECT_EQ(frame->size(), QSize(300, 560));
+    EXPECT_EQ(login().geometry(), frame->rect());
+    const QImage loggedOut = frame->grab().toImage();
+    loggedOut.save(data.filePath(QStringLiteral("logged-out.png")));
+
+    CQuarrowMessengerApp::Instance().SetLoginState(CQuarrowMessengerApp::kLoggedIn);
+    EXPECT_FALSE(login().isVisible());
+    EXPECT_TRUE(frame->GetMainView()->isVisible());
+    EXPECT_EQ(frame->size(), QSize(300, 600));
+    const QImage loggedIn = frame->grab().toImage();
+    loggedIn.save(data.filePath(QStringLiteral("logged-in.png")));
+    // The frame's caption with its title picture shows in both; the pages
+    // below it differ.
+    const QRect title(34, 8, 96, 14);
+    const QRgb caption = loggedIn.pixel(200, 2);
+    EXPECT_GT(countPixelsUnlike(loggedIn, title, caption), 200);
+    const QRect page(20, 100, 260, 300);
+    EXPECT_GT(countPixelsUnlike(loggedIn, page, loggedIn.pixel(page.topLeft())), 0);
+    EXPECT_NE(loggedIn.copy(page), loggedOut.copy(page));
+}
+
+TEST_F(CMainFrameTest, AWholeLoginTypedIntoThePageEndsInTheMainView) {
+    ASSERT_NO_FATAL_FAILURE(makeFrame());
+    ASSERT_NO_FATAL_FAILURE(logIn(true));
+    EXPECT_TRUE(server->received(server->sessionOfUser(kUser)).startsWith("kimmj\t1234"));
+    EXPECT_TRUE(frame->GetMainView()->isVisible());
+    EXPECT_FALSE(login().isVisible());
+}
+
+TEST_F(CMainFrameTest, ClosingWhileLoggedInKeepsTheSession) {
+    ASSERT_NO_FATAL_FAILURE(makeFrame());
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    const int session = server->sessionOfUser(kUser);
+    send(WM_CLOSE);
+    EXPECT_FALSE(frame->IsExitRequested());
+    QTest::qWait(50);
+    ASSERT_FALSE(frame.isNull());
+    // Without a notification area (the offscreen desktop) the window is
+    // minimised instead of hidden, so it can always be found again.
+    if (frame->desktopHasTray())
+        EXPECT_FALSE(frame->isVisible());
+    else
+        EXPECT_TRUE(frame->isMinimized());
+    EXPECT_EQ(state(), CQuarrowMessengerApp::kLoggedIn);
+    EXPECT_TRUE(server->isOpen(session));
+    // The desktop's own close button behaves the same.
+    EXPECT_FALSE(frame->close());
+    ASSERT_FALSE(frame.isNull());
+    EXPECT_EQ(state(), CQuarrowMessengerApp::kLoggedIn);
+    // A second start asks the first to restore itself.
+    send(WM_SYSCOMMAND, SC_RESTORE);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_FALSE(frame->isMinimized());
+}
+
+TEST_F(CMainFrameTest, ExitWhileLoggedInLogsOutBeforeTheWindowCloses) {
+    ASSERT_NO_FATAL_FAILURE(makeFrame());
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    const int session = server->sessionOfUser(kUser);
+    ASSERT_TRUE(CDBEmulator::Instance().HasEntry(kUser));
+    CloseWitness witness;
+    frame->installEventFilter(&witness);
+    send(WM_COMMAND, client_command::Exit);
+    EXPECT_EQ(witness.closes, 1);
+    EXPECT_EQ(witness.stateAtClose, CQuarrowMessengerApp::kLoggedOut);
+    EXPECT_FALSE(witness.linkConnectedAtClose);
+    EXPECT_FALSE(witness.directoryHadUserAtClose);
+    EXPECT_TRUE(server->waitForClosed(session, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.isNull(); }, kWaitMs));
+}
+
+TEST_F(CMainFrameTest, TheQuitRequestOfAnotherProgramClosesAtOnceWhileLoggedOut) {
+    ASSERT_NO_FATAL_FAILURE(makeFrame());
+    send(CMainFrame::UM_QUIT_MESSENGER);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.isNull(); }, kWaitMs));
+}
+
+TEST_F(CMainFrameTest, TheUsersOwnLogoutStartsNoCountdown) {
+    ASSERT_NO_FATAL_FAILURE(makeFrame());
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    const int session = server->sessionOfUser(kUser);
+    send(WM_COMMAND, client_command::Logout);
+    EXPECT_EQ(state(), CQuarrowMessengerApp::kLoggedOut);
+    EXPECT_TRUE(login().isVisible());
+    EXPECT_FALSE(frame->GetMainView()->isVisible());
+    EXPECT_TRUE(login().password().isEmpty());
+    EXPECT_TRUE(server->waitForClosed(session, kWaitMs));
+    timers.advance(5000);
+    EXPECT_FALSE(login().controller().isCountingDown());
+}
+
+TEST_F(CMainFrameTest, ASavedPasswordStaysOnThePageAfterLogout) {
+    setting("MessengerAppInfo", "SAVE_PASSWORD", "1");
+    ASSERT_NO_FATAL_FAILURE(makeFrame());
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    send(WM_COMMAND, client_command::Logout);
+    EXPECT_EQ(login().password(), kPassword);
+}
+
+TEST_F(CMainFrameTest, ALostConnectionLogsOutWithTheCountdown) {
+    ASSERT_NO_FATAL_FAILURE(makeFrame());
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    ASSERT_TRUE(server->close(server->sessionOfUser(kUser)));
+    // The link posts its notice; the frame handles it in its own turn.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return state() == CQuarrowMessengerApp::kLoggedOut; }, kWaitMs));
+    EXPECT_TRUE(login().isVisible());
+    EXPECT_TRUE(login().controller().isCountingDown());
+}
+
+struct WatchdogCase {
+    const char* name;
+    std::uint32_t startTick;
+    int tickSteps;  // seconds of the 1000 ms timer
+    bool loggedOut;
+};
+
+void PrintTo(const WatchdogCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ConnectionWatchdog : public CMainFrameTest,
+                           public ::testing::WithParamInterface<WatchdogCase> {};
+
+// A login step that the server never answers: as if the page had seen the
+// connection stand, its own three-second wait is taken off and the frame's
+// watchdog started, as the page does; then the client's next request goes
+// out and nothing comes back.
+TEST_P(ConnectionWatchdog, LogsOutOnlyAfterMoreThanFiveSeconds) {
+    const WatchdogCase& c = GetParam();
+    clock.setTickCount(c.startTick);
+    server->setSilent(true);
+    ASSERT_NO_FATAL_FAILURE(makeFrame());
+    login().setUserId(kUser);
+    login().setPassword(kPassword);
+    login().Login(false);
+    ASSERT_EQ(state(), CQuarrowMessengerApp::kConnecting);
+    ASSERT_TRUE(agent.IsConnected());
+    killTimer(login().handle(), LoginPageController::kConnectWaitTimer);
+    setTimer(frame->GetWindowHandle(), TIMER_CONNECTION_WATCHDOG, 1000);
+    ASSERT_TRUE(agent.SendCommand(QStringLiteral("MyFolderRequest")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return agent.GetPendingSendTime() != 0; }, kWaitMs));
+    ASSERT_EQ(agent.GetPendingSendTime(), c.startTick);
+    for (int step = 0; step < c.tickSteps; ++step)
+        timers.advance(1000);
+    EXPECT_EQ(state() == CQuarrowMessengerApp::kLoggedOut, c.loggedOut);
+    EXPECT_EQ(login().controller().isCountingDown(), c.loggedOut);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ticks, ConnectionWatchdog,
+    ::testing::Values(WatchdogCase{"FiveSecondsAreNotEnough", 1000, 5, false},
+                      WatchdogCase{"SixSecondsLogOut", 1000, 6, true},
+                      WatchdogCase{"TheTickCountWrapsInBetween", 0xFFFFF000u, 6, true},
+                      WatchdogCase{"BeforeTheWrapNothingYet", 0xFFFFF000u, 5, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CMainFrameTest, TheDownloadTimeOutShowsItsTextsAndLogsOut) {
+    ASSERT_NO_FATAL_FAILURE(makeFrame());
+    CQuarrowMessengerApp::Instance().SetLoginState(CQuarrowMessengerApp::kConnecting);
+    send(WM_TIMER, TIMER_DIRECTORY_DOWNLOAD);
+    EXPECT_EQ(state(), CQuarrowMessengerApp::kLoggedOut);
+    // The logout's own status line follows the time-out's.
+    EXPECT_TRUE(login().controller().isCountingDown());
+}
+
+struct QueryCase {
+    int loginState;
+    const char* gmAvailable;  // null: not configured
+    std::uintptr_t what;
+    std::intptr_t answer;
+};
+
+class QueryMessengerState : public CMainFrameTest,
+                            public ::testing::WithParamInterface<QueryCase> {};
+
+TEST_P(QueryMessengerState, AnswersWhatOtherProgramsAsk) {
+    const QueryCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(makeFrame());
+    if (c.gmAvailable)
+        CDBEmulator::Instance().AddConfigurationInfo(QStringLiteral("GM_AVAILABLE:") +
+                                                     QString::fromUtf8(c.gmAvailable));
+    CQuarrowMessengerApp::Instance().SetLoginState(c.loginState);
+    EXPECT_EQ(send(CMainFrame::UM_QUERY_MESSENGER_STATE, c.what), c.answer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, QueryMessengerState,
+                         ::testing::Values(QueryCase{2, nullptr, 1, 100},
+                                           QueryCase{1, nullptr, 1, 0}, QueryCase{0, nullptr, 1, 0},
+                                           QueryCase{0, "Y", 2, 100}, QueryCase{2, "y", 2, 0},
+                                           QueryCase{2, "Y ", 2, 0}, QueryCase{2, nullptr, 2, 0},
+                                           QueryCase{2, "Y", 3, 0}, QueryCase{2, "Y", 0, 0}));
+
+TEST_F(CMainFrameTest, SubscriptionMessagesCountOnlyWhileLoggedIn) {
+    ASSERT_NO_FATAL_FAILURE(makeFrame());
+    RecordingWindow subscriber;
+    QString label;
+    const int cookie = CUserStatusNotifyAgent::Instance().Subscribe(
+        subscriber.registration.handle(), kUser, label);
+    ASSERT_GT(cookie, 0);
+    const auto window = subscriber.registration.handle().toParam();
+    for (int loginState : {0, 1}) {
+        CQuarrowMessengerApp::Instance().SetLoginState(loginState);
+        EXPECT_EQ(send(UM_REQUEST_SUBSCRIBED_STATUS, cookie, window), 0);
+        EXPECT_EQ(send(UM_UNSUBSCRIBE_WINDOW, 0, window), 0);
+    }
+    QTest::qWait(20);
+    EXPECT_EQ(subscriber.count(UM_SUBSCRIBED_STATUS, std::uintptr_t(cookie)), 0);
+    CQuarrowMessengerApp::Instance().SetLoginState(CQuarrowMessengerApp::kLoggedIn);
+    EXPECT_EQ(send(UM_REQUEST_SUBSCRIBED_STATUS, cookie, window), 0);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return subscriber.count(UM_SUBSCRIBED_STATUS, std::uintptr_t(cookie)) == 1; },
+        kWaitMs));
+    // Still subscribed after the logged-out removal; now it goes.
+    EXPECT_EQ(send(UM_UNSUBSCRIBE_WINDOW, 0, window), 0);
+    CUserStatusNotifyAgent::Instance().Notify(kUser, 3);
+    QTest::qWait(20);
+    EXPECT_EQ(subscriber.count(UM_SUBSCRIBED_STATUS, std::uintptr_t(cookie)), 1);
+    CUserStatusNotifyAgent::Instance().RemoveAll();
+}
+
+// The default skin's link area: (30, 5) to (150, 25), method "all".
+TEST_F(CMainFrameTest, TheLinkAreaOpensTheHomePageOfTheMainView) {
+    ASSERT_NO_FATAL_FAILURE(makeFrame());
+    CQuarrowMessengerApp::Instance().SetLoginState(CQuarrowMessengerApp::kLoggedIn);
+    ASSERT_TRUE(frame->IsLinkAreaActive());
+    EXPECT_EQ(frame->GetLinkAreaRect(), QRect(QPoint(30, 5), QPoint(149, 24)));
+    struct Services : MainWindowServices {
+        WindowHandle mainView() override { return view.registration.handle(); }
+        RecordingWindow view;
+    } services;
+    ClientServices::install(&services);
+    const QPoint inside(40, 12);
+    ASSERT_EQ(frame->childAt(inside), nullptr);
+    QTest::mouseMove(frame.data(), inside);
+    EXPECT_EQ(frame->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseClick(frame.data(), Qt::LeftButton, {}, inside);
+    QTest::mouseClick(frame.data(), Qt::LeftButton, {}, QPoint(200, 12));
+    QTest::qWait(20);
+    EXPECT_EQ(services.view.count(WM_COMMAND, CMainFrame::kHomePageCommand), 1);
+    ClientServices::install(static_cast<MainWindowServices*>(frame.data()));
+}
+
+struct PositionCase {
+    const char* name;
+    QPoint place;
+    bool minimised;
+    const char* x;  // what the settings hold afterwards
+    const char* y;
+};
+
+void PrintTo(const PositionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SavedPosition : public CMainFrameTest, public ::testing::WithParamInterface<PositionCase> {};
+
+TEST_P(SavedPosition, IsWrittenOnlyForAWindowThatIsOnScreen) {
+    const PositionCase& c = GetParam();
+    setting("AppSetting", "MAINWND_POSITION_X", "7");
+    setting("AppSetting", "MAINWND_POSITION_Y", "8");
+    ASSERT_NO_FATAL_FAILURE(makeFrame());
+    frame->move(c.place);
+    if (c.minimised)
+        frame->showMinimized();
+    QTest::qWait(20);
+    delete frame.data();
+    EXPECT_EQ(stored("AppSetting", "MAINWND_POSITION_X"), QString::fromLatin1(c.x));
+    EXPECT_EQ(stored("AppSetting", "MAINWND_POSITION_Y"), QString::fromLatin1(c.y));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, SavedPosition,
+    ::testing::Values(PositionCase{"OnScreen", {100, 50}, false, "100", "50"},
+                      PositionCase{"AtTheCorner", {0, 0}, false, "0", "0"},
+                      PositionCase{"AboveTheScreen", {100, -20}, false, "7", "8"},
+                      PositionCase{"LeftOfTheScreen", {-5, 40}, false, "7", "8"},
+                      PositionCase{"Minimised", {100, 50}, true, "7", "8"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CMainFrameTest, ThePickersAreClosedByTheBeginningOfTheirTitle) {
+    ASSERT_NO_FATAL_FAILURE(makeFrame());
+    CountingWindow picker(QStringLiteral("사용자 선택 >> 대화 상대 초대"));
+    CountingWindow hiddenPicker(QStringLiteral("사용자 선택_HIDE"));
+    CountingWindow other(QStringLiteral("메모 - 사용자 선택"));
+    picker.show();
+    other.show();
+    frame->CloseWindowsByCaption(QStringLiteral("사용자 선택"));
+    QTest::qWait(20);
+    EXPECT_EQ(picker.closes, 1);
+    EXPECT_EQ(hiddenPicker.closes, 1);
+    EXPECT_EQ(other.closes, 0);
+    EXPECT_FALSE(picker.isVisible());
+    EXPECT_TRUE(other.isVisible());
+}
+
+TEST_F(CMainFrameTest, OtherCaptionsAreWholeTitlesInAnyCase) {
+    setting("OtherAppCaptionInfo", "CHAT_CLIENT_CAPTION_TEXT", "Moothall Chat");
+    ASSERT_NO_FATAL_FAILURE(makeFrame());
+    CountingWindow chat(QStringLiteral("moothall chat"));
+    CountingWindow longer(QStringLiteral("Moothall Chat 2"));
+    CountingWindow groupMessage(QStringLiteral("동보 메시지 수신 (긴급메시지)"));
+    CountingWindow weather(QStringLiteral("기상정보"));
+    for (QWidget* window : {static_cast<QWidget*>(&chat), static_cast<QWidget*>(&longer),
+                            static_cast<QWidget*>(&groupMessage), static_cast<QWidget*>(&weather)})
+        window->show();
+    EXPECT_TRUE(frame->IsWindowCaptionPresent(QStringLiteral("MOOTHALL CHAT")));
+    EXPECT_FALSE(frame->IsWindowCaptionPresent(QStringLiteral("Moothall")));
+    EXPECT_FALSE(frame->IsWindowCaptionPresent(QString()));
+    frame->CloseWindowsByCaption(QString());
+    QTest::qWait(20);
+    EXPECT_EQ(chat.closes, 0);
+    // A logout closes them all.
+    CQuarrowMessengerApp::Instance().SetLoginState(CQuarrowMessengerApp::kLoggedIn);
+    frame->Logout(true, false);
+    QTest::qWait(20);
+    EXPECT_EQ(chat.closes, 1);
+    EXPECT_EQ(longer.closes, 0);
+    EXPECT_EQ(groupMessage.closes, 1);
+    EXPECT_EQ(weather.closes, 1);
+}
+
+struct PowerCase {
+    const char* name;
+    int code;
+    int stateBefore;
+    const char* autoLogin;
+    int stateAfter;
+};
+
+void PrintTo(const PowerCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PowerEvents : public CMainFrameTest, public ::testing::WithParamInterface<PowerCase> {};
+
+TEST_P(PowerEvents, SuspendLogsOutAndResumeLogsInWhenAsked) {
+    const PowerCase& c = GetParam();
+    setting("MessengerAppInfo", "AUTO_LOGIN", c.autoLogin);
+    ASSERT_NO_FATAL_FAILURE(makeFrame());
+    login().setUserId(kUser);
+    login().setPassword(kPassword);
+    CQuarrowMessengerApp::Instance().SetLoginState(c.stateBefore);
+    frame->OnPowerEvent(c.code);
+    EXPECT_EQ(state(), c.stateAfter);
+    EXPECT_TRUE(prompts.requests().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, PowerEvents,
+                         ::testing::Values(PowerCase{"QuerySuspend", 0, 2, "0", 0},
+                                           PowerCase{"QueryStandby", 1, 2, "0", 0},
+                                           PowerCase{"Suspend", 4, 2, "1", 0},
+                                           PowerCase{"Standby", 5, 2, "0", 0},
+                                           PowerCase{"ResumeLogsIn", 7, 0, "1", 1},
+                                           PowerCase{"ResumeWithoutAutoLogin", 7, 0, "0", 0},
+                                           PowerCase{"ResumeWhileLoggedIn", 7, 2, "1", 2},
+                                           PowerCase{"OtherCodesDoNothing", 10, 2, "1", 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CMainFrameTest, AlwaysOnTopTogglesAndIsSaved) {
+    ASSERT_NO_FATAL_FAILURE(makeFrame());
+    EXPECT_FALSE(frame->windowFlags() & Qt::WindowStaysOnTopHint);
+    send(WM_COMMAND, client_command::AlwaysOnTop);
+    EXPECT_TRUE(frame->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(stored("MessengerAppInfo", "TOP_MOST"), QStringLiteral("True"));
+    send(WM_COMMAND, client_command::AlwaysOnTop);
+    EXPECT_FALSE(frame->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(stored("MessengerAppInfo", "TOP_MOST"), QStringLiteral("False"));
+}
+
+TEST_F(CMainFrameTest, TheNewVersionQuestionRestartsOnlyOnYes) {
+    ASSERT_NO_FATAL_FAILURE(makeFrame());
+    prompts.queueAnswer(PromptAnswer::No);
+    send(WM_COMMAND, client_command::CheckNewVersion);
+    ASSERT_EQ(prompts.requests().size(), 1);
+    EXPECT_EQ(prompts.requests()[0].caption, QStringLiteral("Tessaly"));
+    EXPECT_TRUE(
+        prompts.requests()[0].text.startsWith(QStringLiteral("메신저를 업그레이드 합니다.")));
+    EXPECT_FALSE(frame->IsExitRequested());
+    EXPECT_FALSE(CQuarrowMessengerApp::Instance().IsUpdatePending());
+    prompts.queueAnswer(PromptAnswer::Yes);
+    send(WM_COMMAND, client_command::CheckNewVersion);
+    EXPECT_TRUE(CQuarrowMessengerApp::Instance().IsUpdatePending());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.isNull(); }, kWaitMs));
+    CQuarrowMessengerApp::Instance().BuildRestartArgs(false);
+}
