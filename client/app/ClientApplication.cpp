@@ -1,9 +1,5 @@
 #include "client/app/ClientApplication.h"
 
-#include <QCloseEvent>
-#include <QEvent>
-#include <QMetaObject>
-
 #include "client/mainwnd/CMainFrame.h"
 #include "core/CClientSocketIOAgent.h"
 #include "core/CDBEmulator.h"
@@ -107,7 +103,7 @@ bool ClientApplication::CreateMainFrame() {
         return false;
     }
     m_frame = frame;
-    frame->installEventFilter(this);
+    // The frame deletes itself when it really closes, which only its exit does.
     connect(frame, &QObject::destroyed, this, &ClientApplication::finished);
     app.SetLoginState(CQuarrowMessengerApp::kLoggedOut);
     const bool hidden = !app.GetArgUserId().isEmpty() && !app.GetArgPassword().isEmpty() &&
@@ -137,17 +133,4 @@ void ClientApplication::OnSleepChange(platform::SleepWatcher::Change change) {
         return;
     m_frame->OnPowerEvent(change == platform::SleepWatcher::Change::Suspending ? kPowerSuspend
                                                                                : kPowerResume);
-}
-
-bool ClientApplication::eventFilter(QObject* watched, QEvent* event) {
-    // A close that the frame accepts ends the program only when it was
-    // asked to exit; any other close merely hides it to the tray.
-    if (watched == m_frame && event->type() == QEvent::Close)
-        QMetaObject::invokeMethod(this, &ClientApplication::CheckFrameClosed, Qt::QueuedConnection);
-    return QObject::eventFilter(watched, event);
-}
-
-void ClientApplication::CheckFrameClosed() {
-    if (m_frame && m_frame->IsExitRequested() && !m_frame->isVisible())
-        emit finished();
 }

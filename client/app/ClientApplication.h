@@ -56,7 +56,7 @@ public:
     // The shutdown; the program's exit code.
     int ExitInstance();
 
-    // nullptr until InitInstance created it and after it is gone.
+    // nullptr until InitInstance created it and after it closed for good.
     CMainFrame* GetMainFrame() const { return m_frame; }
 
     // Asks the frame to end the client as another program would: the exit
@@ -66,16 +66,12 @@ public:
     void OnSleepChange(platform::SleepWatcher::Change change);
 
 signals:
-    // The frame has closed for good: the event loop may end.
+    // The frame has closed for good (it deletes itself): the event loop may end.
     void finished();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool ResolveSingleInstance();
     bool CreateMainFrame();
-    void CheckFrameClosed();
 
     LoginPagePasswordStore& m_passwords;
     platform::Prompt& m_prompt;

@@ -11,7 +11,7 @@
 #include <QStringList>
 
 #include "client/app/ClientApplication.h"
-#include "client/app/UnsavedPasswordStore.h"
+#include "client/mainwnd/KeychainPasswordStore.h"
 #include "core/ClientStartup.h"
 #include "platform/SleepWatcher.h"
 #include "platform/TerminationSignals.h"
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     platform::MessageBoxPrompt boxes;
     platform::setPrompt(&boxes);
-    UnsavedPasswordStore passwords;
+    KeychainPasswordStore passwords;
 
     int exitCode = 1;
     {

@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include "client/app/ClientApplication.h"
-#include "client/app/UnsavedPasswordStore.h"
 #include "client/mainwnd/CMainFrame.h"
 #include "core/CClientSocketIOAgent.h"
 #include "core/CDBEmulator.h"
@@ -25,6 +24,7 @@
 #include "platform/RegistryStore.h"
 #include "platform/ScriptedPrompt.h"
 #include "tests/client/app/ProgramFolder.h"
+#include "tests/client/app/UnsavedPasswordStore.h"
 #include "tests/servers/messenger/MessengerServer.h"
 #include "tests/servers/messenger/OrganisationFile.h"
 
@@ -205,7 +205,6 @@ TEST_F(ClientApplicationTest, ASecondStartWithoutTheRunningClientsWindowEndsQuie
 
 TEST_F(ClientApplicationTest, QuitMessengerEndsTheProgramAfterALogout) {
     ASSERT_TRUE(startClient({QStringLiteral("/arg:kimmj"), QStringLiteral("/arg:1234")}));
-    ASSERT_TRUE(server->waitForLoggedIn(QStringLiteral("kimmj"), kWaitMs));
     ASSERT_TRUE(QTest::qWaitFor(
         [] { return CQuarrowMessengerApp::Instance().GetLoginState() == 2; }, kWaitMs));
     const int session = server->sessionOfUser(QStringLiteral("kimmj"));
@@ -215,6 +214,8 @@ TEST_F(ClientApplicationTest, QuitMessengerEndsTheProgramAfterALogout) {
 
     ASSERT_TRUE(finished.wait(kWaitMs));
     EXPECT_EQ(CQuarrowMessengerApp::Instance().GetLoginState(), CQuarrowMessengerApp::kLoggedOut);
+    EXPECT_EQ(client->GetMainFrame(), nullptr);
+    EXPECT_FALSE(anyMainFrame());
     EXPECT_TRUE(server->waitForClosed(session, kWaitMs));
 }
 

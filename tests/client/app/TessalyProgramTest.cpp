@@ -87,6 +87,9 @@ protected:
         environment.insert(QStringLiteral("XDG_DATA_HOME"), folder.file(QStringLiteral("data")));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
                            folder.file(QStringLiteral("config")));
+        // No session bus: the desktop's secret store of whoever runs the tests stays untouched.
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                           QStringLiteral("unix:path=") + folder.file(QStringLiteral("no-bus")));
         environment.insert(QString::fromLatin1(SecretHandOver::kEnvironmentVariable),
                            QString::number(SecretHandOver::kChildFd));
         client.setProcessEnvironment(environment);
@@ -157,7 +160,7 @@ TEST_F(TessalyProgramTest, LogsInFromTheLaunchArgumentsAndLogsOutOnSigterm) {
     EXPECT_EQ(client.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(client.exitCode(), 0) << client.readAll().constData();
     EXPECT_TRUE(server->waitForClosed(session, kBoundMs));
-    EXPECT_FALSE(server->isLoggedIn(session));
+    EXPECT_EQ(server->sessionOfUser(QStringLiteral("kimmj")), -1);
 
     const QString log = logText();
     EXPECT_TRUE(log.contains(u"[ LOGIN ]")) << log.toStdString();

@@ -1,6 +1,6 @@
 #pragma once
-// The password store of a desktop without a secret store: nothing is saved,
-// so no password ever lands in a plain file.
+// A password store for the tests that keeps nothing, so no test reaches the
+// desktop's secret store.
 //
 // Threads: the user-interface thread only.
 
