@@ -148,4 +148,4 @@ wait "$client_pid" || status=$?
 client_pid=""
 [ "$status" -eq 0 ] || fail "the client exited with $status after SIGTERM"
 echo "run: the client logged out and exited with 0"
-log_text | tail -n 3 | sed 's/^/    /'
+log_text | grep -E '\[ LOGIN \]|=== END ===' | tail -n 2 | sed 's/^/    /'

@@ -35,7 +35,7 @@ class ClientApplication final : public QObject {
 public:
     static constexpr const char* kDefaultSkinName = "01";
     static constexpr const char* kLogSwitch = "-log";
-    // The frame's answer to other programs asking the client to end.
+    // The message that asks the frame to end the client, as other programs send it.
     static constexpr std::uint32_t UM_QUIT_MESSENGER = platform::WM_USER + 1500;
     // The desktop's power events as the frame knows them.
     static constexpr int kPowerSuspend = 4;
