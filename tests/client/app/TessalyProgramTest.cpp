@@ -15,10 +15,18 @@
 
 #include <gtest/gtest.h>
 
+#include "client/app/ClientApplication.h"
+#include "core/CClientSocketIOAgent.h"
+#include "core/CLogFile.h"
+#include "core/CQuarrowMessengerApp.h"
 #include "platform/Cp949Codec.h"
+#include "platform/Folders.h"
 #include "platform/ProgramBus.h"
+#include "platform/RegistryStore.h"
+#include "platform/ScriptedPrompt.h"
 #include "platform/SecretHandOver.h"
 #include "tests/client/app/ProgramFolder.h"
+#include "tests/client/app/UnsavedPasswordStore.h"
 #include "tests/servers/messenger/MessengerServer.h"
 #include "tests/servers/messenger/OrganisationFile.h"
 
@@ -121,6 +129,27 @@ protected:
         return bus.send(*window, UM_QUERY_MESSENGER_STATE, kAskLoggedIn, 0);
     }
 
+    // A second client in this process, from the same program folder.
+    bool startSecondClient(platform::ScriptedPrompt& prompt) {
+        platform::Folders::setProgramFolderOverride(folder.path());
+        platform::RegistryStore::setUserStorePath(folder.file(QStringLiteral("registry.ini")));
+        second = std::make_unique<ClientApplication>(passwords, prompt,
+                                                     runtimeBase() + QStringLiteral("/tessaly"));
+        return second->InitInstance({});
+    }
+    void endSecondClient() {
+        second.reset();
+        CClientSocketIOAgent::Instance().Stop();
+        CLogFile::Instance().Close();
+        CQuarrowMessengerApp::Instance().SetLoginState(CQuarrowMessengerApp::kLoggedOut);
+        platform::RegistryStore::setUserStorePath(QString());
+        platform::Folders::setProgramFolderOverride(QString());
+    }
+    // The running client's main window is on the bus.
+    bool waitForMainWindow() const {
+        return QTest::qWaitFor([&] { return askLoggedIn().has_value(); }, kBoundMs);
+    }
+
     bool waitForFinished() {
         const QDeadlineTimer deadline(kBoundMs);
         while (client.state() != QProcess::NotRunning && !deadline.hasExpired())
@@ -132,6 +161,8 @@ protected:
     QString program;
     std::unique_ptr<MessengerServer> server;
     QProcess client;
+    UnsavedPasswordStore passwords;
+    std::unique_ptr<ClientApplication> second;
 };
 
 TEST_F(TessalyProgramTest, LogsInFromTheLaunchArgumentsAndLogsOutOnSigterm) {
@@ -169,6 +200,43 @@ TEST_F(TessalyProgramTest, LogsInFromTheLaunchArgumentsAndLogsOutOnSigterm) {
     EXPECT_TRUE(log.trimmed().endsWith(
         QString::fromLatin1("============================= END =============================")))
         << log.toStdString();
+}
+
+TEST_F(TessalyProgramTest, ASecondClientAsksAndEndsItselfWhenTheUserKeepsTheRunningOne) {
+    ASSERT_TRUE(start({}, {}));
+    ASSERT_TRUE(waitForMainWindow());
+    platform::ScriptedPrompt prompt;
+    prompt.queueAnswer(platform::PromptAnswer::No);
+
+    EXPECT_FALSE(startSecondClient(prompt));
+
+    const QList<platform::PromptRequest> asked = prompt.requests();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].caption, QStringLiteral("중복 실행"));
+    EXPECT_EQ(asked[0].text, QStringLiteral("기존에 실행중인 메신저가 있습니다.\r\n기존에 실행중인 "
+                                            "메신저를 종료하시겠습니까?"));
+    EXPECT_EQ(asked[0].buttons, platform::PromptButtons::YesNo);
+    EXPECT_EQ(second->GetMainFrame(), nullptr);
+    endSecondClient();
+    EXPECT_FALSE(client.waitForFinished(500)) << "the running client ended";
+    EXPECT_TRUE(askLoggedIn().has_value());
+}
+
+TEST_F(TessalyProgramTest, ASecondClientEndsTheRunningOneWhenTheUserSaysYes) {
+    ASSERT_TRUE(start({}, {}));
+    ASSERT_TRUE(waitForMainWindow());
+    platform::ScriptedPrompt prompt;
+    prompt.queueAnswer(platform::PromptAnswer::Yes);
+
+    const bool started = startSecondClient(prompt);
+
+    EXPECT_TRUE(started);
+    EXPECT_NE(second->GetMainFrame(), nullptr);
+    EXPECT_EQ(prompt.requests().size(), 1);
+    ASSERT_TRUE(waitForFinished()) << "the running client did not end";
+    EXPECT_EQ(client.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(client.exitCode(), 0);
+    endSecondClient();
 }
 
 }  // namespace
