@@ -299,7 +299,7 @@ void titleMark(QPainter& painter, const QRect& area) {
     painter.setBrush(gradient);
     painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
     painter.setBrush(QColor(0xff, 0xd8, 0x60));
-    painter.drawEllipse(QRectF(box.left() + 3, box.top() + 3, box.height() - 6, box.height() - 6));
+    painter.drawEllipse(QRectF(box.left() + 2, box.top() + 2, box.height() - 4, box.height() - 4));
     painter.setBrush(QColor(0xff, 0xff, 0xff));
     const qreal left = box.left() + box.height() + 2;
     painter.drawRect(QRectF(left, box.center().y() - 1, box.right() - left - 6, 2));
@@ -537,7 +537,7 @@ std::vector<Picture> skinPictures() {
     addButtonFaces(pictures, "sysbtn_restore", {20, 18}, captionButton, restoreGlyph);
     addButtonFaces(pictures, "sysbtn_close", {20, 18}, QColor(0xc0, 0x3c, 0x3c), closeGlyph);
     addButtonFaces(pictures, "mainwnd_system_menu", {20, 18}, captionButton, systemMenuGlyph);
-    pictures.push_back({"mainwnd_title_text.png", 96, 14, titleMark});
+    pictures.push_back({"mainwnd_title_text.png", 64, 10, titleMark});
     addButtonFaces(pictures, "refresh_button", {24, 24}, captionButton, refreshGlyph);
     addButtonFaces(pictures, "link_button", {80, 24}, QColor(0x5a, 0x8a, 0xc8), helpGlyph);
     addButtonFaces(pictures, "select_off", {80, 24}, QColor(0x8c, 0x8c, 0x8c), onlineGlyph);

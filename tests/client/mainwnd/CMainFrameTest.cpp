@@ -250,9 +250,9 @@ TEST_F(CMainFrameTest, ShowsTheLoginPageLoggedOutAndTheMainViewLoggedIn) {
     loggedIn.save(data.filePath(QStringLiteral("logged-in.png")));
     // The frame's caption with its title picture shows in both; the pages
     // below it differ.
-    const QRect title(34, 8, 96, 14);
+    const QRect title(118, 10, 64, 10);
     const QRgb caption = loggedIn.pixel(200, 2);
-    EXPECT_GT(countPixelsUnlike(loggedIn, title, caption), 200);
+    EXPECT_GT(countPixelsUnlike(loggedIn, title, caption), 300);
     const QRect page(20, 100, 260, 300);
     EXPECT_GT(countPixelsUnlike(loggedIn, page, loggedIn.pixel(page.topLeft())), 0);
     EXPECT_NE(loggedIn.copy(page), loggedOut.copy(page));
