@@ -122,7 +122,8 @@ CMainFrame::CMainFrame(platform::ProgramBus* bus, QString configFilePath,
 
 CMainFrame::~CMainFrame() {
     OnDestroy();
-    ClientServices::install(static_cast<MainWindowServices*>(nullptr));
+    if (&ClientServices::mainWindow() == static_cast<MainWindowServices*>(this))
+        ClientServices::install(static_cast<MainWindowServices*>(nullptr));
     delete m_parts->loginView.data();
     delete m_parts->mainView.data();
 }

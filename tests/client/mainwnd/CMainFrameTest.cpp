@@ -286,6 +286,15 @@ TEST_F(CMainFrameTest, ClosingWhileLoggedInKeepsTheSession) {
     EXPECT_FALSE(frame->close());
     ASSERT_FALSE(frame.isNull());
     EXPECT_EQ(state(), CQuarrowMessengerApp::kLoggedIn);
+    // The system command's close goes the same way, in the frame's next turn.
+    send(WM_SYSCOMMAND, SC_RESTORE);
+    ASSERT_FALSE(frame->isMinimized());
+    send(WM_SYSCOMMAND, CMainFrame::kScClose);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return frame->desktopHasTray() ? !frame->isVisible() : frame->isMinimized(); },
+        kWaitMs));
+    ASSERT_FALSE(frame.isNull());
+    EXPECT_EQ(state(), CQuarrowMessengerApp::kLoggedIn);
     // A second start asks the first to restore itself.
     send(WM_SYSCOMMAND, SC_RESTORE);
     EXPECT_TRUE(frame->isVisible());
