@@ -5,14 +5,17 @@
 // closing windows by title and the desktop's power events.
 
 #include <memory>
+#include <optional>
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QImage>
+#include <QMenu>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +25,7 @@
 #include "client/mainwnd/ClientMenus.h"
 #include "client/mainwnd/LoginPageController.h"
 #include "client/mainwnd/LoginPagePasswordStore.h"
+#include "controls/menu/CNewMenuItemData.h"
 #include "controls/menu/MenuDefinitions.h"
 #include "core/CClientSocketIOAgent.h"
 #include "core/CDBEmulator.h"
@@ -487,6 +491,45 @@ TEST_F(CMainFrameTest, TheLinkAreaOpensTheHomePageOfTheMainView) {
     QTest::qWait(20);
     EXPECT_EQ(services.view.count(WM_COMMAND, CMainFrame::kHomePageCommand), 1);
     ClientServices::install(static_cast<MainWindowServices*>(frame.data()));
+}
+
+TEST_F(CMainFrameTest, TheSystemMenuKeepsTheArrowOverTheLinkAreaWhileItIsOpen) {
+    ASSERT_NO_FATAL_FAILURE(makeFrame());
+    CQuarrowMessengerApp::Instance().SetLoginState(CQuarrowMessengerApp::kLoggedIn);
+    const QPoint inside(40, 12);
+    auto cursorAfterMove = [&] {
+        QMouseEvent move(QEvent::MouseMove, inside, frame->mapToGlobal(inside), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(frame.data(), &move);
+        return frame->cursor().shape();
+    };
+    std::optional<Qt::CursorShape> whileOpen;
+    QStringList items;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!popup)
+            return;
+        poll.stop();
+        whileOpen = cursorAfterMove();
+        for (QAction* action : popup->actions()) {
+            const CNewMenuItemData* data = CNewMenuItemData::ofAction(action);
+            items << (data ? data->text : action->text());
+        }
+        popup->close();
+    });
+    poll.start();
+    // A menu that never shows, or never closes, ends the wait all the same.
+    QTimer::singleShot(kWaitMs, [] {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    send(WM_COMMAND, CMainFrame::kSystemMenuButtonId);
+    ASSERT_TRUE(whileOpen.has_value());
+    EXPECT_EQ(*whileOpen, Qt::ArrowCursor);
+    EXPECT_TRUE(items.contains(QStringLiteral("대화중 받은 파일 폴더 열기(&R)")));
+    EXPECT_EQ(cursorAfterMove(), Qt::PointingHandCursor);
 }
 
 struct PositionCase {
