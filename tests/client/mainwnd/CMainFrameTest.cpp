@@ -321,6 +321,15 @@ TEST_F(CMainFrameTest, ExitWhileLoggedInLogsOutBeforeTheWindowCloses) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return frame.isNull(); }, kWaitMs));
 }
 
+TEST_F(CMainFrameTest, AFrameWhoseSkinDoesNotLoadClosesItself) {
+    frame = new CMainFrame(nullptr, configPath, passwords);
+    ASSERT_TRUE(frame->Create());
+    QString error;
+    EXPECT_FALSE(frame->InitializeSkin(QStringLiteral("missing"), error, nullptr, false));
+    EXPECT_FALSE(error.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.isNull(); }, kWaitMs));
+}
+
 TEST_F(CMainFrameTest, TheQuitRequestOfAnotherProgramClosesAtOnceWhileLoggedOut) {
     ASSERT_NO_FATAL_FAILURE(makeFrame());
     send(CMainFrame::UM_QUIT_MESSENGER);
