@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -42,6 +43,7 @@
 #include "platform/MessageDispatcher.h"
 #include "platform/ScriptedPrompt.h"
 #include "platform/TimerSource.h"
+#include "skin/CSkinBitmapButton.h"
 #include "tests/servers/messenger/MessengerServer.h"
 #include "tests/servers/messenger/OrganisationFile.h"
 
@@ -117,6 +119,18 @@ struct CloseWitness : QObject {
     bool linkConnectedAtClose = true;
     bool directoryHadUserAtClose = true;
 };
+
+// The caption buttons shown, by command: 5700 close to 5703 restore.
+std::set<int> shownCaptionButtons(const QWidget& frame) {
+    std::set<int> shown;
+    for (const CSkinBitmapButton* button :
+         frame.findChildren<CSkinBitmapButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+        const int id = button->GetControlId();
+        if (id >= 5700 && id <= 5703 && button->isVisibleTo(&frame))
+            shown.insert(id);
+    }
+    return shown;
+}
 
 int countPixelsUnlike(const QImage& image, const QRect& area, QRgb colour) {
     int count = 0;
@@ -243,6 +257,7 @@ TEST_F(CMainFrameTest, ShowsTheLoginPageLoggedOutAndTheMainViewLoggedIn) {
     EXPECT_FALSE(frame->GetMainView()->isVisible());
     EXPECT_EQ(frame->size(), QSize(300, 560));
     EXPECT_EQ(login().geometry(), frame->rect());
+    EXPECT_TRUE(shownCaptionButtons(*frame).empty());
     const QImage loggedOut = frame->grab().toImage();
     loggedOut.save(data.filePath(QStringLiteral("logged-out.png")));
 
@@ -250,6 +265,8 @@ TEST_F(CMainFrameTest, ShowsTheLoginPageLoggedOutAndTheMainViewLoggedIn) {
     EXPECT_FALSE(login().isVisible());
     EXPECT_TRUE(frame->GetMainView()->isVisible());
     EXPECT_EQ(frame->size(), QSize(300, 600));
+    EXPECT_EQ(shownCaptionButtons(*frame), (std::set<int>{5700, 5701, 5702}));
+    EXPECT_TRUE(frame->IsSupportResizing());
     const QImage loggedIn = frame->grab().toImage();
     loggedIn.save(data.filePath(QStringLiteral("logged-in.png")));
     // The frame's caption with its title picture shows in both; the pages
