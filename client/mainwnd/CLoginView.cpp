@@ -511,6 +511,11 @@ void CLoginView::showEvent(QShowEvent* event) {
     CIMM::SetAlphanumericMode(&controls_->id);
 }
 
+void CLoginView::resizeEvent(QResizeEvent* event) {
+    CJSkinView::resizeEvent(event);
+    SkinControlAdjustPosition();
+}
+
 void CLoginView::paintEvent(QPaintEvent*) {
     Controls& c = *controls_;
     QPainter painter(this);
