@@ -171,6 +171,89 @@ void onlineGlyph(QPainter& painter, const QRectF& area) {
     painter.drawEllipse(dot);
 }
 
+void menuGlyph(QPainter& painter, const QRectF& area) {
+    const QRectF box = glyphBox(area, 10);
+    for (int row = 0; row < 3; ++row) {
+        const qreal y = box.top() + 1 + row * 4;
+        painter.drawLine(QPointF(box.left(), y), QPointF(box.right(), y));
+    }
+}
+
+void paletteGlyph(QPainter& painter, const QRectF& area) {
+    const QRectF box = glyphBox(area, 10);
+    painter.drawEllipse(box);
+    painter.drawPoint(box.center() + QPointF(-2, -2));
+    painter.drawPoint(box.center() + QPointF(2, -1));
+}
+
+void starGlyph(QPainter& painter, const QRectF& area) {
+    const QRectF box = glyphBox(area, 10);
+    const QPointF c = box.center();
+    painter.drawPolygon(
+        QPolygonF({c + QPointF(0, -5), c + QPointF(1.5, -1.5), c + QPointF(5, -1.5),
+                   c + QPointF(2, 1), c + QPointF(3, 5), c + QPointF(0, 2.5), c + QPointF(-3, 5),
+                   c + QPointF(-2, 1), c + QPointF(-5, -1.5), c + QPointF(-1.5, -1.5)}));
+}
+
+void arrowDownGlyph(QPainter& painter, const QRectF& area) {
+    const QRectF box = glyphBox(area, 6);
+    painter.drawPolyline(
+        QPolygonF({box.topLeft(), QPointF(box.center().x(), box.bottom()), box.topRight()}));
+}
+
+void searchGlyph(QPainter& painter, const QRectF& area) {
+    const QRectF box = glyphBox(area, 12);
+    painter.drawEllipse(QRectF(box.left(), box.top(), 8, 8));
+    painter.drawLine(QPointF(box.left() + 7, box.top() + 7), box.bottomRight());
+}
+
+void homeGlyph(QPainter& painter, const QRectF& area) {
+    const QRectF box = glyphBox(area, 12);
+    painter.drawPolyline(
+        QPolygonF({QPointF(box.left(), box.top() + 6), QPointF(box.center().x(), box.top()),
+                   QPointF(box.right(), box.top() + 6)}));
+    painter.drawRect(QRectF(box.left() + 2, box.top() + 5, 8, 7));
+}
+
+void bubbleGlyph(QPainter& painter, const QRectF& area) {
+    const QRectF box = glyphBox(area, 12);
+    painter.drawRoundedRect(QRectF(box.left(), box.top(), 12, 8), 2, 2);
+    painter.drawLine(QPointF(box.left() + 3, box.top() + 8), QPointF(box.left() + 2, box.bottom()));
+}
+
+void envelopeGlyph(QPainter& painter, const QRectF& area) {
+    const QRectF box = glyphBox(area, 12).adjusted(0, 2, 0, -2);
+    painter.drawRect(box);
+    painter.drawPolyline(
+        QPolygonF({box.topLeft(), QPointF(box.center().x(), box.center().y()), box.topRight()}));
+}
+
+void pageGlyph(QPainter& painter, const QRectF& area) {
+    const QRectF box = glyphBox(area, 12).adjusted(2, 0, -2, 0);
+    painter.drawRect(box);
+    painter.drawLine(QPointF(box.left() + 2, box.top() + 4),
+                     QPointF(box.right() - 2, box.top() + 4));
+    painter.drawLine(QPointF(box.left() + 2, box.top() + 7),
+                     QPointF(box.right() - 2, box.top() + 7));
+}
+
+void peopleGlyph(QPainter& painter, const QRectF& area) {
+    const QRectF box = glyphBox(area, 12);
+    painter.drawEllipse(QRectF(box.left() + 1, box.top(), 4, 4));
+    painter.drawEllipse(QRectF(box.left() + 7, box.top(), 4, 4));
+    painter.drawArc(QRectF(box.left(), box.top() + 6, 6, 8), 0, 180 * 16);
+    painter.drawArc(QRectF(box.left() + 6, box.top() + 6, 6, 8), 0, 180 * 16);
+}
+
+void phoneGlyph(QPainter& painter, const QRectF& area) {
+    const QRectF box = glyphBox(area, 12);
+    painter.drawArc(box, 200 * 16, 140 * 16);
+    painter.drawLine(QPointF(box.left() + 1, box.top() + 3),
+                     QPointF(box.left() + 4, box.top() + 4));
+    painter.drawLine(QPointF(box.right() - 1, box.top() + 3),
+                     QPointF(box.right() - 4, box.top() + 4));
+}
+
 // A tab's faces: the plain ones, the selected one, and the ones beside the
 // selected tab that shade the edge touching it.
 enum class TabSide { kNone, kSelectedBefore, kSelectedAfter };
@@ -193,6 +276,34 @@ Drawing tabFace(Face face, bool selected, TabSide side) {
             painter.fillRect(area.right() - 3, area.top(), 3, area.height(), shade);
         if (!selected)
             painter.fillRect(area.left(), area.bottom(), area.width(), 1, kBorder);
+    };
+}
+
+// A piece of the light panel edge of the main view: the panel's colour with
+// a border line along its outer edges.
+Drawing viewEdge(int edges) {
+    return [edges](QPainter& painter, const QRect& area) {
+        painter.fillRect(area, QColor(0xf6, 0xf9, 0xfd));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(kBorder);
+        if (edges & kLeft)
+            painter.drawRect(area.left(), area.top(), 1, area.height());
+        if (edges & kTop)
+            painter.drawRect(area.left(), area.top(), area.width(), 1);
+        if (edges & kRight)
+            painter.drawRect(area.right(), area.top(), 1, area.height());
+        if (edges & kBottom)
+            painter.drawRect(area.left(), area.bottom(), area.width(), 1);
+    };
+}
+
+// The end of the tab strip: a line under the strip, or, beside a selected
+// last tab, the tab's edge coming down.
+Drawing tabStripEnd(bool besideSelectedLast) {
+    return [besideSelectedLast](QPainter& painter, const QRect& area) {
+        painter.fillRect(area.left(), area.bottom(), area.width(), 1, kBorder);
+        if (besideSelectedLast)
+            painter.fillRect(area.left(), area.top(), 1, area.height(), kBorder);
     };
 }
 
@@ -245,17 +356,6 @@ void loginTitle(QPainter& painter, const QRect& area) {
     painter.drawRoundedRect(QRectF(area).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
     painter.setBrush(QColor(0xff, 0xd8, 0x60));
     painter.drawRect(QRectF(area.left() + 8, area.center().y() - 1, area.width() - 16, 3));
-}
-
-void menuGlyph(QPainter& painter, const QRectF& area) {
-    const QRectF box = glyphBox(area, 8);
-    for (int row = 0; row < 3; ++row)
-        painter.drawLine(QPointF(box.left(), box.top() + row * 4),
-                         QPointF(box.right(), box.top() + row * 4));
-}
-
-void skinGlyph(QPainter& painter, const QRectF& area) {
-    painter.drawEllipse(glyphBox(area, 8));
 }
 
 void submitGlyph(QPainter& painter, const QRectF& area) {
@@ -408,7 +508,7 @@ std::vector<Picture> skinPictures() {
     addButtonFaces(pictures, "mvlp_btn_min", {20, 18}, captionButton, minimiseGlyph);
     addButtonFaces(pictures, "mvlp_btn_close", {20, 18}, QColor(0xc0, 0x3c, 0x3c), closeGlyph);
     addButtonFaces(pictures, "mvlp_btn_menu", {20, 18}, captionButton, menuGlyph);
-    addButtonFaces(pictures, "mvlp_btn_skin_change", {20, 18}, captionButton, skinGlyph);
+    addButtonFaces(pictures, "mvlp_btn_skin_change", {20, 18}, captionButton, paletteGlyph);
     addButtonFaces(pictures, "mvlp_btn_submit", {60, 48}, QColor(0x3a, 0x7a, 0xc8), submitGlyph);
 
     const struct {
@@ -429,6 +529,51 @@ std::vector<Picture> skinPictures() {
     };
     for (const auto& tab : tabs)
         pictures.push_back({tab.fileName, 68, 24, tabFace(tab.face, tab.selected, tab.side)});
+
+    // The main view: its buttons, the edges of its panel and the ends of its tab strip.
+    const QColor viewButton(0x4a, 0x7c, 0xc0);
+    addButtonFaces(pictures, "mvmp_system_menu", {22, 20}, viewButton, menuGlyph);
+    addButtonFaces(pictures, "mvmp_skin_change", {22, 20}, viewButton, paletteGlyph);
+    addButtonFaces(pictures, "mvmp_btn_favorite", {22, 20}, viewButton, starGlyph);
+    addButtonFaces(pictures, "mvmp_btn_my_state_arrow", {16, 14}, viewButton, arrowDownGlyph);
+    const struct {
+        const char* name;
+        QColor base;
+        void (*glyph)(QPainter&, const QRectF&);
+    } actions[] = {
+        {"mvmp_btn_whisper", QColor(0x3a, 0x8a, 0xc8), bubbleGlyph},
+        {"mvmp_btn_send_file", QColor(0x3a, 0x9a, 0x7a), pageGlyph},
+        {"mvmp_btn_send_message", QColor(0x5a, 0x7a, 0xc8), envelopeGlyph},
+        {"mvmp_btn_execute_message_box", QColor(0x7a, 0x6a, 0xb8), envelopeGlyph},
+        {"mvmp_btn_conference_room", QColor(0x2a, 0x9a, 0xa8), peopleGlyph},
+        {"mvmp_btn_video_conference_room", QColor(0x8a, 0x5a, 0xa8), peopleGlyph},
+        {"mvmp_btn_new_stickle", QColor(0xc8, 0xa0, 0x30), pageGlyph},
+        {"mvmp_btn_sms", QColor(0x4a, 0xa8, 0x5a), bubbleGlyph},
+        {"mvmp_btn_ondrelagent", QColor(0xc8, 0x6a, 0x3a), phoneGlyph},
+    };
+    for (const auto& action : actions)
+        addButtonFaces(pictures, action.name, {26, 24}, action.base, action.glyph);
+    addButtonFaces(pictures, "mvmp_btn_home", {26, 24}, viewButton, homeGlyph);
+    addButtonFaces(pictures, "mvmp_btn_visible_onoff_user_off", {26, 24}, QColor(0x8c, 0x8c, 0x8c),
+                   peopleGlyph);
+    addButtonFaces(pictures, "mvmp_btn_visible_onoff_user_on", {26, 24}, QColor(0x3a, 0x9a, 0x4a),
+                   peopleGlyph);
+    addButtonFaces(pictures, "mvmp_btn_search", {26, 24}, viewButton, searchGlyph);
+    const struct {
+        const char* name;
+        int width;
+        int height;
+        int edges;
+    } viewEdges[] = {
+        {"mvmp_edge_tl.png", 8, 8, kLeft | kTop},  {"mvmp_edge_tm.png", 4, 8, kTop},
+        {"mvmp_edge_tr.png", 8, 8, kRight | kTop}, {"mvmp_edge_ml.png", 8, 4, kLeft},
+        {"mvmp_edge_mr.png", 8, 4, kRight},        {"mvmp_edge_bl.png", 8, 8, kLeft | kBottom},
+        {"mvmp_edge_bm.png", 4, 8, kBottom},       {"mvmp_edge_br.png", 8, 8, kRight | kBottom},
+    };
+    for (const auto& edge : viewEdges)
+        pictures.push_back({edge.name, edge.width, edge.height, viewEdge(edge.edges)});
+    pictures.push_back({"mvmp_tab_finish1.png", 6, 24, tabStripEnd(false)});
+    pictures.push_back({"mvmp_tab_finish2.png", 6, 24, tabStripEnd(true)});
 
     for (const PresenceLook& look : kPresenceLooks) {
         const QString name = QLatin1String(look.name);

@@ -1,5 +1,6 @@
 // Every control kind of the shipped default skin "01" inside one skinned
 // frame's view, shown together as a program shows them.
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QPainter>
 #include <QPointer>
@@ -223,8 +224,11 @@ TEST_F(DefaultSkinAllKindsTest, EveryControlKindIsShownWhereItsElementAnchorsIt)
         EXPECT_TRUE(c.widget->isVisible());
         // A link fits itself to its text from where it is anchored.
         if (c.type == SKIN_CONTROL_HYPERLINK) {
+            // Its size follows the text in whatever fonts the machine has.
+            const QFontMetrics metrics(view_->homeLink.font());
             EXPECT_EQ(c.widget->pos(), c.where.topLeft());
-            EXPECT_TRUE(c.where.contains(c.widget->geometry()));
+            EXPECT_GE(c.widget->width(), metrics.horizontalAdvance(view_->homeLink.text()));
+            EXPECT_GE(c.widget->height(), metrics.height());
         } else {
             EXPECT_EQ(c.widget->geometry(), c.where);
         }

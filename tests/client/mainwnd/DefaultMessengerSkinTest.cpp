@@ -3,13 +3,16 @@
 // frame, and every picture it names loads.
 #include <set>
 
+#include <QFile>
 #include <QImage>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include "client/mainwnd/CLoginView.h"
+#include "client/mainwnd/CMainView.h"
 #include "client/mainwnd/LoginPageHost.h"
 #include "client/mainwnd/LoginPagePasswordStore.h"
 #include "client/mainwnd/MainFrameLayout.h"
@@ -17,6 +20,7 @@
 #include "client/mainwnd/MainFramePlacement.h"
 #include "skin/CJSkinFrameWnd.h"
 #include "skin/CSkinManager.h"
+#include "tests/client/mainwnd/RecordingMainViewHost.h"
 
 namespace {
 
@@ -132,6 +136,30 @@ TEST_F(DefaultMessengerSkinTest, TheLoginPageBindsAndItsButtonFacesLoad) {
             EXPECT_FALSE(QImage(file).isNull()) << file.toStdString();
         }
     }
+}
+
+TEST_F(DefaultMessengerSkinTest, MainViewBindsEveryElementAndItsPicturesLoad) {
+    RecordingMainViewHost host;
+    CMainView view(host, QString());
+    QString error;
+    ASSERT_TRUE(view.InitializeSkin(kSkin, error, &manager_, false)) << error.toStdString();
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_TRUE(view.IsSkinInitialized());
+    view.resize(292, 526);
+    EXPECT_FALSE(view.TabPageRect().isEmpty());
+    EXPECT_FALSE(view.MyStateChangeArea().isEmpty());
+
+    QFile file(manager_.GetSkinImageFilePath() + kMessengerFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString xml = QString::fromUtf8(file.readAll());
+    const QRegularExpression named(QStringLiteral("_file\" value=\"([^\"]+\\.(?:png|bmp))\""));
+    int pictures = 0;
+    for (const QRegularExpressionMatch& match : named.globalMatch(xml)) {
+        const QString picture = manager_.GetSkinImageFilePath() + match.captured(1);
+        EXPECT_FALSE(QImage(picture).isNull()) << picture.toStdString();
+        ++pictures;
+    }
+    EXPECT_GT(pictures, 100) << "the view's buttons, tabs, edges and icons are named";
 }
 
 }  // namespace

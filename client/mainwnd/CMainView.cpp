@@ -1,0 +1,623 @@
+#include "client/mainwnd/CMainView.h"
+
+#include <set>
+#include <utility>
+#include <vector>
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QTime>
+
+#include "client/mainwnd/MainViewHost.h"
+#include "controls/CIMM.h"
+#include "core/CClientSocketIOAgent.h"
+#include "core/CDBEmulator.h"
+#include "core/CIniReader.h"
+#include "core/CIniWriter.h"
+#include "core/CLogFile.h"
+#include "core/CMyInfo_.h"
+#include "core/CQuarrowMessengerApp.h"
+#include "core/CUserConfigurationAgent.h"
+#include "core/CUserStatusNotifyAgent.h"
+#include "core/ClientMessages.h"
+#include "core/LeadingDecimal.h"
+#include "core/ServerPacket.h"
+#include "core/SettingsKeys.h"
+#include "platform/Clock.h"
+#include "platform/FontFaces.h"
+#include "platform/Prompt.h"
+#include "platform/WindowMessages.h"
+#include "skin/SkinTabMessages.h"
+#include "skin/SkinWindowConstants.h"
+#include "skin/SkinXPath.h"
+
+namespace {
+
+const char* const kManagerNotOpenText = "스킨 파일을 읽을 수 없습니다(분석 오류[0x0003]).";
+const char* const kViewReadFailedText = "스킨 파일을 읽을 수 없습니다(분석 오류[CMainView]).";
+const char* const kEmptySearchWordText = "검색어가 입력되지 않았습니다. 검색어를 입력하여 주세요.";
+const char* const kOfflineQuestionText =
+    "오프라인 표시 상태로 변경하는 경우 열려있는 대화창 및 회의실, 화상회의실이 닫힙니다.";
+const char* const kEmptyNickNameText = "대화명을입력하세요";
+const char* const kOtherAppCaptionSection = "OtherAppCaptionInfo";
+const char* const kOtherAppCaptionKeys[] = {"CHAT_CLIENT_CAPTION_TEXT", "VIDEO_CHAT_CAPTION_TEXT",
+                                            "WHITEBOARD_CAPTION_TEXT"};
+const char* const kUserSortMethodKey = "USER_SORT_METHOD";
+
+const char* const kEdgePictureNames[] = {
+    "mvmp_po_top_left",     "mvmp_po_top_right",   "mvmp_po_top_middle",   "mvmp_po_middle_left",
+    "mvmp_po_middle_right", "mvmp_po_bottom_left", "mvmp_po_bottom_right", "mvmp_po_bottom_middle"};
+const char* const kPresenceIconNames[] = {
+    "mvmp_po_my_state_icon_online", "mvmp_po_my_state_icon_phone", "mvmp_po_my_state_icon_meeting",
+    "mvmp_po_my_state_icon_absent", "mvmp_po_my_state_icon_other", "mvmp_po_my_state_icon_offline"};
+const char* const kActionButtonNames[] = {
+    "mvmp_btn_whisper",         "mvmp_btn_send_file",
+    "mvmp_btn_send_message",    "mvmp_btn_execute_message_box",
+    "mvmp_btn_conference_room", "mvmp_btn_video_conference_room",
+    "mvmp_btn_new_stickle",     "mvmp_btn_sms",
+    "mvmp_btn_ondrelagent"};
+const int kActionButtonCommands[] = {21029, 21027, 21028, 21026, 21047, 21048, 21049, 21094, 21095};
+constexpr int kCallAgentButton = 8;
+const char* const kTabButtonNames[] = {"tb_my_list", "tb_group_list", "tb_user_search",
+                                       "tb_favorite_html_view"};
+const int kTabButtonCommands[] = {0, 0, 0, static_cast<int>(CMainView::kCommandFavoriteTab)};
+constexpr int kBuddyTab = 0;
+constexpr int kSearchTab = 2;
+
+constexpr std::uint32_t kKeepAliveIntervalMs = 60000;
+constexpr std::uint32_t kKeepAliveIdleMs = 420000;
+
+// Server events of the main view.
+constexpr std::uintptr_t kEventStatus = 1;
+constexpr std::uintptr_t kEventIcon = 3;
+constexpr std::uintptr_t kEventLoginCompleted = 4;
+constexpr std::uintptr_t kEventNickName = 16;
+
+constexpr unsigned kEditStyle = skin::kStyleChild | skin::kStyleVisible | skin::kStyleTabStop;
+constexpr unsigned kComboStyle = skin::kStyleChild | skin::kStyleVisible | skin::kStyleTabStop;
+
+// The icon of each presence state among the six (online, phone, meeting,
+// absent, other, offline); -1 for states without one.
+int PresenceIconOfState(int state) {
+    static const int kIconOfState[] = {5, 0, 3, 2, 1, 4};
+    return state >= 0 && state < 6 ? kIconOfState[state] : -1;
+}
+
+SkinRect ToSkinRect(const QRect& rect) {
+    return SkinRect{rect.left(), rect.top(), rect.left() + rect.width(),
+                    rect.top() + rect.height()};
+}
+
+QString Utf8(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+// "a:b" gives a and b; "a" alone gives a and "".
+std::pair<QString, QString> SplitNamePair(const QString& item) {
+    const qsizetype colon = item.indexOf(u':');
+    if (colon < 0)
+        return {item, QString()};
+    return {item.left(colon), item.mid(colon + 1)};
+}
+
+}  // namespace
+
+CMainView::CMainView(MainViewHost& host, QString configFilePath, QWidget* parent)
+    : CJSkinView(parent), m_host(host), m_configFilePath(std::move(configFilePath)) {
+    for (QWidget*& page : m_pages) {
+        page = new QWidget(this);
+        page->hide();
+    }
+    setMouseTracking(true);
+    ConnectCommandButtons();
+    connect(&m_searchWord, &QLineEdit::returnPressed, this, [this] { OnSearch(); });
+    m_registration = platform::MessageDispatcher::instance().registerTarget(*this);
+}
+
+CMainView::~CMainView() {
+    platform::killTimer(handle(), TIMER_KEEP_ALIVE);
+}
+
+void CMainView::ConnectCommandButtons() {
+    const auto command = [this](CSkinBitmapButton& button, std::uintptr_t id) {
+        connect(&button, &QAbstractButton::clicked, this, [this, id] { HandleCommand(id); });
+    };
+    command(m_searchButton, kCommandSearch);
+    command(m_systemMenuButton, kCommandSystemMenu);
+    command(m_skinChangeButton, kCommandSkinChange);
+    command(m_homeButton, kCommandHome);
+    command(m_userFilterButton, kCommandUserFilter);
+    command(m_favoriteButton, kCommandFavorite);
+    command(m_myStateArrowButton, kCommandMyStateArrow);
+    for (int i = 0; i < kActionButtonCount; ++i)
+        command(m_actionButtons[i], static_cast<std::uintptr_t>(kActionButtonCommands[i]));
+}
+
+bool CMainView::InitializeSkin(const QString& skinName, QString& errorText,
+                               const CSkinManager* manager, bool defer) {
+    SetSkinInitialized(false);
+    if (manager == nullptr || !manager->IsOpen()) {
+        errorText = Utf8(kManagerNotOpenText);
+        return false;
+    }
+    if (!CJSkinView::InitializeSkin(skinName, errorText, manager, true))
+        return false;
+    if (!BindSkinElements(*manager, errorText))
+        return false;
+    if (!defer)
+        SetSkinInitialized(true);
+    return true;
+}
+
+bool CMainView::BindSkinElements(const CSkinManager& manager, QString& errorText) {
+    const auto control = [&](CSkinControlBase& item, const char* name, unsigned style, int id) {
+        return item.SetSkin(manager, QString::fromLatin1(name), style, id, this, this, errorText);
+    };
+    const auto object = [&](CSkinObjectBase& item, const char* name) {
+        return item.SetSkin(manager, QString::fromLatin1(name), errorText);
+    };
+    for (int i = 0; i < kTabCount; ++i) {
+        if (!control(m_tabButtons[i], kTabButtonNames[i], 0, kTabButtonCommands[i]))
+            return false;
+    }
+    if (!object(m_tabEndPictures[0], "mvmp_po_tab_button_finish1") ||
+        !object(m_tabEndPictures[1], "mvmp_po_tab_button_finish2") ||
+        !control(m_systemMenuButton, "mvmp_system_menu", 0, kCommandSystemMenu) ||
+        !control(m_skinChangeButton, "mvmp_skin_change", 0, kCommandSkinChange) ||
+        !control(m_favoriteButton, "mvmp_btn_favorite", 0, kCommandFavorite) ||
+        !control(m_myStateArrowButton, "mvmp_btn_my_state_arrow", 0, kCommandMyStateArrow))
+        return false;
+    for (int i = 0; i < kActionButtonCount; ++i) {
+        if (!control(m_actionButtons[i], kActionButtonNames[i], 0, kActionButtonCommands[i]))
+            return false;
+    }
+    if (!control(m_homeButton, "mvmp_btn_home", 0, kCommandHome) ||
+        !control(m_userFilterButton, "mvmp_btn_visible_onoff_user", 0, kCommandUserFilter) ||
+        !control(m_searchButton, "mvmp_btn_search", 0, kCommandSearch) ||
+        !control(m_searchKey, "mvmp_custom_search_key", kComboStyle, kCommandSearchKey) ||
+        !control(m_searchWord, "mvmp_custom_search_word", kEditStyle, 0))
+        return false;
+    for (int i = 0; i < kEdgePictureCount; ++i) {
+        if (!object(m_edgePictures[i], kEdgePictureNames[i]))
+            return false;
+    }
+    for (int i = 0; i < kPresenceIconCount; ++i) {
+        if (!object(m_presenceIcons[i], kPresenceIconNames[i]))
+            return false;
+    }
+    return object(m_nameLine, "mvmp_to_user_name_info") &&
+           object(m_nickNameLine, "mvmp_to_user_nick_name");
+}
+
+bool CMainView::ReadSkinViewWndInfo(SkinDocumentPtr document, const QString& skinName,
+                                    QString& errorText) {
+    if (!CJSkinView::ReadSkinViewWndInfo(document, skinName, errorText))
+        return false;
+    errorText = Utf8(kViewReadFailedText);
+    if (!document)
+        return false;
+    const auto property = [](const char* name) {
+        return SkinXPath::PropertyEx(QString::fromLatin1(name));
+    };
+    QPoint pageLeftTop;
+    QPoint pageRightBottom;
+    if (!CSkinManager::GetSinglePropertyValue(document, property("mvmp_tab_page_offset_lt"),
+                                              pageLeftTop) ||
+        !CSkinManager::GetSinglePropertyValue(document, property("mvmp_tab_page_offset_rb"),
+                                              pageRightBottom))
+        return false;
+    m_tabPageOffsetLeftTop = pageLeftTop;
+    m_tabPageOffsetRightBottom = pageRightBottom;
+
+    bool useArea = false;
+    QPoint areaLeftTop;
+    QPoint areaRightBottom;
+    const bool areaRead =
+        CSkinManager::GetSinglePropertyValue(document, property("mvmp_use_my_state_change_area"),
+                                             useArea) &&
+        CSkinManager::GetSinglePropertyValue(
+            document, property("mvmp_my_state_arrow_change_offset_lt"), areaLeftTop) &&
+        CSkinManager::GetSinglePropertyValue(
+            document, property("mvmp_my_state_arrow_change_offset_rb"), areaRightBottom);
+    m_useMyStateChangeArea = areaRead && useArea;
+    if (areaRead) {
+        m_myStateChangeOffsetLeftTop = areaLeftTop;
+        m_myStateChangeOffsetRightBottom = areaRightBottom;
+    }
+    CSkinManager::GetSinglePropertyValue(document, property("mvmp_initial_selected_tab_button"),
+                                         m_initialTabName);
+    errorText.clear();
+    return true;
+}
+
+void CMainView::OnSkinInitialUpdate() {
+    CJSkinView::OnSkinInitialUpdate();
+    if (CQuarrowMessengerApp::Instance().GetLoginState() == CQuarrowMessengerApp::kLoggedIn) {
+        ShowMyState(CMyInfo_::GetMyState(), true);
+        m_userFilterButton.SetSelected(CUserConfigurationAgent::Instance().GetListFilter());
+        SelectInitialTab();
+        return;
+    }
+    for (int i = 0; i < kTabCount; ++i)
+        m_tabButtons[i].SetTabPageWnd(m_pages[i]);
+    m_nameLine.SetText(QString());
+    m_nickNameLine.SetText(QString());
+    update();
+    PrepareSearchControls();
+}
+
+void CMainView::PrepareSearchControls() {
+    m_searchKey.clear();
+    m_searchKey.addItem(QStringLiteral("이름"), 0);
+    m_searchKey.addItem(QStringLiteral("부서"), 1);
+    m_searchKey.setCurrentIndex(0);
+    m_controlFont = QFont();
+    m_controlFont.setFamilies(platform::withKoreanFallbacks(QStringLiteral("굴림체")));
+    m_controlFont.setPixelSize(12);
+    m_controlFont.setWeight(QFont::Normal);
+    m_searchKey.setFont(m_controlFont);
+    m_searchWord.setFont(m_controlFont);
+}
+
+void CMainView::SelectInitialTab() {
+    int tab = kBuddyTab;
+    for (int i = 1; i < kTabCount; ++i) {
+        if (m_initialTabName == QLatin1String(kTabButtonNames[i]))
+            tab = i;
+    }
+    m_tabButtons[tab].click();
+}
+
+void CMainView::SkinObjectDraw(QPainter& painter) {
+    CJSkinView::SkinObjectDraw(painter);
+    const SkinRect area = ToSkinRect(rect());
+    for (CSkinPictureObj& picture : m_edgePictures)
+        picture.Draw(painter, area);
+    for (CSkinPictureObj& icon : m_presenceIcons)
+        icon.Draw(painter, area);
+    for (CSkinPictureObj& picture : m_tabEndPictures)
+        picture.Draw(painter, area);
+    m_nameLine.Draw(painter, area);
+    m_nickNameLine.Draw(painter, area);
+}
+
+void CMainView::SkinControlAdjustPosition() {
+    if (!IsSkinInitialized())
+        return;
+    CJSkinView::SkinControlAdjustPosition();
+    const SkinRect area = ToSkinRect(rect());
+    m_favoriteButton.OnParentResize(this, area);
+    m_systemMenuButton.OnParentResize(this, area);
+    m_skinChangeButton.OnParentResize(this, area);
+    m_myStateArrowButton.OnParentResize(this, area);
+    for (CSkinTabButton& tab : m_tabButtons)
+        tab.OnParentResize(this, area);
+    for (CSkinBitmapButton& button : m_actionButtons)
+        button.OnParentResize(this, area);
+    m_homeButton.OnParentResize(this, area);
+    m_userFilterButton.OnParentResize(this, area);
+    m_searchKey.OnParentResize(this, area);
+    m_searchWord.OnParentResize(this, area);
+    m_searchButton.OnParentResize(this, area);
+}
+
+QRect CMainView::TabPageRect() const {
+    return QRect(QPoint(m_tabPageOffsetLeftTop.x(), m_tabPageOffsetLeftTop.y()),
+                 QPoint(width() - m_tabPageOffsetRightBottom.x() - 1,
+                        height() - m_tabPageOffsetRightBottom.y() - 1));
+}
+
+void CMainView::resizeEvent(QResizeEvent* event) {
+    CJSkinView::resizeEvent(event);
+    const QRect pages = TabPageRect();
+    for (QWidget* page : m_pages)
+        page->setGeometry(pages);
+    SkinControlAdjustPosition();
+    update();
+}
+
+QRect CMainView::MyStateChangeArea() const {
+    if (!m_useMyStateChangeArea)
+        return QRect();
+    const int l = m_myStateChangeOffsetLeftTop.x();
+    const int t = m_myStateChangeOffsetLeftTop.y();
+    const int r = m_myStateChangeOffsetRightBottom.x();
+    const int b = m_myStateChangeOffsetRightBottom.y();
+    // Negative offsets count from the opposite edge, as skin regions do.
+    const int left = l >= 0 ? l : width() + l;
+    const int top = t >= 0 ? t : height() + t;
+    const int right = r >= 0 ? width() - r : -r;
+    const int bottom = b >= 0 ? height() - b : -b;
+    // As a point test on the rectangle would, an area with crossed edges
+    // takes no point at all.
+    if (right <= left || bottom <= top)
+        return QRect();
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+void CMainView::mouseMoveEvent(QMouseEvent* event) {
+    if (MyStateChangeArea().contains(event->position().toPoint())) {
+        setCursor(Qt::PointingHandCursor);
+        return;
+    }
+    unsetCursor();
+    CJSkinView::mouseMoveEvent(event);
+}
+
+void CMainView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton &&
+        MyStateChangeArea().contains(event->position().toPoint()))
+        OnMyStateArrow();
+    CJSkinView::mouseReleaseEvent(event);
+}
+
+bool CMainView::HandleCommand(std::uintptr_t command) {
+    switch (command) {
+        case kCommandStateOnline:
+            ShowMyState(1, true);
+            return true;
+        case kCommandStateAway:
+            ShowMyState(2, true);
+            return true;
+        case kCommandStateMeeting:
+            ShowMyState(3, true);
+            return true;
+        case kCommandStatePhone:
+            ShowMyState(4, true);
+            return true;
+        case kCommandStateOther:
+            ShowMyState(5, true);
+            return true;
+        case kCommandStateOffline:
+            OnStateOffline();
+            return true;
+        case kCommandMyStateArrow:
+            OnMyStateArrow();
+            return true;
+        case kCommandSystemMenu:
+            m_host.showSystemMenu();
+            return true;
+        case kCommandSkinChange:
+            m_host.openSkinSelectionWindow(
+                QRect(m_skinChangeButton.mapToGlobal(QPoint(0, 0)), m_skinChangeButton.size()));
+            return true;
+        case kCommandSearch:
+            OnSearch();
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::intptr_t CMainView::handleMessage(std::uint32_t message, std::uintptr_t wParam,
+                                       std::intptr_t lParam) {
+    switch (message) {
+        case platform::WM_COMMAND:
+            return HandleCommand(wParam & 0xFFFFu) ? 1 : 0;
+        case platform::WM_TIMER:
+            OnTimer(wParam);
+            return 0;
+        case skin::kMessageTabSelected:
+            return OnTabSelected(lParam);
+        case skin::kMessageTabUnselected:
+            return 0;
+        case UM_NOTIFY_PACKET_WHISPER_INFO:
+            return OnNotifyPacketWhisperInfo(wParam, lParam);
+        default:
+            return 0;
+    }
+}
+
+int CMainView::VisiblePresenceIcon() const {
+    for (int i = 0; i < kPresenceIconCount; ++i) {
+        if (m_presenceIcons[i].IsObjectVisible())
+            return i;
+    }
+    return -1;
+}
+
+void CMainView::ShowMyState(int state, bool notify) {
+    for (CSkinPictureObj& icon : m_presenceIcons)
+        icon.SetObjectVisible(false);
+    const int icon = PresenceIconOfState(state);
+    if (icon >= 0)
+        m_presenceIcons[icon].SetObjectVisible(true);
+    update();
+    if (notify) {
+        CMyInfo_::SetMyState(state);
+        CClientSocketIOAgent::Instance().SendIcon(state);
+    }
+}
+
+void CMainView::ShowNameLine(int state) {
+    m_nameLine.SetText(
+        QStringLiteral("%1 (%2)").arg(m_myDisplayName, CDBEmulator::GetStatusText(state)));
+    update();
+}
+
+void CMainView::OnStateOffline() {
+    const CIniReader settings(m_configFilePath);
+    QStringList captions;
+    for (const char* key : kOtherAppCaptionKeys)
+        captions.append(settings.GetString(Utf8(kOtherAppCaptionSection), Utf8(key), QString()));
+    bool windowsOpen = false;
+    for (const QString& caption : captions)
+        windowsOpen = windowsOpen || m_host.isWindowCaptionPresent(caption);
+    if (windowsOpen) {
+        platform::PromptRequest request;
+        request.caption = CQuarrowMessengerApp::Instance().GetAppName();
+        request.text = Utf8(kOfflineQuestionText);
+        request.icon = platform::PromptIcon::Information;
+        request.buttons = platform::PromptButtons::YesNo;
+        request.owner = this;
+        if (platform::prompt().ask(request) != platform::PromptAnswer::Yes)
+            return;
+        CloseAllWhispers();
+        for (const QString& caption : captions)
+            m_host.closeWindowsByCaption(caption);
+    }
+    ShowMyState(0, true);
+    m_host.setTrayIconState(0);
+    ShowNameLine(0);
+}
+
+void CMainView::OnMyStateArrow() {
+    const QRect button(m_myStateArrowButton.mapToGlobal(QPoint(0, 0)), m_myStateArrowButton.size());
+    m_host.showStateMenu(
+        QPoint(button.left() + button.width() / 2, button.top() + button.height() / 2));
+}
+
+void CMainView::OnSearch() {
+    if (m_searchWord.text().isEmpty()) {
+        platform::PromptRequest request;
+        request.caption = CQuarrowMessengerApp::Instance().GetAppName();
+        request.text = Utf8(kEmptySearchWordText);
+        request.icon = platform::PromptIcon::Warning;
+        request.owner = this;
+        platform::prompt().ask(request);
+        return;
+    }
+    m_pages[kSearchTab]->show();
+    m_tabButtons[kSearchTab].click();
+    m_searchWord.clear();
+}
+
+void CMainView::OnTimer(std::uintptr_t timerId) {
+    if (timerId != TIMER_KEEP_ALIVE)
+        return;
+    if (CQuarrowMessengerApp::Instance().GetLoginState() != CQuarrowMessengerApp::kLoggedIn)
+        return;
+    CClientSocketIOAgent& link = CClientSocketIOAgent::Instance();
+    const std::uint32_t lastIO = link.GetLastIOTime();
+    if (lastIO == 0)
+        return;
+    platform::Clock& clock = platform::clock();
+    // Tick counts wrap at 2^32; the unsigned difference stays right across it.
+    if (clock.tickCount() - lastIO < kKeepAliveIdleMs)
+        return;
+    const QTime now = clock.now().time();
+    link.SendCommand(
+        QStringLiteral("Con\t%1%2%3").arg(now.hour()).arg(now.minute()).arg(now.second()));
+}
+
+std::intptr_t CMainView::OnTabSelected(std::intptr_t tabOrder) {
+    const bool last = tabOrder == m_tabButtons[kBuddyTab].GetMaxTabButtonOrder();
+    m_tabEndPictures[0].SetObjectVisible(!last);
+    m_tabEndPictures[1].SetObjectVisible(last);
+    update();
+    return 0;
+}
+
+std::intptr_t CMainView::OnNotifyPacketWhisperInfo(std::uintptr_t event, std::intptr_t lParam) {
+    if (event == kEventLoginCompleted) {
+        OnLoginCompletionEvent();
+        return 0;
+    }
+    if (lParam == 0)
+        return 0;
+    if (event == kEventStatus) {
+        SetMyInfo(*reinterpret_cast<const QString*>(lParam));
+        return 0;
+    }
+    const auto& packet = *reinterpret_cast<const _tagServerPacket*>(lParam);
+    const QStringList& fields = packet.parameters;
+    if (event == kEventIcon && fields.size() >= 2)
+        UpdateUserStatus(fields[0], fields[1], QString());
+    else if (event == kEventNickName && fields.size() >= 2)
+        UpdateUserNickName(fields[0], fields[1]);
+    return 0;
+}
+
+void CMainView::OnLoginCompletionEvent() {
+    m_host.setTrayIconState(1);
+    m_actionButtons[kCallAgentButton].hide();
+    ShowMyState(1, false);
+    OnLoginCompleted();
+}
+
+void CMainView::OnLoginCompleted() {
+    CQuarrowMessengerApp::Instance().SetLoginState(CQuarrowMessengerApp::kLoggedIn);
+    if (CMyInfo_::GetMyState() != 1)
+        CMyInfo_::SetMyState(1);
+    SelectInitialTab();
+    m_host.startIdleTimer();
+    CIMM::SetNativeMode(&m_searchWord);
+    platform::setTimer(handle(), TIMER_KEEP_ALIVE, kKeepAliveIntervalMs);
+    m_userFilterButton.SetSelected(CUserConfigurationAgent::Instance().GetListFilter());
+    SetUserSortMethod(CIniReader(m_configFilePath)
+                          .GetInt(QString::fromLatin1(settings::kMessengerAppInfo),
+                                  QString::fromLatin1(kUserSortMethodKey), 0),
+                      false);
+    SetNickName(CDBEmulator::Instance().GetNickName(CMyInfo_::GetUserId()));
+    CUserStatusNotifyAgent::Instance().Reset();
+    LogDirectorySize();
+}
+
+void CMainView::LogDirectorySize() const {
+    CDBEmulator& directory = CDBEmulator::Instance();
+    int users = 0;
+    int departments = 0;
+    std::set<QString> seen;
+    std::vector<QString> pending{QStringLiteral("0")};
+    while (!pending.empty()) {
+        const QString parent = pending.back();
+        pending.pop_back();
+        std::vector<_tagTreeData> members;
+        directory.GetChildUsers(parent, members);
+        users += static_cast<int>(members.size());
+        std::vector<_tagTreeData> children;
+        directory.GetChildDepartments(parent, children);
+        for (const _tagTreeData& child : children) {
+            if (!seen.insert(child.strID).second)
+                continue;
+            ++departments;
+            pending.push_back(child.strID);
+        }
+    }
+    CLogFile::Instance().Write("[ INFO ] Login completed: %d users in %d departments.", users,
+                               departments);
+}
+
+void CMainView::ResetForLogout() {}
+
+void CMainView::SetMyInfo(const QString& text) {
+    const QStringList items = text.split(u'#');
+    const auto [first, firstDetail] = SplitNamePair(items.value(0));
+    const auto [second, secondDetail] = SplitNamePair(items.value(1));
+    m_myDisplayName = first;
+    ShowNameLine(CDBEmulator::Instance().GetKnownUserState(CMyInfo_::GetUserId()));
+    CMyInfo_::SetDisplayNames(first, firstDetail);
+    CMyInfo_::SetDetailNames(second, secondDetail);
+}
+
+void CMainView::UpdateUserStatus(const QString& userId, const QString& stateText,
+                                 const QString& presenceText) {
+    (void)presenceText;  // for the contact trees, which come with their pages
+    const int state = leadingDecimal(stateText);
+    if (userId != CMyInfo_::GetUserId())
+        return;
+    ShowMyState(state, false);
+    m_host.setTrayIconState(state);
+    ShowNameLine(CDBEmulator::Instance().GetKnownUserState(userId));
+}
+
+void CMainView::SetNickName(const QString& nickName) {
+    m_nickNameLine.SetText(nickName.isEmpty() ? Utf8(kEmptyNickNameText) : nickName);
+    update();
+}
+
+void CMainView::UpdateUserNickName(const QString& userId, const QString& nickName) {
+    if (userId == CMyInfo_::GetUserId())
+        SetNickName(nickName);
+}
+
+void CMainView::SetUserSortMethod(int method, bool save) {
+    if (save) {
+        CIniWriter(m_configFilePath)
+            .WriteInt(QString::fromLatin1(settings::kMessengerAppInfo),
+                      QString::fromLatin1(kUserSortMethodKey), method);
+    }
+}
+
+void CMainView::CloseAllWhispers() {}

@@ -1,0 +1,167 @@
+#pragma once
+// The skinned view that fills the main frame after login: the four tab
+// pages, the user's own name, nickname and presence icon, the search box and
+// the row of action buttons. It is a message target of its own: the packet
+// worker sends it the main-view server events, and the frame hands it every
+// command first.
+//
+// User-interface thread only; the packet worker reaches it through
+// sendMessage, so its handlers run while the worker waits.
+
+#include <array>
+#include <cstdint>
+
+#include <QComboBox>
+#include <QFont>
+#include <QLineEdit>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+#include "platform/MessageDispatcher.h"
+#include "platform/MessageTarget.h"
+#include "platform/WindowHandle.h"
+#include "skin/CJSkinView.h"
+#include "skin/CSkinBitmapButton.h"
+#include "skin/CSkinControlCustomT.h"
+#include "skin/CSkinPictureObj.h"
+#include "skin/CSkinSelectBitmapButton.h"
+#include "skin/CSkinTabButton.h"
+#include "skin/CSkinTextObj.h"
+
+class MainViewHost;
+struct _tagServerPacket;
+
+class CMainView : public CJSkinView, public platform::MessageTarget {
+public:
+    // Commands of the view's own buttons and of the presence menu.
+    static constexpr std::uintptr_t kCommandFavorite = 21025;
+    static constexpr std::uintptr_t kCommandMyStateArrow = 21030;
+    static constexpr std::uintptr_t kCommandHome = 21031;
+    static constexpr std::uintptr_t kCommandUserFilter = 21033;
+    static constexpr std::uintptr_t kCommandSearch = 21034;
+    static constexpr std::uintptr_t kCommandSearchKey = 21035;
+    static constexpr std::uintptr_t kCommandSystemMenu = 21044;
+    static constexpr std::uintptr_t kCommandSkinChange = 21046;
+    static constexpr std::uintptr_t kCommandFavoriteTab = 21061;
+    static constexpr std::uintptr_t kCommandStateOnline = 32838;
+    static constexpr std::uintptr_t kCommandStateAway = 32839;
+    static constexpr std::uintptr_t kCommandStateMeeting = 32840;
+    static constexpr std::uintptr_t kCommandStatePhone = 32841;
+    static constexpr std::uintptr_t kCommandStateOther = 32842;
+    static constexpr std::uintptr_t kCommandStateOffline = 32843;
+
+    static constexpr int kActionButtonCount = 9;
+    static constexpr int kTabCount = 4;
+    static constexpr int kPresenceIconCount = 6;
+    static constexpr int kEdgePictureCount = 8;
+
+    CMainView(MainViewHost& host, QString configFilePath, QWidget* parent = nullptr);
+    ~CMainView() override;
+
+    bool InitializeSkin(const QString& skinName, QString& errorText, const CSkinManager* manager,
+                        bool defer) override;
+    bool ReadSkinViewWndInfo(SkinDocumentPtr document, const QString& skinName,
+                             QString& errorText) override;
+    void OnSkinInitialUpdate() override;
+    void SkinObjectDraw(QPainter& painter) override;
+    void SkinControlAdjustPosition() override;
+
+    platform::WindowHandle handle() const { return m_registration.handle(); }
+
+    // True when the view handles the command; the frame asks it first. A
+    // WM_COMMAND sent to the view's handle answers 1 for such a command.
+    bool HandleCommand(std::uintptr_t command);
+    std::intptr_t handleMessage(std::uint32_t message, std::uintptr_t wParam,
+                                std::intptr_t lParam) override;
+
+    void ShowMyState(int state, bool notify);
+    void OnLoginCompleted();
+    // The frame clears the pages itself at logout; the view keeps its state.
+    void ResetForLogout();
+    void SetMyInfo(const QString& text);
+    void UpdateUserStatus(const QString& userId, const QString& stateText,
+                          const QString& presenceText);
+    void SetNickName(const QString& nickName);
+    void UpdateUserNickName(const QString& userId, const QString& nickName);
+    void SetUserSortMethod(int method, bool save);
+    // Closes every open chat window.
+    void CloseAllWhispers();
+
+    // What the view shows, for the frame and for checks.
+    QString NameLineText() const { return m_nameLine.GetText(); }
+    QString NickNameLineText() const { return m_nickNameLine.GetText(); }
+    // The index into the presence icons (online, phone, meeting, absent,
+    // other, offline) that is visible; -1 when none is.
+    int VisiblePresenceIcon() const;
+    // The presence change area in the view's coordinates; empty while the
+    // skin does not use it.
+    QRect MyStateChangeArea() const;
+    QRect TabPageRect() const;
+    // The page of each tab, in the order buddy, group, search, favourites.
+    QWidget* TabPage(int index) const { return m_pages[static_cast<std::size_t>(index)]; }
+    CSkinTabButton& TabButton(int index) { return m_tabButtons[static_cast<std::size_t>(index)]; }
+    QLineEdit& SearchWordEdit() { return m_searchWord; }
+    QComboBox& SearchKeyCombo() { return m_searchKey; }
+    const QFont& ControlFont() const { return m_controlFont; }
+    CSkinBitmapButton& ActionButton(int index) {
+        return m_actionButtons[static_cast<std::size_t>(index)];
+    }
+    CSkinSelectBitmapButton& UserFilterButton() { return m_userFilterButton; }
+    bool IsTabEndPictureShown(int index) const {
+        return m_tabEndPictures[static_cast<std::size_t>(index)].IsObjectVisible();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool BindSkinElements(const CSkinManager& manager, QString& errorText);
+    void ConnectCommandButtons();
+    void SelectInitialTab();
+    void PrepareSearchControls();
+    void OnStateOffline();
+    void OnMyStateArrow();
+    void OnSearch();
+    void OnTimer(std::uintptr_t timerId);
+    std::intptr_t OnTabSelected(std::intptr_t tabOrder);
+    std::intptr_t OnNotifyPacketWhisperInfo(std::uintptr_t event, std::intptr_t lParam);
+    void OnLoginCompletionEvent();
+    void ShowNameLine(int state);
+    void LogDirectorySize() const;
+
+    MainViewHost& m_host;
+    QString m_configFilePath;
+
+    std::array<CSkinPictureObj, kEdgePictureCount> m_edgePictures;
+    QFont m_controlFont;
+    CSkinBitmapButton m_searchButton;
+    CSkinControlCustomT<QLineEdit> m_searchWord;
+    CSkinControlCustomT<QComboBox> m_searchKey;
+    std::array<CSkinPictureObj, kPresenceIconCount> m_presenceIcons;
+    CSkinBitmapButton m_systemMenuButton;
+    CSkinBitmapButton m_skinChangeButton;
+    CSkinBitmapButton m_homeButton;
+    CSkinSelectBitmapButton m_userFilterButton;
+    CSkinBitmapButton m_favoriteButton;
+    CSkinBitmapButton m_myStateArrowButton;
+    CSkinTextObj m_nameLine;
+    CSkinTextObj m_nickNameLine;
+    std::array<CSkinBitmapButton, kActionButtonCount> m_actionButtons;
+    std::array<CSkinTabButton, kTabCount> m_tabButtons;
+    std::array<CSkinPictureObj, 2> m_tabEndPictures;
+    QPoint m_tabPageOffsetLeftTop;
+    QPoint m_tabPageOffsetRightBottom;
+    QString m_initialTabName;
+    QString m_myDisplayName;
+    // Empty pages until the trees, the search page and the favourites page
+    // take their places; owned by the view as its children.
+    std::array<QWidget*, kTabCount> m_pages{};
+    bool m_useMyStateChangeArea = false;
+    QPoint m_myStateChangeOffsetLeftTop;
+    QPoint m_myStateChangeOffsetRightBottom;
+
+    platform::WindowRegistration m_registration;
+};
