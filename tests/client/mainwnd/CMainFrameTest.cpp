@@ -207,6 +207,14 @@ protected:
         return sendMessage(frame->GetWindowHandle(), code, wParam, lParam);
     }
 
+    // A move of the mouse over the frame, sent whatever QTest last saw.
+    Qt::CursorShape cursorAfterMoveTo(QPoint client) {
+        QMouseEvent move(QEvent::MouseMove, client, frame->mapToGlobal(client), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(frame.data(), &move);
+        return frame->cursor().shape();
+    }
+
     // Types the id and the password into the page and presses Enter in each.
     void typeLogin() {
         login().focusUserId();
@@ -510,8 +518,7 @@ TEST_F(CMainFrameTest, TheLinkAreaOpensTheHomePageOfTheMainView) {
     ClientServices::install(&services);
     const QPoint inside(40, 12);
     ASSERT_EQ(frame->childAt(inside), nullptr);
-    QTest::mouseMove(frame.data(), inside);
-    EXPECT_EQ(frame->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(cursorAfterMoveTo(inside), Qt::PointingHandCursor);
     QTest::mouseClick(frame.data(), Qt::LeftButton, {}, inside);
     QTest::mouseClick(frame.data(), Qt::LeftButton, {}, QPoint(200, 12));
     QTest::qWait(20);
@@ -523,12 +530,7 @@ TEST_F(CMainFrameTest, TheSystemMenuKeepsTheArrowOverTheLinkAreaWhileItIsOpen) {
     ASSERT_NO_FATAL_FAILURE(makeFrame());
     CQuarrowMessengerApp::Instance().SetLoginState(CQuarrowMessengerApp::kLoggedIn);
     const QPoint inside(40, 12);
-    auto cursorAfterMove = [&] {
-        QMouseEvent move(QEvent::MouseMove, inside, frame->mapToGlobal(inside), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(frame.data(), &move);
-        return frame->cursor().shape();
-    };
+    auto cursorAfterMove = [&] { return cursorAfterMoveTo(inside); };
     std::optional<Qt::CursorShape> whileOpen;
     QStringList items;
     QTimer poll;
