@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -130,6 +131,15 @@ std::set<int> shownCaptionButtons(const QWidget& frame) {
             shown.insert(id);
     }
     return shown;
+}
+
+// The texts the login page's status lines show.
+QStringList statusTexts(const QWidget& page) {
+    QStringList texts;
+    for (const QLabel* label : page.findChildren<QLabel*>())
+        if (label->isVisibleTo(&page) && !label->text().isEmpty())
+            texts << label->text();
+    return texts;
 }
 
 int countPixelsUnlike(const QImage& image, const QRect& area, QRgb colour) {
@@ -370,6 +380,9 @@ TEST_F(CMainFrameTest, TheUsersOwnLogoutStartsNoCountdown) {
     EXPECT_TRUE(login().isVisible());
     EXPECT_FALSE(frame->GetMainView()->isVisible());
     EXPECT_TRUE(login().password().isEmpty());
+    EXPECT_TRUE(statusTexts(login()).contains(kPleaseLogIn))
+        << statusTexts(login()).join(u'|').toStdString();
+    EXPECT_FALSE(CDBEmulator::Instance().HasEntry(kUser));
     EXPECT_TRUE(server->waitForClosed(session, kWaitMs));
     timers.advance(5000);
     EXPECT_FALSE(login().controller().isCountingDown());
