@@ -1,10 +1,9 @@
 #include "client/mainwnd/CLoginView.h"
 
 #include <pugixml.hpp>
+#include <vector>
 
 #include <QApplication>
-#include <QClipboard>
-#include <QCursor>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -29,8 +28,6 @@
 #include "skin/CSkinManager.h"
 #include "skin/CSkinStatic.h"
 #include "skin/CSkinTextObj.h"
-#include "skin/SkinPropertyWalk.h"
-#include "skin/SkinXPath.h"
 
 namespace {
 
@@ -509,6 +506,11 @@ void CLoginView::showEvent(QShowEvent* event) {
     CJSkinView::showEvent(event);
     focusUserId();
     CIMM::SetAlphanumericMode(&controls_->id);
+}
+
+void CLoginView::resizeEvent(QResizeEvent* event) {
+    CJSkinView::resizeEvent(event);
+    SkinControlAdjustPosition();
 }
 
 void CLoginView::paintEvent(QPaintEvent*) {

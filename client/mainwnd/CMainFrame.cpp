@@ -105,6 +105,7 @@ struct CMainFrame::Parts {
     bool systemMenuOpen = false;
     bool destroyed = false;
     bool firstLayoutRead = true;
+    bool everSkinned = false;
 };
 
 CMainFrame::CMainFrame(platform::ProgramBus* bus, QString configFilePath,
@@ -122,7 +123,8 @@ CMainFrame::CMainFrame(platform::ProgramBus* bus, QString configFilePath,
 
 CMainFrame::~CMainFrame() {
     OnDestroy();
-    ClientServices::install(static_cast<MainWindowServices*>(nullptr));
+    if (&ClientServices::mainWindow() == static_cast<MainWindowServices*>(this))
+        ClientServices::install(static_cast<MainWindowServices*>(nullptr));
     delete m_parts->loginView.data();
     delete m_parts->mainView.data();
 }
@@ -228,6 +230,7 @@ bool CMainFrame::InitializeSkinInner(const QString& skinName, QString& errorText
     if (!InitializeSkinView(skinName, errorText, manager))
         return false;
     m_parts->skinReady = true;
+    m_parts->everSkinned = true;
     SetSkinInitialized(true);
     OnSkinSize(width(), height());
     PlaceLoginPage();
@@ -484,9 +487,10 @@ std::intptr_t CMainFrame::OnQueryMessengerState(std::uintptr_t what) const {
 }
 
 // Closing only hides the window to the tray; without a tray it is
-// minimised instead, so that it can always be found again.
+// minimised instead, so that it can always be found again. A frame whose
+// skin never loaded cannot be shown and really closes.
 void CMainFrame::OnClose() {
-    if (m_parts->exitRequested) {
+    if (m_parts->exitRequested || !m_parts->everSkinned) {
         close();
         return;
     }
@@ -497,7 +501,7 @@ void CMainFrame::OnClose() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-    if (!m_parts->exitRequested) {
+    if (!m_parts->exitRequested && m_parts->everSkinned) {
         event->ignore();
         OnClose();
         return;
@@ -685,6 +689,10 @@ void CMainFrame::CloseWindowsByCaption(const QString& caption) {
 bool CMainFrame::IsWindowCaptionPresent(const QString& caption) const {
     if (caption.isEmpty())
         return false;
+    for (const platform::WindowAdapter::AdaptedWindow& window :
+         platform::WindowAdapter::adaptedWindows())
+        if (window.window != this && titleMatches(titleOf(window.window.data()), caption, false))
+            return true;
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (widget != this && titleMatches(widget->windowTitle(), caption, false))
             return true;

@@ -75,7 +75,8 @@ public:
     // Client coordinates; empty while the area is not active.
     QRect GetLinkAreaRect() const;
     // Asks every top-level window of this user's programs whose title is
-    // `caption` (case-insensitive) to close; empty does nothing.
+    // `caption` (case-insensitive) to close; the user pickers' "사용자 선택"
+    // matches every title that begins with it. Empty does nothing.
     void CloseWindowsByCaption(const QString& caption);
     bool IsWindowCaptionPresent(const QString& caption) const;
     // Desktop power events: suspend (4) and resume (7), among others.

@@ -279,32 +279,6 @@ Drawing tabFace(Face face, bool selected, TabSide side) {
     };
 }
 
-void systemMenuGlyph(QPainter& painter, const QRectF& area) {
-    const QRectF box = glyphBox(area, 8);
-    for (int bar = 0; bar < 3; ++bar) {
-        const qreal y = box.top() + 1 + 3 * bar;
-        painter.drawLine(QPointF(box.left(), y), QPointF(box.right(), y));
-    }
-}
-
-// The product's name as a drawn word mark: a rounded band with a speech dot,
-// so that it looks the same wherever the skin is built.
-void titleMark(QPainter& painter, const QRect& area) {
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(area).adjusted(0.5, 0.5, -0.5, -0.5);
-    QLinearGradient gradient(box.left(), 0, box.right(), 0);
-    gradient.setColorAt(0, kCaptionTop);
-    gradient.setColorAt(1, kCaptionBottom);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(gradient);
-    painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
-    painter.setBrush(QColor(0xff, 0xd8, 0x60));
-    painter.drawEllipse(QRectF(box.left() + 3, box.top() + 3, box.height() - 6, box.height() - 6));
-    painter.setBrush(QColor(0xff, 0xff, 0xff));
-    const qreal left = box.left() + box.height() + 2;
-    painter.drawRect(QRectF(left, box.center().y() - 1, box.right() - left - 6, 2));
-}
-
 // A piece of the light panel edge of the main view: the panel's colour with
 // a border line along its outer edges.
 Drawing viewEdge(int edges) {
@@ -331,6 +305,24 @@ Drawing tabStripEnd(bool besideSelectedLast) {
         if (besideSelectedLast)
             painter.fillRect(area.left(), area.top(), 1, area.height(), kBorder);
     };
+}
+
+// The product's name as a drawn word mark: a rounded band with a speech dot,
+// so that it looks the same wherever the skin is built.
+void titleMark(QPainter& painter, const QRect& area) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(area).adjusted(0.5, 0.5, -0.5, -0.5);
+    QLinearGradient gradient(box.left(), 0, box.right(), 0);
+    gradient.setColorAt(0, kCaptionTop);
+    gradient.setColorAt(1, kCaptionBottom);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(gradient);
+    painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+    painter.setBrush(QColor(0xff, 0xd8, 0x60));
+    painter.drawEllipse(QRectF(box.left() + 2, box.top() + 2, box.height() - 4, box.height() - 4));
+    painter.setBrush(QColor(0xff, 0xff, 0xff));
+    const qreal left = box.left() + box.height() + 2;
+    painter.drawRect(QRectF(left, box.center().y() - 1, box.right() - left - 6, 2));
 }
 
 void logo(QPainter& painter, const QRect& area) {
@@ -382,17 +374,6 @@ void loginTitle(QPainter& painter, const QRect& area) {
     painter.drawRoundedRect(QRectF(area).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
     painter.setBrush(QColor(0xff, 0xd8, 0x60));
     painter.drawRect(QRectF(area.left() + 8, area.center().y() - 1, area.width() - 16, 3));
-}
-
-void loginMenuGlyph(QPainter& painter, const QRectF& area) {
-    const QRectF box = glyphBox(area, 8);
-    for (int row = 0; row < 3; ++row)
-        painter.drawLine(QPointF(box.left(), box.top() + row * 4),
-                         QPointF(box.right(), box.top() + row * 4));
-}
-
-void skinGlyph(QPainter& painter, const QRectF& area) {
-    painter.drawEllipse(glyphBox(area, 8));
 }
 
 void submitGlyph(QPainter& painter, const QRectF& area) {
@@ -536,8 +517,8 @@ std::vector<Picture> skinPictures() {
     addButtonFaces(pictures, "sysbtn_max", {20, 18}, captionButton, maximiseGlyph);
     addButtonFaces(pictures, "sysbtn_restore", {20, 18}, captionButton, restoreGlyph);
     addButtonFaces(pictures, "sysbtn_close", {20, 18}, QColor(0xc0, 0x3c, 0x3c), closeGlyph);
-    addButtonFaces(pictures, "mainwnd_system_menu", {20, 18}, captionButton, systemMenuGlyph);
-    pictures.push_back({"mainwnd_title_text.png", 96, 14, titleMark});
+    addButtonFaces(pictures, "mainwnd_system_menu", {20, 18}, captionButton, menuGlyph);
+    pictures.push_back({"mainwnd_title_text.png", 64, 10, titleMark});
     addButtonFaces(pictures, "refresh_button", {24, 24}, captionButton, refreshGlyph);
     addButtonFaces(pictures, "link_button", {80, 24}, QColor(0x5a, 0x8a, 0xc8), helpGlyph);
     addButtonFaces(pictures, "select_off", {80, 24}, QColor(0x8c, 0x8c, 0x8c), onlineGlyph);
@@ -546,8 +527,8 @@ std::vector<Picture> skinPictures() {
     pictures.push_back({"login_title.png", 160, 24, loginTitle});
     addButtonFaces(pictures, "mvlp_btn_min", {20, 18}, captionButton, minimiseGlyph);
     addButtonFaces(pictures, "mvlp_btn_close", {20, 18}, QColor(0xc0, 0x3c, 0x3c), closeGlyph);
-    addButtonFaces(pictures, "mvlp_btn_menu", {20, 18}, captionButton, loginMenuGlyph);
-    addButtonFaces(pictures, "mvlp_btn_skin_change", {20, 18}, captionButton, skinGlyph);
+    addButtonFaces(pictures, "mvlp_btn_menu", {20, 18}, captionButton, menuGlyph);
+    addButtonFaces(pictures, "mvlp_btn_skin_change", {20, 18}, captionButton, paletteGlyph);
     addButtonFaces(pictures, "mvlp_btn_submit", {60, 48}, QColor(0x3a, 0x7a, 0xc8), submitGlyph);
 
     const struct {

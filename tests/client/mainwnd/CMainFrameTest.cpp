@@ -5,14 +5,19 @@
 // closing windows by title and the desktop's power events.
 
 #include <memory>
+#include <optional>
+#include <set>
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +27,7 @@
 #include "client/mainwnd/ClientMenus.h"
 #include "client/mainwnd/LoginPageController.h"
 #include "client/mainwnd/LoginPagePasswordStore.h"
+#include "controls/menu/CNewMenuItemData.h"
 #include "controls/menu/MenuDefinitions.h"
 #include "core/CClientSocketIOAgent.h"
 #include "core/CDBEmulator.h"
@@ -38,6 +44,7 @@
 #include "platform/MessageDispatcher.h"
 #include "platform/ScriptedPrompt.h"
 #include "platform/TimerSource.h"
+#include "skin/CSkinBitmapButton.h"
 #include "tests/servers/messenger/MessengerServer.h"
 #include "tests/servers/messenger/OrganisationFile.h"
 
@@ -114,6 +121,27 @@ struct CloseWitness : QObject {
     bool directoryHadUserAtClose = true;
 };
 
+// The caption buttons shown, by command: 5700 close to 5703 restore.
+std::set<int> shownCaptionButtons(const QWidget& frame) {
+    std::set<int> shown;
+    for (const CSkinBitmapButton* button :
+         frame.findChildren<CSkinBitmapButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+        const int id = button->GetControlId();
+        if (id >= 5700 && id <= 5703 && button->isVisibleTo(&frame))
+            shown.insert(id);
+    }
+    return shown;
+}
+
+// The texts the login page's status lines show.
+QStringList statusTexts(const QWidget& page) {
+    QStringList texts;
+    for (const QLabel* label : page.findChildren<QLabel*>())
+        if (label->isVisibleTo(&page) && !label->text().isEmpty())
+            texts << label->text();
+    return texts;
+}
+
 int countPixelsUnlike(const QImage& image, const QRect& area, QRgb colour) {
     int count = 0;
     for (int y = area.top(); y <= area.bottom(); ++y)
@@ -189,6 +217,14 @@ protected:
         return sendMessage(frame->GetWindowHandle(), code, wParam, lParam);
     }
 
+    // A move of the mouse over the frame, sent whatever QTest last saw.
+    Qt::CursorShape cursorAfterMoveTo(QPoint client) {
+        QMouseEvent move(QEvent::MouseMove, client, frame->mapToGlobal(client), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(frame.data(), &move);
+        return frame->cursor().shape();
+    }
+
     // Types the id and the password into the page and presses Enter in each.
     void typeLogin() {
         login().focusUserId();
@@ -239,6 +275,7 @@ TEST_F(CMainFrameTest, ShowsTheLoginPageLoggedOutAndTheMainViewLoggedIn) {
     EXPECT_FALSE(frame->GetMainView()->isVisible());
     EXPECT_EQ(frame->size(), QSize(300, 560));
     EXPECT_EQ(login().geometry(), frame->rect());
+    EXPECT_TRUE(shownCaptionButtons(*frame).empty());
     const QImage loggedOut = frame->grab().toImage();
     loggedOut.save(data.filePath(QStringLiteral("logged-out.png")));
 
@@ -246,13 +283,15 @@ TEST_F(CMainFrameTest, ShowsTheLoginPageLoggedOutAndTheMainViewLoggedIn) {
     EXPECT_FALSE(login().isVisible());
     EXPECT_TRUE(frame->GetMainView()->isVisible());
     EXPECT_EQ(frame->size(), QSize(300, 600));
+    EXPECT_EQ(shownCaptionButtons(*frame), (std::set<int>{5700, 5701, 5702}));
+    EXPECT_TRUE(frame->IsSupportResizing());
     const QImage loggedIn = frame->grab().toImage();
     loggedIn.save(data.filePath(QStringLiteral("logged-in.png")));
     // The frame's caption with its title picture shows in both; the pages
     // below it differ.
-    const QRect title(34, 8, 96, 14);
+    const QRect title(118, 10, 64, 10);
     const QRgb caption = loggedIn.pixel(200, 2);
-    EXPECT_GT(countPixelsUnlike(loggedIn, title, caption), 200);
+    EXPECT_GT(countPixelsUnlike(loggedIn, title, caption), 300);
     const QRect page(20, 100, 260, 300);
     EXPECT_GT(countPixelsUnlike(loggedIn, page, loggedIn.pixel(page.topLeft())), 0);
     EXPECT_NE(loggedIn.copy(page), loggedOut.copy(page));
@@ -286,6 +325,15 @@ TEST_F(CMainFrameTest, ClosingWhileLoggedInKeepsTheSession) {
     EXPECT_FALSE(frame->close());
     ASSERT_FALSE(frame.isNull());
     EXPECT_EQ(state(), CQuarrowMessengerApp::kLoggedIn);
+    // The system command's close goes the same way, in the frame's next turn.
+    send(WM_SYSCOMMAND, SC_RESTORE);
+    ASSERT_FALSE(frame->isMinimized());
+    send(WM_SYSCOMMAND, CMainFrame::kScClose);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return frame->desktopHasTray() ? !frame->isVisible() : frame->isMinimized(); },
+        kWaitMs));
+    ASSERT_FALSE(frame.isNull());
+    EXPECT_EQ(state(), CQuarrowMessengerApp::kLoggedIn);
     // A second start asks the first to restore itself.
     send(WM_SYSCOMMAND, SC_RESTORE);
     EXPECT_TRUE(frame->isVisible());
@@ -308,6 +356,15 @@ TEST_F(CMainFrameTest, ExitWhileLoggedInLogsOutBeforeTheWindowCloses) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return frame.isNull(); }, kWaitMs));
 }
 
+TEST_F(CMainFrameTest, AFrameWhoseSkinDoesNotLoadClosesItself) {
+    frame = new CMainFrame(nullptr, configPath, passwords);
+    ASSERT_TRUE(frame->Create());
+    QString error;
+    EXPECT_FALSE(frame->InitializeSkin(QStringLiteral("missing"), error, nullptr, false));
+    EXPECT_FALSE(error.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.isNull(); }, kWaitMs));
+}
+
 TEST_F(CMainFrameTest, TheQuitRequestOfAnotherProgramClosesAtOnceWhileLoggedOut) {
     ASSERT_NO_FATAL_FAILURE(makeFrame());
     send(CMainFrame::UM_QUIT_MESSENGER);
@@ -323,6 +380,9 @@ TEST_F(CMainFrameTest, TheUsersOwnLogoutStartsNoCountdown) {
     EXPECT_TRUE(login().isVisible());
     EXPECT_FALSE(frame->GetMainView()->isVisible());
     EXPECT_TRUE(login().password().isEmpty());
+    EXPECT_TRUE(statusTexts(login()).contains(kPleaseLogIn))
+        << statusTexts(login()).join(u'|').toStdString();
+    EXPECT_FALSE(CDBEmulator::Instance().HasEntry(kUser));
     EXPECT_TRUE(server->waitForClosed(session, kWaitMs));
     timers.advance(5000);
     EXPECT_FALSE(login().controller().isCountingDown());
@@ -471,13 +531,46 @@ TEST_F(CMainFrameTest, TheLinkAreaOpensTheHomePageOfTheMainView) {
     ClientServices::install(&services);
     const QPoint inside(40, 12);
     ASSERT_EQ(frame->childAt(inside), nullptr);
-    QTest::mouseMove(frame.data(), inside);
-    EXPECT_EQ(frame->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(cursorAfterMoveTo(inside), Qt::PointingHandCursor);
     QTest::mouseClick(frame.data(), Qt::LeftButton, {}, inside);
     QTest::mouseClick(frame.data(), Qt::LeftButton, {}, QPoint(200, 12));
     QTest::qWait(20);
     EXPECT_EQ(services.view.count(WM_COMMAND, CMainFrame::kHomePageCommand), 1);
     ClientServices::install(static_cast<MainWindowServices*>(frame.data()));
+}
+
+TEST_F(CMainFrameTest, TheSystemMenuKeepsTheArrowOverTheLinkAreaWhileItIsOpen) {
+    ASSERT_NO_FATAL_FAILURE(makeFrame());
+    CQuarrowMessengerApp::Instance().SetLoginState(CQuarrowMessengerApp::kLoggedIn);
+    const QPoint inside(40, 12);
+    auto cursorAfterMove = [&] { return cursorAfterMoveTo(inside); };
+    std::optional<Qt::CursorShape> whileOpen;
+    QStringList items;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!popup)
+            return;
+        poll.stop();
+        whileOpen = cursorAfterMove();
+        for (QAction* action : popup->actions()) {
+            const CNewMenuItemData* data = CNewMenuItemData::ofAction(action);
+            items << (data ? data->text : action->text());
+        }
+        popup->close();
+    });
+    poll.start();
+    // A menu that never shows, or never closes, ends the wait all the same.
+    QTimer::singleShot(kWaitMs, [] {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    send(WM_COMMAND, CMainFrame::kSystemMenuButtonId);
+    ASSERT_TRUE(whileOpen.has_value());
+    EXPECT_EQ(*whileOpen, Qt::ArrowCursor);
+    EXPECT_TRUE(items.contains(QStringLiteral("대화중 받은 파일 폴더 열기(&R)")));
+    EXPECT_EQ(cursorAfterMove(), Qt::PointingHandCursor);
 }
 
 struct PositionCase {

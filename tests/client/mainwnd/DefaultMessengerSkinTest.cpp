@@ -100,30 +100,6 @@ TEST_F(DefaultMessengerSkinTest, CommonFrameKeysAndCaptionButtonsRead) {
     delete frame.data();
 }
 
-TEST_F(DefaultMessengerSkinTest, MainViewBindsEveryElementAndItsPicturesLoad) {
-    RecordingMainViewHost host;
-    CMainView view(host, QString());
-    QString error;
-    ASSERT_TRUE(view.InitializeSkin(kSkin, error, &manager_, false)) << error.toStdString();
-    EXPECT_TRUE(error.isEmpty());
-    EXPECT_TRUE(view.IsSkinInitialized());
-    view.resize(292, 526);
-    EXPECT_FALSE(view.TabPageRect().isEmpty());
-    EXPECT_FALSE(view.MyStateChangeArea().isEmpty());
-
-    QFile file(manager_.GetSkinImageFilePath() + kMessengerFile);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString xml = QString::fromUtf8(file.readAll());
-    const QRegularExpression named(QStringLiteral("_file\" value=\"([^\"]+\\.(?:png|bmp))\""));
-    int pictures = 0;
-    for (const QRegularExpressionMatch& match : named.globalMatch(xml)) {
-        const QString picture = manager_.GetSkinImageFilePath() + match.captured(1);
-        EXPECT_FALSE(QImage(picture).isNull()) << picture.toStdString();
-        ++pictures;
-    }
-    EXPECT_GT(pictures, 100) << "the view's buttons, tabs, edges and icons are named";
-}
-
 class NoFrame : public LoginPageHost {
 public:
     bool isMainFrameCreated() const override { return false; }
@@ -160,6 +136,30 @@ TEST_F(DefaultMessengerSkinTest, TheLoginPageBindsAndItsButtonFacesLoad) {
             EXPECT_FALSE(QImage(file).isNull()) << file.toStdString();
         }
     }
+}
+
+TEST_F(DefaultMessengerSkinTest, MainViewBindsEveryElementAndItsPicturesLoad) {
+    RecordingMainViewHost host;
+    CMainView view(host, QString());
+    QString error;
+    ASSERT_TRUE(view.InitializeSkin(kSkin, error, &manager_, false)) << error.toStdString();
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_TRUE(view.IsSkinInitialized());
+    view.resize(292, 526);
+    EXPECT_FALSE(view.TabPageRect().isEmpty());
+    EXPECT_FALSE(view.MyStateChangeArea().isEmpty());
+
+    QFile file(manager_.GetSkinImageFilePath() + kMessengerFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString xml = QString::fromUtf8(file.readAll());
+    const QRegularExpression named(QStringLiteral("_file\" value=\"([^\"]+\\.(?:png|bmp))\""));
+    int pictures = 0;
+    for (const QRegularExpressionMatch& match : named.globalMatch(xml)) {
+        const QString picture = manager_.GetSkinImageFilePath() + match.captured(1);
+        EXPECT_FALSE(QImage(picture).isNull()) << picture.toStdString();
+        ++pictures;
+    }
+    EXPECT_GT(pictures, 100) << "the view's buttons, tabs, edges and icons are named";
 }
 
 }  // namespace
