@@ -98,8 +98,7 @@ bool ClientApplication::CreateMainFrame() {
         request.text = errorText;
         request.icon = platform::PromptIcon::Error;
         m_prompt.ask(request);
-        // After the posted close, as no one keeps a frame that never got its skin.
-        frame->deleteLater();
+        // The posted close ends a frame that never got its skin: it deletes itself.
         return false;
     }
     m_frame = frame;
