@@ -371,6 +371,10 @@ TEST_F(LoginPageControllerTest, ASavedPasswordLogsInAutomaticallyOnlyWhenAsked) 
             ASSERT_TRUE(loggedIn());
             agent.Stop();
             CQuarrowMessengerApp::Instance().SetLoginState(CQuarrowMessengerApp::kLoggedOut);
+            // The next case logs the same user in again: the server must have
+            // seen this session end first.
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return server->sessionOfUser(QStringLiteral("kimmj")) < 0; }, kWaitMs));
         } else {
             QTest::qWait(50);
             EXPECT_TRUE(view.history.isEmpty());
