@@ -6,6 +6,24 @@ function(tessaly_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  tessaly_rescan_moc_when_sources_change(${name} ${ARG_SOURCES})
+endfunction()
+
+# With globbed sources, an incremental build keeps the moc scan of the old
+# source list (the moc step does not depend on it) and misses a new Q_OBJECT
+# class. So when the list changes, the step's stamp is removed at configure
+# time and the next build scans again.
+function(tessaly_rescan_moc_when_sources_change name)
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_sources.txt)
+  string(REPLACE ";" "\n" sources "${ARGN}")
+  set(previous "")
+  if(EXISTS ${list_file})
+    file(READ ${list_file} previous)
+  endif()
+  if(NOT previous STREQUAL "${sources}")
+    file(WRITE ${list_file} "${sources}")
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/timestamp)
+  endif()
 endfunction()
 
 # Tests run under Qt's offscreen platform with a shared test main: the one
@@ -19,6 +37,7 @@ function(tessaly_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${main} ${ARG_LIBS} GTest::gtest GTest::gmock)
+  tessaly_rescan_moc_when_sources_change(${name} ${ARG_SOURCES})
   gtest_discover_tests(${name}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120
     DISCOVERY_TIMEOUT 60)

@@ -87,7 +87,7 @@ export XDG_CONFIG_HOME="$work/config"
 headless=0
 if [ -z "${DISPLAY:-}" ]; then
   headless=1
-  Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp 5>"$work/display" \
+  Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$work/display" \
     >"$work/xvfb.out" 2>&1 &
   xvfb_pid=$!
   display_known() { [ -s "$work/display" ]; }
