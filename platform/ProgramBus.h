@@ -51,6 +51,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <QString>
 
@@ -106,6 +107,10 @@ public:
     // (this program's included) and each endpoint's windows in the order
     // they were added.
     std::optional<BusAddress> findWindow(const WindowQuery& query) const;
+    // Every matching live window in the same order, kMaxFoundWindows at
+    // most. An endpoint that cannot be reached or does not answer within the
+    // call time-out is left out.
+    std::vector<BusAddress> findWindows(const WindowQuery& query) const;
     // nullopt when the peer cannot be reached, refuses or does not answer in
     // time; 0 for a window that is gone or a code it does not accept.
     std::optional<std::intptr_t> send(const BusAddress& to, std::uint32_t message,
