@@ -218,13 +218,17 @@ public:
     }
 
     std::optional<BusAddress> findWindow(const WindowQuery& query) const {
+        if (folder_.isEmpty())
+            return std::nullopt;
+        const QStringList sockets =
+            QDir(folder_).entryList({kSocketPrefix + u'*'}, QDir::System | QDir::Files, QDir::Name);
         BusFrame request;
         request.kind = BusKind::FindWindow;
         request.query = query;
-        for (const QString& endpoint : endpoints()) {
+        for (const QString& name : sockets) {
+            const QString endpoint = folder_ + name;
             auto reply = call(endpoint, request, true);
-            const WindowHandle found =
-                reply ? WindowHandle::fromWide(reply->value) : WindowHandle();
+            const WindowHandle found = reply ? WindowHandle::fromWide(reply->value) : WindowHandle();
             if (found)
                 return BusAddress{endpoint, found};
         }

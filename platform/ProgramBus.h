@@ -7,7 +7,7 @@
 // a window handle (whose high bits are that slot) tells which endpoint to
 // call. A program without a slot does not listen. The program's top-level
 // windows are listed with their class name and caption; another program
-// finds one by class, caption or both by asking every endpoint in the
+// finds one, or all, by class, caption or both by asking every endpoint in the
 // folder (sockets of programs that died are skipped), then sends it a
 // message (code, wParam, lParam and, for WM_COPYDATA, the record) and gets
 // the int result back, or posts it without waiting. Frames are in BusWire.h.
