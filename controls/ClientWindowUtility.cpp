@@ -67,7 +67,7 @@ platform::WindowHandle FindWindowByTitlePart(const QString& text, const platform
     if (GetCharCount(text) > kWindowTitleSearchChars)
         return {};
     if (bus) {
-        const platform::WindowQuery query{std::nullopt, text, true};
+        const platform::WindowQuery query{std::nullopt, text, platform::CaptionMatch::Part};
         if (const std::optional<platform::BusAddress> found = bus->findWindow(query))
             return found->handle;
     }

@@ -31,7 +31,7 @@ void LinkPacketHandler::completeLogin() {
 platform::WindowHandle LinkPacketHandler::findWindowByTitle(const QString& title) {
     if (!bus_)
         return {};
-    const auto found = bus_->findWindow({std::nullopt, title, false});
+    const auto found = bus_->findWindow({std::nullopt, title, platform::CaptionMatch::Exact});
     return found ? found->handle : platform::WindowHandle();
 }
 

@@ -32,9 +32,9 @@ bool sameCopyData(const std::optional<platform::CopyData>& a,
 bool sameFrame(const BusFrame& a, const BusFrame& b) {
     return a.kind == b.kind && a.requestId == b.requestId &&
            a.query.className == b.query.className && a.query.caption == b.query.caption &&
-           a.query.captionIsPart == b.query.captionIsPart && a.handle == b.handle &&
+           a.query.captionMatch == b.query.captionMatch && a.handle == b.handle &&
            a.message == b.message && a.wParam == b.wParam && a.lParam == b.lParam &&
-           sameCopyData(a.copyData, b.copyData) && a.value == b.value;
+           sameCopyData(a.copyData, b.copyData) && a.value == b.value && a.handles == b.handles;
 }
 
 // A text as it comes back from code page 949: bytes that were not code page

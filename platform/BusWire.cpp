@@ -8,7 +8,48 @@
 namespace platform {
 namespace {
 
-enum QueryFlag : std::uint8_t { kMatchClass = 1, kMatchCaption = 2, kCaptionIsPart = 4 };
+enum QueryFlag : std::uint8_t {
+    kMatchClass = 1,
+    kMatchCaption = 2,
+    kCaptionIsPart = 4,
+    kCaptionEqualIgnoringCase = 8,
+    kCaptionBeginsIgnoringCase = 16,
+};
+constexpr std::uint8_t kCaptionMatchFlags =
+    kCaptionIsPart | kCaptionEqualIgnoringCase | kCaptionBeginsIgnoringCase;
+
+std::uint8_t flagOf(CaptionMatch match) {
+    switch (match) {
+        case CaptionMatch::Exact:
+            return 0;
+        case CaptionMatch::Part:
+            return kCaptionIsPart;
+        case CaptionMatch::EqualIgnoringCase:
+            return kCaptionEqualIgnoringCase;
+        case CaptionMatch::BeginsIgnoringCase:
+            return kCaptionBeginsIgnoringCase;
+    }
+    return 0;
+}
+
+std::optional<CaptionMatch> captionMatchOf(std::uint8_t flags) {
+    switch (flags & kCaptionMatchFlags) {
+        case 0:
+            return CaptionMatch::Exact;
+        case kCaptionIsPart:
+            return CaptionMatch::Part;
+        case kCaptionEqualIgnoringCase:
+            return CaptionMatch::EqualIgnoringCase;
+        case kCaptionBeginsIgnoringCase:
+            return CaptionMatch::BeginsIgnoringCase;
+        default:
+            return std::nullopt;  // more than one way at once
+    }
+}
+
+bool hasQuery(BusKind kind) {
+    return kind == BusKind::FindWindow || kind == BusKind::FindWindows;
+}
 
 bool hasMessageFields(BusKind kind) {
     return kind == BusKind::Send || kind == BusKind::Post;
@@ -41,8 +82,7 @@ void writeQuery(QDataStream& out, const WindowQuery& query) {
         flags |= kMatchClass;
     if (query.caption)
         flags |= kMatchCaption;
-    if (query.captionIsPart)
-        flags |= kCaptionIsPart;
+    flags |= flagOf(query.captionMatch);
     out << flags;
     writeBytes(out, Cp949Codec::encode(query.className.value_or(QString())));
     writeBytes(out, Cp949Codec::encode(query.caption.value_or(QString())));
@@ -51,7 +91,8 @@ void writeQuery(QDataStream& out, const WindowQuery& query) {
 bool readQuery(QDataStream& in, const QByteArray& body, WindowQuery& query) {
     quint8 flags = 0;
     in >> flags;
-    if (flags & ~(kMatchClass | kMatchCaption | kCaptionIsPart))
+    const std::optional<CaptionMatch> match = captionMatchOf(flags);
+    if ((flags & ~(kMatchClass | kMatchCaption | kCaptionMatchFlags)) || !match)
         return false;
     auto className = readBytes(in, body);
     auto caption = className ? readBytes(in, body) : std::nullopt;
@@ -61,7 +102,25 @@ bool readQuery(QDataStream& in, const QByteArray& body, WindowQuery& query) {
         query.className = Cp949Codec::decode(*className);
     if (flags & kMatchCaption)
         query.caption = Cp949Codec::decode(*caption);
-    query.captionIsPart = (flags & kCaptionIsPart) != 0;
+    query.captionMatch = *match;
+    return true;
+}
+
+// The count is checked before any handle is read, so a forged count costs
+// nothing.
+bool readHandles(QDataStream& in, const QByteArray& body, std::vector<WindowHandle>& handles) {
+    quint32 count = 0;
+    in >> count;
+    constexpr qint64 kHandleBytes = 8;
+    if (in.status() != QDataStream::Ok || count > kMaxFoundWindows ||
+        count * kHandleBytes > body.size() - in.device()->pos())
+        return false;
+    handles.reserve(count);
+    for (quint32 i = 0; i < count; ++i) {
+        quint64 handle = 0;
+        in >> handle;
+        handles.push_back(WindowHandle::fromWide(handle));
+    }
     return true;
 }
 
@@ -93,7 +152,9 @@ bool isKnownKind(quint8 kind) {
         case BusKind::IsWindow:
         case BusKind::Send:
         case BusKind::Post:
+        case BusKind::FindWindows:
         case BusKind::Reply:
+        case BusKind::Windows:
             return true;
     }
     return false;
@@ -106,7 +167,17 @@ bool WindowQuery::matches(const QString& windowClass, const QString& windowCapti
         return false;
     if (!caption)
         return true;
-    return captionIsPart ? windowCaption.contains(*caption) : windowCaption == *caption;
+    switch (captionMatch) {
+        case CaptionMatch::Exact:
+            return windowCaption == *caption;
+        case CaptionMatch::Part:
+            return windowCaption.contains(*caption);
+        case CaptionMatch::EqualIgnoringCase:
+            return windowCaption.compare(*caption, Qt::CaseInsensitive) == 0;
+        case CaptionMatch::BeginsIgnoringCase:
+            return windowCaption.startsWith(*caption, Qt::CaseInsensitive);
+    }
+    return false;
 }
 
 std::optional<QByteArray> encodeBusFrame(const BusFrame& frame) {
@@ -116,6 +187,7 @@ std::optional<QByteArray> encodeBusFrame(const BusFrame& frame) {
     out << quint32{0} << static_cast<quint8>(frame.kind) << frame.requestId;
     switch (frame.kind) {
         case BusKind::FindWindow:
+        case BusKind::FindWindows:
             writeQuery(out, frame.query);
             break;
         case BusKind::IsWindow:
@@ -132,6 +204,13 @@ std::optional<QByteArray> encodeBusFrame(const BusFrame& frame) {
             break;
         case BusKind::Reply:
             out << qint64{frame.value};
+            break;
+        case BusKind::Windows:
+            if (frame.handles.size() > kMaxFoundWindows)
+                return std::nullopt;
+            out << static_cast<quint32>(frame.handles.size());
+            for (const WindowHandle handle : frame.handles)
+                out << quint64{handle.value()};
             break;
     }
     const qsizetype body = bytes.size() - kBusFrameHeaderBytes;
@@ -153,7 +232,7 @@ std::optional<BusFrame> decodeBusBody(const QByteArray& body) {
         return std::nullopt;
     frame.kind = static_cast<BusKind>(kind);
     bool ok = true;
-    if (frame.kind == BusKind::FindWindow) {
+    if (hasQuery(frame.kind)) {
         ok = readQuery(in, body, frame.query);
     } else if (frame.kind == BusKind::IsWindow) {
         quint64 handle = 0;
@@ -161,6 +240,8 @@ std::optional<BusFrame> decodeBusBody(const QByteArray& body) {
         frame.handle = WindowHandle::fromWide(handle);
     } else if (hasMessageFields(frame.kind)) {
         ok = readMessage(in, body, frame);
+    } else if (frame.kind == BusKind::Windows) {
+        ok = readHandles(in, body, frame.handles);
     } else {
         qint64 value = 0;
         in >> value;

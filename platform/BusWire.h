@@ -5,13 +5,19 @@
 //   frame    = length:u32 body               length = bytes of body, 1..kMaxBusFrameBytes
 //   body     = kind:u8 requestId:u32 fields
 //   FindWindow (1)  flags:u8 className:text caption:text
-//                   flags: 1 = match the class, 2 = match the caption,
-//                          4 = the caption is a part of the window's caption
+//                   flags: 1 = match the class, 2 = match the caption, and
+//                          at most one of how the caption compares:
+//                          4 = a part of the window's caption,
+//                          8 = equal ignoring case,
+//                          16 = its beginning, ignoring case
+//                          (none: equal)
 //   IsWindow   (2)  handle:u64
 //   Send       (3)  handle:u64 message:u32 wParam:u64 lParam:i64 hasData:u8
 //                   [code:u64 data:bytes]    (hasData 1: WM_COPYDATA's record)
 //   Post       (4)  as Send; no reply
+//   FindWindows (5) as FindWindow; answered by Windows
 //   Reply      (0x81) value:i64              (found handle, 0/1, or the result)
+//   Windows    (0x82) count:u32 handle:u64 * count   (count <= kMaxFoundWindows)
 //   text/bytes = length:u32 then that many bytes
 //
 // A reader takes no length on trust: a frame longer than the cap, a field
@@ -19,8 +25,10 @@
 // invalid and the connection is dropped.
 // Pure functions; thread-safe.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include <QByteArray>
 #include <QString>
@@ -32,20 +40,33 @@ namespace platform {
 
 inline constexpr std::uint32_t kMaxBusFrameBytes = 1024 * 1024;
 inline constexpr qsizetype kBusFrameHeaderBytes = 4;
+// The most windows one search answers with.
+inline constexpr std::size_t kMaxFoundWindows = 1024;
 
 enum class BusKind : std::uint8_t {
     FindWindow = 1,
     IsWindow = 2,
     Send = 3,
     Post = 4,
+    FindWindows = 5,
     Reply = 0x81,
+    Windows = 0x82,
+};
+
+// How a query's caption is compared with a window's. Case is ignored as
+// QString::compare(Qt::CaseInsensitive) ignores it.
+enum class CaptionMatch : std::uint8_t {
+    Exact,  // equal
+    Part,   // the window's caption contains the text
+    EqualIgnoringCase,
+    BeginsIgnoringCase,  // the window's caption begins with the text
 };
 
 // Which windows a search matches. An absent field matches every window.
 struct WindowQuery {
     std::optional<QString> className;
     std::optional<QString> caption;
-    bool captionIsPart = false;  // the caption contains the text
+    CaptionMatch captionMatch = CaptionMatch::Exact;
 
     bool matches(const QString& windowClass, const QString& windowCaption) const;
 };
@@ -53,16 +74,18 @@ struct WindowQuery {
 struct BusFrame {
     BusKind kind = BusKind::Reply;
     std::uint32_t requestId = 0;
-    WindowQuery query;                 // FindWindow
-    WindowHandle handle;               // IsWindow, Send, Post
-    std::uint32_t message = 0;         // Send, Post
-    std::uint64_t wParam = 0;          // Send, Post
-    std::int64_t lParam = 0;           // Send, Post
-    std::optional<CopyData> copyData;  // Send, Post
-    std::int64_t value = 0;            // Reply
+    WindowQuery query;                  // FindWindow, FindWindows
+    WindowHandle handle;                // IsWindow, Send, Post
+    std::uint32_t message = 0;          // Send, Post
+    std::uint64_t wParam = 0;           // Send, Post
+    std::int64_t lParam = 0;            // Send, Post
+    std::optional<CopyData> copyData;   // Send, Post
+    std::int64_t value = 0;             // Reply
+    std::vector<WindowHandle> handles;  // Windows
 };
 
-// The whole frame, header included; nullopt when it would pass the cap.
+// The whole frame, header included; nullopt when it would pass the cap
+// (or a Windows frame lists more than kMaxFoundWindows).
 std::optional<QByteArray> encodeBusFrame(const BusFrame& frame);
 
 // Cutting frames out of a stream of bytes.

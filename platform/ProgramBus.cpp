@@ -178,6 +178,20 @@ struct ProgramBus::WindowList {
         }
         return {};
     }
+
+    std::vector<WindowHandle> findAll(const WindowQuery& query) {
+        std::vector<WindowHandle> found;
+        std::lock_guard guard(lock);
+        for (const Window& window : windows) {
+            if (found.size() == kMaxFoundWindows)
+                break;
+            if (query.matches(window.className, window.caption) &&
+                MessageDispatcher::instance().isLocalWindow(window.handle)) {
+                found.push_back(window.handle);
+            }
+        }
+        return found;
+    }
 };
 
 // The message codes other programs may bring in.
@@ -221,6 +235,25 @@ public:
         return std::nullopt;
     }
 
+    std::vector<BusAddress> findWindows(const WindowQuery& query) const {
+        BusFrame request;
+        request.kind = BusKind::FindWindows;
+        request.query = query;
+        std::vector<BusAddress> found;
+        for (const QString& endpoint : endpoints()) {
+            const auto reply = call(endpoint, request, true, BusKind::Windows);
+            if (!reply)
+                continue;
+            for (const WindowHandle handle : reply->handles) {
+                if (found.size() == kMaxFoundWindows)
+                    return found;
+                if (handle)
+                    found.push_back({endpoint, handle});
+            }
+        }
+        return found;
+    }
+
     std::optional<std::intptr_t> send(const BusAddress& to, std::uint32_t message,
                                       std::uintptr_t wParam, std::intptr_t lParam,
                                       const CopyData* copyData) const {
@@ -233,8 +266,8 @@ public:
 
     bool post(const BusAddress& to, std::uint32_t message, std::uintptr_t wParam,
               std::intptr_t lParam, const CopyData* copyData) const {
-        return call(to.endpoint,
-                    messageFrame(BusKind::Post, to, message, wParam, lParam, copyData), false)
+        return call(to.endpoint, messageFrame(BusKind::Post, to, message, wParam, lParam, copyData),
+                    false)
             .has_value();
     }
 
@@ -258,6 +291,17 @@ public:
     bool isRemoteWindow(WindowHandle target) override { return isWindow(addressOf(target)); }
 
 private:
+    // The endpoints' sockets in name order; none without a folder.
+    QStringList endpoints() const {
+        if (folder_.isEmpty())
+            return {};
+        QStringList paths =
+            QDir(folder_).entryList({kSocketPrefix + u'*'}, QDir::System | QDir::Files, QDir::Name);
+        for (QString& path : paths)
+            path.prepend(folder_);
+        return paths;
+    }
+
     static BusFrame messageFrame(BusKind kind, const BusAddress& to, std::uint32_t message,
                                  std::uintptr_t wParam, std::intptr_t lParam,
                                  const CopyData* copyData) {
@@ -277,8 +321,8 @@ private:
     // One connection per call: connect, write the frame, and for a call
     // that wants an answer read until a whole reply frame is there. Every
     // step is bounded by the call time-out.
-    std::optional<BusFrame> call(const QString& endpoint, BusFrame request,
-                                 bool awaitReply) const {
+    std::optional<BusFrame> call(const QString& endpoint, BusFrame request, bool awaitReply,
+                                 BusKind replyKind = BusKind::Reply) const {
         // Without a folder an endpoint's bare name would be looked for in
         // the working folder.
         if (folder_.isEmpty())
@@ -293,7 +337,7 @@ private:
         if (!awaitReply)
             return request;
         const auto reply = socket.readFrame();
-        if (!reply || reply->kind != BusKind::Reply || reply->requestId != request.requestId)
+        if (!reply || reply->kind != replyKind || reply->requestId != request.requestId)
             return std::nullopt;
         return reply;
     }
@@ -437,7 +481,8 @@ private:
             const BusFrameCut cut = cutBusFrame(connection.buffer);
             if (cut.status == BusFrameCut::Incomplete)
                 return;
-            if (cut.status == BusFrameCut::Invalid || cut.frame.kind == BusKind::Reply) {
+            if (cut.status == BusFrameCut::Invalid || cut.frame.kind == BusKind::Reply ||
+                cut.frame.kind == BusKind::Windows) {
                 drop(id);  // junk, an oversize frame, or an answer nobody asked for
                 return;
             }
@@ -452,6 +497,14 @@ private:
             case BusKind::FindWindow:
                 writeReply(id, frame.requestId, windows_->find(frame.query).value());
                 break;
+            case BusKind::FindWindows: {
+                BusFrame reply;
+                reply.kind = BusKind::Windows;
+                reply.requestId = frame.requestId;
+                reply.handles = windows_->findAll(frame.query);
+                writeFrame(id, reply);
+                break;
+            }
             case BusKind::IsWindow:
                 writeReply(id, frame.requestId, dispatcher.isLocalWindow(frame.handle));
                 break;
@@ -464,7 +517,8 @@ private:
                     writeReply(id, frame.requestId, 0);
                 }
                 break;
-            case BusKind::Reply:  // refused by readFrames
+            case BusKind::Reply:  // answers are refused by readFrames
+            case BusKind::Windows:
                 break;
         }
     }
@@ -508,15 +562,19 @@ private:
     }
 
     void writeReply(std::uint64_t id, std::uint32_t requestId, std::intptr_t value) {
-        auto found = connections_.find(id);
-        if (found == connections_.end())
-            return;
-        Connection& connection = found->second;
         BusFrame reply;
         reply.kind = BusKind::Reply;
         reply.requestId = requestId;
         reply.value = value;
-        if (auto bytes = encodeBusFrame(reply))
+        writeFrame(id, reply);
+    }
+
+    void writeFrame(std::uint64_t id, const BusFrame& frame) {
+        auto found = connections_.find(id);
+        if (found == connections_.end())
+            return;
+        Connection& connection = found->second;
+        if (auto bytes = encodeBusFrame(frame))
             connection.socket->write(*bytes);
         connection.idle->start(kIdleConnectionTimeout);
     }
@@ -601,6 +659,11 @@ void ProgramBus::removeWindow(WindowHandle handle) {
 std::optional<BusAddress> ProgramBus::findWindow(const WindowQuery& query) const {
     const std::shared_ptr<Caller> caller = caller_;
     return caller->findWindow(query);
+}
+
+std::vector<BusAddress> ProgramBus::findWindows(const WindowQuery& query) const {
+    const std::shared_ptr<Caller> caller = caller_;
+    return caller->findWindows(query);
 }
 
 std::optional<std::intptr_t> ProgramBus::send(const BusAddress& to, std::uint32_t message,

@@ -7,7 +7,7 @@
 // a window handle (whose high bits are that slot) tells which endpoint to
 // call. A program without a slot does not listen. The program's top-level
 // windows are listed with their class name and caption; another program
-// finds one by class, caption or both by asking every endpoint in the
+// finds one, or all, by class, caption or both by asking every endpoint in the
 // folder (sockets of programs that died are skipped), then sends it a
 // message (code, wParam, lParam and, for WM_COPYDATA, the record) and gets
 // the int result back, or posts it without waiting. Frames are in BusWire.h.
@@ -51,6 +51,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <QString>
 
@@ -106,6 +107,10 @@ public:
     // (this program's included) and each endpoint's windows in the order
     // they were added.
     std::optional<BusAddress> findWindow(const WindowQuery& query) const;
+    // Every matching live window in the same order, kMaxFoundWindows at
+    // most. An endpoint that cannot be reached or does not answer within the
+    // call time-out is left out.
+    std::vector<BusAddress> findWindows(const WindowQuery& query) const;
     // nullopt when the peer cannot be reached, refuses or does not answer in
     // time; 0 for a window that is gone or a code it does not accept.
     std::optional<std::intptr_t> send(const BusAddress& to, std::uint32_t message,

@@ -1,5 +1,7 @@
 #include "client/mainwnd/CMainFrame.h"
 
+#include <vector>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
@@ -75,6 +77,22 @@ QString titleOf(QObject* window) {
 bool titleMatches(const QString& title, const QString& caption, bool prefix) {
     return prefix ? title.startsWith(caption, Qt::CaseInsensitive)
                   : title.compare(caption, Qt::CaseInsensitive) == 0;
+}
+
+// The windows of other programs with the title; this program's own are
+// looked at directly.
+std::vector<platform::BusAddress> otherProgramsWindows(const platform::ProgramBus& bus,
+                                                       const QString& caption, bool prefix,
+                                                       std::uint32_t ownSlot) {
+    platform::WindowQuery query;
+    query.caption = caption;
+    query.captionMatch = prefix ? platform::CaptionMatch::BeginsIgnoringCase
+                                : platform::CaptionMatch::EqualIgnoringCase;
+    std::vector<platform::BusAddress> found = bus.findWindows(query);
+    std::erase_if(found, [ownSlot](const platform::BusAddress& window) {
+        return window.handle.slot() == ownSlot;
+    });
+    return found;
 }
 
 }  // namespace
@@ -675,15 +693,11 @@ void CMainFrame::CloseWindowsByCaption(const QString& caption) {
             titleMatches(widget->windowTitle(), caption, prefix))
             QMetaObject::invokeMethod(widget, &QWidget::close, Qt::QueuedConnection);
     }
-    // The bus matches whole titles or parts, never beginnings: the pickers
-    // are this program's own windows, found above.
-    if (m_parts->bus == nullptr || prefix)
+    if (m_parts->bus == nullptr)
         return;
-    platform::WindowQuery query;
-    query.caption = caption;
-    const std::optional<platform::BusAddress> found = m_parts->bus->findWindow(query);
-    if (found && found->handle.slot() != GetWindowHandle().slot())
-        m_parts->bus->post(*found, platform::WM_CLOSE, 0, 0);
+    for (const platform::BusAddress& window :
+         otherProgramsWindows(*m_parts->bus, caption, prefix, GetWindowHandle().slot()))
+        m_parts->bus->post(window, platform::WM_CLOSE, 0, 0);
 }
 
 bool CMainFrame::IsWindowCaptionPresent(const QString& caption) const {
@@ -698,9 +712,7 @@ bool CMainFrame::IsWindowCaptionPresent(const QString& caption) const {
             return true;
     if (m_parts->bus == nullptr)
         return false;
-    platform::WindowQuery query;
-    query.caption = caption;
-    return m_parts->bus->findWindow(query).has_value();
+    return !otherProgramsWindows(*m_parts->bus, caption, false, GetWindowHandle().slot()).empty();
 }
 
 // --- Link area ---

@@ -1,8 +1,10 @@
 #include <atomic>
 #include <csignal>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <ostream>
@@ -95,12 +97,37 @@ void makeStaleSocket(const QString& path) {
     ::close(fd);
 }
 
+// Windows a test lists on a bus in numbers; each is a live target.
+class ListedWindows {
+public:
+    WindowHandle add(ProgramBus& bus, const QString& className, const QString& caption) {
+        Listed& listed = windows_.emplace_back();
+        listed.registration = MessageDispatcher::instance().registerTarget(listed.window);
+        bus.addWindow(listed.registration.handle(), className, caption);
+        return listed.registration.handle();
+    }
+
+private:
+    struct Listed {
+        Window window;
+        WindowRegistration registration;
+    };
+    std::deque<Listed> windows_;
+};
+
+std::vector<WindowHandle> handlesOf(const std::vector<BusAddress>& found) {
+    std::vector<WindowHandle> handles;
+    for (const BusAddress& address : found)
+        handles.push_back(address.handle);
+    return handles;
+}
+
 
 WindowQuery byClass(const QString& name) {
-    return {name, std::nullopt, false};
+    return {name, std::nullopt, CaptionMatch::Exact};
 }
-WindowQuery byCaption(const QString& caption, bool part = false) {
-    return {std::nullopt, caption, part};
+WindowQuery byCaption(const QString& caption, CaptionMatch match = CaptionMatch::Exact) {
+    return {std::nullopt, caption, match};
 }
 
 }  // namespace
@@ -159,11 +186,13 @@ TEST_F(ProgramBusTest, WindowsAreFoundByClassCaptionOrBothAcrossEndpoints) {
     const std::vector<Case> cases = {
         {byClass(QStringLiteral("Tessaly_MainWnd")), atB, mainWindow.handle()},
         {byCaption(QStringLiteral("Ondrel Agent")), atB, agentWindow.handle()},
-        {{QStringLiteral("Tessaly_MainWnd"), QStringLiteral("메신저"), false},
+        {{QStringLiteral("Tessaly_MainWnd"), QStringLiteral("메신저"), CaptionMatch::Exact},
          atB,
          mainWindow.handle()},
-        {{QStringLiteral("Tessaly_MainWnd"), QStringLiteral("Ondrel Agent"), false}, {}, {}},
-        {byCaption(QStringLiteral("용자 선"), true), atA, pickerWindow.handle()},
+        {{QStringLiteral("Tessaly_MainWnd"), QStringLiteral("Ondrel Agent"), CaptionMatch::Exact},
+         {},
+         {}},
+        {byCaption(QStringLiteral("용자 선"), CaptionMatch::Part), atA, pickerWindow.handle()},
         {byCaption(QStringLiteral("용자 선")), {}, {}},
         {byClass(QStringLiteral("tessaly_mainwnd")), {}, {}},
         {{}, atA, pickerWindow.handle()},  // any window: endpoints in name order
@@ -191,6 +220,131 @@ TEST_F(ProgramBusTest, ChangedCaptionsRemovedAndDeadWindowsCount) {
     EXPECT_FALSE(a->findWindow(byClass(QStringLiteral("Tessaly_MainWnd"))));
     EXPECT_FALSE(a->isWindow({b->endpointPath(), gone}));
     EXPECT_EQ(a->send({b->endpointPath(), gone}, WM_USER, 1, 1), std::intptr_t{0});
+}
+
+TEST_F(ProgramBusTest, EveryMatchIsFoundOnEveryEndpointInNameOrderAndOrderAdded) {
+    ListedWindows more;
+    const WindowHandle secondPicker =
+        more.add(*a, QStringLiteral("Tessaly_Picker"), QStringLiteral("사용자 선택"));
+    const WindowHandle thirdPicker =
+        more.add(*b, QStringLiteral("Tessaly_Picker"), QStringLiteral("사용자 선택"));
+    const QString atA = a->endpointPath();
+    const QString atB = b->endpointPath();
+
+    // Asked from b, a's windows come first: endpoints in name order, this
+    // program's own endpoint included.
+    const auto pickers = b->findWindows(byClass(QStringLiteral("Tessaly_Picker")));
+    ASSERT_EQ(pickers.size(), 3u);
+    EXPECT_EQ(handlesOf(pickers),
+              (std::vector<WindowHandle>{pickerWindow.handle(), secondPicker, thirdPicker}));
+    EXPECT_EQ(pickers[0].endpoint, atA);
+    EXPECT_EQ(pickers[1].endpoint, atA);
+    EXPECT_EQ(pickers[2].endpoint, atB);
+
+    EXPECT_EQ(handlesOf(a->findWindows({})),
+              (std::vector<WindowHandle>{pickerWindow.handle(), secondPicker, mainWindow.handle(),
+                                         agentWindow.handle(), thirdPicker}));
+    EXPECT_TRUE(a->findWindows(byClass(QStringLiteral("Nobody"))).empty());
+
+    // Windows that went are not found, even where they are still listed.
+    b->removeWindow(agentWindow.handle());
+    mainWindow.reset();
+    EXPECT_EQ(handlesOf(a->findWindows(byClass(QStringLiteral("Tessaly_MainWnd")))),
+              std::vector<WindowHandle>{});
+    EXPECT_EQ(handlesOf(a->findWindows({})),
+              (std::vector<WindowHandle>{pickerWindow.handle(), secondPicker, thirdPicker}));
+}
+
+TEST_F(ProgramBusTest, EachWayOfComparingTheCaptionFindsItsWindows) {
+    ListedWindows listed;
+    std::map<QString, WindowHandle> handle;
+    for (const char* caption : {"Memo", "MEMO", "메모 Memo", "사용자 선택 >> 가",
+                                "사용자 선택_HIDE", "다른 사용자 선택", "Почта", "почта"}) {
+        const QString text = QString::fromUtf8(caption);
+        handle[text] = listed.add(*b, QStringLiteral("Tessaly_Test"), text);
+    }
+    handle[QStringLiteral("사용자 선택")] = pickerWindow.handle();  // on a, found first
+
+    struct Case {
+        const char* caption;
+        CaptionMatch match;
+        std::vector<const char*> found;  // captions, in the order found
+    };
+    const std::vector<Case> cases = {
+        {"Memo", CaptionMatch::Exact, {"Memo"}},
+        {"memo", CaptionMatch::Exact, {}},
+        {"emo", CaptionMatch::Part, {"Memo", "메모 Memo"}},
+        {"Memo", CaptionMatch::EqualIgnoringCase, {"Memo", "MEMO"}},
+        {"MEMO", CaptionMatch::EqualIgnoringCase, {"Memo", "MEMO"}},
+        {"Mem", CaptionMatch::EqualIgnoringCase, {}},
+        {"ПОЧТА", CaptionMatch::EqualIgnoringCase, {"Почта", "почта"}},
+        {"사용자 선택", CaptionMatch::EqualIgnoringCase, {"사용자 선택"}},
+        {"사용자 선택",
+         CaptionMatch::BeginsIgnoringCase,
+         {"사용자 선택", "사용자 선택 >> 가", "사용자 선택_HIDE"}},
+        {"mE", CaptionMatch::BeginsIgnoringCase, {"Memo", "MEMO"}},
+        {"Memo", CaptionMatch::BeginsIgnoringCase, {"Memo", "MEMO"}},
+        {"Memo!", CaptionMatch::BeginsIgnoringCase, {}},
+        {"선택", CaptionMatch::BeginsIgnoringCase, {}},
+    };
+    for (const Case& c : cases) {
+        const WindowQuery query = byCaption(QString::fromUtf8(c.caption), c.match);
+        std::vector<WindowHandle> expected;
+        for (const char* caption : c.found)
+            expected.push_back(handle.at(QString::fromUtf8(caption)));
+        EXPECT_EQ(handlesOf(a->findWindows(query)), expected)
+            << c.caption << " " << static_cast<int>(c.match);
+        // The first match alone, through the single search.
+        const auto first = a->findWindow(query);
+        EXPECT_EQ(first ? first->handle : WindowHandle(),
+                  expected.empty() ? WindowHandle() : expected.front())
+            << c.caption << " " << static_cast<int>(c.match);
+    }
+}
+
+TEST_F(ProgramBusTest, DeadAndSilentEndpointsAreLeftOutOfTheSearch) {
+    makeStaleSocket(folder + QStringLiteral("bus-0dead"));
+    // A socket that lets callers in but never reads or answers.
+    const int silent = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(silent, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(folder + QStringLiteral("bus-0silent"));
+    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(silent, 8), 0);
+
+    a->setCallTimeout(std::chrono::milliseconds(200));
+    const auto found = a->findWindows({});
+    ::close(silent);
+    EXPECT_EQ(handlesOf(found),
+              (std::vector<WindowHandle>{pickerWindow.handle(), mainWindow.handle(),
+                                         agentWindow.handle()}));
+    for (const BusAddress& window : found)
+        EXPECT_FALSE(window.endpoint.contains(QStringLiteral("bus-0")))
+            << window.endpoint.toStdString();
+}
+
+TEST_F(ProgramBusTest, ASearchFindsAtMostTheCapOfWindows) {
+    ListedWindows listed;
+    const WindowHandle atA = listed.add(*a, QStringLiteral("Tessaly_Note"), QStringLiteral("쪽지"));
+    std::vector<WindowHandle> atB;
+    for (std::size_t i = 0; i < kMaxFoundWindows + 5; ++i)
+        atB.push_back(listed.add(*b, QStringLiteral("Tessaly_Note"), QStringLiteral("쪽지")));
+    const auto firstOfB = [&](std::size_t count) {
+        return std::vector<WindowHandle>(atB.begin(), atB.begin() + static_cast<long>(count));
+    };
+
+    // One endpoint answers with its first windows up to the cap.
+    a->removeWindow(atA);
+    EXPECT_EQ(handlesOf(a->findWindows(byCaption(QStringLiteral("쪽지")))),
+              firstOfB(kMaxFoundWindows));
+    // The cap holds for the whole list too.
+    a->addWindow(atA, QStringLiteral("Tessaly_Note"), QStringLiteral("쪽지"));
+    std::vector<WindowHandle> expected{atA};
+    const auto restOfB = firstOfB(kMaxFoundWindows - 1);
+    expected.insert(expected.end(), restOfB.begin(), restOfB.end());
+    EXPECT_EQ(handlesOf(b->findWindows(byClass(QStringLiteral("Tessaly_Note")))), expected);
 }
 
 TEST_F(ProgramBusTest, CopyDataAndPrivateMessagesAreHandledOnTheOwnerThreadDuringTheCall) {
@@ -279,6 +433,9 @@ TEST_F(ProgramBusTest, JunkAndOversizeFramesDropTheConnectionAndTheEndpointServe
     };
     BusFrame reply;
     reply.kind = BusKind::Reply;
+    BusFrame windows;
+    windows.kind = BusKind::Windows;
+    windows.handles = {mainWindow.handle()};
     const std::vector<QByteArray> junk = {
         QByteArray::fromHex("ffffffff"),                        // length far over the cap
         QByteArray::fromHex("00100001") + QByteArray(16, 'x'),  // just over the cap
@@ -286,6 +443,7 @@ TEST_F(ProgramBusTest, JunkAndOversizeFramesDropTheConnectionAndTheEndpointServe
         frameOf(QByteArray::fromHex("7f00000001")),             // unknown kind
         frameOf(QByteArray::fromHex("01000000010100001000")),   // text past the frame
         *encodeBusFrame(reply),                                 // an answer nobody asked for
+        *encodeBusFrame(windows),                               // a list nobody asked for
         QByteArray("GET / HTTP/1.1\r\n\r\n"),
     };
     for (std::size_t i = 0; i < junk.size(); ++i) {
@@ -525,7 +683,8 @@ TEST(BusWireTest, EveryKindRoundTrips) {
     BusFrame find;
     find.kind = BusKind::FindWindow;
     find.requestId = 0xFFFFFFFF;
-    find.query = {QStringLiteral("Tessaly_MainWnd"), QStringLiteral("사용자 선택"), true};
+    find.query = {QStringLiteral("Tessaly_MainWnd"), QStringLiteral("사용자 선택"),
+                  CaptionMatch::Part};
     BusFrame send;
     send.kind = BusKind::Send;
     send.requestId = 2;
@@ -541,8 +700,18 @@ TEST(BusWireTest, EveryKindRoundTrips) {
     BusFrame reply;
     reply.kind = BusKind::Reply;
     reply.value = -1;
+    BusFrame findAll;
+    findAll.kind = BusKind::FindWindows;
+    findAll.requestId = 3;
+    findAll.query = {std::nullopt, QStringLiteral("사용자 선택"), CaptionMatch::BeginsIgnoringCase};
+    BusFrame windows;
+    windows.kind = BusKind::Windows;
+    windows.requestId = 3;
+    windows.handles = {WindowHandle::make(1, 1), WindowHandle::make(127, 0xFFFFFF)};
+    BusFrame noWindows = windows;
+    noWindows.handles.clear();
 
-    for (const BusFrame& frame : {find, send, post, reply}) {
+    for (const BusFrame& frame : {find, send, post, reply, findAll, windows, noWindows}) {
         const auto bytes = encodeBusFrame(frame);
         ASSERT_TRUE(bytes);
         const BusFrameCut cut = cutBusFrame(*bytes + QByteArray("rest"));
@@ -553,12 +722,13 @@ TEST(BusWireTest, EveryKindRoundTrips) {
         EXPECT_EQ(got.requestId, frame.requestId);
         EXPECT_EQ(got.query.className, frame.query.className);
         EXPECT_EQ(got.query.caption, frame.query.caption);
-        EXPECT_EQ(got.query.captionIsPart, frame.query.captionIsPart);
+        EXPECT_EQ(got.query.captionMatch, frame.query.captionMatch);
         EXPECT_EQ(got.handle, frame.handle);
         EXPECT_EQ(got.message, frame.message);
         EXPECT_EQ(got.wParam, frame.wParam);
         EXPECT_EQ(got.lParam, frame.lParam);
         EXPECT_EQ(got.value, frame.value);
+        EXPECT_EQ(got.handles, frame.handles);
         ASSERT_EQ(got.copyData.has_value(), frame.copyData.has_value());
         if (got.copyData) {
             EXPECT_EQ(got.copyData->code, frame.copyData->code);
@@ -570,6 +740,71 @@ TEST(BusWireTest, EveryKindRoundTrips) {
                                                          "81"
                                                          "00000000"
                                                          "ffffffffffffffff"));
+    EXPECT_EQ(encodeBusFrame(windows)->toHex(), QByteArray("00000019"
+                                                           "82"
+                                                           "00000003"
+                                                           "00000002"
+                                                           "0000000001000001"
+                                                           "000000007fffffff"));
+}
+
+TEST(BusWireTest, EachWayOfComparingCaptionsHasItsFlag) {
+    // FindWindows, request 1, the flags, an empty class and the caption "a".
+    const auto bodyWithFlags = [](std::uint8_t flags) {
+        return QByteArray::fromHex("0500000001") + QByteArray(1, static_cast<char>(flags)) +
+               QByteArray::fromHex("00000000") + QByteArray::fromHex("0000000161");
+    };
+    struct Case {
+        std::uint8_t flags;
+        std::optional<CaptionMatch> match;  // nullopt: the frame is refused
+    };
+    const std::vector<Case> cases = {
+        {0x02, CaptionMatch::Exact},
+        {0x06, CaptionMatch::Part},
+        {0x0a, CaptionMatch::EqualIgnoringCase},
+        {0x12, CaptionMatch::BeginsIgnoringCase},
+        {0x0e, std::nullopt},  // two ways at once
+        {0x1a, std::nullopt},
+        {0x16, std::nullopt},
+        {0x22, std::nullopt},  // an unknown flag
+    };
+    for (const Case& c : cases) {
+        const auto frame = decodeBusBody(bodyWithFlags(c.flags));
+        ASSERT_EQ(frame.has_value(), c.match.has_value()) << int{c.flags};
+        if (!frame)
+            continue;
+        EXPECT_EQ(frame->query.captionMatch, *c.match) << int{c.flags};
+        EXPECT_EQ(frame->query.caption, QStringLiteral("a"));
+        EXPECT_FALSE(frame->query.className.has_value());
+        BusFrame again;
+        again.kind = BusKind::FindWindows;
+        again.requestId = 1;
+        again.query = frame->query;
+        EXPECT_EQ(encodeBusFrame(again)->mid(kBusFrameHeaderBytes), bodyWithFlags(c.flags))
+            << int{c.flags};
+    }
+}
+
+TEST(BusWireTest, AListOfWindowsIsBoundedByTheCapAndItsFrame) {
+    BusFrame windows;
+    windows.kind = BusKind::Windows;
+    windows.handles.assign(kMaxFoundWindows, WindowHandle::make(2, 9));
+    const auto full = encodeBusFrame(windows);
+    ASSERT_TRUE(full);
+    EXPECT_EQ(decodeBusBody(full->mid(kBusFrameHeaderBytes))->handles.size(), kMaxFoundWindows);
+    windows.handles.push_back(WindowHandle::make(2, 10));
+    EXPECT_FALSE(encodeBusFrame(windows));
+
+    const auto listOf = [](const char* countHex, int handles) {
+        return QByteArray::fromHex("8200000001") + QByteArray::fromHex(countHex) +
+               QByteArray(handles * 8, '\x01');
+    };
+    EXPECT_TRUE(decodeBusBody(listOf("00000002", 2)));
+    EXPECT_FALSE(decodeBusBody(listOf("00000401", 1025)));  // one over the cap
+    EXPECT_FALSE(decodeBusBody(listOf("ffffffff", 2)));
+    EXPECT_FALSE(decodeBusBody(listOf("00000003", 2)));  // a handle short
+    EXPECT_FALSE(decodeBusBody(listOf("00000002", 3)));  // a handle too many
+    EXPECT_FALSE(decodeBusBody(listOf("00000002", 2).left(20)));
 }
 
 TEST(BusWireTest, TruncatedPaddedOrMalformedBodiesAreRejected) {
@@ -657,7 +892,8 @@ protected:
 };
 
 TEST_F(ProgramBusPeerTest, AnotherProgramIsFoundSubscribedToAndAnswersThroughHandles) {
-    const auto found = bus->findWindow(byCaption(QStringLiteral("Ondrel Agent"), true));
+    const auto found =
+        bus->findWindow(byCaption(QStringLiteral("Ondrel Agent"), CaptionMatch::Part));
     ASSERT_TRUE(found);
     EXPECT_EQ(found->handle, peerWindow);
     EXPECT_NE(found->handle.slot(), MessageDispatcher::programSlot());

@@ -4,15 +4,21 @@
 // clock, the requests of other programs, the link area, the saved position,
 // closing windows by title and the desktop's power events.
 
+#include <algorithm>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QMenu>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -39,12 +45,15 @@
 #include "core/ClientMessages.h"
 #include "core/ClientServices.h"
 #include "core/LinkPacketHandler.h"
+#include "platform/BusWire.h"
 #include "platform/Clock.h"
 #include "platform/Folders.h"
 #include "platform/MessageDispatcher.h"
+#include "platform/ProgramBus.h"
 #include "platform/ScriptedPrompt.h"
 #include "platform/TimerSource.h"
 #include "skin/CSkinBitmapButton.h"
+#include "tests/platform/TestThreads.h"
 #include "tests/servers/messenger/MessengerServer.h"
 #include "tests/servers/messenger/OrganisationFile.h"
 
@@ -142,6 +151,90 @@ QStringList statusTexts(const QWidget& page) {
     return texts;
 }
 
+// Another program's endpoint on the bus, answering as that program would:
+// it lists windows and records the messages posted to them. It runs on a
+// thread of its own, since a caller waiting for it handles no socket events.
+class OtherProgramEndpoint {
+public:
+    using Post = std::pair<WindowHandle, std::uint32_t>;
+
+    explicit OtherProgramEndpoint(const QString& path) {
+        thread_.run([this, path] {
+            server_ = new QLocalServer;
+            listening_ = server_->listen(path);
+            QObject::connect(server_, &QLocalServer::newConnection, server_, [this] {
+                while (QLocalSocket* socket = server_->nextPendingConnection())
+                    serve(socket);
+            });
+        });
+    }
+    ~OtherProgramEndpoint() {
+        thread_.run([this] { delete server_; });
+    }
+
+    bool isListening() const { return listening_; }
+    void add(WindowHandle handle, const QString& caption) {
+        std::lock_guard guard(lock_);
+        windows_.push_back({handle, caption});
+    }
+    std::vector<Post> posted() {
+        std::lock_guard guard(lock_);
+        return posted_;
+    }
+
+private:
+    struct Window {
+        WindowHandle handle;
+        QString caption;
+    };
+
+    void serve(QLocalSocket* socket) {
+        QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
+            const BusFrameCut cut = cutBusFrame(socket->peek(socket->bytesAvailable()));
+            if (cut.status != BusFrameCut::Complete)
+                return;
+            socket->read(cut.consumed);
+            if (auto reply = answer(cut.frame))
+                socket->write(*encodeBusFrame(*reply));
+        });
+    }
+
+    std::optional<BusFrame> answer(const BusFrame& request) {
+        std::lock_guard guard(lock_);
+        BusFrame reply;
+        reply.requestId = request.requestId;
+        reply.kind = BusKind::Reply;
+        switch (request.kind) {
+            case BusKind::FindWindows:
+                reply.kind = BusKind::Windows;
+                for (const Window& window : windows_)
+                    if (request.query.matches(QStringLiteral("Other"), window.caption))
+                        reply.handles.push_back(window.handle);
+                return reply;
+            case BusKind::FindWindow:
+                for (const Window& window : windows_)
+                    if (request.query.matches(QStringLiteral("Other"), window.caption)) {
+                        reply.value = window.handle.value();
+                        break;
+                    }
+                return reply;
+            case BusKind::Post:
+                posted_.emplace_back(request.handle, request.message);
+                return std::nullopt;
+            default:
+                return reply;
+        }
+    }
+
+    platform::test::OwnerThread thread_;
+    QLocalServer* server_ = nullptr;  // lives on thread_
+    bool listening_ = false;
+    std::mutex lock_;  // guards windows_ and posted_
+    std::vector<Window> windows_;
+    std::vector<Post> posted_;
+};
+
 int countPixelsUnlike(const QImage& image, const QRect& area, QRgb colour) {
     int count = 0;
     for (int y = area.top(); y <= area.bottom(); ++y)
@@ -202,7 +295,7 @@ protected:
 
     // The frame as the program makes it: created, skinned, logged out, shown.
     void makeFrame() {
-        frame = new CMainFrame(nullptr, configPath, passwords);
+        frame = new CMainFrame(frameBus.get(), configPath, passwords);
         ASSERT_TRUE(frame->Create());
         QString error;
         ASSERT_TRUE(frame->InitializeSkin(QStringLiteral("01"), error, nullptr, false))
@@ -263,6 +356,7 @@ protected:
     CClientSocketIOAgent& agent = CClientSocketIOAgent::Instance();
     LinkPacketHandler handler{agent};
     QPointer<CMainFrame> frame;
+    std::unique_ptr<ProgramBus> frameBus;  // outlives the frame, which TearDown deletes
 };
 
 TEST_F(CMainFrameTest, ShowsTheLoginPageLoggedOutAndTheMainViewLoggedIn) {
@@ -650,6 +744,42 @@ TEST_F(CMainFrameTest, OtherCaptionsAreWholeTitlesInAnyCase) {
     EXPECT_EQ(longer.closes, 0);
     EXPECT_EQ(groupMessage.closes, 1);
     EXPECT_EQ(weather.closes, 1);
+}
+
+TEST_F(CMainFrameTest, OtherProgramsWindowsAreClosedByTitleInAnyCaseAndPickersByTheirBeginning) {
+    setting("OtherAppCaptionInfo", "CHAT_CLIENT_CAPTION_TEXT", "Moothall Chat");
+    const QString busFolder = data.filePath(QStringLiteral("run"));
+    frameBus = std::make_unique<ProgramBus>(busFolder, QStringLiteral("frame"));
+    ASSERT_TRUE(frameBus->isListening());
+    ASSERT_NO_FATAL_FAILURE(makeFrame());
+    OtherProgramEndpoint other(busFolder + QStringLiteral("/bus-other"));
+    ASSERT_TRUE(other.isListening());
+    const std::uint32_t otherSlot = frame->GetWindowHandle().slot() == 77 ? 78 : 77;
+    const WindowHandle picker = WindowHandle::make(otherSlot, 1);
+    const WindowHandle chat = WindowHandle::make(otherSlot, 2);
+    const WindowHandle notAPicker = WindowHandle::make(otherSlot, 3);
+    const WindowHandle longerTitle = WindowHandle::make(otherSlot, 4);
+    // Listed by the other endpoint but of this program's slot: this program
+    // looks at its own windows directly.
+    const WindowHandle ours = WindowHandle::make(frame->GetWindowHandle().slot(), 0xFFFFF0);
+    other.add(picker, QStringLiteral("사용자 선택 >> 대화 상대 초대"));
+    other.add(chat, QStringLiteral("MOOTHALL CHAT"));
+    other.add(notAPicker, QStringLiteral("다른 사용자 선택"));
+    other.add(longerTitle, QStringLiteral("Moothall Chat 2"));
+    other.add(ours, QStringLiteral("사용자 선택"));
+
+    EXPECT_TRUE(frame->IsWindowCaptionPresent(QStringLiteral("moothall chat")));
+    EXPECT_FALSE(frame->IsWindowCaptionPresent(QStringLiteral("Moothall")));
+    EXPECT_FALSE(frame->IsWindowCaptionPresent(QStringLiteral("사용자 선택")));  // ours only
+
+    CQuarrowMessengerApp::Instance().SetLoginState(CQuarrowMessengerApp::kLoggedIn);
+    frame->Logout(true, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other.posted().size() >= 2; }, kWaitMs));
+    QTest::qWait(100);  // room for a post that should not come
+    std::vector<OtherProgramEndpoint::Post> posted = other.posted();
+    std::sort(posted.begin(), posted.end());
+    EXPECT_EQ(posted, (std::vector<OtherProgramEndpoint::Post>{{picker, platform::WM_CLOSE},
+                                                               {chat, platform::WM_CLOSE}}));
 }
 
 struct PowerCase {

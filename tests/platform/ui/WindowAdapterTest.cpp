@@ -43,7 +43,7 @@ struct Counter : MessageTarget {
 };
 
 WindowQuery byCaption(const QString& caption) {
-    return {std::nullopt, caption, false};
+    return {std::nullopt, caption, CaptionMatch::Exact};
 }
 
 }  // namespace
@@ -69,7 +69,7 @@ TEST_F(WindowAdapterTest, AWidgetIsRegisteredListedFollowedByItsTitleAndTakenOff
     ASSERT_FALSE(handle.isNull());
     EXPECT_TRUE(isWindow(handle));
 
-    const auto found = other->findWindow({kClass, QStringLiteral("메신저"), false});
+    const auto found = other->findWindow({kClass, QStringLiteral("메신저"), CaptionMatch::Exact});
     ASSERT_TRUE(found);
     EXPECT_EQ(found->handle, handle);
     EXPECT_EQ(other->send(*found, WM_USER, 41, 0), std::intptr_t{42});
@@ -82,7 +82,7 @@ TEST_F(WindowAdapterTest, AWidgetIsRegisteredListedFollowedByItsTitleAndTakenOff
     window.reset();
     EXPECT_FALSE(isWindow(handle));
     EXPECT_EQ(sendMessage(handle, WM_USER, 1), 0);
-    EXPECT_FALSE(other->findWindow({kClass, std::nullopt, false}));
+    EXPECT_FALSE(other->findWindow({kClass, std::nullopt, CaptionMatch::Exact}));
 }
 
 TEST_F(WindowAdapterTest, AWindowDestroyedBeforeItsAdapterTakesItsRegistrationAlong) {
@@ -98,14 +98,15 @@ TEST_F(WindowAdapterTest, AWindowDestroyedBeforeItsAdapterTakesItsRegistrationAl
     window.reset();
     EXPECT_TRUE(adapter.handle().isNull());
     EXPECT_FALSE(isWindow(handle));
-    EXPECT_FALSE(other->findWindow({QStringLiteral("Tessaly_Note"), std::nullopt, false}));
+    EXPECT_FALSE(
+        other->findWindow({QStringLiteral("Tessaly_Note"), std::nullopt, CaptionMatch::Exact}));
     EXPECT_EQ(target.count, 1);
 }
 
 TEST_F(WindowAdapterTest, WithoutABusTheWindowStillHasItsHandle) {
     MainWindow window(nullptr);
     EXPECT_EQ(sendMessage(window.handle(), WM_USER, 1), 2);
-    EXPECT_FALSE(other->findWindow({kClass, std::nullopt, false}));
+    EXPECT_FALSE(other->findWindow({kClass, std::nullopt, CaptionMatch::Exact}));
 }
 
 TEST(WindowAdapterList, ListsTheAdaptedWindowsInOrderUntilTheyGo) {
