@@ -25,6 +25,12 @@ int runTests(int argc, char** argv) {
         if (runtime->isValid())
             qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime->path()));
     }
+    // Settings that live in the user's configuration folder (the registry
+    // store among them) go to a private one too, so that tests running side
+    // by side, and the user's own client, never see each other's values.
+    QTemporaryDir configuration;
+    if (configuration.isValid())
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(configuration.path()));
     Application app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
