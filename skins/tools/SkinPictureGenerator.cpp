@@ -41,9 +41,10 @@ struct Picture {
 // Which outer edges of a frame piece carry the dark outline.
 enum Edge { kLeft = 1, kTop = 2, kRight = 4, kBottom = 8 };
 
-void drawOutline(QPainter& painter, const QRect& area, int edges) {
+void drawOutline(QPainter& painter, const QRect& area, int edges,
+                 const QColor& colour = kBorderLine) {
     painter.setPen(Qt::NoPen);
-    painter.setBrush(kBorderLine);
+    painter.setBrush(colour);
     if (edges & kLeft)
         painter.drawRect(area.left(), area.top(), 1, area.height());
     if (edges & kTop)
@@ -284,16 +285,7 @@ Drawing tabFace(Face face, bool selected, TabSide side) {
 Drawing viewEdge(int edges) {
     return [edges](QPainter& painter, const QRect& area) {
         painter.fillRect(area, QColor(0xf6, 0xf9, 0xfd));
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(kBorder);
-        if (edges & kLeft)
-            painter.drawRect(area.left(), area.top(), 1, area.height());
-        if (edges & kTop)
-            painter.drawRect(area.left(), area.top(), area.width(), 1);
-        if (edges & kRight)
-            painter.drawRect(area.right(), area.top(), 1, area.height());
-        if (edges & kBottom)
-            painter.drawRect(area.left(), area.bottom(), area.width(), 1);
+        drawOutline(painter, area, edges, kBorder);
     };
 }
 
