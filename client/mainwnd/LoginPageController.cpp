@@ -161,11 +161,14 @@ void LoginPageController::login(bool withMessageBoxes) {
     writeAppInfo("LAST_LOGIN_ID", userId);
     keepPassword(userId, password);
 
+    // The server greets as soon as the connection stands, and this thread
+    // answers that greeting while it still waits for the connect to return:
+    // what the answer reads must be in place before the connect starts.
+    answerReceived_ = false;
+    CMyInfo_::SetUserId(userId);
+    CMyInfo_::SetPassword(password);
     if (agent.ConnectClientSocket()) {
-        answerReceived_ = false;
         view_.setStatusText(text("메신저 서버에 연결되었습니다!"), QString());
-        CMyInfo_::SetUserId(userId);
-        CMyInfo_::SetPassword(password);
         setTimer(kConnectWaitTimer, 3000);
     } else {
         failAttempt();
