@@ -231,6 +231,11 @@ TEST_F(LoginPageControllerTest, AGreetingThatArrivesBeforeTheConnectReturnsIsAns
     view.pw = QStringLiteral("1234");
     controller->login(true);
     ASSERT_TRUE(hold.answeredWhileHeld) << view.history.join(u'|').toStdString();
+    // The status tells the steps in their order all the same.
+    EXPECT_EQ(view.history.mid(0, 3),
+              (QStringList{text("로그인하고 있습니다."), text("메신저 서버에 연결되었습니다!"),
+                           text("사용자 정보를 전송하고 있습니다.")}))
+        << view.history.join(u'|').toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !server->received(0).isEmpty(); }, kWaitMs));
     EXPECT_TRUE(server->received(0).startsWith("kimmj\t1234"))
         << server->received(0).left(60).constData();
