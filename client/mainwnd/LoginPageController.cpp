@@ -161,11 +161,15 @@ void LoginPageController::login(bool withMessageBoxes) {
     writeAppInfo("LAST_LOGIN_ID", userId);
     keepPassword(userId, password);
 
+    // The server greets as soon as the connection stands, and this thread
+    // answers that greeting while it still waits for the connect to return:
+    // what the answer reads must be in place before the connect starts.
+    answerReceived_ = false;
+    connectedShown_ = false;
+    CMyInfo_::SetUserId(userId);
+    CMyInfo_::SetPassword(password);
     if (agent.ConnectClientSocket()) {
-        answerReceived_ = false;
-        view_.setStatusText(text("메신저 서버에 연결되었습니다!"), QString());
-        CMyInfo_::SetUserId(userId);
-        CMyInfo_::SetPassword(password);
+        showConnected();
         setTimer(kConnectWaitTimer, 3000);
     } else {
         failAttempt();
@@ -244,8 +248,18 @@ void LoginPageController::onLoginPacket(std::uintptr_t step) {
     }
 }
 
+// A greeting answered before the connect returned came over a connection
+// that stands: the status says so first, in the order of the steps.
+void LoginPageController::showConnected() {
+    if (connectedShown_)
+        return;
+    connectedShown_ = true;
+    view_.setStatusText(text("메신저 서버에 연결되었습니다!"), QString());
+}
+
 void LoginPageController::sendLoginRequest() {
     answerReceived_ = true;
+    showConnected();
     view_.setStatusText(text("사용자 정보를 전송하고 있습니다."), QString());
     refusal_ = 0;
     app().GetMDFolder(QString(), QString());

@@ -69,6 +69,7 @@ private:
     void onLoginPacket(std::uintptr_t step);
     void onTimer(std::uintptr_t timerId);
     void sendLoginRequest();
+    void showConnected();
     void onConnectWait();
     void showLoginError();
     void onAutoLoginTimer();
@@ -90,6 +91,7 @@ private:
     // The last attempt's password, for the reconnect; never written anywhere.
     QString lastPassword_;
     bool answerReceived_ = false;
+    bool connectedShown_ = false;      // the attempt's "connected" status is up
     std::int64_t countdownStart_ = 0;  // seconds since 1970; 0 = no countdown
     int refusal_ = 0;                  // 0 none, -1 no such user, -2 wrong password
     int attempts_ = 0;

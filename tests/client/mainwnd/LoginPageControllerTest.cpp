@@ -1,3 +1,4 @@
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -20,8 +21,10 @@
 #include "core/LinkPacketHandler.h"
 #include "platform/Clock.h"
 #include "platform/Folders.h"
+#include "platform/LocalEventWait.h"
 #include "platform/MessageDispatcher.h"
 #include "platform/TimerSource.h"
+#include "platform/WindowMessages.h"
 #include "tests/servers/messenger/MessengerServer.h"
 #include "tests/servers/messenger/OrganisationFile.h"
 
@@ -76,8 +79,37 @@ public:
     void save(const QString& userId, const QString& password) override {
         saved.insert(userId, password);
     }
-    void forget(const QString& userId) override { saved.remove(userId); }
+    void forget(const QString& userId) override {
+        saved.remove(userId);
+        if (onForget)
+            onForget();
+    }
     QMap<QString, QString> saved;
+    std::function<void()> onForget;  // runs just before the login connects
+};
+
+// A window of the test's thread whose message holds the thread in a wait
+// that handles sent messages until the page has answered the server's
+// greeting: sent during the connect's wait, it makes the greeting arrive
+// before the connect has returned, as a loaded machine can.
+class GreetingHold : public MessageTarget {
+public:
+    explicit GreetingHold(const FakeView& view) : view_(view) {}
+    std::intptr_t handleMessage(std::uint32_t, std::uintptr_t, std::intptr_t) override {
+        LocalEventWait wait;
+        const QDeadlineTimer bound(kWaitMs);
+        while (!greetingAnswered() && !bound.hasExpired())
+            wait.wait([] { return false; }, QDeadlineTimer(10));
+        answeredWhileHeld = greetingAnswered();
+        return 0;
+    }
+    bool answeredWhileHeld = false;
+
+private:
+    bool greetingAnswered() const {
+        return view_.history.contains(text("사용자 정보를 전송하고 있습니다."));
+    }
+    const FakeView& view_;
 };
 
 // Stands for the main frame's windows, which the login's completion tells.
@@ -186,6 +218,28 @@ TEST_F(LoginPageControllerTest, AManualLoginSendsIdTabPasswordAndRecordsTheRecen
     EXPECT_EQ(CRegistry::GetValue(QStringLiteral("RecentlyUserId")), QStringLiteral("kimmj\t"));
     EXPECT_TRUE(configBytes().contains("LAST_LOGIN_ID=kimmj"));
     EXPECT_TRUE(view.messageBoxes.isEmpty());
+}
+
+TEST_F(LoginPageControllerTest, AGreetingThatArrivesBeforeTheConnectReturnsIsAnsweredWithTheLogin) {
+    GreetingHold hold(view);
+    const WindowRegistration holdWindow = MessageDispatcher::instance().registerTarget(hold);
+    passwords.onForget = [&] {
+        ASSERT_TRUE(MessageDispatcher::instance().sendMessageCallback(holdWindow.handle(), WM_USER,
+                                                                      0, 0, [](std::intptr_t) {}));
+    };
+    view.id = QStringLiteral("kimmj");
+    view.pw = QStringLiteral("1234");
+    controller->login(true);
+    ASSERT_TRUE(hold.answeredWhileHeld) << view.history.join(u'|').toStdString();
+    // The status tells the steps in their order all the same.
+    EXPECT_EQ(view.history.mid(0, 3),
+              (QStringList{text("로그인하고 있습니다."), text("메신저 서버에 연결되었습니다!"),
+                           text("사용자 정보를 전송하고 있습니다.")}))
+        << view.history.join(u'|').toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !server->received(0).isEmpty(); }, kWaitMs));
+    EXPECT_TRUE(server->received(0).startsWith("kimmj\t1234"))
+        << server->received(0).left(60).constData();
+    EXPECT_TRUE(loggedIn()) << view.history.join(u'|').toStdString();
 }
 
 TEST_F(LoginPageControllerTest, ThePasswordIsNeverWrittenToTheSettingsFile) {
