@@ -32,6 +32,7 @@
 #include "platform/MessageDispatcher.h"
 #include "platform/TimerSource.h"
 #include "skin/CSkinManager.h"
+#include "tests/client/mainwnd/ClientTestDoubles.h"
 #include "tests/servers/messenger/MessengerServer.h"
 #include "tests/servers/messenger/OrganisationFile.h"
 
@@ -66,31 +67,6 @@ public:
     QStringList calls;
     QPoint movedFrom;
     QRect skinBeside;
-};
-
-class MemoryPasswordStore : public LoginPagePasswordStore {
-public:
-    QString load(const QString& userId) override { return saved.value(userId); }
-    void save(const QString& userId, const QString& password) override {
-        saved.insert(userId, password);
-    }
-    void forget(const QString& userId) override { saved.remove(userId); }
-    QMap<QString, QString> saved;
-};
-
-class QuietWindow : public MessageTarget {
-public:
-    std::intptr_t handleMessage(std::uint32_t, std::uintptr_t, std::intptr_t) override { return 0; }
-};
-
-struct ClientWindows : MainWindowServices {
-    WindowHandle mainFrame() override { return frameWindow.handle(); }
-    WindowHandle mainView() override { return viewWindow.handle(); }
-    WindowHandle loginView() override { return login; }
-    WindowHandle login;
-    QuietWindow frame, view;
-    WindowRegistration frameWindow = MessageDispatcher::instance().registerTarget(frame);
-    WindowRegistration viewWindow = MessageDispatcher::instance().registerTarget(view);
 };
 
 }  // namespace
@@ -187,8 +163,8 @@ protected:
     ManualTimerSource timers{clock};
     std::unique_ptr<MessengerServer> server;
     RecordingHost host;
-    MemoryPasswordStore passwords;
-    ClientWindows windows;
+    clienttest::MemoryPasswordStore passwords;
+    clienttest::ClientWindows windows;
     CClientSocketIOAgent& agent = CClientSocketIOAgent::Instance();
     LinkPacketHandler handler{agent};
     std::unique_ptr<QWidget> frame;

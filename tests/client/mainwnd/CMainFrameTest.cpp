@@ -53,6 +53,7 @@
 #include "platform/ScriptedPrompt.h"
 #include "platform/TimerSource.h"
 #include "skin/CSkinBitmapButton.h"
+#include "tests/client/mainwnd/ClientTestDoubles.h"
 #include "tests/platform/TestThreads.h"
 #include "tests/servers/messenger/MessengerServer.h"
 #include "tests/servers/messenger/OrganisationFile.h"
@@ -66,16 +67,6 @@ constexpr int kWaitMs = 20000;
 const QString kUser = QStringLiteral("kimmj");
 const QString kPassword = QStringLiteral("1234");
 const QString kPleaseLogIn = QStringLiteral("로그인을 하여 주시기 바랍니다.");
-
-class MemoryPasswordStore : public LoginPagePasswordStore {
-public:
-    QString load(const QString& userId) override { return saved.value(userId); }
-    void save(const QString& userId, const QString& password) override {
-        saved.insert(userId, password);
-    }
-    void forget(const QString& userId) override { saved.remove(userId); }
-    QMap<QString, QString> saved;
-};
 
 // Records the messages a window of this program is sent or posted.
 class RecordingWindow : public MessageTarget {
@@ -352,7 +343,7 @@ protected:
     ManualTimerSource timers{clock};
     ScriptedPrompt prompts;
     std::unique_ptr<MessengerServer> server;
-    MemoryPasswordStore passwords;
+    clienttest::MemoryPasswordStore passwords;
     CClientSocketIOAgent& agent = CClientSocketIOAgent::Instance();
     LinkPacketHandler handler{agent};
     QPointer<CMainFrame> frame;

@@ -36,6 +36,7 @@
 #include "platform/TimerSource.h"
 #include "platform/WindowMessages.h"
 #include "skin/CSkinManager.h"
+#include "tests/client/mainwnd/ClientTestDoubles.h"
 #include "tests/client/mainwnd/RecordingMainViewHost.h"
 #include "tests/servers/messenger/MessengerServer.h"
 #include "tests/servers/messenger/OrganisationFile.h"
@@ -513,26 +514,6 @@ protected:
         bool isMainFrameCreated() const override { return true; }
         QStringList boxes;
     };
-    class NoPasswords : public LoginPagePasswordStore {
-    public:
-        QString load(const QString&) override { return {}; }
-        void save(const QString&, const QString&) override {}
-        void forget(const QString&) override {}
-    };
-    class QuietWindow : public MessageTarget {
-    public:
-        std::intptr_t handleMessage(std::uint32_t, std::uintptr_t, std::intptr_t) override {
-            return 0;
-        }
-    };
-    struct ClientWindows : MainWindowServices {
-        WindowHandle mainFrame() override { return frameWindow.handle(); }
-        WindowHandle mainView() override { return view; }
-        WindowHandle loginView() override { return login; }
-        WindowHandle view, login;
-        QuietWindow frame;
-        WindowRegistration frameWindow = MessageDispatcher::instance().registerTarget(frame);
-    };
 
     void SetUp() override {
         MainViewFixture::SetUp();
@@ -610,8 +591,8 @@ protected:
 
     std::unique_ptr<MessengerServer> server;
     SilentLoginPage page;
-    NoPasswords passwords;
-    ClientWindows windows;
+    clienttest::MemoryPasswordStore passwords;
+    clienttest::ClientWindows windows;
     CClientSocketIOAgent& agent = CClientSocketIOAgent::Instance();
     LinkPacketHandler handler{agent};
     std::unique_ptr<LoginPageController> controller;

@@ -20,6 +20,7 @@
 #include "client/mainwnd/MainFramePlacement.h"
 #include "skin/CJSkinFrameWnd.h"
 #include "skin/CSkinManager.h"
+#include "tests/client/mainwnd/ClientTestDoubles.h"
 #include "tests/client/mainwnd/RecordingMainViewHost.h"
 
 namespace {
@@ -112,17 +113,10 @@ public:
     void openSkinSelectionWindow(const QRect&) override {}
 };
 
-class NoPasswords : public LoginPagePasswordStore {
-public:
-    QString load(const QString&) override { return {}; }
-    void save(const QString&, const QString&) override {}
-    void forget(const QString&) override {}
-};
-
 TEST_F(DefaultMessengerSkinTest, TheLoginPageBindsAndItsButtonFacesLoad) {
     QTemporaryDir settings;
     NoFrame host;
-    NoPasswords passwords;
+    clienttest::MemoryPasswordStore passwords;
     CLoginView page(host, passwords, settings.filePath(QStringLiteral("Messenger.Config")));
     QString error;
     EXPECT_TRUE(page.InitializeSkin(kSkin, error, &manager_)) << error.toStdString();

@@ -25,6 +25,7 @@
 #include "platform/MessageDispatcher.h"
 #include "platform/TimerSource.h"
 #include "platform/WindowMessages.h"
+#include "tests/client/mainwnd/ClientTestDoubles.h"
 #include "tests/servers/messenger/MessengerServer.h"
 #include "tests/servers/messenger/OrganisationFile.h"
 
@@ -73,21 +74,6 @@ public:
     bool cancelLink = false, frameCreated = true;
 };
 
-class MemoryPasswordStore : public LoginPagePasswordStore {
-public:
-    QString load(const QString& userId) override { return saved.value(userId); }
-    void save(const QString& userId, const QString& password) override {
-        saved.insert(userId, password);
-    }
-    void forget(const QString& userId) override {
-        saved.remove(userId);
-        if (onForget)
-            onForget();
-    }
-    QMap<QString, QString> saved;
-    std::function<void()> onForget;  // runs just before the login connects
-};
-
 // A window of the test's thread whose message holds the thread in a wait
 // that handles sent messages until the page has answered the server's
 // greeting: sent during the connect's wait, it makes the greeting arrive
@@ -110,22 +96,6 @@ private:
         return view_.history.contains(text("사용자 정보를 전송하고 있습니다."));
     }
     const FakeView& view_;
-};
-
-// Stands for the main frame's windows, which the login's completion tells.
-class QuietWindow : public MessageTarget {
-public:
-    std::intptr_t handleMessage(std::uint32_t, std::uintptr_t, std::intptr_t) override { return 0; }
-};
-
-struct ClientWindows : MainWindowServices {
-    WindowHandle mainFrame() override { return frameWindow.handle(); }
-    WindowHandle mainView() override { return viewWindow.handle(); }
-    WindowHandle loginView() override { return login; }
-    WindowHandle login;
-    QuietWindow frame, view;
-    WindowRegistration frameWindow = MessageDispatcher::instance().registerTarget(frame);
-    WindowRegistration viewWindow = MessageDispatcher::instance().registerTarget(view);
 };
 
 }  // namespace
@@ -197,8 +167,8 @@ protected:
     ManualTimerSource timers{clock};
     std::unique_ptr<MessengerServer> server;
     FakeView view;
-    MemoryPasswordStore passwords;
-    ClientWindows windows;
+    clienttest::MemoryPasswordStore passwords;
+    clienttest::ClientWindows windows;
     CClientSocketIOAgent& agent = CClientSocketIOAgent::Instance();
     LinkPacketHandler handler{agent};
     std::unique_ptr<LoginPageController> controller;
