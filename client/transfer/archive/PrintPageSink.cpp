@@ -1,0 +1,3 @@
+#include "client/transfer/archive/PrintPageSink.h"
+
+PrintPageSink::~PrintPageSink() = default;
