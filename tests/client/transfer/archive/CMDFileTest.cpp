@@ -1,0 +1,525 @@
+#include <optional>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "client/transfer/archive/CMDFile.h"
+#include "client/transfer/archive/_tagMessengerData.h"
+#include "platform/Cp949Codec.h"
+
+namespace {
+
+using Peers = QList<QPair<QString, QString>>;
+
+QByteArray cp(const char* text) {
+    return platform::Cp949Codec::encode(QString::fromUtf8(text));
+}
+
+QString u(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+const char* const kSent = "2008년 03월 05일 09:07:02";
+
+QByteArray filled(qsizetype size, char byte) {
+    return QByteArray(size, byte);
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
+}
+
+QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// A record as a Windows client writes it, with what the reader must make of
+// it. The record text is put together by hand from the grammar, not by the
+// writer under test.
+struct RealRecord {
+    const char* name;
+    int kind;
+    QByteArray text;
+    QByteArray tail;
+    Peers peers;
+    QString time;
+    QString reservedTime;
+    QString field3;
+    QString title;
+    QString body;
+    bool readConfirm;
+    // nullopt: field 4 runs to the end of the text.
+    std::optional<QByteArray> remainder;
+};
+
+std::vector<RealRecord> realRecords() {
+    const QByteArray sent = cp(kSent);
+    return {
+        {"ReceivedNoteWithReceipt", CMDFile::kReceiveMessage,
+         cp("kim\n김철수\t") + sent + "\t812\t" + CMDFile::kReadConfirmMark +
+             cp("회의{{{TACSS}}}내일 10시\t\f"),
+         filled(812, 'r'), Peers{{u("kim"), u("김철수")}}, u(kSent), QString(), u("812"), u("회의"),
+         u("내일 10시"), true, QByteArray("\f")},
+        {"ReservedSentNoteWithAttachments", CMDFile::kSendMessage,
+         cp("lee\n이영희\vpark\n박민수\t") + sent +
+             cp("||2008년 03월 06일 08:30:00\t40\t보고{{{TACSS}}}첨부 확인\t") +
+             cp("a.txt\n120\v보고서.doc\n30\t/home/u/a.txt\n120\v/home/u/보고서.doc\n30\f"),
+         filled(40, 's'), Peers{{u("lee"), u("이영희")}, {u("park"), u("박민수")}}, u(kSent),
+         u("2008년 03월 06일 08:30:00"), u("40"), u("보고"), u("첨부 확인"), false,
+         cp("a.txt\n120\v보고서.doc\n30\t/home/u/a.txt\n120\v/home/u/보고서.doc\n30\f")},
+        {"NoteWithEmptyTitleAndEscapes", CMDFile::kReceiveMessage,
+         cp("kim\n김철수\t") + sent + "\t3\t{{{TACSS}}}a{{{TAB}}}b{{{FORM_FEED}}}c\tx.bin\n4\n2\f",
+         QByteArray("rtf") + "zz", Peers{{u("kim"), u("김철수")}}, u(kSent), QString(), u("3"),
+         QString(), u("a\tb\fc"), false, QByteArray("x.bin\n4\n2\f")},
+        {"ReceivedFiles", CMDFile::kReceiveFile,
+         cp("choi\n최민호\t") + sent + cp("\t0\t파일 보냅니다\t\tplan.txt\n5\vlogo.png\n3\n2\f"),
+         QByteArray("hello") + "pn", Peers{{u("choi"), u("최민호")}}, u(kSent), QString(), u("0"),
+         QString(), u("파일 보냅니다"), false, cp("\tplan.txt\n5\vlogo.png\n3\n2\f")},
+        {"SentFiles", CMDFile::kSendFile, cp("lee\n이영희\t") + sent + cp("\t0\t\tplan.txt\n5\f"),
+         cp("/home/u/plan.txt\n5"), Peers{{u("lee"), u("이영희")}}, u(kSent), QString(), u("0"),
+         QString(), QString(), false, QByteArray("plan.txt\n5\f")},
+        {"SavedChat", CMDFile::kWhisperBackup,
+         cp("kim\n김철수\vlee\n이영희\n(개발팀)\t") + sent +
+             cp("\tNothing\t[09:00] 김철수 : 안녕{{{TAB}}}하세요\r\n[09:01] 이영희 : 네"),
+         filled(64, 'w'), Peers{{u("kim"), u("김철수")}, {u("lee"), u("이영희\n(개발팀)")}},
+         u(kSent), QString(), u("Nothing"), QString(),
+         u("[09:00] 김철수 : 안녕\t하세요\r\n[09:01] 이영희 : 네"), false, std::nullopt},
+        {"MeetingRoomChat", CMDFile::kChatBackup,
+         cp("park\n박민수\vchoi\n최민호\t") + sent + cp("\tNothing\t회의록"), filled(10, 'c'),
+         Peers{{u("park"), u("박민수")}, {u("choi"), u("최민호")}}, u(kSent), QString(),
+         u("Nothing"), QString(), u("회의록"), false, std::nullopt},
+        {"Alert", CMDFile::kEDoc,
+         cp("approval\n결재 시스템\t") + sent +
+             cp("\t0\t\t문서\n기안\n김철수\n1\n2\n3\f링크\f끝\f"),
+         QByteArray(), Peers{{u("approval"), u("결재 시스템")}}, u(kSent), QString(), u("0"),
+         QString(), QString(), false, cp("문서\n기안\n김철수\n1\n2\n3\f링크\f끝\f")},
+    };
+}
+
+class CMDFileRealRecords : public ::testing::TestWithParam<RealRecord> {};
+
+TEST_P(CMDFileRealRecords, ReadsAndWritesBackByteForByte) {
+    const RealRecord& item = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path =
+        dir.filePath(QStringLiteral("item.") + CMDFile::ExtensionOfKind(item.kind));
+    const QByteArray image = CMDFile::FormatMDHeader(item.text.size()) + item.text + item.tail;
+    ASSERT_TRUE(writeBytes(path, image));
+
+    QByteArray text;
+    qint64 fileLength = -1;
+    QString rtfLength = QStringLiteral("stale");
+    QByteArray payload;
+    ASSERT_TRUE(CMDFile::ReadMDFile(path, text, fileLength, rtfLength, &payload));
+    EXPECT_EQ(text, item.text);
+    EXPECT_EQ(fileLength, image.size());
+    EXPECT_TRUE(rtfLength.isEmpty());
+    EXPECT_EQ(payload, item.tail);
+
+    _tagMessengerData record;
+    QString error;
+    ASSERT_TRUE(CMDFile::ParseMDRecord(item.kind, text, rtfLength, record, &error))
+        << error.toStdString();
+    EXPECT_EQ(record.m_nKind, item.kind);
+    EXPECT_EQ(record.m_nTextLength, item.text.size());
+    EXPECT_EQ(record.m_lstPeer, item.peers);
+    EXPECT_EQ(record.m_strTime, item.time);
+    EXPECT_EQ(record.m_strReservedTime, item.reservedTime);
+    EXPECT_EQ(record.m_strField3, item.field3);
+    EXPECT_EQ(record.m_strTitle, item.title);
+    EXPECT_EQ(record.m_strBody, item.body);
+    EXPECT_EQ(record.m_bReadConfirm, item.readConfirm);
+    EXPECT_EQ(text, item.remainder.value_or(QByteArray()));
+
+    const QByteArray rebuilt = CMDFile::BuildMDRecord(record, item.remainder);
+    EXPECT_EQ(rebuilt, item.text);
+    EXPECT_EQ(CMDFile::BuildMDImage(rebuilt, payload), image);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, CMDFileRealRecords, ::testing::ValuesIn(realRecords()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CMDFile, KindTableMapsExtensionsAndFolders) {
+    struct Row {
+        int kind;
+        const char* extension;
+        const char* folder;
+    };
+    const Row rows[] = {{1, "rmb", "ReceiveMessage"},
+                        {2, "smb", "SendMessage"},
+                        {3, "rfb", "ReceiveFile"},
+                        {4, "sfb", "SendFile"},
+                        {5, "wb", "WhisperBackup"},
+                        {9, "cb", "ChatBackup"},
+                        {10, "ed", "EDoc"},
+                        {11, "rgb", "ReceiveGroupMessage"},
+                        {12, "sgb", "SendGroupMessage"},
+                        {13, "ssms", "SendSMS"}};
+    for (const Row& row : rows) {
+        EXPECT_EQ(CMDFile::ExtensionOfKind(row.kind), QLatin1String(row.extension));
+        EXPECT_EQ(CMDFile::FolderOfKind(row.kind), QLatin1String(row.folder));
+        EXPECT_EQ(CMDFile::KindOfExtension(QString::fromLatin1(row.extension).toUpper()), row.kind);
+    }
+    EXPECT_TRUE(CMDFile::ExtensionOfKind(6).isEmpty());
+    EXPECT_EQ(CMDFile::KindOfExtension(QStringLiteral("log")), 0);
+}
+
+TEST(CMDFile, HeaderForms) {
+    struct Row {
+        const char* header;
+        bool noteFile;
+        bool valid;
+        qint64 textLength;
+        const char* rtfLength;
+    };
+    const Row rows[] = {
+        {"0000000000000123", true, true, 123, ""},
+        {"0000000000000123", false, true, 123, ""},
+        {"0000000123 456  ", true, true, 123, "456"},
+        {"0000000123x7    ", true, true, 123, "7"},     // any separator
+        {"0000000123 456  ", false, true, 123, ""},     // other kinds: one number
+        {"0000000001000000", true, true, 1000000, ""},  // a million is no older form
+        {"0000000012345678", true, true, 12345678, ""},
+        {"0000000000 456  ", true, false, 0, ""},  // ten zeros: the whole is 0
+        {"0000000000000000", true, false, 0, ""},
+        {"0000000000000000", false, false, 0, ""},
+        {"abcdefghijklmnop", true, false, 0, ""},
+        {"00000000000001", false, false, 0, ""},  // short
+    };
+    for (const Row& row : rows) {
+        qint64 textLength = -1;
+        QString rtfLength = QStringLiteral("stale");
+        EXPECT_EQ(CMDFile::ReadMDHeader(row.header, row.noteFile, textLength, rtfLength), row.valid)
+            << row.header;
+        if (row.valid) {
+            EXPECT_EQ(textLength, row.textLength) << row.header;
+        }
+        EXPECT_EQ(rtfLength, QLatin1String(row.rtfLength)) << row.header;
+    }
+    EXPECT_EQ(CMDFile::FormatMDHeader(123), QByteArray("0000000000000123"));
+    EXPECT_EQ(CMDFile::FormatMDHeader(1000000), QByteArray("0000000001000000"));
+}
+
+TEST(CMDFile, OlderHeaderSuppliesFieldThreeOnlyForNotes) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // No field 3: the title and body field follows the time directly.
+    const QByteArray text = cp("kim\n김철수\t") + cp(kSent) + "\t" + CMDFile::kReadConfirmMark +
+                            cp("제목{{{TACSS}}}본문\t\f");
+    const QByteArray header = QByteArray::number(text.size()).rightJustified(10, '0') + " 456  ";
+    ASSERT_EQ(header.size(), 16);
+    const QByteArray image = header + text + filled(456, 'r');
+
+    for (const char* extension : {"rmb", "smb"}) {
+        const QString path = dir.filePath(QStringLiteral("old.") + QLatin1String(extension));
+        ASSERT_TRUE(writeBytes(path, image));
+        QByteArray read;
+        qint64 fileLength = 0;
+        QString rtfLength;
+        QByteArray payload;
+        ASSERT_TRUE(CMDFile::ReadMDFile(path, read, fileLength, rtfLength, &payload)) << extension;
+        EXPECT_EQ(read, text);
+        EXPECT_EQ(rtfLength, QStringLiteral("456"));
+        EXPECT_EQ(payload.size(), 456);
+        _tagMessengerData record;
+        ASSERT_TRUE(CMDFile::ParseMDRecord(CMDFile::KindOfExtension(QLatin1String(extension)), read,
+                                           rtfLength, record));
+        EXPECT_EQ(record.m_strField3, QStringLiteral("456"));
+        EXPECT_TRUE(record.m_bReadConfirm);
+        EXPECT_EQ(record.m_strTitle, u("제목"));
+        EXPECT_EQ(record.m_strBody, u("본문"));
+        EXPECT_EQ(read, QByteArray("\f"));
+    }
+
+    const QString other = dir.filePath(QStringLiteral("old.rfb"));
+    ASSERT_TRUE(writeBytes(other, image));
+    QByteArray read;
+    qint64 fileLength = 0;
+    QString rtfLength;
+    ASSERT_TRUE(CMDFile::ReadMDFile(other, read, fileLength, rtfLength));
+    EXPECT_EQ(read, text);
+    EXPECT_TRUE(rtfLength.isEmpty());
+    _tagMessengerData record;
+    ASSERT_TRUE(CMDFile::ParseMDRecord(CMDFile::kReceiveFile, read, rtfLength, record));
+    // Field 3 is read from the text: the title and body field lands there.
+    EXPECT_EQ(record.m_strField3, u("√제목{{{TACSS}}}본문"));
+    EXPECT_FALSE(record.m_bReadConfirm);
+    EXPECT_TRUE(record.m_strBody.isEmpty());
+}
+
+TEST(CMDFile, NoteOfAMillionBytesOrMoreKeepsItsLength) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray head = cp("kim\n김철수\t") + cp(kSent) + "\t812\t" + cp("큰 글{{{TACSS}}}");
+    for (const qint64 size : {qint64(1000000), qint64(1234567)}) {
+        const QByteArray text = head + filled(size - head.size() - 2, 'a') + "\t\f";
+        ASSERT_EQ(text.size(), size);
+        const QString path = dir.filePath(QStringLiteral("big%1.rmb").arg(size));
+        ASSERT_TRUE(writeBytes(path, CMDFile::BuildMDImage(text, filled(812, 'r'))));
+        QByteArray read;
+        qint64 fileLength = 0;
+        QString rtfLength;
+        ASSERT_TRUE(CMDFile::ReadMDFile(path, read, fileLength, rtfLength)) << size;
+        EXPECT_EQ(read.size(), size);
+        EXPECT_TRUE(rtfLength.isEmpty());
+        _tagMessengerData record;
+        ASSERT_TRUE(CMDFile::ParseMDRecord(CMDFile::kReceiveMessage, read, rtfLength, record));
+        EXPECT_EQ(record.m_strField3, QStringLiteral("812"));
+        EXPECT_EQ(record.m_strTitle, u("큰 글"));
+        EXPECT_EQ(record.m_strBody.size(), size - head.size() - 2);
+    }
+}
+
+TEST(CMDFile, UnreadableFilesGiveFalse) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray text = cp("kim\n김\t") + cp(kSent) + "\t0\tbody\t\f";
+    struct Row {
+        const char* name;
+        std::optional<QByteArray> bytes;  // nullopt: no file
+    };
+    const Row rows[] = {
+        {"missing.rmb", std::nullopt},
+        {"empty.rmb", QByteArray()},
+        {"headeronly.rmb", QByteArray("0000000000000000")},
+        {"shortheader.rmb", QByteArray("00012")},
+        {"letters.rfb", QByteArray("length is twelve") + text},
+        {"truncated.rmb", CMDFile::FormatMDHeader(text.size() + 1) + text},
+        {"zerolength.rfb", CMDFile::FormatMDHeader(0) + text},
+    };
+    for (const Row& row : rows) {
+        const QString path = dir.filePath(QLatin1String(row.name));
+        if (row.bytes) {
+            ASSERT_TRUE(writeBytes(path, *row.bytes));
+        }
+        QByteArray read = "stale";
+        qint64 fileLength = 0;
+        QString rtfLength;
+        QByteArray payload;
+        EXPECT_FALSE(CMDFile::ReadMDFile(path, read, fileLength, rtfLength, &payload)) << row.name;
+        EXPECT_TRUE(read.isEmpty()) << row.name;
+    }
+}
+
+TEST(CMDFile, MalformedRecordsFailWithTheirException) {
+    const QByteArray time = cp(kSent);
+    struct Row {
+        const char* name;
+        int kind;
+        QByteArray text;
+        const char* error;
+    };
+    const Row rows[] = {
+        {"Empty", 1, QByteArray(), "empty record text"},
+        {"StartsWithLf", 1, "\nkim\t" + time + "\t0\tbody\t\f", "InvalidDataException"},
+        {"SecondItemStartsWithLf", 2, "kim\nKim\v\nlee\t" + time + "\t0\tb\t\f",
+         "InvalidDataException"},
+        {"FirstItemWithoutLf", 5, "kim\t" + time + "\tNothing\tbody", "IndexOutOfRangeException"},
+        {"NameNeverEnds", 5, "kim\nKim", "IndexOutOfRangeException"},
+        {"LfNameWithoutItemEnd", 3, "kim\nKim\nmore", "IndexOutOfRangeException"},
+        {"TrailingVtBeforeEnd", 2, "kim\nKim\v", "IndexOutOfRangeException"},
+        {"ListEndsText", 1, "kim\nKim\t", "IndexOutOfRangeException"},
+        {"TimeUnended", 1, "kim\nKim\t" + time, "IndexOutOfRangeException"},
+        {"TimeEndsText", 1, "kim\nKim\t" + time + "\t", "IndexOutOfRangeException"},
+        {"FieldThreeUnended", 1, "kim\nKim\t" + time + "\t812", "IndexOutOfRangeException"},
+        {"FieldThreeEndsText", 1, "kim\nKim\t" + time + "\t812\t", "IndexOutOfRangeException"},
+    };
+    for (const Row& row : rows) {
+        QByteArray text = row.text;
+        _tagMessengerData record;
+        record.m_strTime = QStringLiteral("stale");
+        record.m_lstPeer.append({QStringLiteral("x"), QStringLiteral("y")});
+        QString error;
+        EXPECT_FALSE(CMDFile::ParseMDRecord(row.kind, text, QString(), record, &error)) << row.name;
+        EXPECT_EQ(error, QLatin1String(row.error)) << row.name;
+        EXPECT_EQ(text, row.text) << row.name;
+        EXPECT_TRUE(record.m_lstPeer.isEmpty()) << row.name;
+        EXPECT_TRUE(record.m_strTime.isEmpty()) << row.name;
+        EXPECT_EQ(record.m_nTextLength, 0) << row.name;
+    }
+}
+
+TEST(CMDFile, TitleAndBodyField) {
+    struct Row {
+        const char* name;
+        QByteArray field;
+        const char* title;
+        const char* body;
+        bool readConfirm;
+    };
+    const QByteArray mark = CMDFile::kReadConfirmMark;
+    const Row rows[] = {
+        {"MarkSeparatorBody", mark + "{{{TACSS}}}" + cp("본문"), "", "본문", true},
+        {"TitleThenSeparatorOnly", cp("제목{{{TACSS}}}"), "", "제목", false},
+        {"NoSeparator", cp("그냥 본문"), "", "그냥 본문", false},
+        {"Empty", QByteArray(), "", "", false},
+        {"OnlyMark", mark, "", "", true},
+        {"FurtherPiecesIgnored", "a{{{TACSS}}}b{{{TACSS}}}c", "a", "b", false},
+        {"EmptyTitleAndBody", "{{{TACSS}}}{{{TACSS}}}", "", "", false},
+        {"Escapes", "t{{{TAB}}}1{{{TACSS}}}b{{{FORM_FEED}}}2{{{TAB}}}", "t\t1", "b\f2\t", false},
+        {"MarkNotAtStart", "a" + mark, "", "a\xe2\x88\x9a", false},
+    };
+    for (const Row& row : rows) {
+        QByteArray text = "kim\nKim\tT{{{TAB}}}\t9{{{TAB}}}\t" + row.field + "\tREST";
+        _tagMessengerData record;
+        ASSERT_TRUE(CMDFile::ParseMDRecord(CMDFile::kReceiveMessage, text, QString(), record))
+            << row.name;
+        EXPECT_EQ(record.m_strTitle, u(row.title)) << row.name;
+        EXPECT_EQ(record.m_strBody, u(row.body)) << row.name;
+        EXPECT_EQ(record.m_bReadConfirm, row.readConfirm) << row.name;
+        // Escapes outside title and body stay as written.
+        EXPECT_EQ(record.m_strTime, QStringLiteral("T{{{TAB}}}")) << row.name;
+        EXPECT_EQ(record.m_strField3, QStringLiteral("9{{{TAB}}}")) << row.name;
+        EXPECT_EQ(text, QByteArray("REST")) << row.name;
+    }
+}
+
+TEST(CMDFile, FieldFourMayEndAtFormFeedOrTextEnd) {
+    QByteArray atFormFeed = "kim\nKim\tT\t0\tbody\fafter";
+    QByteArray atEnd = "kim\nKim\tT\t0\tbody";
+    _tagMessengerData record;
+    ASSERT_TRUE(CMDFile::ParseMDRecord(5, atFormFeed, QString(), record));
+    EXPECT_EQ(record.m_strBody, QStringLiteral("body"));
+    EXPECT_EQ(atFormFeed, QByteArray("after"));
+    ASSERT_TRUE(CMDFile::ParseMDRecord(5, atEnd, QString(), record));
+    EXPECT_EQ(record.m_strBody, QStringLiteral("body"));
+    EXPECT_TRUE(atEnd.isEmpty());
+}
+
+TEST(CMDFile, PeerItemsFollowTheKindsLfRule) {
+    struct Row {
+        int kind;
+        QByteArray peers;
+        Peers expected;
+    };
+    const Row rows[] = {
+        {3, "kim\nKim\ndept\t", Peers{{u("kim"), u("Kim")}}},
+        {1, "kim\nKim\ndept\vlee\nLee\t", Peers{{u("kim"), u("Kim")}, {u("lee"), u("Lee")}}},
+        {9, "kim\nKim\ndept\t", Peers{{u("kim"), u("Kim\ndept")}}},
+        {10, "kim\nKim\ndept\vlee\nLee\t", Peers{{u("kim"), u("Kim\ndept")}, {u("lee"), u("Lee")}}},
+        {5, " kim \n  Kim Lee \t", Peers{{u("kim"), u("Kim Lee")}}},
+    };
+    for (const Row& row : rows) {
+        QByteArray text = row.peers + "T\t0\tbody";
+        _tagMessengerData record;
+        ASSERT_TRUE(CMDFile::ParseMDRecord(row.kind, text, QString(), record)) << row.kind;
+        EXPECT_EQ(record.m_lstPeer, row.expected) << row.kind;
+        EXPECT_EQ(record.m_strTime, QStringLiteral("T")) << row.kind;
+    }
+}
+
+TEST(CMDFile, ReadMarkAndNames) {
+    struct Row {
+        const char* path;
+        const char* marked;
+    };
+    const Row rows[] = {
+        {"/a/ReceiveMessage/120456789011.rmb", "/a/ReceiveMessage/120456789011x.rmb"},
+        {"/a/ReceiveMessage/120456789011x.rmb", "/a/ReceiveMessage/120456789011x.rmb"},
+        {"/a.b/item11.rfb", "/a.b/item11x.rfb"},
+        {"noextension", "noextension"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(CMDFile::AddMDReadMark(QLatin1String(row.path)), QLatin1String(row.marked));
+
+    EXPECT_EQ(CMDFile::MakeMDFileName(QStringLiteral("/m/SendMessage/"), 1204675622u, 7,
+                                      QStringLiteral("smb")),
+              QStringLiteral("/m/SendMessage/120467562207.smb"));
+    EXPECT_EQ(CMDFile::MakeMDFileName(QStringLiteral("/m/EDoc/"), 4294967296ull, 42,
+                                      QStringLiteral("ed"), true),
+              QStringLiteral("/m/EDoc/429496729642x.ed"));
+}
+
+TEST(CMDFile, WritingNeverReplacesAFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("item.wb"));
+    QString error;
+    ASSERT_TRUE(CMDFile::WriteMDFileNew(path, "first", error)) << error.toStdString();
+    EXPECT_EQ(readBytes(path), QByteArray("first"));
+    EXPECT_FALSE(CMDFile::WriteMDFileNew(path, "second", error));
+    EXPECT_TRUE(error.contains(path));
+    EXPECT_EQ(readBytes(path), QByteArray("first"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+    EXPECT_FALSE(CMDFile::WriteMDFileNew(dir.filePath(QStringLiteral("no/such/x.wb")), "x", error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(CMDFile, NewItemsTakeTheNextFreeSequence) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path() + QLatin1Char('/');
+    ASSERT_TRUE(writeBytes(folder + QStringLiteral("100005.smb"), "old"));
+    ASSERT_TRUE(writeBytes(folder + QStringLiteral("100006x.smb"), "old marked"));
+    int sequence = 4;
+    const auto next = [&sequence] { return ++sequence % 100; };
+
+    QString path;
+    QString error;
+    ASSERT_TRUE(CMDFile::WriteNewMDItem(folder, CMDFile::kSendMessage, 1000, next, "new", false,
+                                        path, error))
+        << error.toStdString();
+    EXPECT_EQ(path, folder + QStringLiteral("100007.smb"));
+    EXPECT_EQ(readBytes(path), QByteArray("new"));
+    EXPECT_EQ(readBytes(folder + QStringLiteral("100005.smb")), QByteArray("old"));
+
+    ASSERT_TRUE(
+        CMDFile::WriteNewMDItem(folder, CMDFile::kEDoc, 1000, next, "alert", true, path, error));
+    EXPECT_EQ(path, folder + QStringLiteral("100008x.ed"));
+
+    const auto stuck = [] { return 5; };
+    EXPECT_FALSE(CMDFile::WriteNewMDItem(folder, CMDFile::kSendMessage, 1000, stuck, "lost?", false,
+                                         path, error));
+    EXPECT_TRUE(path.isEmpty());
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(readBytes(folder + QStringLiteral("100005.smb")), QByteArray("old"));
+    EXPECT_FALSE(CMDFile::WriteNewMDItem(folder, 7, 1000, next, "x", false, path, error));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 4);
+}
+
+TEST(CMDFile, FileExists) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(u("받은 쪽지.rmb"));
+    EXPECT_FALSE(CMDFile::FileExists(path));
+    ASSERT_TRUE(writeBytes(path, "x"));
+    EXPECT_TRUE(CMDFile::FileExists(path));
+    EXPECT_TRUE(CMDFile::FileExists(dir.path()));
+    EXPECT_FALSE(CMDFile::FileExists(QString()));
+}
+
+TEST(CMDFile, ReadLogOfSentItems) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path() + QLatin1Char('/');
+    EXPECT_EQ(CMDFile::MDItemKey(u("2008/03-05 09:07:02")), QStringLiteral("20080305090702"));
+    EXPECT_EQ(CMDFile::MDReadLogPath(folder, u(kSent)), folder + u("2008년03월05일090702.log"));
+    ASSERT_TRUE(writeBytes(folder + u("2008년03월05일090702.log"),
+                           cp("lee:20080305101500\r\npark:2008030510150\r\n이영희:20080306083000\n"
+                              "nocolon20080306083000\r\n")));
+    const Peers expected{{u("lee"), u("2008-03-05 10:15:00")},
+                         {u("이영희"), u("2008-03-06 08:30:00")}};
+    for (const int kind : {CMDFile::kSendMessage, CMDFile::kSendFile}) {
+        Peers readers{{u("stale"), u("x")}};
+        CMDFile::ReadMDReadLogIn(folder, kind, u(kSent), readers);
+        EXPECT_EQ(readers, expected) << kind;
+    }
+
+    Peers untouched{{u("stale"), u("x")}};
+    CMDFile::ReadMDReadLogIn(folder, CMDFile::kReceiveMessage, u(kSent), untouched);
+    EXPECT_EQ(untouched.size(), 1);
+
+    Peers none{{u("stale"), u("x")}};
+    CMDFile::ReadMDReadLogIn(folder, CMDFile::kSendMessage, u("2009년 01월 01일 00:00:00"), none);
+    EXPECT_TRUE(none.isEmpty());
+}
+
+}  // namespace
