@@ -46,6 +46,9 @@ CFileSaveManager::CFileSaveManager(QList<FileSaveItem> items) : m_lstItem(std::m
 CFileSaveManager::~CFileSaveManager() {
     if (m_hThread.joinable()) {
         m_bCancel = true;
+        // A send of the worker may still reach this thread's inbox after its
+        // window was unregistered; the wait answers it, a bare join would not.
+        m_finished.wait();
         m_hThread.join();
     }
 }
@@ -63,6 +66,7 @@ bool CFileSaveManager::Start(platform::WindowHandle notifyWnd,
     m_hNotifyWnd = notifyWnd;
     m_isNotifyWndVisible = std::move(isNotifyWndVisible);
     m_bCancel = false;
+    m_finished.reset();
     m_bRunning = true;
     try {
         m_hThread = std::thread([this] { run(); });
@@ -84,16 +88,20 @@ bool CFileSaveManager::IsRunning() const {
 }
 
 void CFileSaveManager::run() {
+    runOnce();
+    m_bRunning = false;
+    m_finished.set();
+}
+
+void CFileSaveManager::runOnce() {
     waitForNotifyWindow();
     if (m_lstItem.isEmpty()) {
         sendStatus(kFileSaveRefused, kNoItemText);
-        m_bRunning = false;
         return;
     }
     if (!std::all_of(m_lstItem.begin(), m_lstItem.end(),
                      [](const FileSaveItem& item) { return item.isValid(); })) {
         sendStatus(kFileSaveRefused, kInvalidItemText);
-        m_bRunning = false;
         return;
     }
     CopyRun copy;
@@ -116,7 +124,6 @@ void CFileSaveManager::waitForNotifyWindow() {
 void CFileSaveManager::finishRun(FileSaveCode code, const QString& result) {
     sendProgress(kFileSaveProgressPosition, 100);
     sendStatus(code, result);
-    m_bRunning = false;
 }
 
 // The empty text when every target is in place, else why the run stopped.

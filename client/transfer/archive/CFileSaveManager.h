@@ -16,8 +16,9 @@
 // and the running flag are atomics, no lock. The worker's sends block it
 // until the window has handled them; the window's thread never waits for the
 // worker while it handles one of them. Destroying the manager asks the
-// worker to stop and joins it: unregister the notify window first, so the
-// worker's sends to it return at once.
+// worker to stop and waits for it, answering (with 0, to a window already
+// unregistered) the sends that reach this thread meanwhile: unregister the
+// notify window first, so none of them is handled by a window half gone.
 
 #include <atomic>
 #include <cstdint>
@@ -28,6 +29,7 @@
 #include <QString>
 
 #include "client/transfer/archive/FileSaveItem.h"
+#include "platform/ThreadEvent.h"
 #include "platform/WindowHandle.h"
 #include "platform/WindowMessages.h"
 
@@ -78,6 +80,7 @@ private:
     struct CopyRun;
 
     void run();
+    void runOnce();
     void waitForNotifyWindow();
     void finishRun(FileSaveCode code, const QString& result);
     QString copyAll(CopyRun& copy);
@@ -90,5 +93,6 @@ private:
     std::thread m_hThread;
     std::atomic<bool> m_bCancel{false};
     std::atomic<bool> m_bRunning{false};
+    platform::ThreadEvent m_finished;  // set by the worker as it leaves
     std::function<bool()> m_isNotifyWndVisible;
 };
