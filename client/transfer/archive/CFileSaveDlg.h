@@ -35,7 +35,6 @@ class CFileSaveDlg final : public QDialog, public platform::MessageTarget {
 public:
     static constexpr int kIdOk = 1;
     static constexpr int kIdCancel = 2;
-    static constexpr int kIdCancelButton = 1006;
 
     CFileSaveDlg(QList<FileSaveItem> items, bool quietSuccess, bool quietError,
                  QWidget* parent = nullptr);

@@ -1,3 +1,4 @@
+#include <atomic>
 #include <optional>
 
 #include <QDir>
@@ -275,6 +276,24 @@ TEST_F(CFileSaveManagerTest, DestroyingTheManagerStopsTheWorkerAndRemovesItsFile
         ASSERT_TRUE(manager.Start(platform::WindowHandle(), [] { return false; }));
     }
     EXPECT_EQ(namesIn(folder_.path()), QStringList({"Large.md"}));
+}
+
+
+TEST_F(CFileSaveManagerTest, WaitsForTheWindowToShowBeforeTheFirstReport) {
+    const QString source = makeSource("Item.md", 100);
+    CFileSaveManager manager({{false, source, 0, 100, path("saved.bin")}});
+    std::atomic<int> looks{0};
+    int looksAtFirstReport = -1;
+    recorder_.onMessage = [&] {
+        if (looksAtFirstReport < 0)
+            looksAtFirstReport = looks;
+    };
+    ASSERT_TRUE(manager.Start(recorder_.handle(), [&] { return ++looks >= 3; }));
+    ASSERT_TRUE(recorder_.waitForEnd());
+    EXPECT_EQ(looks, 3);
+    EXPECT_EQ(looksAtFirstReport, 3);
+    EXPECT_EQ(recorder_.events.first().message, kFileSaveProgressMessage);
+    EXPECT_EQ(recorder_.last().code, kFileSaveDone);
 }
 
 }  // namespace

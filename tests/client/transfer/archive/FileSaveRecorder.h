@@ -32,9 +32,13 @@ public:
 
     // Called for every status message, after it is recorded.
     std::function<void(const SaveEvent&)> onStatus;
+    // Called for every message, before it is recorded.
+    std::function<void()> onMessage;
 
     std::intptr_t handleMessage(std::uint32_t message, std::uintptr_t wParam,
                                 std::intptr_t lParam) override {
+        if (onMessage)
+            onMessage();
         SaveEvent event{message, wParam, {}, 0};
         if (message == kFileSaveStatusMessage)
             event.text = *reinterpret_cast<const QString*>(lParam);
