@@ -228,7 +228,8 @@ public:
         for (const QString& name : sockets) {
             const QString endpoint = folder_ + name;
             auto reply = call(endpoint, request, true);
-            const WindowHandle found = reply ? WindowHandle::fromWide(reply->value) : WindowHandle();
+            const WindowHandle found =
+                reply ? WindowHandle::fromWide(reply->value) : WindowHandle();
             if (found)
                 return BusAddress{endpoint, found};
         }

@@ -63,7 +63,11 @@ class Window : public MessageTarget {
 public:
     std::intptr_t handleMessage(std::uint32_t message, std::uintptr_t wParam,
                                 std::intptr_t lParam) override {
-        Received r{message,      wParam, lParam, std::nullopt, QThread::currentThread(),
+        Received r{message,
+                   wParam,
+                   lParam,
+                   std::nullopt,
+                   QThread::currentThread(),
                    MessageDispatcher::currentMessageOrigin()};
         if (message == WM_COPYDATA && copyDataFrom(lParam))
             r.copyData = *copyDataFrom(lParam);
@@ -122,7 +126,6 @@ std::vector<WindowHandle> handlesOf(const std::vector<BusAddress>& found) {
     return handles;
 }
 
-
 WindowQuery byClass(const QString& name) {
     return {name, std::nullopt, CaptionMatch::Exact};
 }
@@ -143,8 +146,8 @@ protected:
         ASSERT_TRUE(a->isListening());
         ASSERT_TRUE(b->isListening());
         for (ProgramBus* bus : {a.get(), b.get()})
-            bus->acceptFromOtherPrograms({WM_USER, WM_USER + 10, WM_COPYDATA, WM_USER + 251,
-                                          WM_USER + 252});
+            bus->acceptFromOtherPrograms(
+                {WM_USER, WM_USER + 10, WM_COPYDATA, WM_USER + 251, WM_USER + 252});
         mainWindow = dispatcher().registerTarget(main);
         agentWindow = dispatcher().registerTarget(agent);
         pickerWindow = dispatcher().registerTarget(picker);

@@ -278,7 +278,6 @@ TEST_F(CFileSaveManagerTest, DestroyingTheManagerStopsTheWorkerAndRemovesItsFile
     EXPECT_EQ(namesIn(folder_.path()), QStringList({"Large.md"}));
 }
 
-
 TEST_F(CFileSaveManagerTest, WaitsForTheWindowToShowBeforeTheFirstReport) {
     const QString source = makeSource("Item.md", 100);
     CFileSaveManager manager({{false, source, 0, 100, path("saved.bin")}});
