@@ -2,6 +2,7 @@
 #include <optional>
 #include <vector>
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTextEdit>
 
@@ -401,15 +402,27 @@ TEST_F(NoteFile, EmptyPayloadLoadsOnlyWithoutControl) {
     }
 }
 
+// Only the RTF block is read for the control: an attachment larger than
+// any RTF text the reader takes must not keep the note's text from showing.
 TEST_F(NoteFile, AttachmentBytesNeverReachTheControl) {
     const QByteArray rtf = rtfOf("Body");
-    const QByteArray image =
-        noteImage(record(QByteArray::number(rtf.size()).constData()).chopped(1) + "evil.rtf\n23\f",
-                  rtf + "{\\rtf1 ATTACHMENT TEXT}");
+    const qint64 attachment = 40LL * 1024 * 1024;
+    const QByteArray text = record(QByteArray::number(rtf.size()).constData()).chopped(1) +
+                            "big.iso\n" + QByteArray::number(attachment) + "\f";
+    const QString path = write("3.rmb", noteImage(text, rtf));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.resize(file.size() + attachment));  // sparse
+    }
     QTextEdit control;
-    const std::unique_ptr<IMD> note(CMessageMD::CreateFromFile(write("3.rmb", image), &control));
+    const std::unique_ptr<IMD> note(CMessageMD::CreateFromFile(path, &control));
     ASSERT_TRUE(note->IsLoaded());
     EXPECT_EQ(control.toPlainText(), u("Body"));
+    qint64 offset = 0;
+    qint64 length = 0;
+    note->GetPayloadRange(offset, length);
+    EXPECT_EQ(length, rtf.size() + attachment);
 }
 
 TEST_F(NoteFile, RtfLengthPastTheFileEndIsCutToTheFile) {
