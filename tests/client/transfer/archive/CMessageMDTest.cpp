@@ -275,10 +275,12 @@ TEST_P(RealNote, AttachmentPayloadsFollowTheRtfBlock) {
     EXPECT_EQ(offset, image.size());
 }
 
-TEST_P(RealNote, RecordWritesBackByteForByte) {
+// The current writers' records only: the older header's record carries no
+// field 3.
+class RealNoteWrittenBack : public RealNote {};
+
+TEST_P(RealNoteWrittenBack, RecordWritesBackByteForByte) {
     const NoteCase& item = GetParam();
-    if (!item.trailer)
-        GTEST_SKIP() << "the older header's record has no field 3 to write";
     const auto note = open(nullptr);
     ASSERT_TRUE(note->IsLoaded());
     _tagMessengerData rebuilt;
@@ -290,6 +292,7 @@ TEST_P(RealNote, RecordWritesBackByteForByte) {
     rebuilt.m_strTitle = note->GetTitle();
     rebuilt.m_strBody = note->GetBody();
     rebuilt.m_bReadConfirm = note->IsReadConfirmRequested();
+    ASSERT_TRUE(item.trailer.has_value());
     EXPECT_EQ(CMDFile::BuildMDRecord(rebuilt, *item.trailer), item.text);
 }
 
@@ -303,6 +306,18 @@ TEST_P(RealNote, StreamsOnlyTheRtfBlockIntoTheControl) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, RealNote, ::testing::ValuesIn(realNotes()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+std::vector<NoteCase> currentNotes() {
+    std::vector<NoteCase> notes;
+    for (const NoteCase& note : realNotes()) {
+        if (note.trailer)
+            notes.push_back(note);
+    }
+    return notes;
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, RealNoteWrittenBack, ::testing::ValuesIn(currentNotes()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- malformed and partial notes ----
