@@ -1,0 +1,38 @@
+#pragma once
+// A received note ("rmb"): the sender, times, title, body, receipt request
+// and the attachments whose payloads follow the RTF block.
+//
+// Not thread-safe: used by the thread that created it.
+
+#include "client/transfer/archive/CMessageMD.h"
+#include "client/transfer/archive/_tagReceiveMessageMD.h"
+
+class CReceiveMessageMD : public CMessageMD {
+public:
+    // Loads path; control, when given, receives the note's rich text.
+    CReceiveMessageMD(const QString& path, QTextEdit* control);
+
+    bool Print(IPrinter* printer) override;
+    qint64 GetTextLength() const override;
+    qint64 GetFileLength() const override;
+    void GetPeers(QList<QPair<QString, QString>>& peers) const override;
+    void GetPeerNames(QStringList& names) const override;
+    void GetPeerIds(QStringList& ids) const override;
+    QString GetTimeText() const override;
+    QString GetReservedTimeText() const override;
+    QString GetTitle() const override;
+    QString GetBody() const override;
+    bool HasAttachments() const override;
+    bool IsReadConfirmRequested() const override;
+    void Load(QTextEdit* control) override;
+
+    virtual void GetAttachments(QList<MDFieldEntry>& entries) const;
+    // The id of the first sender named name, "" when none.
+    virtual QString GetPeerIdByName(const QString& name) const;
+
+protected:
+    const _tagMessengerData& record() const override;
+
+private:
+    _tagReceiveMessageMD m_data;
+};
