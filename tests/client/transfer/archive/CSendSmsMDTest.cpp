@@ -1,3 +1,4 @@
+#include <memory>
 #include <vector>
 
 #include <QTemporaryDir>
@@ -6,6 +7,8 @@
 
 #include "client/transfer/archive/CMDFile.h"
 #include "client/transfer/archive/CSendSmsMD.h"
+#include "client/transfer/archive/CreateMDFromFile.h"
+#include "core/CDBEmulator.h"
 #include "core/CMyInfo_.h"
 #include "core/TextCipher.h"
 #include "tests/client/transfer/archive/NoteTestFiles.h"
@@ -113,6 +116,27 @@ TEST_F(SendSmsItem, MalformedItemsDoNotLoad) {
         EXPECT_TRUE(item.GetOwnerId().isEmpty());
         EXPECT_TRUE(item.GetSmsInfo().isEmpty());
     }
+}
+
+TEST_F(SendSmsItem, FactoryOffersSmsItemsOnlyWhenTheServerUsesSms) {
+    const QString path = write(encipher(smsRecord("kim")));
+    CDBEmulator& directory = CDBEmulator::Instance();
+    const QString previous = directory.GetConfigurationInfo(QStringLiteral("USE_SMS"));
+    const struct {
+        const char* setting;
+        bool offered;
+    } cases[] = {{"", false}, {"N", false}, {"y", false}, {"YES", false}, {"Y", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        directory.AddConfigurationInfo(QStringLiteral("USE_SMS:") + u(c.setting));
+        const std::unique_ptr<IMD> item(CreateMDFromFile(path, nullptr));
+        ASSERT_EQ(item != nullptr, c.offered);
+        if (item) {
+            EXPECT_EQ(item->GetKind(), CMDFile::kSendSMS);
+            EXPECT_TRUE(item->IsLoaded());
+        }
+    }
+    directory.AddConfigurationInfo(QStringLiteral("USE_SMS:") + previous);
 }
 
 struct SmsTrailerCase {

@@ -8,6 +8,7 @@
 #include "client/transfer/archive/CMDFile.h"
 #include "client/transfer/archive/CTextStreamPrinter.h"
 #include "client/transfer/archive/CWhisperMD.h"
+#include "client/transfer/archive/CreateMDFromFile.h"
 #include "tests/client/transfer/archive/NoteTestFiles.h"
 #include "tests/client/transfer/archive/RecordingPageSink.h"
 
@@ -61,6 +62,26 @@ TEST_F(WhisperItem, FactoryTellsTheTwoChatKindsApartByExtension) {
         EXPECT_EQ(item->GetKind(), c.kind);
         EXPECT_TRUE(item->IsLoaded());
         EXPECT_EQ(item->GetBody(), u(kChatBody));
+    }
+}
+
+TEST_F(WhisperItem, TheItemFactoryOpensChatsAndAlerts) {
+    const QByteArray alert =
+        cp("approval\n결재 시스템\t") + cp(kSent) + cp("\t0\t\ta\nb\nc\nd\ne\nf\fg\f");
+    const struct {
+        const char* name;
+        QByteArray text;
+        int kind;
+    } cases[] = {{"1.wb", chatRecord(), CMDFile::kWhisperBackup},
+                 {"1.CB", chatRecord(), CMDFile::kChatBackup},
+                 {"1.ed", alert, CMDFile::kEDoc}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<IMD> item(
+            CreateMDFromFile(write(c.name, c.text, QByteArray()), nullptr));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->GetKind(), c.kind);
+        EXPECT_TRUE(item->IsLoaded());
     }
 }
 
