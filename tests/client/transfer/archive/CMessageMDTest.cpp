@@ -2,6 +2,7 @@
 #include <optional>
 #include <vector>
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTextEdit>
 
@@ -274,10 +275,12 @@ TEST_P(RealNote, AttachmentPayloadsFollowTheRtfBlock) {
     EXPECT_EQ(offset, image.size());
 }
 
-TEST_P(RealNote, RecordWritesBackByteForByte) {
+// The current writers' records only: the older header's record carries no
+// field 3.
+class RealNoteWrittenBack : public RealNote {};
+
+TEST_P(RealNoteWrittenBack, RecordWritesBackByteForByte) {
     const NoteCase& item = GetParam();
-    if (!item.trailer)
-        GTEST_SKIP() << "the older header's record has no field 3 to write";
     const auto note = open(nullptr);
     ASSERT_TRUE(note->IsLoaded());
     _tagMessengerData rebuilt;
@@ -289,6 +292,7 @@ TEST_P(RealNote, RecordWritesBackByteForByte) {
     rebuilt.m_strTitle = note->GetTitle();
     rebuilt.m_strBody = note->GetBody();
     rebuilt.m_bReadConfirm = note->IsReadConfirmRequested();
+    ASSERT_TRUE(item.trailer.has_value());
     EXPECT_EQ(CMDFile::BuildMDRecord(rebuilt, *item.trailer), item.text);
 }
 
@@ -302,6 +306,18 @@ TEST_P(RealNote, StreamsOnlyTheRtfBlockIntoTheControl) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, RealNote, ::testing::ValuesIn(realNotes()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+std::vector<NoteCase> currentNotes() {
+    std::vector<NoteCase> notes;
+    for (const NoteCase& note : realNotes()) {
+        if (note.trailer)
+            notes.push_back(note);
+    }
+    return notes;
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, RealNoteWrittenBack, ::testing::ValuesIn(currentNotes()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- malformed and partial notes ----
@@ -401,15 +417,27 @@ TEST_F(NoteFile, EmptyPayloadLoadsOnlyWithoutControl) {
     }
 }
 
+// Only the RTF block is read for the control: an attachment larger than
+// any RTF text the reader takes must not keep the note's text from showing.
 TEST_F(NoteFile, AttachmentBytesNeverReachTheControl) {
     const QByteArray rtf = rtfOf("Body");
-    const QByteArray image =
-        noteImage(record(QByteArray::number(rtf.size()).constData()).chopped(1) + "evil.rtf\n23\f",
-                  rtf + "{\\rtf1 ATTACHMENT TEXT}");
+    const qint64 attachment = 40LL * 1024 * 1024;
+    const QByteArray text = record(QByteArray::number(rtf.size()).constData()).chopped(1) +
+                            "big.iso\n" + QByteArray::number(attachment) + "\f";
+    const QString path = write("3.rmb", noteImage(text, rtf));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.resize(file.size() + attachment));  // sparse
+    }
     QTextEdit control;
-    const std::unique_ptr<IMD> note(CMessageMD::CreateFromFile(write("3.rmb", image), &control));
+    const std::unique_ptr<IMD> note(CMessageMD::CreateFromFile(path, &control));
     ASSERT_TRUE(note->IsLoaded());
     EXPECT_EQ(control.toPlainText(), u("Body"));
+    qint64 offset = 0;
+    qint64 length = 0;
+    note->GetPayloadRange(offset, length);
+    EXPECT_EQ(length, rtf.size() + attachment);
 }
 
 TEST_F(NoteFile, RtfLengthPastTheFileEndIsCutToTheFile) {
