@@ -1,0 +1,162 @@
+#include "client/transfer/archive/CNotifyEdMD.h"
+
+#include "client/transfer/archive/CMDFile.h"
+#include "platform/Cp949Codec.h"
+
+namespace {
+
+const char16_t* const kGeneralCategory = u"일반";
+
+// The text from at up to the next terminator; at moves past the terminator.
+bool takeUntil(const QByteArray& text, qsizetype& at, char terminator, QString& piece) {
+    const qsizetype end = text.indexOf(terminator, at);
+    if (end < 0)
+        return false;
+    piece = platform::Cp949Codec::decode(text.mid(at, end - at));
+    at = end + 1;
+    return true;
+}
+
+bool endsWithNoCase(const QString& path, const char* extension) {
+    return path.endsWith(QLatin1String(extension), Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+CNotifyEdMD::CNotifyEdMD(const QString& path) : CMD(path, CMDFile::kEDoc) {
+    Load(nullptr);
+}
+
+IMD* CNotifyEdMD::CreateFromFile(const QString& path) {
+    return endsWithNoCase(path, "ed") ? new CNotifyEdMD(path) : nullptr;
+}
+
+bool CNotifyEdMD::ReadTrailer(const QByteArray& trailer, _tagNotifyEdMD& record) {
+    qsizetype at = trailer.startsWith('\t') ? 1 : 0;
+    QString lines[5];
+    for (QString& line : lines) {
+        if (!takeUntil(trailer, at, '\n', line))
+            return false;
+    }
+    QString body;
+    QString link;
+    if (!takeUntil(trailer, at, '\f', body) || !takeUntil(trailer, at, '\f', link))
+        return false;
+    QString category = QString::fromUtf16(kGeneralCategory);
+    if (at < trailer.size() && !takeUntil(trailer, at, '\f', category))
+        return false;
+
+    record.m_strAlertText1 = lines[0];
+    record.m_strAlertText2 = lines[1];
+    record.m_strSenderId = lines[2];
+    record.m_strSenderName = lines[3];
+    record.m_strSentTime = lines[4];
+    record.m_strAlertBody = body;
+    record.m_strLink = link;
+    record.m_strCategory = category;
+    return true;
+}
+
+void CNotifyEdMD::Load(QTextEdit* /*control*/) {
+    QByteArray text;
+    qint64 fileLength = 0;
+    QString rtfLength;
+    if (!CMDFile::ReadMDFile(GetFilePath(), text, fileLength, rtfLength))
+        return;
+    if (!CMDFile::ParseMDRecord(CMDFile::kEDoc, text, rtfLength, m_record))
+        return;
+    m_record.m_nFileLength = fileLength;
+    SetLoaded(ReadTrailer(text, m_record));
+}
+
+bool CNotifyEdMD::Print(IPrinter* /*printer*/) {
+    return false;
+}
+
+bool CNotifyEdMD::IsSavable() const {
+    return false;
+}
+
+bool CNotifyEdMD::IsTextKind() const {
+    return false;
+}
+
+qint64 CNotifyEdMD::GetTextLength() const {
+    return m_record.m_nTextLength;
+}
+
+qint64 CNotifyEdMD::GetFileLength() const {
+    return m_record.m_nFileLength;
+}
+
+void CNotifyEdMD::GetPeers(QList<QPair<QString, QString>>& peers) const {
+    peers = m_record.m_lstPeer;
+}
+
+void CNotifyEdMD::GetPeerNames(QStringList& names) const {
+    names.clear();
+    if (!IsLoaded())
+        return;
+    for (const auto& peer : m_record.m_lstPeer)
+        names << peer.second;
+}
+
+void CNotifyEdMD::GetPeerIds(QStringList& ids) const {
+    ids.clear();
+    if (!IsLoaded())
+        return;
+    for (const auto& peer : m_record.m_lstPeer)
+        ids << peer.first;
+}
+
+QString CNotifyEdMD::GetTimeText() const {
+    return IsLoaded() ? m_record.m_strTime : QString();
+}
+
+QString CNotifyEdMD::GetReservedTimeText() const {
+    return QString();
+}
+
+QString CNotifyEdMD::GetTitle() const {
+    return QString();
+}
+
+QString CNotifyEdMD::GetBody() const {
+    return IsLoaded() ? m_record.m_strAlertBody : QString();
+}
+
+bool CNotifyEdMD::IsReadConfirmRequested() const {
+    return false;
+}
+
+QString CNotifyEdMD::GetAlertText1() const {
+    return m_record.m_strAlertText1;
+}
+
+QString CNotifyEdMD::GetCategory() const {
+    return m_record.m_strCategory;
+}
+
+QString CNotifyEdMD::GetAlertText2() const {
+    return m_record.m_strAlertText2;
+}
+
+QString CNotifyEdMD::GetSenderId() const {
+    return m_record.m_strSenderId;
+}
+
+QString CNotifyEdMD::GetSenderName() const {
+    return m_record.m_strSenderName;
+}
+
+QString CNotifyEdMD::GetSentTime() const {
+    return m_record.m_strSentTime;
+}
+
+QString CNotifyEdMD::GetAlertBody() const {
+    return m_record.m_strAlertBody;
+}
+
+QString CNotifyEdMD::GetLink() const {
+    return m_record.m_strLink;
+}

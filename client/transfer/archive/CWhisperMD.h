@@ -1,0 +1,49 @@
+#pragma once
+// A saved chat ("wb" for a one-to-one chat, "cb" for a meeting-room chat):
+// the common record with the chat's plain text as its body, then the chat's
+// RTF. Printed and saved like a note.
+// User-interface thread (or the daemon thread for the expiry check); one
+// thread at a time.
+
+#include <QString>
+
+#include "client/transfer/archive/CMD.h"
+#include "client/transfer/archive/_tagWhisperMD.h"
+
+class QTextEdit;
+
+class CWhisperMD : public CMD {
+public:
+    // kind is CMDFile::kWhisperBackup or CMDFile::kChatBackup. With a
+    // control, the chat's RTF is shown in it and the item loads only when
+    // there is RTF; IsLoaded tells whether it could.
+    CWhisperMD(int kind, const QString& path, QTextEdit* control);
+
+    // A new chat item for a path ending in "wb", else "cb" (any case), else
+    // null.
+    static IMD* CreateFromFile(const QString& path, QTextEdit* control);
+
+    bool Print(IPrinter* printer) override;
+    bool IsSavable() const override;
+    bool IsTextKind() const override;
+    qint64 GetTextLength() const override;
+    qint64 GetFileLength() const override;
+    void GetPeers(QList<QPair<QString, QString>>& peers) const override;
+    void GetPeerNames(QStringList& names) const override;
+    void GetPeerIds(QStringList& ids) const override;
+    QString GetTimeText() const override;
+    QString GetReservedTimeText() const override;
+    QString GetTitle() const override;
+    QString GetBody() const override;
+    bool IsReadConfirmRequested() const override;
+    void Load(QTextEdit* control) override;
+    void GetPayloadRange(qint64& offset, qint64& length) const override;
+
+    // Hands the printer the title, the participants, the chat time and the
+    // text; false without printing when not loaded or a piece is refused.
+    virtual bool PrintBody(IPrinter* printer, const _tagMessengerData& record,
+                           const QString& title);
+
+private:
+    _tagWhisperMD m_record;
+};

@@ -1,0 +1,7 @@
+#include "client/transfer/archive/_tagSendSmsMD.h"
+
+void _tagSendSmsMD::Clear() {
+    _tagMessengerData::Clear();
+    m_strOwnerId.clear();
+    m_strSmsInfo.clear();
+}
