@@ -20,8 +20,6 @@ namespace {
 
 constexpr char kTab = '\t';
 constexpr char kLineFeed = '\n';
-constexpr char kVerticalTab = '\v';
-constexpr char kFormFeed = '\f';
 
 // The leading number of bytes as atol reads it (blanks, a sign, digits);
 // nullopt for a negative number or one too large for a file offset.

@@ -73,16 +73,7 @@ void CSendMessageMD::Load(QTextEdit* control) {
     if (!CMDFile::ParseMDRecord(CMDFile::kSendMessage, text, rtfLength, m_data))
         return;
     m_data.m_nFileLength = fileLength;
-    // The trailer lists the file names, a TAB, then the local source files;
-    // only the source files are kept.
-    const qsizetype sourcesStart = [&] {
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            if (text[i] == '\t' || text[i] == '\f')
-                return i;
-        }
-        return text.size();
-    }();
-    if (!ParseAttachmentList(text.mid(sourcesStart), m_data.m_lstFile)) {
+    if (!ParseAttachmentList(SourceListOf(text), m_data.m_lstFile)) {
         SetLoaded(false);
         return;
     }
@@ -114,6 +105,14 @@ QString CSendMessageMD::GetPeerNameById(const QString& id) const {
     if (id == CMyInfo_::GetUserId())
         return CMyInfo_::GetDisplayName();
     return id;
+}
+
+QByteArray CSendMessageMD::SourceListOf(const QByteArray& trailer) {
+    for (qsizetype i = 0; i < trailer.size(); ++i) {
+        if (trailer[i] == '\t' || trailer[i] == '\f')
+            return trailer.mid(i);
+    }
+    return QByteArray();
 }
 
 const _tagMessengerData& CSendMessageMD::record() const {

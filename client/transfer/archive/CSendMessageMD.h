@@ -32,6 +32,10 @@ public:
     // display name for the user's own id, else id itself.
     virtual QString GetPeerNameById(const QString& id) const;
 
+    // The part of a sent note's trailer that lists the local source files:
+    // from its first TAB or FF on (the file names before it are skipped).
+    static QByteArray SourceListOf(const QByteArray& trailer);
+
 protected:
     const _tagMessengerData& record() const override;
 
