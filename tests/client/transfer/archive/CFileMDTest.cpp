@@ -10,6 +10,7 @@
 #include "client/transfer/archive/CMDFile.h"
 #include "client/transfer/archive/CReceiveFileMD.h"
 #include "client/transfer/archive/CSendFileMD.h"
+#include "client/transfer/archive/CreateMDFromFile.h"
 #include "client/transfer/archive/IPrinter.h"
 #include "core/CEnviromentInfo_.h"
 #include "core/CIniWriter.h"
@@ -363,8 +364,13 @@ TEST_F(FileItems, FactoryPicksTheKindByTheEnding) {
                         {"x.rfb.bak", 0},
                         {"x.rmb", 0}};
     for (const Row& row : rows) {
-        std::unique_ptr<IMD> md(CFileMD::CreateFromFile(write(row.name, image(text, "x"))));
+        const QString path = write(row.name, image(text, "x"));
+        std::unique_ptr<IMD> md(CFileMD::CreateFromFile(path));
         EXPECT_EQ(md ? md->GetKind() : 0, row.kind) << row.name;
+        if (row.kind != 0) {
+            std::unique_ptr<IMD> opened(CreateMDFromFile(path, nullptr));
+            EXPECT_EQ(opened ? opened->GetKind() : 0, row.kind) << row.name;
+        }
     }
 }
 

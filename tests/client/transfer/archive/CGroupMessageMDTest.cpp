@@ -10,6 +10,7 @@
 #include "client/transfer/archive/CReceiveGroupMessageMD.h"
 #include "client/transfer/archive/CSendGroupMessageMD.h"
 #include "client/transfer/archive/CTextStreamPrinter.h"
+#include "client/transfer/archive/CreateMDFromFile.h"
 #include "core/CMyInfo_.h"
 #include "platform/Cp949Codec.h"
 #include "tests/client/transfer/archive/RecordingPageSink.h"
@@ -327,9 +328,13 @@ TEST_F(GroupItems, FactoryPicksTheKindByTheEnding) {
                         {"a.sgb.old", 0},
                         {"a.rfb", 0}};
     for (const Row& row : rows) {
-        std::unique_ptr<IMD> md(
-            CGroupMessageMD::CreateFromFile(write(QLatin1String(row.name), image(kSent, {}))));
+        const QString path = write(QLatin1String(row.name), image(kSent, {}));
+        std::unique_ptr<IMD> md(CGroupMessageMD::CreateFromFile(path));
         EXPECT_EQ(md ? md->GetKind() : 0, row.kind) << row.name;
+        if (row.kind != 0) {
+            std::unique_ptr<IMD> opened(CreateMDFromFile(path, nullptr));
+            EXPECT_EQ(opened ? opened->GetKind() : 0, row.kind) << row.name;
+        }
     }
 }
 
