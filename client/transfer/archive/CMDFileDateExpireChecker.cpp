@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 
 #include <QDate>
 #include <QDateTime>
@@ -9,6 +10,10 @@
 #include <QFileInfo>
 
 #include "client/transfer/archive/CMDFile.h"
+#include "client/transfer/archive/CreateMDFromFile.h"
+#include "client/transfer/archive/IMD.h"
+#include "client/transfer/archive/CreateMDFromFile.h"
+#include "client/transfer/archive/IMD.h"
 #include "client/transfer/archive/ListMDFiles.h"
 #include "client/transfer/archive/_tagMessengerData.h"
 #include "core/CLogFile.h"
@@ -142,18 +147,8 @@ void CMDFileDateExpireChecker::ExpireKind(qint64 hours, int kind) {
 }
 
 std::optional<QString> CMDFileDateExpireChecker::ReadItemTimeText(const QString& path) {
-    const int kind = CMDFile::KindOfExtension(QFileInfo(path).suffix());
-    // The group kinds' records have grammars of their own; their items load
-    // only through their own classes.
-    if (kind == 0 || kind == CMDFile::kReceiveGroupMessage || kind == CMDFile::kSendGroupMessage)
+    const std::unique_ptr<IMD> item(CreateMDFromFile(path, nullptr));
+    if (!item || !item->IsLoaded())
         return std::nullopt;
-    QByteArray text;
-    qint64 fileLength = 0;
-    QString rtfLength;
-    if (!CMDFile::ReadMDFile(path, text, fileLength, rtfLength))
-        return std::nullopt;
-    _tagMessengerData record;
-    if (!CMDFile::ParseMDRecord(kind, text, rtfLength, record))
-        return std::nullopt;
-    return record.m_strTime;
+    return item->GetTimeText();
 }

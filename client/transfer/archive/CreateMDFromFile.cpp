@@ -1,5 +1,7 @@
 #include "client/transfer/archive/CreateMDFromFile.h"
 
+#include "client/transfer/archive/CFileMD.h"
+#include "client/transfer/archive/CGroupMessageMD.h"
 #include "client/transfer/archive/CMessageMD.h"
 #include "client/transfer/archive/CNotifyEdMD.h"
 #include "client/transfer/archive/CSendSmsMD.h"
@@ -11,11 +13,14 @@
 IMD* CreateMDFromFile(const QString& path, QTextEdit* control) {
     if (IMD* note = CMessageMD::CreateFromFile(path, control))
         return note;
+    if (IMD* files = CFileMD::CreateFromFile(path))
+        return files;
     if (IMD* chat = CWhisperMD::CreateFromFile(path, control))
         return chat;
     if (IMD* alert = CNotifyEdMD::CreateFromFile(path))
         return alert;
-    // SMS items exist only where the server offers SMS.
+    if (IMD* groupMessage = CGroupMessageMD::CreateFromFile(path))
+        return groupMessage;
     if (CDBEmulator::Instance().GetConfigurationInfo(QStringLiteral("USE_SMS")) ==
         QLatin1String("Y"))
         return CSendSmsMD::CreateFromFile(path);

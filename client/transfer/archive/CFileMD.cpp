@@ -1,0 +1,93 @@
+#include "client/transfer/archive/CFileMD.h"
+
+#include "client/transfer/archive/CMDFile.h"
+#include "client/transfer/archive/CMessageMD.h"
+#include "client/transfer/archive/CReceiveFileMD.h"
+#include "client/transfer/archive/CSendFileMD.h"
+#include "client/transfer/archive/_tagMessengerData.h"
+#include "platform/Cp949Codec.h"
+
+namespace {
+
+bool endsWithKind(const QString& path, const char* extension) {
+    return path.endsWith(QLatin1String(extension), Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+CFileMD::CFileMD(const QString& path, int kind) : CMD(path, kind) {}
+
+IMD* CFileMD::CreateFromFile(const QString& path) {
+    if (endsWithKind(path, "rfb"))
+        return new CReceiveFileMD(path);
+    if (endsWithKind(path, "sfb"))
+        return new CSendFileMD(path);
+    return nullptr;
+}
+
+bool CFileMD::ParseAttachmentList(const QByteArray& text, QList<MDFieldEntry>& list) {
+    // What a note takes for an empty list names no file: no file item.
+    if (text.isEmpty() || text == "\f" || text == "\t\f")
+        return false;
+    const qsizetype before = list.size();
+    return CMessageMD::ParseAttachmentList(text, list) && list.size() > before;
+}
+
+QByteArray CFileMD::BuildAttachmentList(const QList<MDFieldEntry>& list) {
+    QByteArray text("\t");
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (i > 0)
+            text += '\v';
+        const MDFieldEntry& entry = list[i];
+        text +=
+            platform::Cp949Codec::encode(entry.strName) + '\n' + QByteArray::number(entry.nSize);
+        if (entry.bSize2Given)
+            text += '\n' + QByteArray::number(entry.nSize2);
+    }
+    text += '\f';
+    return text;
+}
+
+bool CFileMD::IsSavable() const {
+    return false;
+}
+
+bool CFileMD::IsTextKind() const {
+    return false;
+}
+
+bool CFileMD::HasAttachments() const {
+    return true;
+}
+
+qint64 CFileMD::GetTextLength() const {
+    return Record().m_nTextLength;
+}
+
+qint64 CFileMD::GetFileLength() const {
+    return Record().m_nFileLength;
+}
+
+void CFileMD::GetPeers(QList<QPair<QString, QString>>& peers) const {
+    peers = Record().m_lstPeer;
+}
+
+QString CFileMD::GetTimeText() const {
+    return IsLoaded() ? Record().m_strTime : QString();
+}
+
+QString CFileMD::GetReservedTimeText() const {
+    return IsLoaded() ? Record().m_strReservedTime : QString();
+}
+
+QString CFileMD::GetTitle() const {
+    return QString();
+}
+
+QString CFileMD::GetBody() const {
+    return IsLoaded() ? Record().m_strBody : QString();
+}
+
+bool CFileMD::IsReadConfirmRequested() const {
+    return Record().m_bReadConfirm;
+}

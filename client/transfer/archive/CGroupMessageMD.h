@@ -1,0 +1,52 @@
+#pragma once
+// The base of the two group-message item kinds (received "rgb", sent
+// "sgb"): both are saved and printed as text, and both answer the common
+// getters from their record. Each kind parses its record text with a
+// grammar of its own and reads its file list from the bytes after the
+// record text.
+//
+// Not thread-safe: used by the thread that created it.
+
+#include <QByteArray>
+#include <QString>
+
+#include "client/transfer/archive/CMD.h"
+
+class IPrinter;
+struct _tagMessengerData;
+
+class CGroupMessageMD : public CMD {
+public:
+    CGroupMessageMD(const QString& path, int kind);
+
+    // "rgb": a received group message, "sgb": a sent one (any case), else
+    // null. The caller owns the object.
+    static IMD* CreateFromFile(const QString& path);
+
+    bool IsSavable() const override;
+    bool IsTextKind() const override;
+
+    qint64 GetTextLength() const override;
+    qint64 GetFileLength() const override;
+    QString GetTimeText() const override;
+    QString GetReservedTimeText() const override;
+    QString GetBody() const override;
+    bool IsReadConfirmRequested() const override;
+    void GetPayloadRange(qint64& offset, qint64& length) const override;
+
+protected:
+    virtual const _tagMessengerData& Record() const = 0;
+
+    // The printed page of a group message: the title, then the peers under
+    // peerLabel, the time and the body. False without touching the printer
+    // when the item did not load, and when the printer refuses a line.
+    bool PrintLines(IPrinter* printer, const QString& title, const QString& peerLabel,
+                    const QString& peers) const;
+
+    // A subject or body field as written: TAB and FF escaped.
+    static QByteArray EncodeEscaped(const QString& text);
+    // The text of one of the fields after the peer list, from at to the next
+    // TAB or FF or the end; at must lie inside the text. at moves past the
+    // field's terminator.
+    static QByteArray ReadField(const QByteArray& text, qsizetype& at);
+};

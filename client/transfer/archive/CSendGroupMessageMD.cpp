@@ -1,0 +1,225 @@
+#include "client/transfer/archive/CSendGroupMessageMD.h"
+
+#include <QFile>
+#include <QStringList>
+
+#include "client/transfer/archive/CMDFile.h"
+#include "client/transfer/archive/MDRecordScan.h"
+#include "core/CMyInfo_.h"
+#include "platform/Cp949Codec.h"
+
+namespace {
+
+constexpr const char* kDepartmentType = "G";
+constexpr const char* kUserType = "U";
+
+qsizetype nextVt(const QByteArray& text, qsizetype from) {
+    const qsizetype at = text.indexOf('\v', from);
+    if (at < 0)
+        MDRecordScan::IndexOutOfRange();
+    return at;
+}
+
+// The receiver items; returns the position after the TAB that ends them.
+qsizetype parseReceivers(const QByteArray& text, _tagSendGroupMessageMD& record) {
+    qsizetype at = 0;
+    for (;;) {
+        if (at < text.size() && text[at] == '\n')
+            MDRecordScan::InvalidData();
+        const qsizetype typeEnd = nextVt(text, at);
+        const qsizetype codeEnd = nextVt(text, typeEnd + 1);
+        const qsizetype nameEnd = nextVt(text, codeEnd + 1);
+        const qsizetype flagEnd = MDRecordScan::FindAny(text, nameEnd + 1, "\n\t");
+        if (flagEnd < 0)
+            MDRecordScan::IndexOutOfRange();
+        MDReceiverEntry receiver;
+        receiver.bUser = text.mid(at, typeEnd - at) != kDepartmentType;
+        receiver.strCode = MDRecordScan::DecodeTrimmed(text, typeEnd + 1, codeEnd);
+        receiver.strName = MDRecordScan::DecodeTrimmed(text, codeEnd + 1, nameEnd);
+        receiver.bWithSubDepartments = text.mid(nameEnd + 1, flagEnd - nameEnd - 1) == "1";
+        record.m_lstReceiver.append(receiver);
+        at = flagEnd + 1;
+        if (text[flagEnd] == '\t')
+            return at;
+    }
+}
+
+QString decodeUnescaped(const QByteArray& field) {
+    return CMDFile::UnescapeMDText(platform::Cp949Codec::decode(field));
+}
+
+}  // namespace
+
+CSendGroupMessageMD::CSendGroupMessageMD(const QString& path)
+    : CGroupMessageMD(path, CMDFile::kSendGroupMessage) {
+    Load(nullptr);
+}
+
+bool CSendGroupMessageMD::Print(IPrinter* printer) {
+    return PrintBody(printer, QStringLiteral("메신저 / 보낸 동보 메시지"));
+}
+
+void CSendGroupMessageMD::GetPeers(QList<QPair<QString, QString>>& /*peers*/) const {}
+
+void CSendGroupMessageMD::GetPeerNames(QStringList& /*names*/) const {}
+
+void CSendGroupMessageMD::GetPeerIds(QStringList& /*ids*/) const {}
+
+QString CSendGroupMessageMD::GetTitle() const {
+    return m_data.m_strSubject;
+}
+
+bool CSendGroupMessageMD::HasAttachments() const {
+    return !m_data.m_lstFile.isEmpty();
+}
+
+void CSendGroupMessageMD::Load(QTextEdit* /*control: no rich text*/) {
+    QByteArray text;
+    qint64 fileLength = 0;
+    QString rtfLength;
+    if (!CMDFile::ReadMDFile(m_strFilePath, text, fileLength, rtfLength))
+        return;
+    m_data.Clear();
+    if (!ParseRecord(text, m_data))
+        return;
+    m_data.m_nFileLength = fileLength;
+    m_bLoaded = ReadAttachmentList(m_data.m_nTextLength + CMDFile::kHeaderLength, m_data.m_lstFile);
+}
+
+bool CSendGroupMessageMD::ReadAttachmentList(qint64 offset, QList<MDFieldEntry>& list) const {
+    QFile file(m_strFilePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    list.clear();
+    if (offset < 0 || !file.seek(qMin(offset, file.size())))
+        return false;
+    const QByteArray text = file.readAll();
+    if (text.size() != file.size() - qMin(offset, file.size()))
+        return false;
+    return ParseFileList(text, list);
+}
+
+bool CSendGroupMessageMD::ParseFileList(const QByteArray& text, QList<MDFieldEntry>& list) {
+    if (text.isEmpty())
+        return true;
+    qsizetype at = 0;
+    try {
+        for (;;) {
+            const qsizetype nameEnd = text.indexOf('\v', at);
+            if (nameEnd < 0)
+                MDRecordScan::IndexOutOfRange();
+            const qsizetype sizeEnd = MDRecordScan::FindAnyOrEnd(text, nameEnd + 1, "\n\f");
+            MDFieldEntry entry;
+            entry.strName = MDRecordScan::Decode(text, at, nameEnd);
+            entry.nSize = MDRecordScan::LeadingSize(text.mid(nameEnd + 1, sizeEnd - nameEnd - 1));
+            entry.nSize2 = entry.nSize;
+            entry.bSize2Given = false;
+            list.append(entry);
+            if (sizeEnd == text.size())
+                return true;
+            at = sizeEnd + 1;
+        }
+    } catch (const MDRecordScan::Failure&) {
+        return false;
+    }
+}
+
+void CSendGroupMessageMD::GetAttachments(QList<MDFieldEntry>& list) const {
+    list = m_data.m_lstFile;
+}
+
+QString CSendGroupMessageMD::GetReceiverName(const QString& code) const {
+    for (const MDReceiverEntry& receiver : m_data.m_lstReceiver) {
+        if (receiver.strCode == code)
+            return receiver.strName;
+    }
+    if (code == CMyInfo_::GetUserId())
+        return CMyInfo_::GetDisplayName();
+    return code;
+}
+
+bool CSendGroupMessageMD::PrintBody(IPrinter* printer, const QString& title) {
+    QStringList names;
+    for (const MDReceiverEntry& receiver : m_data.m_lstReceiver) {
+        if (receiver.bUser)
+            names << receiver.strName;
+        else
+            names << receiver.strName + (receiver.bWithSubDepartments
+                                             ? QStringLiteral("(모든 하위 부서)")
+                                             : QStringLiteral("(현재 부서)"));
+    }
+    return PrintLines(printer, title, QStringLiteral("수신처"), names.join(QStringLiteral(", ")));
+}
+
+QString CSendGroupMessageMD::GetMessageKey() const {
+    return m_data.m_strMessageKey;
+}
+
+bool CSendGroupMessageMD::IsUrgent() const {
+    return m_data.m_bUrgent;
+}
+
+bool CSendGroupMessageMD::ParseRecord(const QByteArray& text, _tagSendGroupMessageMD& record,
+                                      QString* error) {
+    record.Clear();
+    if (text.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("empty record text");
+        return false;
+    }
+    record.m_nKind = CMDFile::kSendGroupMessage;
+    record.m_nTextLength = text.size();
+    try {
+        qsizetype at = parseReceivers(text, record);
+        record.m_strTime = platform::Cp949Codec::decode(ReadField(text, at));
+        record.m_strMessageKey = platform::Cp949Codec::decode(ReadField(text, at));
+        record.m_strSubject = decodeUnescaped(ReadField(text, at));
+        record.m_strBody = decodeUnescaped(ReadField(text, at));
+        ReadField(text, at);
+        record.m_bUrgent = ReadField(text, at) == "1";
+    } catch (const MDRecordScan::Failure& failure) {
+        record.Clear();
+        if (error)
+            *error = QString::fromLatin1(failure.name);
+        return false;
+    }
+    if (error)
+        error->clear();
+    return true;
+}
+
+QByteArray CSendGroupMessageMD::BuildRecord(const _tagSendGroupMessageMD& record,
+                                            const QByteArray& fileListCopy) {
+    using platform::Cp949Codec;
+    QByteArray text;
+    for (qsizetype i = 0; i < record.m_lstReceiver.size(); ++i) {
+        const MDReceiverEntry& receiver = record.m_lstReceiver[i];
+        if (i > 0)
+            text += '\n';
+        text += QByteArray(receiver.bUser ? kUserType : kDepartmentType) + '\v' +
+                Cp949Codec::encode(receiver.strCode) + '\v' + Cp949Codec::encode(receiver.strName) +
+                '\v' + (receiver.bWithSubDepartments ? '1' : '0');
+    }
+    text += '\t' + Cp949Codec::encode(record.m_strTime);
+    text += '\t' + Cp949Codec::encode(record.m_strMessageKey);
+    text += '\t' + EncodeEscaped(record.m_strSubject);
+    text += '\t' + EncodeEscaped(record.m_strBody);
+    text += '\t' + fileListCopy;
+    text += record.m_bUrgent ? "\t1\f" : "\t0\f";
+    return text;
+}
+
+QByteArray CSendGroupMessageMD::BuildFileList(const QList<MDFieldEntry>& list) {
+    QByteArray text;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (i > 0)
+            text += '\n';
+        text += platform::Cp949Codec::encode(list[i].strName) + '\v' +
+                QByteArray::number(list[i].nSize);
+    }
+    return text;
+}
+
+const _tagMessengerData& CSendGroupMessageMD::Record() const {
+    return m_data;
+}

@@ -1,0 +1,55 @@
+#include "client/transfer/archive/MDRecordScan.h"
+
+#include <cstring>
+#include <limits>
+
+#include "platform/Cp949Codec.h"
+
+void MDRecordScan::InvalidData() {
+    throw Failure{"InvalidDataException"};
+}
+
+void MDRecordScan::IndexOutOfRange() {
+    throw Failure{"IndexOutOfRangeException"};
+}
+
+qsizetype MDRecordScan::FindAny(const QByteArray& text, qsizetype from, const char* stops) {
+    for (qsizetype at = from; at < text.size(); ++at) {
+        if (text[at] != '\0' && std::strchr(stops, text[at]) != nullptr)
+            return at;
+    }
+    return -1;
+}
+
+qsizetype MDRecordScan::FindAnyOrEnd(const QByteArray& text, qsizetype from, const char* stops) {
+    const qsizetype at = FindAny(text, from, stops);
+    return at < 0 ? text.size() : at;
+}
+
+quint64 MDRecordScan::LeadingSize(const QByteArray& bytes) {
+    qsizetype at = 0;
+    while (at < bytes.size() && (bytes[at] == ' ' || (bytes[at] >= '\t' && bytes[at] <= '\r')))
+        ++at;
+    bool negative = false;
+    if (at < bytes.size() && (bytes[at] == '+' || bytes[at] == '-'))
+        negative = bytes[at++] == '-';
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    qint64 value = 0;
+    for (; at < bytes.size() && bytes[at] >= '0' && bytes[at] <= '9'; ++at) {
+        const int digit = bytes[at] - '0';
+        if (value > (kMax - digit) / 10)
+            InvalidData();
+        value = value * 10 + digit;
+    }
+    if (negative && value != 0)
+        InvalidData();
+    return static_cast<quint64>(value);
+}
+
+QString MDRecordScan::Decode(const QByteArray& text, qsizetype from, qsizetype to) {
+    return platform::Cp949Codec::decode(text.mid(from, to - from));
+}
+
+QString MDRecordScan::DecodeTrimmed(const QByteArray& text, qsizetype from, qsizetype to) {
+    return Decode(text, from, to).trimmed();
+}

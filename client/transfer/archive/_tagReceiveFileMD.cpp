@@ -1,0 +1,6 @@
+#include "client/transfer/archive/_tagReceiveFileMD.h"
+
+void _tagReceiveFileMD::Clear() {
+    _tagMessengerData::Clear();
+    m_lstFile.clear();
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The record of a sent group message: the receivers (users and
+// departments), the time, the message's key on the server, subject, body,
+// the urgent flag and the files sent with it. The peer list stays empty.
+// Not thread-safe: owned by the item object that loaded it.
+
+#include <QList>
+#include <QString>
+
+#include "client/transfer/archive/MDFieldEntry.h"
+#include "client/transfer/archive/MDReceiverEntry.h"
+#include "client/transfer/archive/_tagMessengerData.h"
+
+struct _tagSendGroupMessageMD : _tagMessengerData {
+    void Clear() override;
+
+    QString m_strMessageKey;
+    QString m_strSubject;
+    bool m_bUrgent = false;
+    QList<MDReceiverEntry> m_lstReceiver;
+    QList<MDFieldEntry> m_lstFile;
+};
