@@ -82,15 +82,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray text(reinterpret_cast<const char*>(data) + 1,
                           static_cast<qsizetype>(size) - 1);
     switch (data[0] % 3) {
-    case 0:
-        checkReceivedRecord(text);
-        break;
-    case 1:
-        checkSentRecord(text);
-        break;
-    default:
-        checkLists(text);
-        break;
+        case 0:
+            checkReceivedRecord(text);
+            break;
+        case 1:
+            checkSentRecord(text);
+            break;
+        default:
+            checkLists(text);
+            break;
     }
     return 0;
 }

@@ -12,8 +12,6 @@
 #include "client/transfer/archive/CMDFile.h"
 #include "client/transfer/archive/CreateMDFromFile.h"
 #include "client/transfer/archive/IMD.h"
-#include "client/transfer/archive/CreateMDFromFile.h"
-#include "client/transfer/archive/IMD.h"
 #include "client/transfer/archive/ListMDFiles.h"
 #include "client/transfer/archive/_tagMessengerData.h"
 #include "core/CLogFile.h"
