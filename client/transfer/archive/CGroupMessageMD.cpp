@@ -83,6 +83,10 @@ QByteArray CGroupMessageMD::EncodeEscaped(const QString& text) {
     return platform::Cp949Codec::encode(CMDFile::EscapeMDText(text));
 }
 
+QString CGroupMessageMD::DecodeEscaped(const QByteArray& field) {
+    return CMDFile::UnescapeMDText(platform::Cp949Codec::decode(field));
+}
+
 QByteArray CGroupMessageMD::ReadField(const QByteArray& text, qsizetype& at) {
     if (at >= text.size())
         MDRecordScan::IndexOutOfRange();

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "client/transfer/archive/CMD.h"
+#include "client/transfer/archive/MDRecordScan.h"
 
 class IPrinter;
 struct _tagMessengerData;
@@ -43,10 +44,39 @@ protected:
     bool PrintLines(IPrinter* printer, const QString& title, const QString& peerLabel,
                     const QString& peers) const;
 
-    // A subject or body field as written: TAB and FF escaped.
+    // A subject or body field as written: TAB and FF escaped, and back.
     static QByteArray EncodeEscaped(const QString& text);
+    static QString DecodeEscaped(const QByteArray& field);
     // The text of one of the fields after the peer list, from at to the next
     // TAB or FF or the end; at must lie inside the text. at moves past the
     // field's terminator.
     static QByteArray ReadField(const QByteArray& text, qsizetype& at);
+
+    // The frame of both kinds' record parsers: an empty text fails; the
+    // record takes the kind and the text's length; readFields reads the rest
+    // and may throw the scan's failures, which clear the record and name the
+    // exception in *error. False for a text that is not a record.
+    template <class Record, class ReadFields>
+    static bool ParseRecordGuarded(const QByteArray& text, Record& record, int kind, QString* error,
+                                   ReadFields readFields) {
+        record.Clear();
+        if (text.isEmpty()) {
+            if (error)
+                *error = QStringLiteral("empty record text");
+            return false;
+        }
+        record.m_nKind = kind;
+        record.m_nTextLength = text.size();
+        try {
+            readFields();
+        } catch (const MDRecordScan::Failure& failure) {
+            record.Clear();
+            if (error)
+                *error = QString::fromLatin1(failure.name);
+            return false;
+        }
+        if (error)
+            error->clear();
+        return true;
+    }
 };

@@ -29,10 +29,6 @@ qsizetype parsePeers(const QByteArray& text, _tagReceiveGroupMessageMD& record) 
     }
 }
 
-QString decodeUnescaped(const QByteArray& field) {
-    return CMDFile::UnescapeMDText(platform::Cp949Codec::decode(field));
-}
-
 }  // namespace
 
 CReceiveGroupMessageMD::CReceiveGroupMessageMD(const QString& path)
@@ -158,30 +154,14 @@ bool CReceiveGroupMessageMD::IsUrgent() const {
 
 bool CReceiveGroupMessageMD::ParseRecord(const QByteArray& text, _tagReceiveGroupMessageMD& record,
                                          QString* error) {
-    record.Clear();
-    if (text.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("empty record text");
-        return false;
-    }
-    record.m_nKind = CMDFile::kReceiveGroupMessage;
-    record.m_nTextLength = text.size();
-    try {
+    return ParseRecordGuarded(text, record, CMDFile::kReceiveGroupMessage, error, [&] {
         qsizetype at = parsePeers(text, record);
         record.m_strTime = platform::Cp949Codec::decode(ReadField(text, at));
         record.m_strMessageKey = platform::Cp949Codec::decode(ReadField(text, at));
-        record.m_strSubject = decodeUnescaped(ReadField(text, at));
-        record.m_strBody = decodeUnescaped(ReadField(text, at));
+        record.m_strSubject = DecodeEscaped(ReadField(text, at));
+        record.m_strBody = DecodeEscaped(ReadField(text, at));
         record.m_bUrgent = ReadField(text, at) == "1";
-    } catch (const MDRecordScan::Failure& failure) {
-        record.Clear();
-        if (error)
-            *error = QString::fromLatin1(failure.name);
-        return false;
-    }
-    if (error)
-        error->clear();
-    return true;
+    });
 }
 
 QByteArray CReceiveGroupMessageMD::BuildRecord(const _tagReceiveGroupMessageMD& record) {

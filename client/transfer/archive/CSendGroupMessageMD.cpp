@@ -44,10 +44,6 @@ qsizetype parseReceivers(const QByteArray& text, _tagSendGroupMessageMD& record)
     }
 }
 
-QString decodeUnescaped(const QByteArray& field) {
-    return CMDFile::UnescapeMDText(platform::Cp949Codec::decode(field));
-}
-
 }  // namespace
 
 CSendGroupMessageMD::CSendGroupMessageMD(const QString& path)
@@ -161,31 +157,15 @@ bool CSendGroupMessageMD::IsUrgent() const {
 
 bool CSendGroupMessageMD::ParseRecord(const QByteArray& text, _tagSendGroupMessageMD& record,
                                       QString* error) {
-    record.Clear();
-    if (text.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("empty record text");
-        return false;
-    }
-    record.m_nKind = CMDFile::kSendGroupMessage;
-    record.m_nTextLength = text.size();
-    try {
+    return ParseRecordGuarded(text, record, CMDFile::kSendGroupMessage, error, [&] {
         qsizetype at = parseReceivers(text, record);
         record.m_strTime = platform::Cp949Codec::decode(ReadField(text, at));
         record.m_strMessageKey = platform::Cp949Codec::decode(ReadField(text, at));
-        record.m_strSubject = decodeUnescaped(ReadField(text, at));
-        record.m_strBody = decodeUnescaped(ReadField(text, at));
+        record.m_strSubject = DecodeEscaped(ReadField(text, at));
+        record.m_strBody = DecodeEscaped(ReadField(text, at));
         ReadField(text, at);
         record.m_bUrgent = ReadField(text, at) == "1";
-    } catch (const MDRecordScan::Failure& failure) {
-        record.Clear();
-        if (error)
-            *error = QString::fromLatin1(failure.name);
-        return false;
-    }
-    if (error)
-        error->clear();
-    return true;
+    });
 }
 
 QByteArray CSendGroupMessageMD::BuildRecord(const _tagSendGroupMessageMD& record,
