@@ -16,6 +16,7 @@
 #include "client/transfer/archive/CFileSaveDlg.h"
 #include "platform/ScriptedPrompt.h"
 #include "tests/client/transfer/archive/FileSaveTestFiles.h"
+#include "tests/client/transfer/archive/ModalWatchdog.h"
 #include "tests/platform/TestThreads.h"
 
 namespace {
@@ -27,34 +28,6 @@ const QString kInvalidText = QStringLiteral("파일 저장 정보가 올바르�
 const QString kSourceShortText =
     QStringLiteral("원본 데이터 파일의 크기가 지정된 크기보다 작습니다.");
 const QString kCancelledText = QStringLiteral("사용자에 의해 작업이 취소되었습니다.");
-
-// Ends the test program when a modal run hangs, instead of hanging the run.
-class Watchdog {
-public:
-    Watchdog()
-        : thread_([this] {
-              std::unique_lock lock(mutex_);
-              if (!released_.wait_for(lock, std::chrono::milliseconds(platform::test::kBoundMs),
-                                      [this] { return done_; })) {
-                  ADD_FAILURE() << "the dialog did not return; the test program ends here";
-                  std::abort();
-              }
-          }) {}
-    ~Watchdog() {
-        {
-            std::lock_guard lock(mutex_);
-            done_ = true;
-        }
-        released_.notify_one();
-        thread_.join();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable released_;
-    bool done_ = false;
-    std::thread thread_;
-};
 
 // Answers like a user and may act on the dialog while its box is up.
 class ActingPrompt final : public platform::Prompt {
@@ -88,7 +61,7 @@ protected:
         return file.fileName();
     }
     int runModal(CFileSaveDlg& dialog) {
-        Watchdog watchdog;
+        archivetest::ModalWatchdog watchdog;
         return dialog.DoModal();
     }
 

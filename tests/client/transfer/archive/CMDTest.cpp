@@ -22,6 +22,7 @@
 #include "client/transfer/archive/PrinterChooser.h"
 #include "client/transfer/archive/PrinterPageSink.h"
 #include "platform/ScriptedPrompt.h"
+#include "tests/client/transfer/archive/ModalWatchdog.h"
 #include "tests/client/transfer/archive/NoteTestFiles.h"
 #include "tests/platform/TestThreads.h"
 
@@ -38,34 +39,6 @@ const QString kCannotCreate = QStringLiteral(
     "파일 저장이 실패하였습니다.\r\n파일이 이미 열려있거나, 데이터를 저장 할 수 없는 파일입니다.");
 const QString kItemMissing =
     QStringLiteral("파일 저장이 실패하였습니다. 데이터 파일을 찾을 수 없습니다.");
-
-// Ends the test program when a modal run hangs, instead of hanging the run.
-class Watchdog {
-public:
-    Watchdog()
-        : thread_([this] {
-              std::unique_lock lock(mutex_);
-              if (!released_.wait_for(lock, std::chrono::milliseconds(platform::test::kBoundMs),
-                                      [this] { return done_; })) {
-                  ADD_FAILURE() << "the save dialog did not return; the test program ends here";
-                  std::abort();
-              }
-          }) {}
-    ~Watchdog() {
-        {
-            std::lock_guard lock(mutex_);
-            done_ = true;
-        }
-        released_.notify_one();
-        thread_.join();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable released_;
-    bool done_ = false;
-    std::thread thread_;
-};
 
 class Items : public ::testing::Test {
 protected:
@@ -217,7 +190,7 @@ TEST_F(Items, SaveAsDocumentCopiesTheTailThroughTheSaveDialog) {
     ASSERT_TRUE(writeBytes(target, QByteArray(100000, 'z')));
     QString result;
     {
-        Watchdog watchdog;
+        archivetest::ModalWatchdog watchdog;
         EXPECT_TRUE(item.SaveAs(target, result));
     }
     EXPECT_EQ(result, kSaved);
@@ -244,7 +217,7 @@ TEST_F(Items, SaveAsDocumentOntoTheItemItselfFailsAndKeepsIt) {
     item.SetLoaded(true);
     QString result;
     {
-        Watchdog watchdog;
+        archivetest::ModalWatchdog watchdog;
         EXPECT_FALSE(item.SaveAs(path, result));
     }
     EXPECT_FALSE(result.isEmpty());
