@@ -33,6 +33,7 @@
 #include "platform/TimerSource.h"
 #include "skin/CSkinManager.h"
 #include "tests/client/mainwnd/ClientTestDoubles.h"
+#include "tests/client/mainwnd/LocalServerLoginTest.h"
 #include "tests/servers/messenger/MessengerServer.h"
 #include "tests/servers/messenger/OrganisationFile.h"
 
@@ -71,50 +72,22 @@ public:
 
 }  // namespace
 
-class CLoginViewTest : public ::testing::Test {
+class CLoginViewTest : public clienttest::LocalServerLoginTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(data.isValid());
         QString error;
         // The shipped skin lies beside the test program, so it opens before
         // the program folder moves to the temporary one.
         ASSERT_TRUE(skin.Open(QStringLiteral("01"), QStringLiteral("Messenger.xml"), error))
             << error.toStdString();
-        Folders::setProgramFolderOverride(data.path());
-        auto organisation = messengerserver::OrganisationFile::read(SAMPLE_ORGANISATION, &error);
-        ASSERT_TRUE(organisation) << error.toStdString();
-        server = std::make_unique<MessengerServer>(std::move(*organisation));
-        ASSERT_TRUE(server->listen(0));
-        setClock(&clock);
-        MessageDispatcher::instance().setTimerSource(&timers);
-        CDBEmulator::Instance().Clear();
+        SetUpLocalServer();
+        if (HasFatalFailure())
+            return;
         CRegistry::SetValue(QStringLiteral("RecentlyUserId"), QString());
-        ClientServices::install(&windows);
-        agent.SetIncomingPacketHandler(&handler);
-        setting("MessengerServerInfo", "SERVER", "127.0.0.1");
-        setting("MessengerServerInfo", "PORT", QString::number(server->port()));
     }
     void TearDown() override {
         frame.reset();
-        agent.Stop();
-        agent.SetIncomingPacketHandler(nullptr);
-        ClientServices::install(static_cast<MainWindowServices*>(nullptr));
-        MessageDispatcher::instance().setTimerSource(nullptr);
-        setClock(nullptr);
-        CDBEmulator::Instance().Clear();
-        CMyInfo_::ClearAtLogout();
-        CQuarrowMessengerApp::Instance().SetArgLogin(QString(), QString());
-        CQuarrowMessengerApp::Instance().SetLoginState(CQuarrowMessengerApp::kLoggedOut);
-        server.reset();
-        Folders::setProgramFolderOverride(QString());
-    }
-
-    void setting(const char* section, const char* key, const QString& value) {
-        CIniWriter(configPath).WriteString(section, key, value);
-    }
-    QByteArray configBytes() {
-        QFile file(configPath);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        TearDownLocalServer();
     }
 
     // The page inside a stand-in frame whose client area starts below a
@@ -156,17 +129,8 @@ protected:
             kWaitMs);
     }
 
-    QTemporaryDir data;
-    QString configPath = data.filePath(QStringLiteral("Messenger.Config"));
     CSkinManager skin;
-    ManualClock clock;
-    ManualTimerSource timers{clock};
-    std::unique_ptr<MessengerServer> server;
     RecordingHost host;
-    clienttest::MemoryPasswordStore passwords;
-    clienttest::ClientWindows windows;
-    CClientSocketIOAgent& agent = CClientSocketIOAgent::Instance();
-    LinkPacketHandler handler{agent};
     std::unique_ptr<QWidget> frame;
     CLoginView* page = nullptr;
 };

@@ -26,6 +26,7 @@
 #include "platform/TimerSource.h"
 #include "platform/WindowMessages.h"
 #include "tests/client/mainwnd/ClientTestDoubles.h"
+#include "tests/client/mainwnd/LocalServerLoginTest.h"
 #include "tests/servers/messenger/MessengerServer.h"
 #include "tests/servers/messenger/OrganisationFile.h"
 
@@ -101,47 +102,18 @@ private:
 }  // namespace
 
 // The page against the local server, with time moved by hand.
-class LoginPageControllerTest : public ::testing::Test {
+class LoginPageControllerTest : public clienttest::LocalServerLoginTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(data.isValid());
-        Folders::setProgramFolderOverride(data.path());
-        QString error;
-        auto organisation = messengerserver::OrganisationFile::read(SAMPLE_ORGANISATION, &error);
-        ASSERT_TRUE(organisation) << error.toStdString();
-        server = std::make_unique<MessengerServer>(std::move(*organisation));
-        ASSERT_TRUE(server->listen(0));
-        setClock(&clock);
-        MessageDispatcher::instance().setTimerSource(&timers);
-        CDBEmulator::Instance().Clear();
+        SetUpLocalServer();
+        if (HasFatalFailure())
+            return;
         controller = std::make_unique<LoginPageController>(view, passwords, configPath);
         windows.login = controller->handle();
-        ClientServices::install(&windows);
-        agent.SetIncomingPacketHandler(&handler);
-        setting("MessengerServerInfo", "SERVER", "127.0.0.1");
-        setting("MessengerServerInfo", "PORT", QString::number(server->port()));
     }
     void TearDown() override {
         controller.reset();
-        agent.Stop();
-        agent.SetIncomingPacketHandler(nullptr);
-        ClientServices::install(static_cast<MainWindowServices*>(nullptr));
-        MessageDispatcher::instance().setTimerSource(nullptr);
-        setClock(nullptr);
-        CDBEmulator::Instance().Clear();
-        CMyInfo_::ClearAtLogout();
-        CQuarrowMessengerApp::Instance().SetArgLogin(QString(), QString());
-        CQuarrowMessengerApp::Instance().SetLoginState(CQuarrowMessengerApp::kLoggedOut);
-        server.reset();
-        Folders::setProgramFolderOverride(QString());
-    }
-
-    void setting(const char* section, const char* key, const QString& value) {
-        CIniWriter(configPath).WriteString(section, key, value);
-    }
-    QByteArray configBytes() {
-        QFile file(configPath);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        TearDownLocalServer();
     }
     bool waitForStatus(const QString& first) {
         return QTest::qWaitFor([&] { return view.history.contains(first); }, kWaitMs);
@@ -161,16 +133,7 @@ protected:
         server.reset();
     }
 
-    QTemporaryDir data;
-    QString configPath = data.filePath(QStringLiteral("Messenger.Config"));
-    ManualClock clock;
-    ManualTimerSource timers{clock};
-    std::unique_ptr<MessengerServer> server;
     FakeView view;
-    clienttest::MemoryPasswordStore passwords;
-    clienttest::ClientWindows windows;
-    CClientSocketIOAgent& agent = CClientSocketIOAgent::Instance();
-    LinkPacketHandler handler{agent};
     std::unique_ptr<LoginPageController> controller;
 };
 

@@ -1,0 +1,88 @@
+#pragma once
+// The bed of the tests that log in against the local messenger server with
+// time moved by hand: a settings file naming the server, the sample
+// organisation served on loopback, a manual clock and timer source, and the
+// link's packet handler; and the clean-up of everything a login leaves in the
+// process-wide state.
+
+#include <memory>
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "core/CClientSocketIOAgent.h"
+#include "core/CDBEmulator.h"
+#include "core/CIniWriter.h"
+#include "core/CMyInfo_.h"
+#include "core/CQuarrowMessengerApp.h"
+#include "core/ClientServices.h"
+#include "core/LinkPacketHandler.h"
+#include "platform/Clock.h"
+#include "platform/Folders.h"
+#include "platform/MessageDispatcher.h"
+#include "platform/TimerSource.h"
+#include "tests/client/mainwnd/ClientTestDoubles.h"
+#include "tests/servers/messenger/MessengerServer.h"
+#include "tests/servers/messenger/OrganisationFile.h"
+
+namespace clienttest {
+
+class LocalServerLoginTest : public ::testing::Test {
+protected:
+    // The program folder moves to the test's temporary one; the page's own
+    // window is installed by the test (windows.login) before it logs in.
+    void SetUpLocalServer() {
+        ASSERT_TRUE(data.isValid());
+        platform::Folders::setProgramFolderOverride(data.path());
+        QString error;
+        auto organisation = messengerserver::OrganisationFile::read(SAMPLE_ORGANISATION, &error);
+        ASSERT_TRUE(organisation) << error.toStdString();
+        server = std::make_unique<messengerserver::MessengerServer>(std::move(*organisation));
+        ASSERT_TRUE(server->listen(0));
+        platform::setClock(&clock);
+        platform::MessageDispatcher::instance().setTimerSource(&timers);
+        CDBEmulator::Instance().Clear();
+        ClientServices::install(&windows);
+        agent.SetIncomingPacketHandler(&handler);
+        setting("MessengerServerInfo", "SERVER", "127.0.0.1");
+        setting("MessengerServerInfo", "PORT", QString::number(server->port()));
+    }
+    // Call after the test's windows are gone.
+    void TearDownLocalServer() {
+        agent.Stop();
+        agent.SetIncomingPacketHandler(nullptr);
+        ClientServices::install(static_cast<MainWindowServices*>(nullptr));
+        platform::MessageDispatcher::instance().setTimerSource(nullptr);
+        platform::setClock(nullptr);
+        CDBEmulator::Instance().Clear();
+        CMyInfo_::ClearAtLogout();
+        CQuarrowMessengerApp::Instance().SetArgLogin(QString(), QString());
+        CQuarrowMessengerApp::Instance().SetLoginState(CQuarrowMessengerApp::kLoggedOut);
+        server.reset();
+        platform::Folders::setProgramFolderOverride(QString());
+    }
+
+    void setting(const char* section, const char* key, const QString& value) {
+        CIniWriter(configPath).WriteString(section, key, value);
+    }
+    QByteArray configBytes() const {
+        QFile file(configPath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir data;
+    QString configPath = data.filePath(QStringLiteral("Messenger.Config"));
+    platform::ManualClock clock;
+    platform::ManualTimerSource timers{clock};
+    std::unique_ptr<messengerserver::MessengerServer> server;
+    MemoryPasswordStore passwords;
+    ClientWindows windows;
+    CClientSocketIOAgent& agent = CClientSocketIOAgent::Instance();
+    LinkPacketHandler handler{agent};
+};
+
+}  // namespace clienttest
