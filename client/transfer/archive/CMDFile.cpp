@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include "client/transfer/archive/MDRecordScan.h"
 #include "client/transfer/archive/_tagMessengerData.h"
 #include "core/CMyInfo_.h"
 #include "core/CQuarrowMessengerApp.h"
@@ -89,10 +90,6 @@ qsizetype findAny(const QByteArray& text, qsizetype from, const char* stops) {
     return -1;
 }
 
-QString decodeTrimmed(const QByteArray& text, qsizetype from, qsizetype to) {
-    return platform::Cp949Codec::decode(text.mid(from, to - from)).trimmed();
-}
-
 bool usesLfNameRule(int kind) {
     return kind >= CMDFile::kReceiveMessage && kind <= CMDFile::kSendFile;
 }
@@ -110,8 +107,8 @@ qsizetype parsePeers(int kind, const QByteArray& text, _tagMessengerData& record
         qsizetype nameEnd = findAny(text, idEnd + 1, nameStops);
         if (nameEnd < 0)
             indexOutOfRange();
-        record.m_lstPeer.append(
-            {decodeTrimmed(text, begin, idEnd), decodeTrimmed(text, idEnd + 1, nameEnd)});
+        record.m_lstPeer.append({MDRecordScan::DecodeTrimmed(text, begin, idEnd),
+                                 MDRecordScan::DecodeTrimmed(text, idEnd + 1, nameEnd)});
         qsizetype itemEnd = nameEnd;
         if (text[nameEnd] == kLf) {
             itemEnd = findAny(text, nameEnd + 1, "\v\t");
@@ -251,10 +248,9 @@ bool CMDFile::ReadMDFile(const QString& path, QByteArray& text, qint64& fileLeng
     if (!file.open(QIODevice::ReadOnly))
         return false;
     fileLength = file.size();
-    const bool noteFile = [&] {
-        const int kind = KindOfExtension(QFileInfo(path).suffix());
-        return kind == kReceiveMessage || kind == kSendMessage;
-    }();
+    // The same rule the item factory picks a note by: the path's ending.
+    const bool noteFile = path.endsWith(ExtensionOfKind(kReceiveMessage), Qt::CaseInsensitive) ||
+                          path.endsWith(ExtensionOfKind(kSendMessage), Qt::CaseInsensitive);
     qint64 textLength = 0;
     if (!ReadMDHeader(file.read(kHeaderLength), noteFile, textLength, rtfLength))
         return false;
@@ -421,7 +417,8 @@ bool CMDFile::WriteNewMDItem(const QString& folder, int kind, quint64 seconds,
 
 QString CMDFile::AddMDReadMark(const QString& path) {
     const qsizetype point = path.lastIndexOf(QLatin1Char('.'));
-    if (point < 0)
+    // A point in a folder's name is no extension's point.
+    if (point < 0 || point < path.lastIndexOf(QLatin1Char('/')))
         return path;
     if (point > 0 && path[point - 1] == QLatin1Char('x'))
         return path;

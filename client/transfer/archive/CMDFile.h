@@ -60,7 +60,8 @@ public:
                              QString& rtfLength);
 
     // Reads the header, the record text and, when payload is given, the
-    // tail. rtfLength is the older header's RTF length, else empty. False
+    // tail. The older header is read for a path ending in "rmb" or "smb"
+    // (any case). rtfLength is its RTF length, else empty. False
     // when the file cannot be opened or read, the header is invalid, or the
     // file is shorter than its header says.
     static bool ReadMDFile(const QString& path, QByteArray& text, qint64& fileLength,
@@ -104,7 +105,8 @@ public:
                                const std::function<int()>& nextSequence, const QByteArray& image,
                                bool readMarked, QString& path, QString& error);
 
-    // path with "x" before the last point, unchanged when already marked.
+    // path with "x" before the last point of its file name, unchanged when
+    // already marked or when the file name has no point.
     static QString AddMDReadMark(const QString& path);
     static bool FileExists(const QString& path);
 

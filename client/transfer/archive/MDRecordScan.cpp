@@ -51,5 +51,14 @@ QString MDRecordScan::Decode(const QByteArray& text, qsizetype from, qsizetype t
 }
 
 QString MDRecordScan::DecodeTrimmed(const QByteArray& text, qsizetype from, qsizetype to) {
-    return Decode(text, from, to).trimmed();
+    // Only the single-byte blanks: a double-byte blank such as the ideographic
+    // space belongs to the name. No trail byte of code page 949 is a blank.
+    const auto blank = [&text](qsizetype at) {
+        return text[at] == ' ' || (text[at] >= '\t' && text[at] <= '\r');
+    };
+    while (from < to && blank(from))
+        ++from;
+    while (to > from && blank(to - 1))
+        --to;
+    return Decode(text, from, to);
 }

@@ -34,5 +34,7 @@ public:
     static quint64 LeadingSize(const QByteArray& bytes);
 
     static QString Decode(const QByteArray& text, qsizetype from, qsizetype to);
+    // Decode without the leading and trailing single-byte white space
+    // (blank, TAB, LF, VT, FF, CR).
     static QString DecodeTrimmed(const QByteArray& text, qsizetype from, qsizetype to);
 };

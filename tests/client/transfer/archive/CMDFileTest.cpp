@@ -217,20 +217,22 @@ TEST(CMDFile, OlderHeaderSuppliesFieldThreeOnlyForNotes) {
     ASSERT_EQ(header.size(), 16);
     const QByteArray image = header + text + filled(456, 'r');
 
-    for (const char* extension : {"rmb", "smb"}) {
-        const QString path = dir.filePath(QStringLiteral("old.") + QLatin1String(extension));
+    // The factory takes any path that ends so for a note, point or not.
+    for (const char* name : {"old.rmb", "old.smb", "old.RMB", "oldsmb"}) {
+        const QString path = dir.filePath(QLatin1String(name));
+        const QString extension = path.right(3);
         ASSERT_TRUE(writeBytes(path, image));
         QByteArray read;
         qint64 fileLength = 0;
         QString rtfLength;
         QByteArray payload;
-        ASSERT_TRUE(CMDFile::ReadMDFile(path, read, fileLength, rtfLength, &payload)) << extension;
+        ASSERT_TRUE(CMDFile::ReadMDFile(path, read, fileLength, rtfLength, &payload)) << name;
         EXPECT_EQ(read, text);
-        EXPECT_EQ(rtfLength, QStringLiteral("456"));
+        EXPECT_EQ(rtfLength, QStringLiteral("456")) << name;
         EXPECT_EQ(payload.size(), 456);
         _tagMessengerData record;
-        ASSERT_TRUE(CMDFile::ParseMDRecord(CMDFile::KindOfExtension(QLatin1String(extension)), read,
-                                           rtfLength, record));
+        ASSERT_TRUE(
+            CMDFile::ParseMDRecord(CMDFile::KindOfExtension(extension), read, rtfLength, record));
         EXPECT_EQ(record.m_strField3, QStringLiteral("456"));
         EXPECT_TRUE(record.m_bReadConfirm);
         EXPECT_EQ(record.m_strTitle, u("제목"));
@@ -405,6 +407,9 @@ TEST(CMDFile, PeerItemsFollowTheKindsLfRule) {
         {9, "kim\nKim\ndept\t", Peers{{u("kim"), u("Kim\ndept")}}},
         {10, "kim\nKim\ndept\vlee\nLee\t", Peers{{u("kim"), u("Kim\ndept")}, {u("lee"), u("Lee")}}},
         {5, " kim \n  Kim Lee \t", Peers{{u("kim"), u("Kim Lee")}}},
+        // Only single-byte blanks are trimmed; the ideographic space stays.
+        {5, cp(" \rkim\f\n \r　김철수　 \t"), Peers{{u("kim"), u("　김철수　")}}},
+        {1, cp("kim\n김철수　\n부서\t"), Peers{{u("kim"), u("김철수　")}}},
     };
     for (const Row& row : rows) {
         QByteArray text = row.peers + "T\t0\tbody";
@@ -425,6 +430,7 @@ TEST(CMDFile, ReadMarkAndNames) {
         {"/a/ReceiveMessage/120456789011x.rmb", "/a/ReceiveMessage/120456789011x.rmb"},
         {"/a.b/item11.rfb", "/a.b/item11x.rfb"},
         {"noextension", "noextension"},
+        {"/a.b/item11rmb", "/a.b/item11rmb"},
     };
     for (const Row& row : rows)
         EXPECT_EQ(CMDFile::AddMDReadMark(QLatin1String(row.path)), QLatin1String(row.marked));
