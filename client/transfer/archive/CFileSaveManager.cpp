@@ -38,8 +38,11 @@ QString fileErrorText(const QFileDevice& file) {
     return file.errorString().left(kFileSaveErrorTextMax);
 }
 
-bool renameOver(const QString& from, const QString& to) {
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+// 0, or the error number of the failed rename.
+int renameOver(const QString& from, const QString& to) {
+    const QByteArray fromName = QFile::encodeName(from);
+    const QByteArray toName = QFile::encodeName(to);
+    return std::rename(fromName.constData(), toName.constData()) == 0 ? 0 : errno;
 }
 
 // A target's new bytes wait in a temporary file beside it until the run
@@ -101,9 +104,9 @@ private:
             return fileErrorText(reserved);
         const QString aside = reserved.fileName();
         reserved.close();
-        if (!renameOver(placed_, aside)) {
+        if (const int error = renameOver(placed_, aside)) {
             const QString failure =
-                QString::fromStdString(std::error_code(errno, std::generic_category()).message())
+                QString::fromStdString(std::error_code(error, std::generic_category()).message())
                     .left(kFileSaveErrorTextMax);
             QFile::remove(aside);
             return failure;
