@@ -1,13 +1,19 @@
 #include "client/transfer/archive/CFileSaveManager.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <system_error>
+#include <utility>
 #include <vector>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 #include "platform/MessageDispatcher.h"
 
@@ -32,13 +38,102 @@ QString fileErrorText(const QFileDevice& file) {
     return file.errorString().left(kFileSaveErrorTextMax);
 }
 
+// 0, or the error number of the failed rename.
+int renameOver(const QString& from, const QString& to) {
+    const QByteArray fromName = QFile::encodeName(from);
+    const QByteArray toName = QFile::encodeName(to);
+    return std::rename(fromName.constData(), toName.constData()) == 0 ? 0 : errno;
+}
+
+// A target's new bytes wait in a temporary file beside it until the run
+// ends. Putting them in place first moves what the target held aside, so
+// that a later target's failure can put it back.
+class StagedTarget {
+public:
+    explicit StagedTarget(const QString& target) : file_(target) {}
+
+    bool open() { return file_.open(QIODevice::WriteOnly); }
+    QSaveFile& file() { return file_; }
+
+    // The empty text when the new bytes are in place, else why not; then
+    // the target holds what it held before.
+    QString putInPlace() {
+        const QFileInfo before(file_.fileName());
+        if (before.isFile()) {
+            placed_ = before.canonicalFilePath();
+            const QString failure = moveAside();
+            if (!failure.isEmpty())
+                return failure;
+        }
+        if (!file_.commit()) {
+            const QString failure = fileErrorText(file_);
+            putBackAside();
+            return failure;
+        }
+        if (placed_.isEmpty())
+            placed_ = QFileInfo(file_.fileName()).canonicalFilePath();
+        inPlace_ = true;
+        return {};
+    }
+
+    // Undoes putInPlace(): the old bytes are back, or the new file is gone.
+    void takeBack() {
+        if (!inPlace_)
+            return;
+        inPlace_ = false;
+        if (!aside_.isEmpty())
+            putBackAside();
+        else if (!placed_.isEmpty())
+            QFile::remove(placed_);
+    }
+
+    // Every target is in place: the old bytes go.
+    void dropOldBytes() {
+        if (!aside_.isEmpty())
+            QFile::remove(std::exchange(aside_, QString()));
+    }
+
+private:
+    // Renames the old file onto a fresh hidden name beside it.
+    QString moveAside() {
+        const QFileInfo info(placed_);
+        QTemporaryFile reserved(info.dir().filePath(QLatin1Char('.') + info.fileName() +
+                                                    QStringLiteral(".old.XXXXXX")));
+        reserved.setAutoRemove(false);
+        if (!reserved.open())
+            return fileErrorText(reserved);
+        const QString aside = reserved.fileName();
+        reserved.close();
+        if (const int error = renameOver(placed_, aside)) {
+            const QString failure =
+                QString::fromStdString(std::error_code(error, std::generic_category()).message())
+                    .left(kFileSaveErrorTextMax);
+            QFile::remove(aside);
+            return failure;
+        }
+        aside_ = aside;
+        return {};
+    }
+
+    void putBackAside() {
+        if (!aside_.isEmpty())
+            renameOver(std::exchange(aside_, QString()), placed_);
+    }
+
+    QSaveFile file_;
+    QString placed_;  // the file the target names, links followed
+    QString aside_;   // where its old bytes wait, or empty
+    bool inPlace_ = false;
+};
+
 }  // namespace
 
 struct CFileSaveManager::CopyRun {
     qint64 total = 0;
     qint64 copied = 0;
-    // Open until the end of the run; dropping one removes its temporary file.
-    std::vector<std::unique_ptr<QSaveFile>> targets;
+    // Open until the end of the run; dropping one that is not in place
+    // removes its temporary file.
+    std::vector<std::unique_ptr<StagedTarget>> targets;
 };
 
 CFileSaveManager::CFileSaveManager(QList<FileSaveItem> items) : m_lstItem(std::move(items)) {}
@@ -133,10 +228,17 @@ QString CFileSaveManager::copyAll(CopyRun& copy) {
         if (!failure.isEmpty())
             return failure;
     }
-    for (const std::unique_ptr<QSaveFile>& target : copy.targets) {
-        if (!target->commit())
-            return fileErrorText(*target);
+    for (std::size_t placed = 0; placed < copy.targets.size(); ++placed) {
+        const QString failure = copy.targets[placed]->putInPlace();
+        if (failure.isEmpty())
+            continue;
+        // Latest first, so a target named twice ends with its oldest bytes.
+        while (placed-- > 0)
+            copy.targets[placed]->takeBack();
+        return failure;
     }
+    for (const std::unique_ptr<StagedTarget>& target : copy.targets)
+        target->dropOldBytes();
     return {};
 }
 
@@ -148,10 +250,10 @@ QString CFileSaveManager::copyItem(CopyRun& copy, const FileSaveItem& item, int 
         return kSourceShortText;
     if (!source.seek(item.m_nOffset))
         return fileErrorText(source);
-    auto target = std::make_unique<QSaveFile>(item.m_strTarget);
-    if (!target->open(QIODevice::WriteOnly))
+    auto target = std::make_unique<StagedTarget>(item.m_strTarget);
+    if (!target->open())
         return kTargetFailedText;
-    QSaveFile& output = *target;
+    QSaveFile& output = target->file();
     copy.targets.push_back(std::move(target));
     sendStatus(kFileSaveStatus, savingText(number, m_lstItem.size()));
 

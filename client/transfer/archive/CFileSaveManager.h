@@ -8,7 +8,9 @@
 // Nothing is lost: each target is written to a temporary file beside it, and
 // only when every request has been copied are the temporary files renamed
 // over their targets. A failure or a cancel removes every temporary file and
-// leaves whatever the targets held before untouched.
+// leaves whatever the targets held before untouched; so does a failure to
+// rename one of them, since what each target held waits under a hidden name
+// beside it until every rename has succeeded.
 //
 // Threads: created, started and destroyed on the notify window's thread (the
 // user-interface thread). The worker reads the request list, which never

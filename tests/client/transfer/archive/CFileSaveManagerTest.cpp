@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -211,6 +212,94 @@ INSTANTIATE_TEST_SUITE_P(
             },
             QStringLiteral("저장 파일 생성이 실패하였습니다.")}),
     [](const testing::TestParamInfo<Failure>& info) { return std::string(info.param.name); });
+
+// The last target cannot take its file when the copies are done (a folder
+// took its name meanwhile): the targets renamed before it get back what they
+// held, or go when they were new.
+TEST_F(CFileSaveManagerTest, FailingToPutTheLastTargetInPlaceRestoresTheEarlierOnes) {
+    const QString source = makeSource("Item.md", 9000);
+    const QString kept = path("kept.bin");
+    const QString again = path("again.bin");
+    ASSERT_TRUE(writeFile(kept, "what the user had"));
+    ASSERT_TRUE(writeFile(again, "held before"));
+    recorder_.onStatus = [&](const SaveEvent& event) {
+        if (event.text == QStringLiteral("파일을 저장중입니다.( 4 / 4 )"))
+            QDir(folder_.path()).mkdir(QStringLiteral("late.bin"));
+    };
+    save({{false, source, 0, 9000, kept},
+          {false, source, 10, 5000, path("new.bin")},
+          {false, source, 20, 30, again},
+          {false, source, 0, 100, path("late.bin")}});
+
+    EXPECT_EQ(recorder_.last().code, kFileSaveStopped);
+    EXPECT_FALSE(recorder_.last().text.isEmpty());
+    EXPECT_EQ(readFile(kept), QByteArray("what the user had"));
+    EXPECT_EQ(readFile(again), QByteArray("held before"));
+    EXPECT_FALSE(QFile::exists(path("new.bin")));
+    EXPECT_EQ(namesIn(folder_.path()), QStringList({"Item.md", "again.bin", "kept.bin"}));
+}
+
+// The same target twice: the later request wins, and a failure after both
+// puts back what the target held before either.
+TEST_F(CFileSaveManagerTest, TargetNamedTwiceGetsBackItsOldBytesOnFailure) {
+    const QString source = makeSource("Item.md", 9000);
+    const QString twice = path("twice.bin");
+    ASSERT_TRUE(writeFile(twice, "the first bytes"));
+    recorder_.onStatus = [&](const SaveEvent& event) {
+        if (event.text == QStringLiteral("파일을 저장중입니다.( 3 / 3 )"))
+            QDir(folder_.path()).mkdir(QStringLiteral("late.bin"));
+    };
+    save({{false, source, 0, 9000, twice},
+          {false, source, 10, 50, twice},
+          {false, source, 0, 100, path("late.bin")}});
+
+    EXPECT_EQ(recorder_.last().code, kFileSaveStopped);
+    EXPECT_EQ(readFile(twice), QByteArray("the first bytes"));
+    EXPECT_EQ(namesIn(folder_.path()), QStringList({"Item.md", "twice.bin"}));
+}
+
+// A target that is a link to a file: the file gets the bytes and the link
+// stays; on failure the file gets its old bytes back.
+class CFileSaveLinkedTarget : public CFileSaveManagerTest,
+                              public testing::WithParamInterface<bool> {};
+
+TEST_P(CFileSaveLinkedTarget, WritesThroughTheLink) {
+    const bool fail = GetParam();
+    const QString source = makeSource("Item.md", 9000);
+    const QString link = path("link.bin");
+    ASSERT_TRUE(writeFile(path("other.bin"), "linked bytes"));
+    ASSERT_TRUE(QFile::link(path("other.bin"), link));
+    QList<FileSaveItem> items{{false, source, 10, 50, link}};
+    if (fail) {
+        recorder_.onStatus = [&](const SaveEvent& event) {
+            if (event.text == QStringLiteral("파일을 저장중입니다.( 2 / 2 )"))
+                QDir(folder_.path()).mkdir(QStringLiteral("late.bin"));
+        };
+        items.append({false, source, 0, 100, path("late.bin")});
+    }
+    save(items);
+
+    EXPECT_EQ(recorder_.last().code, fail ? kFileSaveStopped : kFileSaveDone);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readFile(path("other.bin")),
+              fail ? QByteArray("linked bytes") : patternBytes(9000).mid(10, 50));
+    EXPECT_EQ(namesIn(folder_.path()), QStringList({"Item.md", "link.bin", "other.bin"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, CFileSaveLinkedTarget, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "LaterFailure" : "Saved");
+                         });
+
+TEST_F(CFileSaveManagerTest, TargetNamedTwiceHoldsTheLaterStretch) {
+    const QString source = makeSource("Item.md", 9000);
+    const QString twice = path("twice.bin");
+    save({{false, source, 0, 9000, twice}, {false, source, 10, 50, twice}});
+
+    EXPECT_EQ(recorder_.last().code, kFileSaveDone);
+    EXPECT_EQ(readFile(twice), patternBytes(9000).mid(10, 50));
+    EXPECT_EQ(namesIn(folder_.path()), QStringList({"Item.md", "twice.bin"}));
+}
 
 TEST_F(CFileSaveManagerTest, CancelDuringTheSecondRequestRemovesBothTargets) {
     const QString source = makeSource("Item.md", 20000);
