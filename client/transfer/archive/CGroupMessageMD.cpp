@@ -3,12 +3,11 @@
 #include "client/transfer/archive/CMDFile.h"
 #include "client/transfer/archive/CReceiveGroupMessageMD.h"
 #include "client/transfer/archive/CSendGroupMessageMD.h"
-#include "client/transfer/archive/IPrinter.h"
 #include "client/transfer/archive/MDRecordScan.h"
 #include "client/transfer/archive/_tagMessengerData.h"
 #include "platform/Cp949Codec.h"
 
-CGroupMessageMD::CGroupMessageMD(const QString& path, int kind) : CMD(path, kind) {}
+CGroupMessageMD::CGroupMessageMD(const QString& path, int kind) : CRecordMD(path, kind) {}
 
 IMD* CGroupMessageMD::CreateFromFile(const QString& path) {
     if (path.endsWith(QLatin1String("rgb"), Qt::CaseInsensitive))
@@ -26,57 +25,14 @@ bool CGroupMessageMD::IsTextKind() const {
     return true;
 }
 
-qint64 CGroupMessageMD::GetTextLength() const {
-    return Record().m_nTextLength;
-}
-
-qint64 CGroupMessageMD::GetFileLength() const {
-    return Record().m_nFileLength;
-}
-
-QString CGroupMessageMD::GetTimeText() const {
-    return IsLoaded() ? Record().m_strTime : QString();
-}
-
-QString CGroupMessageMD::GetReservedTimeText() const {
-    return QString();
-}
-
-QString CGroupMessageMD::GetBody() const {
-    return IsLoaded() ? Record().m_strBody : QString();
-}
-
-bool CGroupMessageMD::IsReadConfirmRequested() const {
-    return false;
-}
-
 void CGroupMessageMD::GetPayloadRange(qint64& offset, qint64& length) const {
-    offset = Record().m_nTextLength + CMDFile::kHeaderLength;
-    length = Record().m_nFileLength - Record().m_nTextLength - CMDFile::kHeaderLength;
+    GetTailRange(offset, length);
 }
 
 bool CGroupMessageMD::PrintLines(IPrinter* printer, const QString& title, const QString& peerLabel,
                                  const QString& peers) const {
-    if (!IsLoaded() || printer == nullptr)
-        return false;
-    printer->Clear();
-    const _tagMessengerData& record = Record();
-    const _tagPrinterTextStream lines[] = {
-        {QString(), QString()},
-        {QString(), title},
-        {QString(), QString()},
-        {QString(), QString()},
-        {peerLabel, peers},
-        {QString(), QString()},
-        {QStringLiteral("보낸 시간"), record.m_strTime},
-        {QString(), QString()},
-        {QStringLiteral("내용"), record.m_strBody},
-    };
-    for (const _tagPrinterTextStream& line : lines) {
-        if (!printer->AddStream(&line))
-            return false;
-    }
-    return printer->PrintOut();
+    return PrintPage(printer, title, peerLabel, peers, QStringLiteral("보낸 시간"),
+                     Record().m_strTime, Record().m_strBody);
 }
 
 QByteArray CGroupMessageMD::EncodeEscaped(const QString& text) {

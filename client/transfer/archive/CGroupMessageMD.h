@@ -1,7 +1,7 @@
 #pragma once
 // The base of the two group-message item kinds (received "rgb", sent
-// "sgb"): both are saved and printed as text, and both answer the common
-// getters from their record. Each kind parses its record text with a
+// "sgb"): both are saved and printed as text, neither has a reserved time
+// nor a receipt request. Each kind parses its record text with a
 // grammar of its own and reads its file list from the bytes after the
 // record text.
 //
@@ -10,13 +10,12 @@
 #include <QByteArray>
 #include <QString>
 
-#include "client/transfer/archive/CMD.h"
+#include "client/transfer/archive/CRecordMD.h"
 #include "client/transfer/archive/MDRecordScan.h"
 
 class IPrinter;
-struct _tagMessengerData;
 
-class CGroupMessageMD : public CMD {
+class CGroupMessageMD : public CRecordMD {
 public:
     CGroupMessageMD(const QString& path, int kind);
 
@@ -27,17 +26,9 @@ public:
     bool IsSavable() const override;
     bool IsTextKind() const override;
 
-    qint64 GetTextLength() const override;
-    qint64 GetFileLength() const override;
-    QString GetTimeText() const override;
-    QString GetReservedTimeText() const override;
-    QString GetBody() const override;
-    bool IsReadConfirmRequested() const override;
     void GetPayloadRange(qint64& offset, qint64& length) const override;
 
 protected:
-    virtual const _tagMessengerData& Record() const = 0;
-
     // The printed page of a group message: the title, then the peers under
     // peerLabel, the time and the body. False without touching the printer
     // when the item did not load, and when the printer refuses a line.

@@ -40,22 +40,6 @@ bool CReceiveGroupMessageMD::Print(IPrinter* printer) {
     return PrintBody(printer, QStringLiteral("메신저 / 받은 동보 메시지"));
 }
 
-void CReceiveGroupMessageMD::GetPeers(QList<QPair<QString, QString>>& peers) const {
-    peers = m_data.m_lstPeer;
-}
-
-void CReceiveGroupMessageMD::GetPeerNames(QStringList& names) const {
-    names.clear();
-    if (IsLoaded() && !m_data.m_lstPeer.isEmpty())
-        names << m_data.m_lstPeer.first().second;
-}
-
-void CReceiveGroupMessageMD::GetPeerIds(QStringList& ids) const {
-    ids.clear();
-    if (IsLoaded() && !m_data.m_lstPeer.isEmpty())
-        ids << m_data.m_lstPeer.first().first;
-}
-
 QString CReceiveGroupMessageMD::GetTitle() const {
     return m_data.m_strSubject;
 }
@@ -129,19 +113,11 @@ void CReceiveGroupMessageMD::GetAttachments(QList<MDGroupFileEntry>& list) const
 }
 
 QString CReceiveGroupMessageMD::GetPeerIdByName(const QString& name) const {
-    for (const auto& [id, peerName] : m_data.m_lstPeer) {
-        if (peerName == name)
-            return id;
-    }
-    return QString();
+    return PeerIdByName(name);
 }
 
 bool CReceiveGroupMessageMD::PrintBody(IPrinter* printer, const QString& title) {
-    QStringList names;
-    for (const auto& peer : m_data.m_lstPeer)
-        names << peer.second;
-    return PrintLines(printer, title, QStringLiteral("보낸 사람"),
-                      names.join(QStringLiteral(", ")));
+    return PrintLines(printer, title, QStringLiteral("보낸 사람"), JoinedPeerNames(m_data));
 }
 
 QString CReceiveGroupMessageMD::GetMessageKey() const {
@@ -193,4 +169,8 @@ QByteArray CReceiveGroupMessageMD::BuildFileList(const QList<MDGroupFileEntry>& 
 
 const _tagMessengerData& CReceiveGroupMessageMD::Record() const {
     return m_data;
+}
+
+bool CReceiveGroupMessageMD::AnswersForSenderOnly() const {
+    return true;
 }

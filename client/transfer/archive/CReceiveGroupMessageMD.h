@@ -8,6 +8,8 @@
 // then time, key, subject, body and the urgent flag ("1"), each ended by
 // TAB or FF. Subject and body carry TAB and FF escaped.
 //
+// Its peer names and ids are the sender's only.
+//
 // Not thread-safe: used by the thread that created it.
 
 #include <QByteArray>
@@ -22,10 +24,6 @@ public:
     explicit CReceiveGroupMessageMD(const QString& path);
 
     bool Print(IPrinter* printer) override;
-    void GetPeers(QList<QPair<QString, QString>>& peers) const override;
-    // The first peer only: the sender.
-    void GetPeerNames(QStringList& names) const override;
-    void GetPeerIds(QStringList& ids) const override;
     QString GetTitle() const override;
     bool HasAttachments() const override;
     void Load(QTextEdit* control) override;
@@ -54,6 +52,7 @@ public:
 
 protected:
     const _tagMessengerData& Record() const override;
+    bool AnswersForSenderOnly() const override;
 
 private:
     _tagReceiveGroupMessageMD m_data;

@@ -4,27 +4,10 @@
 
 #include "client/transfer/archive/CMDFile.h"
 #include "client/transfer/archive/MDRecordScan.h"
-#include "core/CMyInfo_.h"
 #include "platform/Cp949Codec.h"
 
 CSendFileMD::CSendFileMD(const QString& path) : CFileMD(path, CMDFile::kSendFile) {
     Load(nullptr);
-}
-
-void CSendFileMD::GetPeerNames(QStringList& names) const {
-    names.clear();
-    if (!IsLoaded())
-        return;
-    for (const auto& peer : m_data.m_lstPeer)
-        names << peer.second;
-}
-
-void CSendFileMD::GetPeerIds(QStringList& ids) const {
-    ids.clear();
-    if (!IsLoaded())
-        return;
-    for (const auto& peer : m_data.m_lstPeer)
-        ids << peer.first;
 }
 
 void CSendFileMD::Load(QTextEdit* /*control: file items carry no rich text*/) {
@@ -118,13 +101,7 @@ void CSendFileMD::GetReadLog(QList<QPair<QString, QString>>& list) const {
 }
 
 QString CSendFileMD::GetPeerNameById(const QString& id) const {
-    for (const auto& [peerId, name] : m_data.m_lstPeer) {
-        if (peerId == id)
-            return name;
-    }
-    if (id == CMyInfo_::GetUserId())
-        return CMyInfo_::GetDisplayName();
-    return id;
+    return PeerNameById(id);
 }
 
 const _tagMessengerData& CSendFileMD::Record() const {
