@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include "client/transfer/archive/CMDFile.h"
 #include "client/transfer/archive/CRecordMD.h"
 #include "client/transfer/archive/MDRecordScan.h"
 
@@ -42,6 +43,23 @@ protected:
     // TAB or FF or the end; at must lie inside the text. at moves past the
     // field's terminator.
     static QByteArray ReadField(const QByteArray& text, qsizetype& at);
+
+    // Reads the item's file and parses its record text with parse into
+    // record, with the file's length. False when the file cannot be read or
+    // the record is malformed.
+    template <class Record>
+    bool ReadGroupRecord(Record& record,
+                         bool (*parse)(const QByteArray&, Record&, QString*)) const {
+        QByteArray text;
+        qint64 fileLength = 0;
+        QString rtfLength;
+        if (!CMDFile::ReadMDFile(GetFilePath(), text, fileLength, rtfLength))
+            return false;
+        if (!parse(text, record, nullptr))
+            return false;
+        record.m_nFileLength = fileLength;
+        return true;
+    }
 
     // The frame of both kinds' record parsers: an empty text fails; the
     // record takes the kind and the text's length; readFields reads the rest

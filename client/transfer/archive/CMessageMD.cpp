@@ -82,17 +82,6 @@ qint64 CMessageMD::GetRtfSize() const {
     }
 }
 
-bool CMessageMD::ReadRecord(_tagMessengerData& record, QByteArray& trailer) const {
-    qint64 fileLength = 0;
-    QString rtfLength;
-    if (!CMDFile::ReadMDFile(GetFilePath(), trailer, fileLength, rtfLength))
-        return false;
-    if (!CMDFile::ParseMDRecord(GetKind(), trailer, rtfLength, record))
-        return false;
-    record.m_nFileLength = fileLength;
-    return true;
-}
-
 bool CMessageMD::ShowPayload(QTextEdit* control) const {
     qint64 offset = 0;
     qint64 length = 0;

@@ -44,10 +44,6 @@ public:
 protected:
     CMessageMD(const QString& path, int kind);
 
-    // Reads the item's file and parses its common record into record;
-    // trailer receives what follows field 4. False when the file cannot be
-    // read or the record is malformed.
-    bool ReadRecord(_tagMessengerData& record, QByteArray& trailer) const;
     // Whether anything follows the record text; if so, the RTF block is put
     // into control (whether the reader takes it or not).
     bool ShowPayload(QTextEdit* control) const;

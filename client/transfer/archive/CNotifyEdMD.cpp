@@ -58,15 +58,10 @@ bool CNotifyEdMD::ReadTrailer(const QByteArray& trailer, _tagNotifyEdMD& record)
 }
 
 void CNotifyEdMD::Load(QTextEdit* /*control*/) {
-    QByteArray text;
-    qint64 fileLength = 0;
-    QString rtfLength;
-    if (!CMDFile::ReadMDFile(GetFilePath(), text, fileLength, rtfLength))
+    QByteArray trailer;
+    if (!ReadRecord(CMDFile::kEDoc, m_record, trailer))
         return;
-    if (!CMDFile::ParseMDRecord(CMDFile::kEDoc, text, rtfLength, m_record))
-        return;
-    m_record.m_nFileLength = fileLength;
-    SetLoaded(ReadTrailer(text, m_record));
+    SetLoaded(ReadTrailer(trailer, m_record));
 }
 
 bool CNotifyEdMD::IsSavable() const {

@@ -10,13 +10,8 @@ CReceiveFileMD::CReceiveFileMD(const QString& path) : CFileMD(path, CMDFile::kRe
 
 void CReceiveFileMD::Load(QTextEdit* /*control: file items carry no rich text*/) {
     QByteArray text;
-    qint64 fileLength = 0;
-    QString rtfLength;
-    if (!CMDFile::ReadMDFile(m_strFilePath, text, fileLength, rtfLength))
+    if (!ReadRecord(CMDFile::kReceiveFile, m_data, text))
         return;
-    if (!CMDFile::ParseMDRecord(CMDFile::kReceiveFile, text, rtfLength, m_data))
-        return;
-    m_data.m_nFileLength = fileLength;
     QList<MDFieldEntry> files;
     if (ParseAttachmentList(text, files)) {
         m_data.m_lstFile = files;

@@ -1,6 +1,5 @@
 #include "client/transfer/archive/CReceiveGroupMessageMD.h"
 
-#include <QFile>
 #include <QStringList>
 
 #include "client/transfer/archive/CMDFile.h"
@@ -49,15 +48,8 @@ bool CReceiveGroupMessageMD::HasAttachments() const {
 }
 
 void CReceiveGroupMessageMD::Load(QTextEdit* /*control: no rich text*/) {
-    QByteArray text;
-    qint64 fileLength = 0;
-    QString rtfLength;
-    if (!CMDFile::ReadMDFile(m_strFilePath, text, fileLength, rtfLength))
+    if (!ReadGroupRecord(m_data, &ParseRecord))
         return;
-    m_data.Clear();
-    if (!ParseRecord(text, m_data))
-        return;
-    m_data.m_nFileLength = fileLength;
     QList<MDGroupFileEntry> files;
     if (ReadAttachmentList(m_data.m_nTextLength + CMDFile::kHeaderLength, files)) {
         m_data.m_lstGroupFile = files;
@@ -69,13 +61,11 @@ void CReceiveGroupMessageMD::Load(QTextEdit* /*control: no rich text*/) {
 
 bool CReceiveGroupMessageMD::ReadAttachmentList(qint64 offset,
                                                 QList<MDGroupFileEntry>& list) const {
-    QFile file(m_strFilePath);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray text;
+    if (!ReadFileFrom(offset, text))
         return false;
     list.clear();
-    if (offset < 0 || !file.seek(qMin(offset, file.size())))
-        return false;
-    ParseFileList(file.readAll(), list);
+    ParseFileList(text, list);
     return true;
 }
 

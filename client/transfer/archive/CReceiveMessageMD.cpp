@@ -17,7 +17,7 @@ bool CReceiveMessageMD::HasAttachments() const {
 
 void CReceiveMessageMD::Load(QTextEdit* control) {
     QByteArray trailer;
-    if (!ReadRecord(m_data, trailer))
+    if (!ReadRecord(GetKind(), m_data, trailer))
         return;
     QList<MDFieldEntry> entries;
     if (!ParseAttachmentList(trailer, entries)) {

@@ -70,6 +70,28 @@ bool CRecordMD::AnswersForSenderOnly() const {
     return false;
 }
 
+bool CRecordMD::ReadRecord(int kind, _tagMessengerData& record, QByteArray& trailer) const {
+    qint64 fileLength = 0;
+    QString rtfLength;
+    if (!CMDFile::ReadMDFile(GetFilePath(), trailer, fileLength, rtfLength))
+        return false;
+    if (!CMDFile::ParseMDRecord(kind, trailer, rtfLength, record))
+        return false;
+    record.m_nFileLength = fileLength;
+    return true;
+}
+
+bool CRecordMD::ReadFileFrom(qint64 offset, QByteArray& bytes) const {
+    QFile file(GetFilePath());
+    if (!file.open(QIODevice::ReadOnly) || offset < 0)
+        return false;
+    const qint64 from = qMin(offset, file.size());
+    if (!file.seek(from))
+        return false;
+    bytes = file.readAll();
+    return bytes.size() == file.size() - from;
+}
+
 void CRecordMD::GetTailRange(qint64& offset, qint64& length) const {
     offset = Record().m_nTextLength + CMDFile::kHeaderLength;
     length = Record().m_nFileLength - Record().m_nTextLength - CMDFile::kHeaderLength;

@@ -7,6 +7,7 @@
 // Not thread-safe: used by the thread that created it; the control, when
 // given, belongs to the user-interface thread.
 
+#include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -41,6 +42,14 @@ protected:
     virtual const _tagMessengerData& Record() const = 0;
     // True for the received kinds, whose one peer is the sender.
     virtual bool AnswersForSenderOnly() const;
+
+    // Reads the item's file and parses its common record as of kind into
+    // record, with the file's length; trailer receives what follows field 4.
+    // False when the file cannot be read or the record is malformed.
+    bool ReadRecord(int kind, _tagMessengerData& record, QByteArray& trailer) const;
+    // The bytes of the item's file from offset (cut to its end) to its end.
+    // False when the file cannot be opened or read, or offset is negative.
+    bool ReadFileFrom(qint64 offset, QByteArray& bytes) const;
 
     // The bytes after the record text to the end of the file.
     void GetTailRange(qint64& offset, qint64& length) const;

@@ -1,6 +1,6 @@
 #include "client/transfer/archive/CSendFileMD.h"
 
-#include <QFile>
+#include <QFileInfo>
 
 #include "client/transfer/archive/CMDFile.h"
 #include "client/transfer/archive/MDRecordScan.h"
@@ -12,13 +12,8 @@ CSendFileMD::CSendFileMD(const QString& path) : CFileMD(path, CMDFile::kSendFile
 
 void CSendFileMD::Load(QTextEdit* /*control: file items carry no rich text*/) {
     QByteArray text;
-    qint64 fileLength = 0;
-    QString rtfLength;
-    if (!CMDFile::ReadMDFile(m_strFilePath, text, fileLength, rtfLength))
+    if (!ReadRecord(CMDFile::kSendFile, m_data, text))
         return;
-    if (!CMDFile::ParseMDRecord(CMDFile::kSendFile, text, rtfLength, m_data))
-        return;
-    m_data.m_nFileLength = fileLength;
     if (!ReadAttachmentList(m_data.m_nTextLength + CMDFile::kHeaderLength, m_data.m_lstFile)) {
         m_bLoaded = false;
         return;
@@ -29,13 +24,8 @@ void CSendFileMD::Load(QTextEdit* /*control: file items carry no rich text*/) {
 
 bool CSendFileMD::ReadAttachmentList(qint64 offset, QList<MDFieldEntry>& list) const {
     list.clear();
-    QFile file(m_strFilePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    if (offset < 0 || offset > file.size() || !file.seek(offset))
-        return false;
-    const QByteArray text = file.readAll();
-    if (text.size() != file.size() - offset)
+    QByteArray text;
+    if (offset > QFileInfo(m_strFilePath).size() || !ReadFileFrom(offset, text))
         return false;
     return ParseSourceList(text, list);
 }

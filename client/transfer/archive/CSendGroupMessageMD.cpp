@@ -1,6 +1,5 @@
 #include "client/transfer/archive/CSendGroupMessageMD.h"
 
-#include <QFile>
 #include <QStringList>
 
 #include "client/transfer/archive/CMDFile.h"
@@ -70,28 +69,16 @@ bool CSendGroupMessageMD::HasAttachments() const {
 }
 
 void CSendGroupMessageMD::Load(QTextEdit* /*control: no rich text*/) {
-    QByteArray text;
-    qint64 fileLength = 0;
-    QString rtfLength;
-    if (!CMDFile::ReadMDFile(m_strFilePath, text, fileLength, rtfLength))
+    if (!ReadGroupRecord(m_data, &ParseRecord))
         return;
-    m_data.Clear();
-    if (!ParseRecord(text, m_data))
-        return;
-    m_data.m_nFileLength = fileLength;
     m_bLoaded = ReadAttachmentList(m_data.m_nTextLength + CMDFile::kHeaderLength, m_data.m_lstFile);
 }
 
 bool CSendGroupMessageMD::ReadAttachmentList(qint64 offset, QList<MDFieldEntry>& list) const {
-    QFile file(m_strFilePath);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray text;
+    if (!ReadFileFrom(offset, text))
         return false;
     list.clear();
-    if (offset < 0 || !file.seek(qMin(offset, file.size())))
-        return false;
-    const QByteArray text = file.readAll();
-    if (text.size() != file.size() - qMin(offset, file.size()))
-        return false;
     return ParseFileList(text, list);
 }
 

@@ -17,7 +17,7 @@ bool CSendMessageMD::HasAttachments() const {
 
 void CSendMessageMD::Load(QTextEdit* control) {
     QByteArray trailer;
-    if (!ReadRecord(m_data, trailer))
+    if (!ReadRecord(GetKind(), m_data, trailer))
         return;
     if (!ParseAttachmentList(SourceListOf(trailer), m_data.m_lstFile)) {
         SetLoaded(false);

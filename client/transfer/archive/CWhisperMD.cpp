@@ -15,15 +15,10 @@ IMD* CWhisperMD::CreateFromFile(const QString& path, QTextEdit* control) {
 }
 
 void CWhisperMD::Load(QTextEdit* control) {
-    QByteArray text;
-    qint64 fileLength = 0;
-    QString rtfLength;
-    if (!CMDFile::ReadMDFile(GetFilePath(), text, fileLength, rtfLength))
-        return;
+    QByteArray trailer;
     // Both chat extensions keep the record of a whisper backup.
-    if (!CMDFile::ParseMDRecord(CMDFile::kWhisperBackup, text, rtfLength, m_record))
+    if (!ReadRecord(CMDFile::kWhisperBackup, m_record, trailer))
         return;
-    m_record.m_nFileLength = fileLength;
     if (!control) {
         SetLoaded(true);
         return;
