@@ -25,6 +25,18 @@ bool CGroupMessageMD::IsTextKind() const {
     return true;
 }
 
+QString CGroupMessageMD::GetTitle() const {
+    return Record().m_strSubject;
+}
+
+QString CGroupMessageMD::GetMessageKey() const {
+    return Record().m_strMessageKey;
+}
+
+bool CGroupMessageMD::IsUrgent() const {
+    return Record().m_bUrgent;
+}
+
 void CGroupMessageMD::GetPayloadRange(qint64& offset, qint64& length) const {
     GetTailRange(offset, length);
 }
@@ -50,4 +62,28 @@ QByteArray CGroupMessageMD::ReadField(const QByteArray& text, qsizetype& at) {
     const QByteArray field = text.mid(at, end - at);
     at = end + 1;
     return field;
+}
+
+void CGroupMessageMD::ReadFields(const QByteArray& text, qsizetype& at, _tagGroupMessageMD& record,
+                                 bool withFileListCopy) {
+    record.m_strTime = platform::Cp949Codec::decode(ReadField(text, at));
+    record.m_strMessageKey = platform::Cp949Codec::decode(ReadField(text, at));
+    record.m_strSubject = DecodeEscaped(ReadField(text, at));
+    record.m_strBody = DecodeEscaped(ReadField(text, at));
+    if (withFileListCopy)
+        ReadField(text, at);
+    record.m_bUrgent = ReadField(text, at) == "1";
+}
+
+QByteArray CGroupMessageMD::BuildFields(const _tagGroupMessageMD& record,
+                                        const QByteArray* fileListCopy) {
+    QByteArray text;
+    text += '\t' + platform::Cp949Codec::encode(record.m_strTime);
+    text += '\t' + platform::Cp949Codec::encode(record.m_strMessageKey);
+    text += '\t' + EncodeEscaped(record.m_strSubject);
+    text += '\t' + EncodeEscaped(record.m_strBody);
+    if (fileListCopy != nullptr)
+        text += '\t' + *fileListCopy;
+    text += record.m_bUrgent ? "\t1\f" : "\t0\f";
+    return text;
 }

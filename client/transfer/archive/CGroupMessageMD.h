@@ -13,6 +13,7 @@
 #include "client/transfer/archive/CMDFile.h"
 #include "client/transfer/archive/CRecordMD.h"
 #include "client/transfer/archive/MDRecordScan.h"
+#include "client/transfer/archive/_tagGroupMessageMD.h"
 
 class IPrinter;
 
@@ -27,9 +28,16 @@ public:
     bool IsSavable() const override;
     bool IsTextKind() const override;
 
+    // The subject, also when not loaded.
+    QString GetTitle() const override;
     void GetPayloadRange(qint64& offset, qint64& length) const override;
 
+    QString GetMessageKey() const;
+    bool IsUrgent() const;
+
 protected:
+    const _tagGroupMessageMD& Record() const override = 0;
+
     // The printed page of a group message: the title, then the peers under
     // peerLabel, the time and the body. False without touching the printer
     // when the item did not load, and when the printer refuses a line.
@@ -43,6 +51,13 @@ protected:
     // TAB or FF or the end; at must lie inside the text. at moves past the
     // field's terminator.
     static QByteArray ReadField(const QByteArray& text, qsizetype& at);
+    // The fields after the peer list: time, key, subject, body, for the sent
+    // kind a copy of its file list (skipped), and the urgent flag.
+    static void ReadFields(const QByteArray& text, qsizetype& at, _tagGroupMessageMD& record,
+                           bool withFileListCopy);
+    // The same fields as written, each after a TAB, the last ended by FF;
+    // fileListCopy, when given, stands before the urgent flag.
+    static QByteArray BuildFields(const _tagGroupMessageMD& record, const QByteArray* fileListCopy);
 
     // Reads the item's file and parses its record text with parse into
     // record, with the file's length. False when the file cannot be read or

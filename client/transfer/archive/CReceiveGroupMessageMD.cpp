@@ -39,10 +39,6 @@ bool CReceiveGroupMessageMD::Print(IPrinter* printer) {
     return PrintBody(printer, QStringLiteral("메신저 / 받은 동보 메시지"));
 }
 
-QString CReceiveGroupMessageMD::GetTitle() const {
-    return m_data.m_strSubject;
-}
-
 bool CReceiveGroupMessageMD::HasAttachments() const {
     return !m_data.m_lstGroupFile.isEmpty();
 }
@@ -110,23 +106,11 @@ bool CReceiveGroupMessageMD::PrintBody(IPrinter* printer, const QString& title) 
     return PrintLines(printer, title, QStringLiteral("보낸 사람"), JoinedPeerNames(m_data));
 }
 
-QString CReceiveGroupMessageMD::GetMessageKey() const {
-    return m_data.m_strMessageKey;
-}
-
-bool CReceiveGroupMessageMD::IsUrgent() const {
-    return m_data.m_bUrgent;
-}
-
 bool CReceiveGroupMessageMD::ParseRecord(const QByteArray& text, _tagReceiveGroupMessageMD& record,
                                          QString* error) {
     return ParseRecordGuarded(text, record, CMDFile::kReceiveGroupMessage, error, [&] {
         qsizetype at = parsePeers(text, record);
-        record.m_strTime = platform::Cp949Codec::decode(ReadField(text, at));
-        record.m_strMessageKey = platform::Cp949Codec::decode(ReadField(text, at));
-        record.m_strSubject = DecodeEscaped(ReadField(text, at));
-        record.m_strBody = DecodeEscaped(ReadField(text, at));
-        record.m_bUrgent = ReadField(text, at) == "1";
+        ReadFields(text, at, record, false);
     });
 }
 
@@ -139,12 +123,7 @@ QByteArray CReceiveGroupMessageMD::BuildRecord(const _tagReceiveGroupMessageMD& 
         text += Cp949Codec::encode(record.m_lstPeer[i].first) + '\v' +
                 Cp949Codec::encode(record.m_lstPeer[i].second);
     }
-    text += '\t' + Cp949Codec::encode(record.m_strTime);
-    text += '\t' + Cp949Codec::encode(record.m_strMessageKey);
-    text += '\t' + EncodeEscaped(record.m_strSubject);
-    text += '\t' + EncodeEscaped(record.m_strBody);
-    text += record.m_bUrgent ? "\t1\f" : "\t0\f";
-    return text;
+    return text + BuildFields(record, nullptr);
 }
 
 QByteArray CReceiveGroupMessageMD::BuildFileList(const QList<MDGroupFileEntry>& list) {
@@ -157,7 +136,7 @@ QByteArray CReceiveGroupMessageMD::BuildFileList(const QList<MDGroupFileEntry>& 
     return text;
 }
 
-const _tagMessengerData& CReceiveGroupMessageMD::Record() const {
+const _tagReceiveGroupMessageMD& CReceiveGroupMessageMD::Record() const {
     return m_data;
 }
 

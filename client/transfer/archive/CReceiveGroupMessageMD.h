@@ -24,7 +24,6 @@ public:
     explicit CReceiveGroupMessageMD(const QString& path);
 
     bool Print(IPrinter* printer) override;
-    QString GetTitle() const override;
     bool HasAttachments() const override;
     void Load(QTextEdit* control) override;
 
@@ -37,9 +36,6 @@ public:
     virtual QString GetPeerIdByName(const QString& name) const;
     virtual bool PrintBody(IPrinter* printer, const QString& title);
 
-    QString GetMessageKey() const;
-    bool IsUrgent() const;
-
     // The record grammar above, from memory. On failure record is cleared
     // and error, when given, names the failure.
     static bool ParseRecord(const QByteArray& text, _tagReceiveGroupMessageMD& record,
@@ -51,7 +47,7 @@ public:
     static QByteArray BuildFileList(const QList<MDGroupFileEntry>& list);
 
 protected:
-    const _tagMessengerData& Record() const override;
+    const _tagReceiveGroupMessageMD& Record() const override;
     bool AnswersForSenderOnly() const override;
 
 private:

@@ -60,10 +60,6 @@ void CSendGroupMessageMD::GetPeerNames(QStringList& /*names*/) const {}
 
 void CSendGroupMessageMD::GetPeerIds(QStringList& /*ids*/) const {}
 
-QString CSendGroupMessageMD::GetTitle() const {
-    return m_data.m_strSubject;
-}
-
 bool CSendGroupMessageMD::HasAttachments() const {
     return !m_data.m_lstFile.isEmpty();
 }
@@ -134,24 +130,11 @@ bool CSendGroupMessageMD::PrintBody(IPrinter* printer, const QString& title) {
     return PrintLines(printer, title, QStringLiteral("수신처"), names.join(QStringLiteral(", ")));
 }
 
-QString CSendGroupMessageMD::GetMessageKey() const {
-    return m_data.m_strMessageKey;
-}
-
-bool CSendGroupMessageMD::IsUrgent() const {
-    return m_data.m_bUrgent;
-}
-
 bool CSendGroupMessageMD::ParseRecord(const QByteArray& text, _tagSendGroupMessageMD& record,
                                       QString* error) {
     return ParseRecordGuarded(text, record, CMDFile::kSendGroupMessage, error, [&] {
         qsizetype at = parseReceivers(text, record);
-        record.m_strTime = platform::Cp949Codec::decode(ReadField(text, at));
-        record.m_strMessageKey = platform::Cp949Codec::decode(ReadField(text, at));
-        record.m_strSubject = DecodeEscaped(ReadField(text, at));
-        record.m_strBody = DecodeEscaped(ReadField(text, at));
-        ReadField(text, at);
-        record.m_bUrgent = ReadField(text, at) == "1";
+        ReadFields(text, at, record, true);
     });
 }
 
@@ -167,13 +150,7 @@ QByteArray CSendGroupMessageMD::BuildRecord(const _tagSendGroupMessageMD& record
                 Cp949Codec::encode(receiver.strCode) + '\v' + Cp949Codec::encode(receiver.strName) +
                 '\v' + (receiver.bWithSubDepartments ? '1' : '0');
     }
-    text += '\t' + Cp949Codec::encode(record.m_strTime);
-    text += '\t' + Cp949Codec::encode(record.m_strMessageKey);
-    text += '\t' + EncodeEscaped(record.m_strSubject);
-    text += '\t' + EncodeEscaped(record.m_strBody);
-    text += '\t' + fileListCopy;
-    text += record.m_bUrgent ? "\t1\f" : "\t0\f";
-    return text;
+    return text + BuildFields(record, &fileListCopy);
 }
 
 QByteArray CSendGroupMessageMD::BuildFileList(const QList<MDFieldEntry>& list) {
@@ -187,6 +164,6 @@ QByteArray CSendGroupMessageMD::BuildFileList(const QList<MDFieldEntry>& list) {
     return text;
 }
 
-const _tagMessengerData& CSendGroupMessageMD::Record() const {
+const _tagSendGroupMessageMD& CSendGroupMessageMD::Record() const {
     return m_data;
 }
