@@ -64,6 +64,20 @@ QByteArray CGroupMessageMD::ReadField(const QByteArray& text, qsizetype& at) {
     return field;
 }
 
+qsizetype CGroupMessageMD::NextVt(const QByteArray& text, qsizetype from) {
+    const qsizetype at = text.indexOf('\v', from);
+    if (at < 0)
+        MDRecordScan::IndexOutOfRange();
+    return at;
+}
+
+qsizetype CGroupMessageMD::ItemEnd(const QByteArray& text, qsizetype from) {
+    const qsizetype at = MDRecordScan::FindAny(text, from, "\n\t");
+    if (at < 0)
+        MDRecordScan::IndexOutOfRange();
+    return at;
+}
+
 void CGroupMessageMD::ReadFields(const QByteArray& text, qsizetype& at, _tagGroupMessageMD& record,
                                  bool withFileListCopy) {
     record.m_strTime = platform::Cp949Codec::decode(ReadField(text, at));

@@ -51,6 +51,26 @@ protected:
     // TAB or FF or the end; at must lie inside the text. at moves past the
     // field's terminator.
     static QByteArray ReadField(const QByteArray& text, qsizetype& at);
+    // The item list at the start of a record text: items separated by LF
+    // and ended by TAB. readItem reads the item that starts at its argument
+    // and returns the position of the LF or TAB that ends it. An item that
+    // begins with LF is invalid. Returns the position after the TAB.
+    template <class ReadItem>
+    static qsizetype ParseItemList(const QByteArray& text, ReadItem readItem) {
+        qsizetype at = 0;
+        for (;;) {
+            if (at < text.size() && text[at] == '\n')
+                MDRecordScan::InvalidData();
+            const qsizetype end = readItem(at);
+            at = end + 1;
+            if (text[end] == '\t')
+                return at;
+        }
+    }
+    // The next VT at or after from; the end of an item's last part: the next
+    // LF or TAB. Both raise IndexOutOfRange when none follows.
+    static qsizetype NextVt(const QByteArray& text, qsizetype from);
+    static qsizetype ItemEnd(const QByteArray& text, qsizetype from);
     // The fields after the peer list: time, key, subject, body, for the sent
     // kind a copy of its file list (skipped), and the urgent flag.
     static void ReadFields(const QByteArray& text, qsizetype& at, _tagGroupMessageMD& record,

@@ -6,30 +6,6 @@
 #include "client/transfer/archive/MDRecordScan.h"
 #include "platform/Cp949Codec.h"
 
-namespace {
-
-// The sender items; returns the position after the TAB that ends them.
-qsizetype parsePeers(const QByteArray& text, _tagReceiveGroupMessageMD& record) {
-    qsizetype at = 0;
-    for (;;) {
-        if (at < text.size() && text[at] == '\n')
-            MDRecordScan::InvalidData();
-        const qsizetype idEnd = text.indexOf('\v', at);
-        if (idEnd < 0)
-            MDRecordScan::IndexOutOfRange();
-        const qsizetype nameEnd = MDRecordScan::FindAny(text, idEnd + 1, "\n\t");
-        if (nameEnd < 0)
-            MDRecordScan::IndexOutOfRange();
-        record.m_lstPeer.append({MDRecordScan::DecodeTrimmed(text, at, idEnd),
-                                 MDRecordScan::DecodeTrimmed(text, idEnd + 1, nameEnd)});
-        at = nameEnd + 1;
-        if (text[nameEnd] == '\t')
-            return at;
-    }
-}
-
-}  // namespace
-
 CReceiveGroupMessageMD::CReceiveGroupMessageMD(const QString& path)
     : CGroupMessageMD(path, CMDFile::kReceiveGroupMessage) {
     Load(nullptr);
@@ -109,7 +85,13 @@ bool CReceiveGroupMessageMD::PrintBody(IPrinter* printer, const QString& title) 
 bool CReceiveGroupMessageMD::ParseRecord(const QByteArray& text, _tagReceiveGroupMessageMD& record,
                                          QString* error) {
     return ParseRecordGuarded(text, record, CMDFile::kReceiveGroupMessage, error, [&] {
-        qsizetype at = parsePeers(text, record);
+        qsizetype at = ParseItemList(text, [&](qsizetype from) {
+            const qsizetype idEnd = NextVt(text, from);
+            const qsizetype nameEnd = ItemEnd(text, idEnd + 1);
+            record.m_lstPeer.append({MDRecordScan::DecodeTrimmed(text, from, idEnd),
+                                     MDRecordScan::DecodeTrimmed(text, idEnd + 1, nameEnd)});
+            return nameEnd;
+        });
         ReadFields(text, at, record, false);
     });
 }

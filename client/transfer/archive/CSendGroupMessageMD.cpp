@@ -12,37 +12,6 @@ namespace {
 constexpr const char* kDepartmentType = "G";
 constexpr const char* kUserType = "U";
 
-qsizetype nextVt(const QByteArray& text, qsizetype from) {
-    const qsizetype at = text.indexOf('\v', from);
-    if (at < 0)
-        MDRecordScan::IndexOutOfRange();
-    return at;
-}
-
-// The receiver items; returns the position after the TAB that ends them.
-qsizetype parseReceivers(const QByteArray& text, _tagSendGroupMessageMD& record) {
-    qsizetype at = 0;
-    for (;;) {
-        if (at < text.size() && text[at] == '\n')
-            MDRecordScan::InvalidData();
-        const qsizetype typeEnd = nextVt(text, at);
-        const qsizetype codeEnd = nextVt(text, typeEnd + 1);
-        const qsizetype nameEnd = nextVt(text, codeEnd + 1);
-        const qsizetype flagEnd = MDRecordScan::FindAny(text, nameEnd + 1, "\n\t");
-        if (flagEnd < 0)
-            MDRecordScan::IndexOutOfRange();
-        MDReceiverEntry receiver;
-        receiver.bUser = text.mid(at, typeEnd - at) != kDepartmentType;
-        receiver.strCode = MDRecordScan::DecodeTrimmed(text, typeEnd + 1, codeEnd);
-        receiver.strName = MDRecordScan::DecodeTrimmed(text, codeEnd + 1, nameEnd);
-        receiver.bWithSubDepartments = text.mid(nameEnd + 1, flagEnd - nameEnd - 1) == "1";
-        record.m_lstReceiver.append(receiver);
-        at = flagEnd + 1;
-        if (text[flagEnd] == '\t')
-            return at;
-    }
-}
-
 }  // namespace
 
 CSendGroupMessageMD::CSendGroupMessageMD(const QString& path)
@@ -133,7 +102,19 @@ bool CSendGroupMessageMD::PrintBody(IPrinter* printer, const QString& title) {
 bool CSendGroupMessageMD::ParseRecord(const QByteArray& text, _tagSendGroupMessageMD& record,
                                       QString* error) {
     return ParseRecordGuarded(text, record, CMDFile::kSendGroupMessage, error, [&] {
-        qsizetype at = parseReceivers(text, record);
+        qsizetype at = ParseItemList(text, [&](qsizetype from) {
+            const qsizetype typeEnd = NextVt(text, from);
+            const qsizetype codeEnd = NextVt(text, typeEnd + 1);
+            const qsizetype nameEnd = NextVt(text, codeEnd + 1);
+            const qsizetype flagEnd = ItemEnd(text, nameEnd + 1);
+            MDReceiverEntry receiver;
+            receiver.bUser = text.mid(from, typeEnd - from) != kDepartmentType;
+            receiver.strCode = MDRecordScan::DecodeTrimmed(text, typeEnd + 1, codeEnd);
+            receiver.strName = MDRecordScan::DecodeTrimmed(text, codeEnd + 1, nameEnd);
+            receiver.bWithSubDepartments = text.mid(nameEnd + 1, flagEnd - nameEnd - 1) == "1";
+            record.m_lstReceiver.append(receiver);
+            return flagEnd;
+        });
         ReadFields(text, at, record, true);
     });
 }
