@@ -81,13 +81,3 @@ qint64 CMessageMD::GetRtfSize() const {
         return 0;
     }
 }
-
-bool CMessageMD::ShowPayload(QTextEdit* control) const {
-    qint64 offset = 0;
-    qint64 length = 0;
-    GetTailRange(offset, length);
-    if (length <= 0)
-        return false;
-    ShowRtfBlock(control, GetRtfSize());
-    return true;
-}

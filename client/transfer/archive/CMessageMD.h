@@ -43,8 +43,4 @@ public:
 
 protected:
     CMessageMD(const QString& path, int kind);
-
-    // Whether anything follows the record text; if so, the RTF block is put
-    // into control (whether the reader takes it or not).
-    bool ShowPayload(QTextEdit* control) const;
 };

@@ -25,7 +25,7 @@ void CReceiveMessageMD::Load(QTextEdit* control) {
         return;
     }
     m_data.m_lstFile = entries;
-    SetLoaded(control == nullptr || ShowPayload(control));
+    SetLoaded(control == nullptr || ShowPayload(control, GetRtfSize()));
 }
 
 void CReceiveMessageMD::GetAttachments(QList<MDFieldEntry>& entries) const {

@@ -141,6 +141,7 @@ bool CRecordMD::PrintPage(IPrinter* printer, const QString& title, const QString
 }
 
 bool CRecordMD::ShowRtfBlock(QTextEdit* control, qint64 length) const {
+    control->clear();
     const platform::RtfLimits limits;
     qint64 start = 0;
     qint64 tail = 0;
@@ -154,7 +155,16 @@ bool CRecordMD::ShowRtfBlock(QTextEdit* control, qint64 length) const {
     const QByteArray rtf = file.read(length);
     if (rtf.size() != length)
         return false;
-    control->clear();
     QTextCursor cursor(control->document());
     return platform::RtfReader(limits).insert(rtf, cursor).ok;
+}
+
+bool CRecordMD::ShowPayload(QTextEdit* control, qint64 rtfLength) const {
+    qint64 offset = 0;
+    qint64 length = 0;
+    GetTailRange(offset, length);
+    if (length <= 0)
+        return false;
+    ShowRtfBlock(control, rtfLength);
+    return true;
 }

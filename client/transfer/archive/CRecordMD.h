@@ -68,9 +68,13 @@ protected:
                    const QString& peers, const QString& timeLabel, const QString& time,
                    const QString& body) const;
 
-    // Puts the first length bytes after the record text (cut to the file)
-    // into control through the restricted RTF reader, replacing what it
-    // showed; false when there are none, they pass the reader's input limit,
-    // cannot be read or are refused. Only those bytes are read.
+    // Empties control and puts the first length bytes after the record text
+    // (cut to the file) into it through the restricted RTF reader; false
+    // when there are none, they pass the reader's input limit, cannot be
+    // read or are refused. Only those bytes are read.
     bool ShowRtfBlock(QTextEdit* control, qint64 length) const;
+    // Whether anything follows the record text; if so, the first rtfLength
+    // bytes after it go into control through ShowRtfBlock. The item's text
+    // stands whether the reader takes the block or not.
+    bool ShowPayload(QTextEdit* control, qint64 rtfLength) const;
 };

@@ -27,7 +27,7 @@ void CSendMessageMD::Load(QTextEdit* control) {
         SetLoaded(true);
         return;
     }
-    const bool hasPayload = ShowPayload(control);
+    const bool hasPayload = ShowPayload(control, GetRtfSize());
     if (hasPayload)
         CMDFile::ReadMDReadLog(CMDFile::kSendMessage, m_data.m_strTime, m_data.m_lstReadLog);
     SetLoaded(hasPayload);

@@ -27,7 +27,7 @@ void CWhisperMD::Load(QTextEdit* control) {
     qint64 offset = 0;
     qint64 length = 0;
     GetTailRange(offset, length);
-    SetLoaded(ShowRtfBlock(control, length));
+    SetLoaded(ShowPayload(control, length));
 }
 
 bool CWhisperMD::PrintBody(IPrinter* printer, const _tagMessengerData& record,

@@ -16,7 +16,8 @@ class CWhisperMD : public CRecordMD {
 public:
     // kind is CMDFile::kWhisperBackup or CMDFile::kChatBackup. With a
     // control, the chat's RTF is shown in it and the item loads only when
-    // there is RTF; IsLoaded tells whether it could.
+    // bytes follow the record text (an RTF the reader refuses leaves the
+    // control empty); IsLoaded tells whether it could.
     CWhisperMD(int kind, const QString& path, QTextEdit* control);
 
     // A new chat item for a path ending in "wb", else "cb" (any case), else
