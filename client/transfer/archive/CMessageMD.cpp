@@ -24,13 +24,9 @@ bool CMessageMD::ParseAttachmentList(const QByteArray& text, QList<MDFieldEntry>
     qsizetype at = text.startsWith('\t') ? 1 : 0;
     try {
         while (at < text.size()) {
-            const qsizetype nameEnd = text.indexOf('\n', at);
-            if (nameEnd < 0)
-                MDRecordScan::IndexOutOfRange();
             MDFieldEntry entry;
-            entry.strName = MDRecordScan::Decode(text, at, nameEnd);
-            const qsizetype sizeEnd = MDRecordScan::FindAnyOrEnd(text, nameEnd + 1, "\n\v\f");
-            entry.nSize = MDRecordScan::LeadingSize(text.mid(nameEnd + 1, sizeEnd - nameEnd - 1));
+            const qsizetype sizeEnd =
+                MDRecordScan::NameAndSize(text, at, "\n\v\f", entry.strName, entry.nSize);
             entry.nSize2 = entry.nSize;
             qsizetype entryEnd = sizeEnd;
             if (sizeEnd < text.size() && text[sizeEnd] == '\n') {

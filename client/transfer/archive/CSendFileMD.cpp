@@ -34,13 +34,9 @@ bool CSendFileMD::ParseSourceList(const QByteArray& text, QList<MDFieldEntry>& l
     qsizetype at = 0;
     try {
         while (at < text.size()) {
-            const qsizetype nameEnd = text.indexOf('\n', at);
-            if (nameEnd < 0)
-                MDRecordScan::IndexOutOfRange();
             MDFieldEntry entry;
-            entry.strName = MDRecordScan::Decode(text, at, nameEnd);
-            const qsizetype sizeEnd = MDRecordScan::FindAnyOrEnd(text, nameEnd + 1, "\v\f");
-            entry.nSize = MDRecordScan::LeadingSize(text.mid(nameEnd + 1, sizeEnd - nameEnd - 1));
+            const qsizetype sizeEnd =
+                MDRecordScan::NameAndSize(text, at, "\v\f", entry.strName, entry.nSize);
             entry.nSize2 = entry.nSize;
             entry.bSize2Given = false;
             list.append(entry);
