@@ -15,7 +15,7 @@ bool endsWithKind(const QString& path, const char* extension) {
 
 }  // namespace
 
-CFileMD::CFileMD(const QString& path, int kind) : CMD(path, kind) {}
+CFileMD::CFileMD(const QString& path, int kind) : CRecordMD(path, kind) {}
 
 IMD* CFileMD::CreateFromFile(const QString& path) {
     if (endsWithKind(path, "rfb"))
@@ -58,34 +58,6 @@ bool CFileMD::IsTextKind() const {
 
 bool CFileMD::HasAttachments() const {
     return true;
-}
-
-qint64 CFileMD::GetTextLength() const {
-    return Record().m_nTextLength;
-}
-
-qint64 CFileMD::GetFileLength() const {
-    return Record().m_nFileLength;
-}
-
-void CFileMD::GetPeers(QList<QPair<QString, QString>>& peers) const {
-    peers = Record().m_lstPeer;
-}
-
-QString CFileMD::GetTimeText() const {
-    return IsLoaded() ? Record().m_strTime : QString();
-}
-
-QString CFileMD::GetReservedTimeText() const {
-    return IsLoaded() ? Record().m_strReservedTime : QString();
-}
-
-QString CFileMD::GetTitle() const {
-    return QString();
-}
-
-QString CFileMD::GetBody() const {
-    return IsLoaded() ? Record().m_strBody : QString();
 }
 
 bool CFileMD::IsReadConfirmRequested() const {

@@ -1,7 +1,7 @@
 #pragma once
 // The base of the two file-transfer item kinds (received "rfb", sent "sfb"):
 // neither is saved or printed as text, both always count as having
-// attachments, and both answer the common getters from their record. Also
+// attachments, and both carry the receipt request of their record. Also
 // the parser and writer of the file list a received item keeps in its
 // record text.
 //
@@ -11,12 +11,10 @@
 #include <QList>
 #include <QString>
 
-#include "client/transfer/archive/CMD.h"
+#include "client/transfer/archive/CRecordMD.h"
 #include "client/transfer/archive/MDFieldEntry.h"
 
-struct _tagMessengerData;
-
-class CFileMD : public CMD {
+class CFileMD : public CRecordMD {
 public:
     CFileMD(const QString& path, int kind);
 
@@ -36,16 +34,5 @@ public:
     bool IsSavable() const override;
     bool IsTextKind() const override;
     bool HasAttachments() const override;
-
-    qint64 GetTextLength() const override;
-    qint64 GetFileLength() const override;
-    void GetPeers(QList<QPair<QString, QString>>& peers) const override;
-    QString GetTimeText() const override;
-    QString GetReservedTimeText() const override;
-    QString GetTitle() const override;
-    QString GetBody() const override;
     bool IsReadConfirmRequested() const override;
-
-protected:
-    virtual const _tagMessengerData& Record() const = 0;
 };

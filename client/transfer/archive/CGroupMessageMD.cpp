@@ -3,12 +3,11 @@
 #include "client/transfer/archive/CMDFile.h"
 #include "client/transfer/archive/CReceiveGroupMessageMD.h"
 #include "client/transfer/archive/CSendGroupMessageMD.h"
-#include "client/transfer/archive/IPrinter.h"
 #include "client/transfer/archive/MDRecordScan.h"
 #include "client/transfer/archive/_tagMessengerData.h"
 #include "platform/Cp949Codec.h"
 
-CGroupMessageMD::CGroupMessageMD(const QString& path, int kind) : CMD(path, kind) {}
+CGroupMessageMD::CGroupMessageMD(const QString& path, int kind) : CRecordMD(path, kind) {}
 
 IMD* CGroupMessageMD::CreateFromFile(const QString& path) {
     if (path.endsWith(QLatin1String("rgb"), Qt::CaseInsensitive))
@@ -26,57 +25,26 @@ bool CGroupMessageMD::IsTextKind() const {
     return true;
 }
 
-qint64 CGroupMessageMD::GetTextLength() const {
-    return Record().m_nTextLength;
+QString CGroupMessageMD::GetTitle() const {
+    return Record().m_strSubject;
 }
 
-qint64 CGroupMessageMD::GetFileLength() const {
-    return Record().m_nFileLength;
+QString CGroupMessageMD::GetMessageKey() const {
+    return Record().m_strMessageKey;
 }
 
-QString CGroupMessageMD::GetTimeText() const {
-    return IsLoaded() ? Record().m_strTime : QString();
-}
-
-QString CGroupMessageMD::GetReservedTimeText() const {
-    return QString();
-}
-
-QString CGroupMessageMD::GetBody() const {
-    return IsLoaded() ? Record().m_strBody : QString();
-}
-
-bool CGroupMessageMD::IsReadConfirmRequested() const {
-    return false;
+bool CGroupMessageMD::IsUrgent() const {
+    return Record().m_bUrgent;
 }
 
 void CGroupMessageMD::GetPayloadRange(qint64& offset, qint64& length) const {
-    offset = Record().m_nTextLength + CMDFile::kHeaderLength;
-    length = Record().m_nFileLength - Record().m_nTextLength - CMDFile::kHeaderLength;
+    GetTailRange(offset, length);
 }
 
 bool CGroupMessageMD::PrintLines(IPrinter* printer, const QString& title, const QString& peerLabel,
                                  const QString& peers) const {
-    if (!IsLoaded() || printer == nullptr)
-        return false;
-    printer->Clear();
-    const _tagMessengerData& record = Record();
-    const _tagPrinterTextStream lines[] = {
-        {QString(), QString()},
-        {QString(), title},
-        {QString(), QString()},
-        {QString(), QString()},
-        {peerLabel, peers},
-        {QString(), QString()},
-        {QStringLiteral("보낸 시간"), record.m_strTime},
-        {QString(), QString()},
-        {QStringLiteral("내용"), record.m_strBody},
-    };
-    for (const _tagPrinterTextStream& line : lines) {
-        if (!printer->AddStream(&line))
-            return false;
-    }
-    return printer->PrintOut();
+    return PrintPage(printer, title, peerLabel, peers, QStringLiteral("보낸 시간"),
+                     Record().m_strTime, Record().m_strBody);
 }
 
 QByteArray CGroupMessageMD::EncodeEscaped(const QString& text) {
@@ -94,4 +62,42 @@ QByteArray CGroupMessageMD::ReadField(const QByteArray& text, qsizetype& at) {
     const QByteArray field = text.mid(at, end - at);
     at = end + 1;
     return field;
+}
+
+qsizetype CGroupMessageMD::NextVt(const QByteArray& text, qsizetype from) {
+    const qsizetype at = text.indexOf('\v', from);
+    if (at < 0)
+        MDRecordScan::IndexOutOfRange();
+    return at;
+}
+
+qsizetype CGroupMessageMD::ItemEnd(const QByteArray& text, qsizetype from) {
+    const qsizetype at = MDRecordScan::FindAny(text, from, "\n\t");
+    if (at < 0)
+        MDRecordScan::IndexOutOfRange();
+    return at;
+}
+
+void CGroupMessageMD::ReadFields(const QByteArray& text, qsizetype& at, _tagGroupMessageMD& record,
+                                 bool withFileListCopy) {
+    record.m_strTime = platform::Cp949Codec::decode(ReadField(text, at));
+    record.m_strMessageKey = platform::Cp949Codec::decode(ReadField(text, at));
+    record.m_strSubject = DecodeEscaped(ReadField(text, at));
+    record.m_strBody = DecodeEscaped(ReadField(text, at));
+    if (withFileListCopy)
+        ReadField(text, at);
+    record.m_bUrgent = ReadField(text, at) == "1";
+}
+
+QByteArray CGroupMessageMD::BuildFields(const _tagGroupMessageMD& record,
+                                        const QByteArray* fileListCopy) {
+    QByteArray text;
+    text += '\t' + platform::Cp949Codec::encode(record.m_strTime);
+    text += '\t' + platform::Cp949Codec::encode(record.m_strMessageKey);
+    text += '\t' + EncodeEscaped(record.m_strSubject);
+    text += '\t' + EncodeEscaped(record.m_strBody);
+    if (fileListCopy != nullptr)
+        text += '\t' + *fileListCopy;
+    text += record.m_bUrgent ? "\t1\f" : "\t0\f";
+    return text;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The base of the two group-message item kinds (received "rgb", sent
-// "sgb"): both are saved and printed as text, and both answer the common
-// getters from their record. Each kind parses its record text with a
+// "sgb"): both are saved and printed as text, neither has a reserved time
+// nor a receipt request. Each kind parses its record text with a
 // grammar of its own and reads its file list from the bytes after the
 // record text.
 //
@@ -10,13 +10,14 @@
 #include <QByteArray>
 #include <QString>
 
-#include "client/transfer/archive/CMD.h"
+#include "client/transfer/archive/CMDFile.h"
+#include "client/transfer/archive/CRecordMD.h"
 #include "client/transfer/archive/MDRecordScan.h"
+#include "client/transfer/archive/_tagGroupMessageMD.h"
 
 class IPrinter;
-struct _tagMessengerData;
 
-class CGroupMessageMD : public CMD {
+class CGroupMessageMD : public CRecordMD {
 public:
     CGroupMessageMD(const QString& path, int kind);
 
@@ -27,16 +28,15 @@ public:
     bool IsSavable() const override;
     bool IsTextKind() const override;
 
-    qint64 GetTextLength() const override;
-    qint64 GetFileLength() const override;
-    QString GetTimeText() const override;
-    QString GetReservedTimeText() const override;
-    QString GetBody() const override;
-    bool IsReadConfirmRequested() const override;
+    // The subject, also when not loaded.
+    QString GetTitle() const override;
     void GetPayloadRange(qint64& offset, qint64& length) const override;
 
+    QString GetMessageKey() const;
+    bool IsUrgent() const;
+
 protected:
-    virtual const _tagMessengerData& Record() const = 0;
+    const _tagGroupMessageMD& Record() const override = 0;
 
     // The printed page of a group message: the title, then the peers under
     // peerLabel, the time and the body. False without touching the printer
@@ -51,6 +51,50 @@ protected:
     // TAB or FF or the end; at must lie inside the text. at moves past the
     // field's terminator.
     static QByteArray ReadField(const QByteArray& text, qsizetype& at);
+    // The item list at the start of a record text: items separated by LF
+    // and ended by TAB. readItem reads the item that starts at its argument
+    // and returns the position of the LF or TAB that ends it. An item that
+    // begins with LF is invalid. Returns the position after the TAB.
+    template <class ReadItem>
+    static qsizetype ParseItemList(const QByteArray& text, ReadItem readItem) {
+        qsizetype at = 0;
+        for (;;) {
+            if (at < text.size() && text[at] == '\n')
+                MDRecordScan::InvalidData();
+            const qsizetype end = readItem(at);
+            at = end + 1;
+            if (text[end] == '\t')
+                return at;
+        }
+    }
+    // The next VT at or after from; the end of an item's last part: the next
+    // LF or TAB. Both raise IndexOutOfRange when none follows.
+    static qsizetype NextVt(const QByteArray& text, qsizetype from);
+    static qsizetype ItemEnd(const QByteArray& text, qsizetype from);
+    // The fields after the peer list: time, key, subject, body, for the sent
+    // kind a copy of its file list (skipped), and the urgent flag.
+    static void ReadFields(const QByteArray& text, qsizetype& at, _tagGroupMessageMD& record,
+                           bool withFileListCopy);
+    // The same fields as written, each after a TAB, the last ended by FF;
+    // fileListCopy, when given, stands before the urgent flag.
+    static QByteArray BuildFields(const _tagGroupMessageMD& record, const QByteArray* fileListCopy);
+
+    // Reads the item's file and parses its record text with parse into
+    // record, with the file's length. False when the file cannot be read or
+    // the record is malformed.
+    template <class Record>
+    bool ReadGroupRecord(Record& record,
+                         bool (*parse)(const QByteArray&, Record&, QString*)) const {
+        QByteArray text;
+        qint64 fileLength = 0;
+        QString rtfLength;
+        if (!CMDFile::ReadMDFile(GetFilePath(), text, fileLength, rtfLength))
+            return false;
+        if (!parse(text, record, nullptr))
+            return false;
+        record.m_nFileLength = fileLength;
+        return true;
+    }
 
     // The frame of both kinds' record parsers: an empty text fails; the
     // record takes the kind and the text's length; readFields reads the rest

@@ -10,12 +10,12 @@
 #include <QList>
 #include <QString>
 
-#include "client/transfer/archive/CMD.h"
+#include "client/transfer/archive/CRecordMD.h"
 #include "client/transfer/archive/MDFieldEntry.h"
 
 struct _tagMessengerData;
 
-class CMessageMD : public CMD {
+class CMessageMD : public CRecordMD {
 public:
     // A received note for a path ending in "rmb", a sent note for "smb"
     // (any case, no point needed), else null.
@@ -29,6 +29,9 @@ public:
 
     bool IsSavable() const override;
     bool IsTextKind() const override;
+    // Also when not loaded.
+    QString GetTitle() const override;
+    bool IsReadConfirmRequested() const override;
     void GetPayloadRange(qint64& offset, qint64& length) const override;
 
     // Clears printer and hands it the title, the senders, the time and the
@@ -40,10 +43,4 @@ public:
 
 protected:
     CMessageMD(const QString& path, int kind);
-
-    virtual const _tagMessengerData& record() const = 0;
-    // Reads the RTF block that follows the record text and puts it into
-    // control through the restricted RTF reader; false when the block is
-    // empty, cannot be read or is refused.
-    bool streamRtfInto(QTextEdit* control) const;
 };

@@ -23,7 +23,7 @@ bool endsWithNoCase(const QString& path, const char* extension) {
 
 }  // namespace
 
-CNotifyEdMD::CNotifyEdMD(const QString& path) : CMD(path, CMDFile::kEDoc) {
+CNotifyEdMD::CNotifyEdMD(const QString& path) : CRecordMD(path, CMDFile::kEDoc) {
     Load(nullptr);
 }
 
@@ -58,19 +58,10 @@ bool CNotifyEdMD::ReadTrailer(const QByteArray& trailer, _tagNotifyEdMD& record)
 }
 
 void CNotifyEdMD::Load(QTextEdit* /*control*/) {
-    QByteArray text;
-    qint64 fileLength = 0;
-    QString rtfLength;
-    if (!CMDFile::ReadMDFile(GetFilePath(), text, fileLength, rtfLength))
+    QByteArray trailer;
+    if (!ReadRecord(CMDFile::kEDoc, m_record, trailer))
         return;
-    if (!CMDFile::ParseMDRecord(CMDFile::kEDoc, text, rtfLength, m_record))
-        return;
-    m_record.m_nFileLength = fileLength;
-    SetLoaded(ReadTrailer(text, m_record));
-}
-
-bool CNotifyEdMD::Print(IPrinter* /*printer*/) {
-    return false;
+    SetLoaded(ReadTrailer(trailer, m_record));
 }
 
 bool CNotifyEdMD::IsSavable() const {
@@ -81,52 +72,12 @@ bool CNotifyEdMD::IsTextKind() const {
     return false;
 }
 
-qint64 CNotifyEdMD::GetTextLength() const {
-    return m_record.m_nTextLength;
-}
-
-qint64 CNotifyEdMD::GetFileLength() const {
-    return m_record.m_nFileLength;
-}
-
-void CNotifyEdMD::GetPeers(QList<QPair<QString, QString>>& peers) const {
-    peers = m_record.m_lstPeer;
-}
-
-void CNotifyEdMD::GetPeerNames(QStringList& names) const {
-    names.clear();
-    if (!IsLoaded())
-        return;
-    for (const auto& peer : m_record.m_lstPeer)
-        names << peer.second;
-}
-
-void CNotifyEdMD::GetPeerIds(QStringList& ids) const {
-    ids.clear();
-    if (!IsLoaded())
-        return;
-    for (const auto& peer : m_record.m_lstPeer)
-        ids << peer.first;
-}
-
-QString CNotifyEdMD::GetTimeText() const {
-    return IsLoaded() ? m_record.m_strTime : QString();
-}
-
 QString CNotifyEdMD::GetReservedTimeText() const {
-    return QString();
-}
-
-QString CNotifyEdMD::GetTitle() const {
     return QString();
 }
 
 QString CNotifyEdMD::GetBody() const {
     return IsLoaded() ? m_record.m_strAlertBody : QString();
-}
-
-bool CNotifyEdMD::IsReadConfirmRequested() const {
-    return false;
 }
 
 QString CNotifyEdMD::GetAlertText1() const {
@@ -159,4 +110,8 @@ QString CNotifyEdMD::GetAlertBody() const {
 
 QString CNotifyEdMD::GetLink() const {
     return m_record.m_strLink;
+}
+
+const _tagMessengerData& CNotifyEdMD::Record() const {
+    return m_record;
 }

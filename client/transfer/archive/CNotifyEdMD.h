@@ -8,10 +8,10 @@
 #include <QByteArray>
 #include <QString>
 
-#include "client/transfer/archive/CMD.h"
+#include "client/transfer/archive/CRecordMD.h"
 #include "client/transfer/archive/_tagNotifyEdMD.h"
 
-class CNotifyEdMD : public CMD {
+class CNotifyEdMD : public CRecordMD {
 public:
     // Loads the file; IsLoaded tells whether it could.
     explicit CNotifyEdMD(const QString& path);
@@ -25,19 +25,12 @@ public:
     // category. False, record untouched, when a terminator is missing.
     static bool ReadTrailer(const QByteArray& trailer, _tagNotifyEdMD& record);
 
-    bool Print(IPrinter* printer) override;
     bool IsSavable() const override;
     bool IsTextKind() const override;
-    qint64 GetTextLength() const override;
-    qint64 GetFileLength() const override;
-    void GetPeers(QList<QPair<QString, QString>>& peers) const override;
-    void GetPeerNames(QStringList& names) const override;
-    void GetPeerIds(QStringList& ids) const override;
-    QString GetTimeText() const override;
+    // An alert has no reserved time.
     QString GetReservedTimeText() const override;
-    QString GetTitle() const override;
+    // The alert's body, empty when not loaded.
     QString GetBody() const override;
-    bool IsReadConfirmRequested() const override;
     void Load(QTextEdit* control) override;
 
     virtual QString GetAlertText1() const;
@@ -48,6 +41,9 @@ public:
     virtual QString GetSentTime() const;
     virtual QString GetAlertBody() const;
     virtual QString GetLink() const;
+
+protected:
+    const _tagMessengerData& Record() const override;
 
 private:
     _tagNotifyEdMD m_record;

@@ -8,27 +8,10 @@ CReceiveFileMD::CReceiveFileMD(const QString& path) : CFileMD(path, CMDFile::kRe
     Load(nullptr);
 }
 
-void CReceiveFileMD::GetPeerNames(QStringList& names) const {
-    names.clear();
-    if (IsLoaded() && !m_data.m_lstPeer.isEmpty())
-        names << m_data.m_lstPeer.first().second;
-}
-
-void CReceiveFileMD::GetPeerIds(QStringList& ids) const {
-    ids.clear();
-    if (IsLoaded() && !m_data.m_lstPeer.isEmpty())
-        ids << m_data.m_lstPeer.first().first;
-}
-
 void CReceiveFileMD::Load(QTextEdit* /*control: file items carry no rich text*/) {
     QByteArray text;
-    qint64 fileLength = 0;
-    QString rtfLength;
-    if (!CMDFile::ReadMDFile(m_strFilePath, text, fileLength, rtfLength))
+    if (!ReadRecord(CMDFile::kReceiveFile, m_data, text))
         return;
-    if (!CMDFile::ParseMDRecord(CMDFile::kReceiveFile, text, rtfLength, m_data))
-        return;
-    m_data.m_nFileLength = fileLength;
     QList<MDFieldEntry> files;
     if (ParseAttachmentList(text, files)) {
         m_data.m_lstFile = files;
@@ -44,11 +27,7 @@ void CReceiveFileMD::GetAttachments(QList<MDFieldEntry>& list) const {
 }
 
 QString CReceiveFileMD::GetPeerIdByName(const QString& name) const {
-    for (const auto& [id, peerName] : m_data.m_lstPeer) {
-        if (peerName == name)
-            return id;
-    }
-    return QString();
+    return PeerIdByName(name);
 }
 
 qint64 CReceiveFileMD::GetAttachmentOffset(qsizetype index) const {
@@ -66,4 +45,8 @@ qint64 CReceiveFileMD::GetAttachmentOffset(qsizetype index) const {
 
 const _tagMessengerData& CReceiveFileMD::Record() const {
     return m_data;
+}
+
+bool CReceiveFileMD::AnswersForSenderOnly() const {
+    return true;
 }

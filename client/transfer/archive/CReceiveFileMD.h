@@ -2,6 +2,7 @@
 // A received file item ("rfb"): the sender, the time, the note that came
 // with the files and the list of files, whose bytes follow the record text
 // back to back in list order. Loaded in its constructor; has no rich text.
+// Its peer names and ids are the sender's only.
 //
 // Not thread-safe: used by the thread that created it.
 
@@ -15,9 +16,6 @@ class CReceiveFileMD : public CFileMD {
 public:
     explicit CReceiveFileMD(const QString& path);
 
-    // The first peer only: the sender.
-    void GetPeerNames(QStringList& names) const override;
-    void GetPeerIds(QStringList& ids) const override;
     void Load(QTextEdit* control) override;
 
     virtual void GetAttachments(QList<MDFieldEntry>& list) const;
@@ -31,6 +29,7 @@ public:
 
 protected:
     const _tagMessengerData& Record() const override;
+    bool AnswersForSenderOnly() const override;
 
 private:
     _tagReceiveFileMD m_data;

@@ -8,6 +8,8 @@
 // then time, key, subject, body and the urgent flag ("1"), each ended by
 // TAB or FF. Subject and body carry TAB and FF escaped.
 //
+// Its peer names and ids are the sender's only.
+//
 // Not thread-safe: used by the thread that created it.
 
 #include <QByteArray>
@@ -22,11 +24,6 @@ public:
     explicit CReceiveGroupMessageMD(const QString& path);
 
     bool Print(IPrinter* printer) override;
-    void GetPeers(QList<QPair<QString, QString>>& peers) const override;
-    // The first peer only: the sender.
-    void GetPeerNames(QStringList& names) const override;
-    void GetPeerIds(QStringList& ids) const override;
-    QString GetTitle() const override;
     bool HasAttachments() const override;
     void Load(QTextEdit* control) override;
 
@@ -39,9 +36,6 @@ public:
     virtual QString GetPeerIdByName(const QString& name) const;
     virtual bool PrintBody(IPrinter* printer, const QString& title);
 
-    QString GetMessageKey() const;
-    bool IsUrgent() const;
-
     // The record grammar above, from memory. On failure record is cleared
     // and error, when given, names the failure.
     static bool ParseRecord(const QByteArray& text, _tagReceiveGroupMessageMD& record,
@@ -53,7 +47,8 @@ public:
     static QByteArray BuildFileList(const QList<MDGroupFileEntry>& list);
 
 protected:
-    const _tagMessengerData& Record() const override;
+    const _tagReceiveGroupMessageMD& Record() const override;
+    bool AnswersForSenderOnly() const override;
 
 private:
     _tagReceiveGroupMessageMD m_data;

@@ -1,6 +1,7 @@
 #pragma once
 // A received note ("rmb"): the sender, times, title, body, receipt request
-// and the attachments whose payloads follow the RTF block.
+// and the attachments whose payloads follow the RTF block. Its peer names
+// and ids are the sender's only.
 //
 // Not thread-safe: used by the thread that created it.
 
@@ -13,17 +14,7 @@ public:
     CReceiveMessageMD(const QString& path, QTextEdit* control);
 
     bool Print(IPrinter* printer) override;
-    qint64 GetTextLength() const override;
-    qint64 GetFileLength() const override;
-    void GetPeers(QList<QPair<QString, QString>>& peers) const override;
-    void GetPeerNames(QStringList& names) const override;
-    void GetPeerIds(QStringList& ids) const override;
-    QString GetTimeText() const override;
-    QString GetReservedTimeText() const override;
-    QString GetTitle() const override;
-    QString GetBody() const override;
     bool HasAttachments() const override;
-    bool IsReadConfirmRequested() const override;
     void Load(QTextEdit* control) override;
 
     virtual void GetAttachments(QList<MDFieldEntry>& entries) const;
@@ -31,7 +22,8 @@ public:
     virtual QString GetPeerIdByName(const QString& name) const;
 
 protected:
-    const _tagMessengerData& record() const override;
+    const _tagMessengerData& Record() const override;
+    bool AnswersForSenderOnly() const override;
 
 private:
     _tagReceiveMessageMD m_data;

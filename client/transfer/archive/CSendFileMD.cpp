@@ -1,41 +1,19 @@
 #include "client/transfer/archive/CSendFileMD.h"
 
-#include <QFile>
+#include <QFileInfo>
 
 #include "client/transfer/archive/CMDFile.h"
 #include "client/transfer/archive/MDRecordScan.h"
-#include "core/CMyInfo_.h"
 #include "platform/Cp949Codec.h"
 
 CSendFileMD::CSendFileMD(const QString& path) : CFileMD(path, CMDFile::kSendFile) {
     Load(nullptr);
 }
 
-void CSendFileMD::GetPeerNames(QStringList& names) const {
-    names.clear();
-    if (!IsLoaded())
-        return;
-    for (const auto& peer : m_data.m_lstPeer)
-        names << peer.second;
-}
-
-void CSendFileMD::GetPeerIds(QStringList& ids) const {
-    ids.clear();
-    if (!IsLoaded())
-        return;
-    for (const auto& peer : m_data.m_lstPeer)
-        ids << peer.first;
-}
-
 void CSendFileMD::Load(QTextEdit* /*control: file items carry no rich text*/) {
     QByteArray text;
-    qint64 fileLength = 0;
-    QString rtfLength;
-    if (!CMDFile::ReadMDFile(m_strFilePath, text, fileLength, rtfLength))
+    if (!ReadRecord(CMDFile::kSendFile, m_data, text))
         return;
-    if (!CMDFile::ParseMDRecord(CMDFile::kSendFile, text, rtfLength, m_data))
-        return;
-    m_data.m_nFileLength = fileLength;
     if (!ReadAttachmentList(m_data.m_nTextLength + CMDFile::kHeaderLength, m_data.m_lstFile)) {
         m_bLoaded = false;
         return;
@@ -46,13 +24,8 @@ void CSendFileMD::Load(QTextEdit* /*control: file items carry no rich text*/) {
 
 bool CSendFileMD::ReadAttachmentList(qint64 offset, QList<MDFieldEntry>& list) const {
     list.clear();
-    QFile file(m_strFilePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    if (offset < 0 || offset > file.size() || !file.seek(offset))
-        return false;
-    const QByteArray text = file.readAll();
-    if (text.size() != file.size() - offset)
+    QByteArray text;
+    if (offset > QFileInfo(m_strFilePath).size() || !ReadFileFrom(offset, text))
         return false;
     return ParseSourceList(text, list);
 }
@@ -61,13 +34,9 @@ bool CSendFileMD::ParseSourceList(const QByteArray& text, QList<MDFieldEntry>& l
     qsizetype at = 0;
     try {
         while (at < text.size()) {
-            const qsizetype nameEnd = text.indexOf('\n', at);
-            if (nameEnd < 0)
-                MDRecordScan::IndexOutOfRange();
             MDFieldEntry entry;
-            entry.strName = MDRecordScan::Decode(text, at, nameEnd);
-            const qsizetype sizeEnd = MDRecordScan::FindAnyOrEnd(text, nameEnd + 1, "\v\f");
-            entry.nSize = MDRecordScan::LeadingSize(text.mid(nameEnd + 1, sizeEnd - nameEnd - 1));
+            const qsizetype sizeEnd =
+                MDRecordScan::NameAndSize(text, at, "\v\f", entry.strName, entry.nSize);
             entry.nSize2 = entry.nSize;
             entry.bSize2Given = false;
             list.append(entry);
@@ -118,13 +87,7 @@ void CSendFileMD::GetReadLog(QList<QPair<QString, QString>>& list) const {
 }
 
 QString CSendFileMD::GetPeerNameById(const QString& id) const {
-    for (const auto& [peerId, name] : m_data.m_lstPeer) {
-        if (peerId == id)
-            return name;
-    }
-    if (id == CMyInfo_::GetUserId())
-        return CMyInfo_::GetDisplayName();
-    return id;
+    return PeerNameById(id);
 }
 
 const _tagMessengerData& CSendFileMD::Record() const {

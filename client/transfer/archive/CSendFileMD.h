@@ -18,9 +18,6 @@ class CSendFileMD : public CFileMD {
 public:
     explicit CSendFileMD(const QString& path);
 
-    // Every recipient, in order.
-    void GetPeerNames(QStringList& names) const override;
-    void GetPeerIds(QStringList& ids) const override;
     void Load(QTextEdit* control) override;
 
     // Reads the source list from offset to the end of the item's file into

@@ -1,6 +1,5 @@
 #include "client/transfer/archive/CSendGroupMessageMD.h"
 
-#include <QFile>
 #include <QStringList>
 
 #include "client/transfer/archive/CMDFile.h"
@@ -12,37 +11,6 @@ namespace {
 
 constexpr const char* kDepartmentType = "G";
 constexpr const char* kUserType = "U";
-
-qsizetype nextVt(const QByteArray& text, qsizetype from) {
-    const qsizetype at = text.indexOf('\v', from);
-    if (at < 0)
-        MDRecordScan::IndexOutOfRange();
-    return at;
-}
-
-// The receiver items; returns the position after the TAB that ends them.
-qsizetype parseReceivers(const QByteArray& text, _tagSendGroupMessageMD& record) {
-    qsizetype at = 0;
-    for (;;) {
-        if (at < text.size() && text[at] == '\n')
-            MDRecordScan::InvalidData();
-        const qsizetype typeEnd = nextVt(text, at);
-        const qsizetype codeEnd = nextVt(text, typeEnd + 1);
-        const qsizetype nameEnd = nextVt(text, codeEnd + 1);
-        const qsizetype flagEnd = MDRecordScan::FindAny(text, nameEnd + 1, "\n\t");
-        if (flagEnd < 0)
-            MDRecordScan::IndexOutOfRange();
-        MDReceiverEntry receiver;
-        receiver.bUser = text.mid(at, typeEnd - at) != kDepartmentType;
-        receiver.strCode = MDRecordScan::DecodeTrimmed(text, typeEnd + 1, codeEnd);
-        receiver.strName = MDRecordScan::DecodeTrimmed(text, codeEnd + 1, nameEnd);
-        receiver.bWithSubDepartments = text.mid(nameEnd + 1, flagEnd - nameEnd - 1) == "1";
-        record.m_lstReceiver.append(receiver);
-        at = flagEnd + 1;
-        if (text[flagEnd] == '\t')
-            return at;
-    }
-}
 
 }  // namespace
 
@@ -61,37 +29,21 @@ void CSendGroupMessageMD::GetPeerNames(QStringList& /*names*/) const {}
 
 void CSendGroupMessageMD::GetPeerIds(QStringList& /*ids*/) const {}
 
-QString CSendGroupMessageMD::GetTitle() const {
-    return m_data.m_strSubject;
-}
-
 bool CSendGroupMessageMD::HasAttachments() const {
     return !m_data.m_lstFile.isEmpty();
 }
 
 void CSendGroupMessageMD::Load(QTextEdit* /*control: no rich text*/) {
-    QByteArray text;
-    qint64 fileLength = 0;
-    QString rtfLength;
-    if (!CMDFile::ReadMDFile(m_strFilePath, text, fileLength, rtfLength))
+    if (!ReadGroupRecord(m_data, &ParseRecord))
         return;
-    m_data.Clear();
-    if (!ParseRecord(text, m_data))
-        return;
-    m_data.m_nFileLength = fileLength;
     m_bLoaded = ReadAttachmentList(m_data.m_nTextLength + CMDFile::kHeaderLength, m_data.m_lstFile);
 }
 
 bool CSendGroupMessageMD::ReadAttachmentList(qint64 offset, QList<MDFieldEntry>& list) const {
-    QFile file(m_strFilePath);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray text;
+    if (!ReadFileFrom(offset, text))
         return false;
     list.clear();
-    if (offset < 0 || !file.seek(qMin(offset, file.size())))
-        return false;
-    const QByteArray text = file.readAll();
-    if (text.size() != file.size() - qMin(offset, file.size()))
-        return false;
     return ParseFileList(text, list);
 }
 
@@ -147,24 +99,23 @@ bool CSendGroupMessageMD::PrintBody(IPrinter* printer, const QString& title) {
     return PrintLines(printer, title, QStringLiteral("수신처"), names.join(QStringLiteral(", ")));
 }
 
-QString CSendGroupMessageMD::GetMessageKey() const {
-    return m_data.m_strMessageKey;
-}
-
-bool CSendGroupMessageMD::IsUrgent() const {
-    return m_data.m_bUrgent;
-}
-
 bool CSendGroupMessageMD::ParseRecord(const QByteArray& text, _tagSendGroupMessageMD& record,
                                       QString* error) {
     return ParseRecordGuarded(text, record, CMDFile::kSendGroupMessage, error, [&] {
-        qsizetype at = parseReceivers(text, record);
-        record.m_strTime = platform::Cp949Codec::decode(ReadField(text, at));
-        record.m_strMessageKey = platform::Cp949Codec::decode(ReadField(text, at));
-        record.m_strSubject = DecodeEscaped(ReadField(text, at));
-        record.m_strBody = DecodeEscaped(ReadField(text, at));
-        ReadField(text, at);
-        record.m_bUrgent = ReadField(text, at) == "1";
+        qsizetype at = ParseItemList(text, [&](qsizetype from) {
+            const qsizetype typeEnd = NextVt(text, from);
+            const qsizetype codeEnd = NextVt(text, typeEnd + 1);
+            const qsizetype nameEnd = NextVt(text, codeEnd + 1);
+            const qsizetype flagEnd = ItemEnd(text, nameEnd + 1);
+            MDReceiverEntry receiver;
+            receiver.bUser = text.mid(from, typeEnd - from) != kDepartmentType;
+            receiver.strCode = MDRecordScan::DecodeTrimmed(text, typeEnd + 1, codeEnd);
+            receiver.strName = MDRecordScan::DecodeTrimmed(text, codeEnd + 1, nameEnd);
+            receiver.bWithSubDepartments = text.mid(nameEnd + 1, flagEnd - nameEnd - 1) == "1";
+            record.m_lstReceiver.append(receiver);
+            return flagEnd;
+        });
+        ReadFields(text, at, record, true);
     });
 }
 
@@ -180,13 +131,7 @@ QByteArray CSendGroupMessageMD::BuildRecord(const _tagSendGroupMessageMD& record
                 Cp949Codec::encode(receiver.strCode) + '\v' + Cp949Codec::encode(receiver.strName) +
                 '\v' + (receiver.bWithSubDepartments ? '1' : '0');
     }
-    text += '\t' + Cp949Codec::encode(record.m_strTime);
-    text += '\t' + Cp949Codec::encode(record.m_strMessageKey);
-    text += '\t' + EncodeEscaped(record.m_strSubject);
-    text += '\t' + EncodeEscaped(record.m_strBody);
-    text += '\t' + fileListCopy;
-    text += record.m_bUrgent ? "\t1\f" : "\t0\f";
-    return text;
+    return text + BuildFields(record, &fileListCopy);
 }
 
 QByteArray CSendGroupMessageMD::BuildFileList(const QList<MDFieldEntry>& list) {
@@ -200,6 +145,6 @@ QByteArray CSendGroupMessageMD::BuildFileList(const QList<MDFieldEntry>& list) {
     return text;
 }
 
-const _tagMessengerData& CSendGroupMessageMD::Record() const {
+const _tagSendGroupMessageMD& CSendGroupMessageMD::Record() const {
     return m_data;
 }

@@ -29,7 +29,6 @@ public:
     void GetPeers(QList<QPair<QString, QString>>& peers) const override;
     void GetPeerNames(QStringList& names) const override;
     void GetPeerIds(QStringList& ids) const override;
-    QString GetTitle() const override;
     bool HasAttachments() const override;
     void Load(QTextEdit* control) override;
 
@@ -43,9 +42,6 @@ public:
     virtual QString GetReceiverName(const QString& code) const;
     virtual bool PrintBody(IPrinter* printer, const QString& title);
 
-    QString GetMessageKey() const;
-    bool IsUrgent() const;
-
     // The record grammar above, from memory. On failure record is cleared
     // and error, when given, names the failure.
     static bool ParseRecord(const QByteArray& text, _tagSendGroupMessageMD& record,
@@ -58,7 +54,7 @@ public:
     static QByteArray BuildFileList(const QList<MDFieldEntry>& list);
 
 protected:
-    const _tagMessengerData& Record() const override;
+    const _tagSendGroupMessageMD& Record() const override;
 
 private:
     _tagSendGroupMessageMD m_data;

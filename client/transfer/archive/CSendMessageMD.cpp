@@ -1,7 +1,6 @@
 #include "client/transfer/archive/CSendMessageMD.h"
 
 #include "client/transfer/archive/CMDFile.h"
-#include "core/CMyInfo_.h"
 
 CSendMessageMD::CSendMessageMD(const QString& path, QTextEdit* control)
     : CMessageMD(path, CMDFile::kSendMessage) {
@@ -12,68 +11,15 @@ bool CSendMessageMD::Print(IPrinter* printer) {
     return PrintBody(printer, m_data, QStringLiteral("메신저 / 보낸 쪽지"));
 }
 
-qint64 CSendMessageMD::GetTextLength() const {
-    return m_data.m_nTextLength;
-}
-
-qint64 CSendMessageMD::GetFileLength() const {
-    return m_data.m_nFileLength;
-}
-
-void CSendMessageMD::GetPeers(QList<QPair<QString, QString>>& peers) const {
-    peers = m_data.m_lstPeer;
-}
-
-void CSendMessageMD::GetPeerNames(QStringList& names) const {
-    names.clear();
-    if (!IsLoaded())
-        return;
-    for (const auto& peer : m_data.m_lstPeer)
-        names.append(peer.second);
-}
-
-void CSendMessageMD::GetPeerIds(QStringList& ids) const {
-    ids.clear();
-    if (!IsLoaded())
-        return;
-    for (const auto& peer : m_data.m_lstPeer)
-        ids.append(peer.first);
-}
-
-QString CSendMessageMD::GetTimeText() const {
-    return IsLoaded() ? m_data.m_strTime : QString();
-}
-
-QString CSendMessageMD::GetReservedTimeText() const {
-    return IsLoaded() ? m_data.m_strReservedTime : QString();
-}
-
-QString CSendMessageMD::GetTitle() const {
-    return m_data.m_strTitle;
-}
-
-QString CSendMessageMD::GetBody() const {
-    return IsLoaded() ? m_data.m_strBody : QString();
-}
-
 bool CSendMessageMD::HasAttachments() const {
     return !m_data.m_lstFile.isEmpty();
 }
 
-bool CSendMessageMD::IsReadConfirmRequested() const {
-    return m_data.m_bReadConfirm;
-}
-
 void CSendMessageMD::Load(QTextEdit* control) {
-    QByteArray text;
-    qint64 fileLength = 0;
-    QString rtfLength;
-    if (!CMDFile::ReadMDFile(GetFilePath(), text, fileLength, rtfLength))
+    QByteArray trailer;
+    if (!ReadRecord(GetKind(), m_data, trailer))
         return;
-    if (!CMDFile::ParseMDRecord(CMDFile::kSendMessage, text, rtfLength, m_data))
-        return;
-    m_data.m_nFileLength = fileLength;
-    if (!ParseAttachmentList(SourceListOf(text), m_data.m_lstFile)) {
+    if (!ParseAttachmentList(SourceListOf(trailer), m_data.m_lstFile)) {
         SetLoaded(false);
         return;
     }
@@ -81,11 +27,9 @@ void CSendMessageMD::Load(QTextEdit* control) {
         SetLoaded(true);
         return;
     }
-    const bool hasPayload = fileLength > m_data.m_nTextLength + CMDFile::kHeaderLength;
-    if (hasPayload) {
-        streamRtfInto(control);
+    const bool hasPayload = ShowPayload(control, GetRtfSize());
+    if (hasPayload)
         CMDFile::ReadMDReadLog(CMDFile::kSendMessage, m_data.m_strTime, m_data.m_lstReadLog);
-    }
     SetLoaded(hasPayload);
 }
 
@@ -98,13 +42,7 @@ void CSendMessageMD::GetReadLog(QList<QPair<QString, QString>>& readers) const {
 }
 
 QString CSendMessageMD::GetPeerNameById(const QString& id) const {
-    for (const auto& peer : m_data.m_lstPeer) {
-        if (peer.first == id)
-            return peer.second;
-    }
-    if (id == CMyInfo_::GetUserId())
-        return CMyInfo_::GetDisplayName();
-    return id;
+    return PeerNameById(id);
 }
 
 QByteArray CSendMessageMD::SourceListOf(const QByteArray& trailer) {
@@ -115,6 +53,6 @@ QByteArray CSendMessageMD::SourceListOf(const QByteArray& trailer) {
     return QByteArray();
 }
 
-const _tagMessengerData& CSendMessageMD::record() const {
+const _tagMessengerData& CSendMessageMD::Record() const {
     return m_data;
 }

@@ -13,17 +13,7 @@ public:
     CSendMessageMD(const QString& path, QTextEdit* control);
 
     bool Print(IPrinter* printer) override;
-    qint64 GetTextLength() const override;
-    qint64 GetFileLength() const override;
-    void GetPeers(QList<QPair<QString, QString>>& peers) const override;
-    void GetPeerNames(QStringList& names) const override;
-    void GetPeerIds(QStringList& ids) const override;
-    QString GetTimeText() const override;
-    QString GetReservedTimeText() const override;
-    QString GetTitle() const override;
-    QString GetBody() const override;
     bool HasAttachments() const override;
-    bool IsReadConfirmRequested() const override;
     void Load(QTextEdit* control) override;
 
     virtual void GetAttachments(QList<MDFieldEntry>& entries) const;
@@ -37,7 +27,7 @@ public:
     static QByteArray SourceListOf(const QByteArray& trailer);
 
 protected:
-    const _tagMessengerData& record() const override;
+    const _tagMessengerData& Record() const override;
 
 private:
     _tagSendMessageMD m_data;

@@ -5,7 +5,7 @@
 #include "core/TextCipher.h"
 #include "platform/Cp949Codec.h"
 
-CSendSmsMD::CSendSmsMD(const QString& path) : CMD(path, CMDFile::kSendSMS) {
+CSendSmsMD::CSendSmsMD(const QString& path) : CRecordMD(path, CMDFile::kSendSMS) {
     Load(nullptr);
 }
 
@@ -50,10 +50,6 @@ void CSendSmsMD::Load(QTextEdit* /*control*/) {
     SetLoaded(true);
 }
 
-bool CSendSmsMD::Print(IPrinter* /*printer*/) {
-    return false;
-}
-
 bool CSendSmsMD::IsSavable() const {
     return false;
 }
@@ -62,48 +58,7 @@ bool CSendSmsMD::IsTextKind() const {
     return false;
 }
 
-qint64 CSendSmsMD::GetTextLength() const {
-    return m_record.m_nTextLength;
-}
-
-qint64 CSendSmsMD::GetFileLength() const {
-    return m_record.m_nFileLength;
-}
-
-void CSendSmsMD::GetPeers(QList<QPair<QString, QString>>& peers) const {
-    peers = m_record.m_lstPeer;
-}
-
-// An SMS item gives no names: the array is left as handed in.
 void CSendSmsMD::GetPeerNames(QStringList& /*names*/) const {}
-
-void CSendSmsMD::GetPeerIds(QStringList& ids) const {
-    ids.clear();
-    if (!IsLoaded())
-        return;
-    for (const auto& peer : m_record.m_lstPeer)
-        ids << peer.first;
-}
-
-QString CSendSmsMD::GetTimeText() const {
-    return IsLoaded() ? m_record.m_strTime : QString();
-}
-
-QString CSendSmsMD::GetReservedTimeText() const {
-    return IsLoaded() ? m_record.m_strReservedTime : QString();
-}
-
-QString CSendSmsMD::GetTitle() const {
-    return QString();
-}
-
-QString CSendSmsMD::GetBody() const {
-    return IsLoaded() ? m_record.m_strBody : QString();
-}
-
-bool CSendSmsMD::IsReadConfirmRequested() const {
-    return false;
-}
 
 QString CSendSmsMD::GetOwnerId() const {
     return m_record.m_strOwnerId;
@@ -111,4 +66,8 @@ QString CSendSmsMD::GetOwnerId() const {
 
 QString CSendSmsMD::GetSmsInfo() const {
     return m_record.m_strSmsInfo;
+}
+
+const _tagMessengerData& CSendSmsMD::Record() const {
+    return m_record;
 }

@@ -14,10 +14,10 @@
 #include <QByteArray>
 #include <QString>
 
-#include "client/transfer/archive/CMD.h"
+#include "client/transfer/archive/CRecordMD.h"
 #include "client/transfer/archive/_tagSendSmsMD.h"
 
-class CSendSmsMD : public CMD {
+class CSendSmsMD : public CRecordMD {
 public:
     // Loads the file; IsLoaded tells whether it could.
     explicit CSendSmsMD(const QString& path);
@@ -30,23 +30,17 @@ public:
     // to the next FF. False, both untouched, when either is missing.
     static bool ReadTrailer(const QByteArray& trailer, QString& ownerId, QString& smsInfo);
 
-    bool Print(IPrinter* printer) override;
     bool IsSavable() const override;
     bool IsTextKind() const override;
-    qint64 GetTextLength() const override;
-    qint64 GetFileLength() const override;
-    void GetPeers(QList<QPair<QString, QString>>& peers) const override;
+    // An SMS item gives no names: names is left as handed in.
     void GetPeerNames(QStringList& names) const override;
-    void GetPeerIds(QStringList& ids) const override;
-    QString GetTimeText() const override;
-    QString GetReservedTimeText() const override;
-    QString GetTitle() const override;
-    QString GetBody() const override;
-    bool IsReadConfirmRequested() const override;
     void Load(QTextEdit* control) override;
 
     QString GetOwnerId() const;
     QString GetSmsInfo() const;
+
+protected:
+    const _tagMessengerData& Record() const override;
 
 private:
     _tagSendSmsMD m_record;

@@ -7,16 +7,17 @@
 
 #include <QString>
 
-#include "client/transfer/archive/CMD.h"
+#include "client/transfer/archive/CRecordMD.h"
 #include "client/transfer/archive/_tagWhisperMD.h"
 
 class QTextEdit;
 
-class CWhisperMD : public CMD {
+class CWhisperMD : public CRecordMD {
 public:
     // kind is CMDFile::kWhisperBackup or CMDFile::kChatBackup. With a
     // control, the chat's RTF is shown in it and the item loads only when
-    // there is RTF; IsLoaded tells whether it could.
+    // bytes follow the record text (an RTF the reader refuses leaves the
+    // control empty); IsLoaded tells whether it could.
     CWhisperMD(int kind, const QString& path, QTextEdit* control);
 
     // A new chat item for a path ending in "wb", else "cb" (any case), else
@@ -26,16 +27,8 @@ public:
     bool Print(IPrinter* printer) override;
     bool IsSavable() const override;
     bool IsTextKind() const override;
-    qint64 GetTextLength() const override;
-    qint64 GetFileLength() const override;
-    void GetPeers(QList<QPair<QString, QString>>& peers) const override;
-    void GetPeerNames(QStringList& names) const override;
-    void GetPeerIds(QStringList& ids) const override;
-    QString GetTimeText() const override;
+    // A chat has no reserved time.
     QString GetReservedTimeText() const override;
-    QString GetTitle() const override;
-    QString GetBody() const override;
-    bool IsReadConfirmRequested() const override;
     void Load(QTextEdit* control) override;
     void GetPayloadRange(qint64& offset, qint64& length) const override;
 
@@ -43,6 +36,9 @@ public:
     // text; false without printing when not loaded or a piece is refused.
     virtual bool PrintBody(IPrinter* printer, const _tagMessengerData& record,
                            const QString& title);
+
+protected:
+    const _tagMessengerData& Record() const override;
 
 private:
     _tagWhisperMD m_record;

@@ -46,6 +46,17 @@ quint64 MDRecordScan::LeadingSize(const QByteArray& bytes) {
     return static_cast<quint64>(value);
 }
 
+qsizetype MDRecordScan::NameAndSize(const QByteArray& text, qsizetype from, const char* sizeStops,
+                                    QString& name, quint64& size) {
+    const qsizetype nameEnd = text.indexOf('\n', from);
+    if (nameEnd < 0)
+        IndexOutOfRange();
+    const qsizetype sizeEnd = FindAnyOrEnd(text, nameEnd + 1, sizeStops);
+    name = Decode(text, from, nameEnd);
+    size = LeadingSize(text.mid(nameEnd + 1, sizeEnd - nameEnd - 1));
+    return sizeEnd;
+}
+
 QString MDRecordScan::Decode(const QByteArray& text, qsizetype from, qsizetype to) {
     return platform::Cp949Codec::decode(text.mid(from, to - from));
 }

@@ -33,6 +33,12 @@ public:
     // offset.
     static quint64 LeadingSize(const QByteArray& bytes);
 
+    // A list entry's name up to the next LF, then its size up to the next of
+    // sizeStops or the end; returns the position that ended the size. Raises
+    // IndexOutOfRange when no LF follows the name.
+    static qsizetype NameAndSize(const QByteArray& text, qsizetype from, const char* sizeStops,
+                                 QString& name, quint64& size);
+
     static QString Decode(const QByteArray& text, qsizetype from, qsizetype to);
     // Decode without the leading and trailing single-byte white space
     // (blank, TAB, LF, VT, FF, CR).

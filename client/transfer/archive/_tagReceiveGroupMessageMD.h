@@ -5,16 +5,12 @@
 // Not thread-safe: owned by the item object that loaded it.
 
 #include <QList>
-#include <QString>
 
 #include "client/transfer/archive/MDGroupFileEntry.h"
-#include "client/transfer/archive/_tagMessengerData.h"
+#include "client/transfer/archive/_tagGroupMessageMD.h"
 
-struct _tagReceiveGroupMessageMD : _tagMessengerData {
+struct _tagReceiveGroupMessageMD : _tagGroupMessageMD {
     void Clear() override;
 
-    QString m_strMessageKey;
-    QString m_strSubject;
-    bool m_bUrgent = false;
     QList<MDGroupFileEntry> m_lstGroupFile;
 };

@@ -5,18 +5,14 @@
 // Not thread-safe: owned by the item object that loaded it.
 
 #include <QList>
-#include <QString>
 
 #include "client/transfer/archive/MDFieldEntry.h"
 #include "client/transfer/archive/MDReceiverEntry.h"
-#include "client/transfer/archive/_tagMessengerData.h"
+#include "client/transfer/archive/_tagGroupMessageMD.h"
 
-struct _tagSendGroupMessageMD : _tagMessengerData {
+struct _tagSendGroupMessageMD : _tagGroupMessageMD {
     void Clear() override;
 
-    QString m_strMessageKey;
-    QString m_strSubject;
-    bool m_bUrgent = false;
     QList<MDReceiverEntry> m_lstReceiver;
     QList<MDFieldEntry> m_lstFile;
 };

@@ -52,7 +52,7 @@ protected:
     QString path(const char* name) const { return folder_.filePath(QString::fromUtf8(name)); }
     QString makeSource(const char* name, qint64 size) {
         const QString file = path(name);
-        EXPECT_TRUE(writeFile(file, patternBytes(size)));
+        EXPECT_TRUE(writeBytes(file, patternBytes(size)));
         return file;
     }
     QString makeSparseSource(const char* name, qint64 size) {
@@ -104,7 +104,7 @@ TEST_P(CFileSaveDlgOutcome, EndsWithItsResultAndBox) {
     for (const FileSaveItem& item : items)
         EXPECT_EQ(QFile::exists(item.m_strTarget), saved) << item.m_strTarget.toStdString();
     if (saved) {
-        EXPECT_EQ(readFile(items[0].m_strTarget),
+        EXPECT_EQ(readBytes(items[0].m_strTarget),
                   patternBytes(9000).mid(items[0].m_nOffset, items[0].m_nLength));
     }
 }
@@ -164,7 +164,7 @@ class CFileSaveDlgMidSave : public CFileSaveDlgTest,
 TEST_P(CFileSaveDlgMidSave, StopsTheSaveAndKeepsTheOldTarget) {
     const QString source = makeSparseSource("Large.md", qint64(512) << 20);
     const QString target = path("saved.bin");
-    ASSERT_TRUE(writeFile(target, "what the user had"));
+    ASSERT_TRUE(writeBytes(target, "what the user had"));
     CFileSaveDlg dialog({{false, source, 0, qint64(512) << 20, target}}, false, false);
     auto* progress = dialog.findChild<QProgressBar*>(QStringLiteral("progress"));
     auto* status = dialog.findChild<QLabel*>(QStringLiteral("status"));
@@ -185,7 +185,7 @@ TEST_P(CFileSaveDlgMidSave, StopsTheSaveAndKeepsTheOldTarget) {
     EXPECT_EQ(statusWhenActing, QStringLiteral("파일을 저장중입니다.( 1 / 1 )"));
     EXPECT_EQ(dialog.GetResultText(), GetParam().resultText);
     EXPECT_EQ(prompt_.requests.size(), GetParam().box ? 1 : 0);
-    EXPECT_EQ(readFile(target), QByteArray("what the user had"));
+    EXPECT_EQ(readBytes(target), QByteArray("what the user had"));
     EXPECT_EQ(namesIn(folder_.path()), QStringList({"Large.md", "saved.bin"}));
 }
 

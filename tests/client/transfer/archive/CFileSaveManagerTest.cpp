@@ -29,7 +29,7 @@ protected:
     QString path(const char* name) const { return folder_.filePath(QString::fromUtf8(name)); }
     QString makeSource(const char* name, qint64 size, int seed = 0) {
         const QString file = path(name);
-        EXPECT_TRUE(writeFile(file, patternBytes(size, seed)));
+        EXPECT_TRUE(writeBytes(file, patternBytes(size, seed)));
         return file;
     }
     // Runs the list to its end.
@@ -64,12 +64,12 @@ TEST_P(CFileSaveStretch, CopiesExactlyTheStretchInBlocks) {
     const QString source = makeSource("Item.md", stretch.sourceSize);
     const QString target = path("saved.bin");
     // A longer file there before is replaced, not written over in part.
-    ASSERT_TRUE(writeFile(target, QByteArray(stretch.length + 5000, 'o')));
+    ASSERT_TRUE(writeBytes(target, QByteArray(stretch.length + 5000, 'o')));
     save({{false, source, stretch.offset, stretch.length, target}});
 
     EXPECT_EQ(recorder_.last().code, kFileSaveDone);
     EXPECT_EQ(recorder_.last().text, QString());
-    EXPECT_EQ(readFile(target),
+    EXPECT_EQ(readBytes(target),
               patternBytes(stretch.sourceSize).mid(stretch.offset, stretch.length));
     EXPECT_EQ(progressPositions(), stretch.blocks + 1);  // and the final 100
     EXPECT_EQ(namesIn(folder_.path()), QStringList({"Item.md", "saved.bin"}));
@@ -95,7 +95,7 @@ TEST_F(CFileSaveManagerTest, CopiesAStretchPastTwoGibibytes) {
     const QString target = path("saved.bin");
     save({{false, source, offset, marker.size(), target}});
     EXPECT_EQ(recorder_.last().code, kFileSaveDone);
-    EXPECT_EQ(readFile(target), marker);
+    EXPECT_EQ(readBytes(target), marker);
 }
 
 TEST_F(CFileSaveManagerTest, ReportsStatusAndProgressOfEachRequest) {
@@ -116,7 +116,7 @@ TEST_F(CFileSaveManagerTest, ReportsStatusAndProgressOfEachRequest) {
     for (const SaveEvent& event : recorder_.progress())
         progress << std::intptr_t(event.code) * 1000 + event.value;
     EXPECT_EQ(progress, QList<std::intptr_t>({1100, 2050, 2100, 2100}));
-    EXPECT_EQ(readFile(path("two.bin")), patternBytes(4096, 3));
+    EXPECT_EQ(readBytes(path("two.bin")), patternBytes(4096, 3));
 }
 
 struct Refusal {
@@ -156,7 +156,7 @@ TEST_F(CFileSaveManagerTest, RefusesATargetThatIsTheSourceInOtherCase) {
     const QString source = makeSource("Item.md", 100);
     save({{false, source, 0, 50, path("ITEM.md")}});
     EXPECT_EQ(recorder_.last().code, kFileSaveRefused);
-    EXPECT_EQ(readFile(source), patternBytes(100));
+    EXPECT_EQ(readBytes(source), patternBytes(100));
 }
 
 struct Failure {
@@ -172,14 +172,14 @@ class CFileSaveFailure : public CFileSaveManagerTest,
 TEST_P(CFileSaveFailure, RemovesEveryTargetWrittenAndKeepsWhatWasThere) {
     const QString source = makeSource("Item.md", 9000);
     const QString kept = path("kept.bin");
-    ASSERT_TRUE(writeFile(kept, "what the user had"));
+    ASSERT_TRUE(writeBytes(kept, "what the user had"));
     save({{false, source, 0, 9000, kept},
           {false, source, 10, 5000, path("new.bin")},
           GetParam().third(folder_.path(), source)});
 
     EXPECT_EQ(recorder_.last().code, kFileSaveStopped);
     EXPECT_EQ(recorder_.last().text, GetParam().text);
-    EXPECT_EQ(readFile(kept), QByteArray("what the user had"));
+    EXPECT_EQ(readBytes(kept), QByteArray("what the user had"));
     EXPECT_FALSE(QFile::exists(path("new.bin")));
     QStringList left = namesIn(folder_.path());
     left.removeAll(QStringLiteral("short.md"));
@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
             "SourceTooShort",
             [](const QString& folder, const QString&) {
                 const QString shortSource = folder + QStringLiteral("/short.md");
-                writeFile(shortSource, QByteArray(100, 's'));
+                writeBytes(shortSource, QByteArray(100, 's'));
                 return FileSaveItem{false, shortSource, 50, 51, folder + QStringLiteral("/c.bin")};
             },
             kSourceShortText},
@@ -304,7 +304,7 @@ TEST_F(CFileSaveManagerTest, TargetNamedTwiceHoldsTheLaterStretch) {
 TEST_F(CFileSaveManagerTest, CancelDuringTheSecondRequestRemovesBothTargets) {
     const QString source = makeSource("Item.md", 20000);
     const QString kept = path("kept.bin");
-    ASSERT_TRUE(writeFile(kept, "old"));
+    ASSERT_TRUE(writeBytes(kept, "old"));
     CFileSaveManager manager(
         {{false, source, 0, 20000, kept}, {false, source, 0, 20000, path("second.bin")}});
     recorder_.onStatus = [&](const SaveEvent& event) {
@@ -316,7 +316,7 @@ TEST_F(CFileSaveManagerTest, CancelDuringTheSecondRequestRemovesBothTargets) {
 
     EXPECT_EQ(recorder_.last().code, kFileSaveStopped);
     EXPECT_EQ(recorder_.last().text, kCancelledText);
-    EXPECT_EQ(readFile(kept), QByteArray("old"));
+    EXPECT_EQ(readBytes(kept), QByteArray("old"));
     EXPECT_EQ(namesIn(folder_.path()), QStringList({"Item.md", "kept.bin"}));
     // Nothing of the second request was copied after the cancel.
     EXPECT_EQ(progressPositions(), 5 + 1);

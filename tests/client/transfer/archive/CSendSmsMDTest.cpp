@@ -11,6 +11,7 @@
 #include "core/CDBEmulator.h"
 #include "core/CMyInfo_.h"
 #include "core/TextCipher.h"
+#include "core/TextCipherKey.h"
 #include "tests/client/transfer/archive/NoteTestFiles.h"
 
 namespace {
@@ -83,6 +84,21 @@ TEST_F(SendSmsItem, LoadsAnEncipheredRecordOfTheLoggedInUser) {
     note_test::RecordingPrinter printer;
     EXPECT_FALSE(item.Print(&printer));
     EXPECT_TRUE(printer.calls.isEmpty());
+}
+
+TEST_F(SendSmsItem, DeciphersWithTheKeyOfTheSetting) {
+    struct DefaultKeyAfterwards {
+        ~DefaultKeyAfterwards() { TextCipherKey::ResetToDefault(); }
+    } restore;
+    ASSERT_TRUE(
+        TextCipherKey::SetFromSettingText(QStringLiteral("00112233445566778899aabbccddeeff")));
+    const QString path = write(encipher(smsRecord("kim")));
+    EXPECT_TRUE(CSendSmsMD(path).IsLoaded());
+
+    TextCipherKey::ResetToDefault();
+    CSendSmsMD underTheDefaultKey(path);
+    EXPECT_FALSE(underTheDefaultKey.IsLoaded());
+    EXPECT_TRUE(underTheDefaultKey.GetOwnerId().isEmpty());
 }
 
 TEST_F(SendSmsItem, AnItemOfAnotherUserDoesNotLoad) {

@@ -128,6 +128,25 @@ TEST_F(WhisperItem, WithAControlTheRtfIsShownAndRequired) {
     EXPECT_TRUE(CWhisperMD(CMDFile::kWhisperBackup, withoutRtf, nullptr).IsLoaded());
 }
 
+TEST_F(WhisperItem, ARefusedRtfLeavesTheControlEmptyButTheChatLoaded) {
+    const struct {
+        const char* name;
+        QByteArray tail;
+    } cases[] = {
+        {"NotRtf", "plain words, no rich text"},
+        {"NestedTooDeep", "{\\rtf1 " + QByteArray(150, '{') + "x" + QByteArray(150, '}') + "}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTextEdit control;
+        control.setPlainText(QStringLiteral("old"));
+        CWhisperMD item(CMDFile::kWhisperBackup, write("1.wb", chatRecord(), c.tail), &control);
+        EXPECT_TRUE(item.IsLoaded());
+        EXPECT_EQ(item.GetBody(), u(kChatBody));
+        EXPECT_TRUE(control.toPlainText().isEmpty()) << control.toPlainText().toStdString();
+    }
+}
+
 TEST_F(WhisperItem, AnEmbeddedObjectShowsOnlyAsText) {
     const QByteArray rtf =
         "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 before "

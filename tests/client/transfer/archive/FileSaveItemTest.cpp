@@ -11,7 +11,7 @@
 
 namespace {
 
-using file_save_test::writeFile;
+using file_save_test::writeBytes;
 
 struct ValidityCase {
     const char* name;
@@ -27,7 +27,7 @@ TEST_P(FileSaveItemValidity, JudgesTheRequest) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString source = folder.filePath(QStringLiteral("Item.md"));
-    ASSERT_TRUE(writeFile(source, QByteArray(64, 'x')));
+    ASSERT_TRUE(writeBytes(source, QByteArray(64, 'x')));
     FileSaveItem item{false, source, 8, 16, folder.filePath(QStringLiteral("saved.bin"))};
     if (!GetParam().change(item, folder.path()))
         GTEST_SKIP() << "the filesystem cannot make this case";
@@ -45,7 +45,7 @@ bool makeHardLink(const QString& from, const QString& to) {
 const ValidityCase kValidityCases[] = {
     {"Plain", [](FileSaveItem&, const QString&) { return true; }, true},
     {"TargetExistsAlready",
-     [](FileSaveItem& item, const QString&) { return writeFile(item.m_strTarget, "old"); }, true},
+     [](FileSaveItem& item, const QString&) { return writeBytes(item.m_strTarget, "old"); }, true},
     {"EmptySource",
      [](FileSaveItem& item, const QString&) {
          item.m_strSource.clear();
@@ -116,7 +116,7 @@ const ValidityCase kValidityCases[] = {
      [](FileSaveItem& item, const QString& folder) {
          const QString other = folder + QStringLiteral("/other.bin");
          item.m_strTarget = folder + QStringLiteral("/soft.bin");
-         return writeFile(other, "o") && makeSymlink(other, item.m_strTarget);
+         return writeBytes(other, "o") && makeSymlink(other, item.m_strTarget);
      },
      true},
 };

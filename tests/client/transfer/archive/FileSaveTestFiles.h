@@ -4,9 +4,10 @@
 
 #include <QByteArray>
 #include <QDir>
-#include <QFile>
 #include <QString>
 #include <QStringList>
+
+#include "tests/client/transfer/archive/NoteTestFiles.h"
 
 namespace file_save_test {
 
@@ -18,16 +19,8 @@ inline QByteArray patternBytes(qint64 size, int seed = 0) {
     return bytes;
 }
 
-inline bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(bytes) == bytes.size();
-}
-
-inline QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using note_test::readBytes;
+using note_test::writeBytes;
 
 // The names in `folder`, sorted.
 inline QStringList namesIn(const QString& folder) {
