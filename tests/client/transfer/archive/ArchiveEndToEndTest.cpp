@@ -211,171 +211,131 @@ WrittenItem sentSms(const QString& time) {
 // A kind of item: how it is written, what opening it must show, how it
 // prints (no heading: the kind refuses to print) and whether it saves.
 struct KindCase {
-    const char* name;
-    int kind;
-    std::function<WrittenItem(const QString& time)> write;
-    QString title;
-    QString body;
-    QString reservedTime;
-    Peers peers;
-    QStringList peerNames;
-    bool attachments;
-    bool richText;
-    QString heading;
-    QString peerLine;
-    QString timeLabel;
-    bool savable;
+    const char* name = "";
+    int kind = 0;
+    std::function<WrittenItem(const QString& time)> write{};
+    QString title{};
+    QString body{};
+    QString reservedTime{};
+    Peers peers{};
+    QStringList peerNames{};
+    bool attachments = false;
+    bool richText = false;
+    QString heading{};
+    QString peerLine{};
+    QString timeLabel{};
+    bool savable = false;
 };
 
 std::vector<KindCase> kindCases() {
     const Peers whisperPeers{{u("kim"), u("김철수")}, {u("lee"), u("이영희")}};
     const Peers chatPeers{{u("park"), u("박민수")}, {u("choi"), u("최민호")}};
     return {
-        {"ReceivedNote",
-         CMDFile::kReceiveMessage,
-         receivedNote,
-         u("주간 회의"),
-         kReceivedNoteBody,
-         QString(),
-         {{u("lee"), u("이영희")}},
-         {u("이영희")},
-         true,
-         true,
-         u("메신저 / 받은 쪽지"),
-         u("보낸 사람 : 이영희"),
-         u("보낸 시간"),
-         true},
-        {"SentNote",
-         CMDFile::kSendMessage,
-         sentNote,
-         u("출장 보고"),
-         kSentNoteBody,
-         kReserved,
-         {{u("park"), u("박민수")}, {u("choi"), u("최민호")}},
-         {u("박민수"), u("최민호")},
-         true,
-         true,
-         u("메신저 / 보낸 쪽지"),
-         u("보낸 사람 : 박민수, 최민호"),
-         u("보낸 시간"),
-         true},
-        {"ReceivedFile",
-         CMDFile::kReceiveFile,
-         receivedFile,
-         QString(),
-         kReceivedFileBody,
-         QString(),
-         {{u("choi"), u("최민호")}},
-         {u("최민호")},
-         true,
-         false,
-         QString(),
-         QString(),
-         QString(),
-         false},
-        {"SentFile",
-         CMDFile::kSendFile,
-         sentFile,
-         QString(),
-         kSentFileBody,
-         QString(),
-         {{u("lee"), u("이영희")}},
-         {u("이영희")},
-         true,
-         false,
-         QString(),
-         QString(),
-         QString(),
-         false},
-        {"WhisperBackup",
-         CMDFile::kWhisperBackup,
-         [whisperPeers](const QString& time) {
-             return savedChat(CMDFile::kWhisperBackup, whisperPeers, kWhisperBody, time);
-         },
-         QString(),
-         kWhisperBody,
-         QString(),
-         whisperPeers,
-         {u("김철수"), u("이영희")},
-         false,
-         true,
-         u("메신저 / 대화"),
-         u("참 여 자 : 김철수, 이영희"),
-         u("대화시간"),
-         true},
-        {"ChatBackup",
-         CMDFile::kChatBackup,
-         [chatPeers](const QString& time) {
-             return savedChat(CMDFile::kChatBackup, chatPeers, kChatBody, time);
-         },
-         QString(),
-         kChatBody,
-         QString(),
-         chatPeers,
-         {u("박민수"), u("최민호")},
-         false,
-         true,
-         u("메신저 / 대화"),
-         u("참 여 자 : 박민수, 최민호"),
-         u("대화시간"),
-         true},
-        {"Alert",
-         CMDFile::kEDoc,
-         alert,
-         QString(),
-         kAlertBody,
-         QString(),
-         {{u("approval"), u("결재 시스템")}},
-         {u("결재 시스템")},
-         false,
-         false,
-         QString(),
-         QString(),
-         QString(),
-         false},
-        {"ReceivedGroupMessage",
-         CMDFile::kReceiveGroupMessage,
-         receivedGroupMessage,
-         u("전사 공지"),
-         kReceivedGroupBody,
-         QString(),
-         {{u("lee"), u("이영희")}},
-         {u("이영희")},
-         true,
-         false,
-         u("메신저 / 받은 동보 메시지"),
-         u("보낸 사람 : 이영희"),
-         u("보낸 시간"),
-         true},
-        {"SentGroupMessage",
-         CMDFile::kSendGroupMessage,
-         sentGroupMessage,
-         u("주간 보고"),
-         kSentGroupBody,
-         QString(),
-         {},
-         {},
-         true,
-         false,
-         u("메신저 / 보낸 동보 메시지"),
-         u("수신처 : 개발팀(모든 하위 부서), 이영희"),
-         u("보낸 시간"),
-         true},
-        // An SMS item names no peers.
-        {"SentSms",
-         CMDFile::kSendSMS,
-         sentSms,
-         QString(),
-         kSmsBody,
-         kReserved,
-         {{u("01012345678"), u("김철수")}},
-         {},
-         false,
-         false,
-         QString(),
-         QString(),
-         QString(),
-         false},
+        {.name = "ReceivedNote",
+         .kind = CMDFile::kReceiveMessage,
+         .write = receivedNote,
+         .title = u("주간 회의"),
+         .body = kReceivedNoteBody,
+         .peers = {{u("lee"), u("이영희")}},
+         .peerNames = {u("이영희")},
+         .attachments = true,
+         .richText = true,
+         .heading = u("메신저 / 받은 쪽지"),
+         .peerLine = u("보낸 사람 : 이영희"),
+         .timeLabel = u("보낸 시간"),
+         .savable = true},
+        {.name = "SentNote",
+         .kind = CMDFile::kSendMessage,
+         .write = sentNote,
+         .title = u("출장 보고"),
+         .body = kSentNoteBody,
+         .reservedTime = kReserved,
+         .peers = {{u("park"), u("박민수")}, {u("choi"), u("최민호")}},
+         .peerNames = {u("박민수"), u("최민호")},
+         .attachments = true,
+         .richText = true,
+         .heading = u("메신저 / 보낸 쪽지"),
+         .peerLine = u("보낸 사람 : 박민수, 최민호"),
+         .timeLabel = u("보낸 시간"),
+         .savable = true},
+        {.name = "ReceivedFile",
+         .kind = CMDFile::kReceiveFile,
+         .write = receivedFile,
+         .body = kReceivedFileBody,
+         .peers = {{u("choi"), u("최민호")}},
+         .peerNames = {u("최민호")},
+         .attachments = true},
+        {.name = "SentFile",
+         .kind = CMDFile::kSendFile,
+         .write = sentFile,
+         .body = kSentFileBody,
+         .peers = {{u("lee"), u("이영희")}},
+         .peerNames = {u("이영희")},
+         .attachments = true},
+        {.name = "WhisperBackup",
+         .kind = CMDFile::kWhisperBackup,
+         .write =
+             [whisperPeers](const QString& time) {
+                 return savedChat(CMDFile::kWhisperBackup, whisperPeers, kWhisperBody, time);
+             },
+         .body = kWhisperBody,
+         .peers = whisperPeers,
+         .peerNames = {u("김철수"), u("이영희")},
+         .richText = true,
+         .heading = u("메신저 / 대화"),
+         .peerLine = u("참 여 자 : 김철수, 이영희"),
+         .timeLabel = u("대화시간"),
+         .savable = true},
+        {.name = "ChatBackup",
+         .kind = CMDFile::kChatBackup,
+         .write =
+             [chatPeers](const QString& time) {
+                 return savedChat(CMDFile::kChatBackup, chatPeers, kChatBody, time);
+             },
+         .body = kChatBody,
+         .peers = chatPeers,
+         .peerNames = {u("박민수"), u("최민호")},
+         .richText = true,
+         .heading = u("메신저 / 대화"),
+         .peerLine = u("참 여 자 : 박민수, 최민호"),
+         .timeLabel = u("대화시간"),
+         .savable = true},
+        {.name = "Alert",
+         .kind = CMDFile::kEDoc,
+         .write = alert,
+         .body = kAlertBody,
+         .peers = {{u("approval"), u("결재 시스템")}},
+         .peerNames = {u("결재 시스템")}},
+        {.name = "ReceivedGroupMessage",
+         .kind = CMDFile::kReceiveGroupMessage,
+         .write = receivedGroupMessage,
+         .title = u("전사 공지"),
+         .body = kReceivedGroupBody,
+         .peers = {{u("lee"), u("이영희")}},
+         .peerNames = {u("이영희")},
+         .attachments = true,
+         .heading = u("메신저 / 받은 동보 메시지"),
+         .peerLine = u("보낸 사람 : 이영희"),
+         .timeLabel = u("보낸 시간"),
+         .savable = true},
+        // A sent group message answers no peers; it prints its receivers.
+        {.name = "SentGroupMessage",
+         .kind = CMDFile::kSendGroupMessage,
+         .write = sentGroupMessage,
+         .title = u("주간 보고"),
+         .body = kSentGroupBody,
+         .attachments = true,
+         .heading = u("메신저 / 보낸 동보 메시지"),
+         .peerLine = u("수신처 : 개발팀(모든 하위 부서), 이영희"),
+         .timeLabel = u("보낸 시간"),
+         .savable = true},
+        // An SMS item gives no peer names.
+        {.name = "SentSms",
+         .kind = CMDFile::kSendSMS,
+         .write = sentSms,
+         .body = kSmsBody,
+         .reservedTime = kReserved,
+         .peers = {{u("01012345678"), u("김철수")}}},
     };
 }
 
@@ -448,7 +408,6 @@ QString pdfText(const QString& pdf) {
 // One written item and its kind.
 struct ArchiveItem {
     const KindCase* kind = nullptr;
-    int order = 0;
     QString time;
     WrittenItem written;
 };
@@ -491,8 +450,8 @@ protected:
         return CQuarrowMessengerApp::Instance().GetMDFolder(CMDFile::FolderOfKind(kind), kUser);
     }
     // Writes an item of the kind through the store, dated time; its path.
-    QString writeItem(const KindCase& kind, int order, const QString& time, quint64 nameSeconds) {
-        ArchiveItem item{&kind, order, time, kind.write(time)};
+    QString writeItem(const KindCase& kind, const QString& time, quint64 nameSeconds) {
+        ArchiveItem item{&kind, time, kind.write(time)};
         QString path;
         QString error;
         EXPECT_TRUE(CMDFile::WriteNewMDItem(
@@ -512,7 +471,7 @@ protected:
             }
             for (const KindCase& kind : kinds_) {
                 const QString path =
-                    writeItem(kind, order, timeTextOf(kItemDays[order]), kNameSeconds[order]);
+                    writeItem(kind, timeTextOf(kItemDays[order]), kNameSeconds[order]);
                 setModified(path, kModifiedSeconds[order]);
                 written_[kind.kind].append(path);
             }
@@ -561,7 +520,9 @@ TEST_F(ArchiveEndToEnd, ListsEachKindNewestFirst) {
 
 TEST_F(ArchiveEndToEnd, OpensEveryItemAsItsKindWithWhatWasWritten) {
     for (const KindCase& kind : kinds_) {
-        for (const QString& path : listed(kind.kind)) {
+        const QStringList paths = listed(kind.kind);
+        ASSERT_EQ(paths.size(), kItemsPerKind) << kind.name;
+        for (const QString& path : paths) {
             SCOPED_TRACE(std::string(kind.name) + " " + QFileInfo(path).fileName().toStdString());
             const ArchiveItem written = items_.value(path);
             ASSERT_EQ(written.kind, &kind);
@@ -681,7 +642,7 @@ TEST_F(ArchiveEndToEnd, ExpiresItemsPastTheRetentionByTheClock) {
     // first.
     std::this_thread::sleep_for(std::chrono::milliseconds(25));
     const QString impossible =
-        writeItem(kinds_.front(), kItemsPerKind, u("1899년 12월 31일 09:30:00"), 1600000000);
+        writeItem(kinds_.front(), u("2026년 12월 00일 09:30:00"), 1600000000);
     setModified(impossible, kModifiedSeconds[kItemsPerKind - 1] + 3600);
     // 72 hours.
     writeSetting("DELETE_MD_METHOD", QStringLiteral("2"));
