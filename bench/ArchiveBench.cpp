@@ -51,10 +51,14 @@ struct KindShare {
     int count;
 };
 constexpr KindShare kShares[] = {
-    {CMDFile::kReceiveMessage, 3000},      {CMDFile::kSendMessage, 2000},
-    {CMDFile::kReceiveFile, 1000},         {CMDFile::kSendFile, 600},
-    {CMDFile::kChatBackup, 800},           {CMDFile::kWhisperBackup, 400},
-    {CMDFile::kEDoc, 1200},                {CMDFile::kReceiveGroupMessage, 600},
+    {CMDFile::kReceiveMessage, 3000},
+    {CMDFile::kSendMessage, 2000},
+    {CMDFile::kReceiveFile, 1000},
+    {CMDFile::kSendFile, 600},
+    {CMDFile::kChatBackup, 800},
+    {CMDFile::kWhisperBackup, 400},
+    {CMDFile::kEDoc, 1200},
+    {CMDFile::kReceiveGroupMessage, 600},
     {CMDFile::kSendGroupMessage, 400},
 };
 
@@ -76,7 +80,8 @@ QString timeTextOf(int n) {
 
 // A body of a few hundred bytes to a few KB, varying with n.
 QString bodyOf(int n) {
-    const QString line = u("프로젝트 일정 회의 결과를 공유합니다. Please check the attached plan. ");
+    const QString line =
+        u("프로젝트 일정 회의 결과를 공유합니다. Please check the attached plan. ");
     return line.repeated(2 + n % 40);
 }
 
@@ -113,8 +118,8 @@ QByteArray receivedFileImage(int n) {
     _tagMessengerData record = commonRecord(CMDFile::kReceiveFile, n);
     record.m_strTitle.clear();
     const QList<MDFieldEntry> files = attachmentsOf(n);
-    return CMDFile::BuildMDImage(CMDFile::BuildMDRecord(record, CFileMD::BuildAttachmentList(files)),
-                                 QByteArray(420, 'p'));
+    return CMDFile::BuildMDImage(
+        CMDFile::BuildMDRecord(record, CFileMD::BuildAttachmentList(files)), QByteArray(420, 'p'));
 }
 
 QByteArray sentFileImage(int n) {
@@ -123,9 +128,8 @@ QByteArray sentFileImage(int n) {
     QList<MDFieldEntry> files = attachmentsOf(n);
     for (MDFieldEntry& file : files)
         file.strName = u("/home/bench/문서/") + file.strName;
-    return CMDFile::BuildMDImage(
-        CMDFile::BuildMDRecord(record, CSendFileMD::BuildNamesList(files)),
-        CSendFileMD::BuildSourceList(files));
+    return CMDFile::BuildMDImage(CMDFile::BuildMDRecord(record, CSendFileMD::BuildNamesList(files)),
+                                 CSendFileMD::BuildSourceList(files));
 }
 
 QByteArray chatImage(int kind, int n) {
@@ -177,22 +181,22 @@ QByteArray sentGroupImage(int n) {
 
 QByteArray imageOf(int kind, int n) {
     switch (kind) {
-    case CMDFile::kReceiveMessage:
-    case CMDFile::kSendMessage:
-        return noteImage(kind, n);
-    case CMDFile::kReceiveFile:
-        return receivedFileImage(n);
-    case CMDFile::kSendFile:
-        return sentFileImage(n);
-    case CMDFile::kChatBackup:
-    case CMDFile::kWhisperBackup:
-        return chatImage(kind, n);
-    case CMDFile::kEDoc:
-        return alertImage(n);
-    case CMDFile::kReceiveGroupMessage:
-        return receivedGroupImage(n);
-    case CMDFile::kSendGroupMessage:
-        return sentGroupImage(n);
+        case CMDFile::kReceiveMessage:
+        case CMDFile::kSendMessage:
+            return noteImage(kind, n);
+        case CMDFile::kReceiveFile:
+            return receivedFileImage(n);
+        case CMDFile::kSendFile:
+            return sentFileImage(n);
+        case CMDFile::kChatBackup:
+        case CMDFile::kWhisperBackup:
+            return chatImage(kind, n);
+        case CMDFile::kEDoc:
+            return alertImage(n);
+        case CMDFile::kReceiveGroupMessage:
+            return receivedGroupImage(n);
+        case CMDFile::kSendGroupMessage:
+            return sentGroupImage(n);
     }
     return {};
 }

@@ -68,19 +68,15 @@ void CReceiveGroupMessageMD::Load(QTextEdit* /*control: no rich text*/) {
     QByteArray text;
     qint64 fileLength = 0;
     QString rtfLength;
-    if (!CMDFile::ReadMDFile(m_strFilePath, text, fileLength, rtfLength))
+    QByteArray attachments;
+    if (!CMDFile::ReadMDFile(m_strFilePath, text, fileLength, rtfLength, &attachments))
         return;
     m_data.Clear();
     if (!ParseRecord(text, m_data))
         return;
     m_data.m_nFileLength = fileLength;
-    QList<MDGroupFileEntry> files;
-    if (ReadAttachmentList(m_data.m_nTextLength + CMDFile::kHeaderLength, files)) {
-        m_data.m_lstGroupFile = files;
-        m_bLoaded = true;
-    } else {
-        m_bLoaded = false;
-    }
+    ParseFileList(attachments, m_data.m_lstGroupFile);
+    m_bLoaded = true;
 }
 
 bool CReceiveGroupMessageMD::ReadAttachmentList(qint64 offset,

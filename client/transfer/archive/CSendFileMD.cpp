@@ -31,12 +31,14 @@ void CSendFileMD::Load(QTextEdit* /*control: file items carry no rich text*/) {
     QByteArray text;
     qint64 fileLength = 0;
     QString rtfLength;
-    if (!CMDFile::ReadMDFile(m_strFilePath, text, fileLength, rtfLength))
+    QByteArray sources;
+    if (!CMDFile::ReadMDFile(m_strFilePath, text, fileLength, rtfLength, &sources))
         return;
     if (!CMDFile::ParseMDRecord(CMDFile::kSendFile, text, rtfLength, m_data))
         return;
     m_data.m_nFileLength = fileLength;
-    if (!ReadAttachmentList(m_data.m_nTextLength + CMDFile::kHeaderLength, m_data.m_lstFile)) {
+    m_data.m_lstFile.clear();
+    if (!ParseSourceList(sources, m_data.m_lstFile)) {
         m_bLoaded = false;
         return;
     }

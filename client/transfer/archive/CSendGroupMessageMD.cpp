@@ -73,13 +73,14 @@ void CSendGroupMessageMD::Load(QTextEdit* /*control: no rich text*/) {
     QByteArray text;
     qint64 fileLength = 0;
     QString rtfLength;
-    if (!CMDFile::ReadMDFile(m_strFilePath, text, fileLength, rtfLength))
+    QByteArray attachments;
+    if (!CMDFile::ReadMDFile(m_strFilePath, text, fileLength, rtfLength, &attachments))
         return;
     m_data.Clear();
     if (!ParseRecord(text, m_data))
         return;
     m_data.m_nFileLength = fileLength;
-    m_bLoaded = ReadAttachmentList(m_data.m_nTextLength + CMDFile::kHeaderLength, m_data.m_lstFile);
+    m_bLoaded = ParseFileList(attachments, m_data.m_lstFile);
 }
 
 bool CSendGroupMessageMD::ReadAttachmentList(qint64 offset, QList<MDFieldEntry>& list) const {
