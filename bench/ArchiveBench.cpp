@@ -63,8 +63,8 @@ constexpr KindShare kShares[] = {
 };
 
 const QString kUser = QStringLiteral("bench");
-// The newest retention (the longest), so an expiry run over items of the
-// month before the clock's day removes nothing.
+// The longest retention (a year), so an expiry run over items of the month
+// before the clock's day removes nothing.
 constexpr int kLongestRetention = 10;
 const QDateTime kNow(QDate(2026, 1, 1), QTime(9, 0));
 
@@ -203,14 +203,38 @@ QByteArray imageOf(int kind, int n) {
 
 // The archive of the user kUser in a temporary folder under /tmp, made once
 // and removed at exit, with the settings that point at it and the manual
-// clock the expiry runs read.
+// clock the expiry runs read. Those are in force only while an InForce lives,
+// so the other benchmarks of the program keep their own.
 class ArchiveBed {
 public:
+    class InForce {
+    public:
+        explicit InForce(ArchiveBed& bed)
+            : config_(CEnviromentInfo_::GetConfigFilePath()),
+              user_(CMyInfo_::GetUserId()),
+              clock_(&platform::clock()) {
+            CEnviromentInfo_::SetConfigFilePath(bed.configPath_);
+            CMyInfo_::SetUserId(kUser);
+            platform::setClock(&bed.clock_);
+        }
+        ~InForce() {
+            platform::setClock(clock_);
+            CMyInfo_::SetUserId(user_);
+            CEnviromentInfo_::SetConfigFilePath(config_);
+        }
+        InForce(const InForce&) = delete;
+        InForce& operator=(const InForce&) = delete;
+
+    private:
+        QString config_;
+        QString user_;
+        platform::Clock* clock_;
+    };
+
     static ArchiveBed& Instance() {
         static ArchiveBed bed;
         return bed;
     }
-    ~ArchiveBed() { platform::setClock(nullptr); }
 
     bool ready() const { return error_.isEmpty(); }
     const QString& error() const { return error_; }
@@ -227,24 +251,23 @@ private:
             error_ = QStringLiteral("cannot make a temporary folder");
             return;
         }
-        configure();
-        platform::setClock(&clock_);
-        writeItems();
+        configPath_ = dir_.filePath(QStringLiteral("Messenger.Config"));
+        writeSettings();
+        const InForce inForce(*this);
+        if (ready())
+            writeItems();
         plainSeconds_ = bestPlainPass();
     }
 
-    void configure() {
-        const QString config = dir_.filePath(QStringLiteral("Messenger.Config"));
+    void writeSettings() {
         const QString base = dir_.filePath(QStringLiteral("archive"));
-        QDir().mkpath(base);
-        CEnviromentInfo_::SetConfigFilePath(config);
-        CIniWriter writer(config);
+        CIniWriter writer(configPath_);
         const QString section = QString::fromLatin1(settings::kMessengerAppInfo);
-        if (!writer.WriteString(section, QString::fromLatin1(settings::kDefaultMdPath), base) ||
+        if (!QDir().mkpath(base) ||
+            !writer.WriteString(section, QString::fromLatin1(settings::kDefaultMdPath), base) ||
             !writer.WriteString(section, QStringLiteral("DELETE_MD_METHOD"),
                                 QString::number(kLongestRetention)))
             error_ = QStringLiteral("cannot write the settings");
-        CMyInfo_::SetUserId(kUser);
     }
 
     void writeItems() {
@@ -269,6 +292,7 @@ private:
     double bestPlainPass() const;
 
     QTemporaryDir dir_;
+    QString configPath_;
     platform::ManualClock clock_;
     QString error_;
     QStringList folders_;
@@ -383,6 +407,7 @@ void BM_ArchiveListAndOpen(benchmark::State& state) {
     ArchiveBed* bed = ReadyBed(state);
     if (!bed)
         return;
+    const ArchiveBed::InForce inForce(*bed);
     double seconds = 0;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
@@ -401,6 +426,7 @@ void BM_ExpiryRun(benchmark::State& state) {
     ArchiveBed* bed = ReadyBed(state);
     if (!bed)
         return;
+    const ArchiveBed::InForce inForce(*bed);
     CMDFileDateExpireChecker& checker = CMDFileDateExpireChecker::Instance();
     checker.SetItemTimeReader(nullptr);
     double seconds = 0;
