@@ -61,8 +61,15 @@ private:
     iconv_t cd_;
 };
 
+// Decoding goes straight to QString's own UTF-16, without a UTF-8 step.
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+constexpr char kHostUtf16[] = "UTF-16LE";
+#else
+constexpr char kHostUtf16[] = "UTF-16BE";
+#endif
+
 Converter& decoder() {
-    thread_local Converter c("UTF-8", "CP949");
+    thread_local Converter c(kHostUtf16, "CP949");
     return c;
 }
 
@@ -105,9 +112,11 @@ QByteArray Cp949Codec::encode(const QString& text) {
 QString Cp949Codec::decode(const QByteArray& bytes) {
     if (isAscii(bytes))
         return QString::fromLatin1(bytes);
-    QByteArray utf8 = decoder().convert(bytes, QByteArrayLiteral("\xEF\xBF\xBD"),
-                                        [](const char*, size_t) { return size_t{1}; });
-    return QString::fromUtf8(utf8);
+    const char16_t replacement = u'\uFFFD';
+    const QByteArray utf16 = decoder().convert(
+        bytes, QByteArray(reinterpret_cast<const char*>(&replacement), sizeof replacement),
+        [](const char*, size_t) { return size_t{1}; });
+    return QString(reinterpret_cast<const QChar*>(utf16.constData()), utf16.size() / 2);
 }
 
 qsizetype Cp949Codec::byteLength(const QString& text) {

@@ -80,15 +80,16 @@ protected:
     static QByteArray BuildFields(const _tagGroupMessageMD& record, const QByteArray* fileListCopy);
 
     // Reads the item's file and parses its record text with parse into
-    // record, with the file's length. False when the file cannot be read or
-    // the record is malformed.
+    // record, with the file's length; tail, when given, receives the bytes
+    // after the record text (one read of the file serves both). False when
+    // the file cannot be read or the record is malformed.
     template <class Record>
-    bool ReadGroupRecord(Record& record,
-                         bool (*parse)(const QByteArray&, Record&, QString*)) const {
+    bool ReadGroupRecord(Record& record, bool (*parse)(const QByteArray&, Record&, QString*),
+                         QByteArray* tail = nullptr) const {
         QByteArray text;
         qint64 fileLength = 0;
         QString rtfLength;
-        if (!CMDFile::ReadMDFile(GetFilePath(), text, fileLength, rtfLength))
+        if (!CMDFile::ReadMDFile(GetFilePath(), text, fileLength, rtfLength, tail))
             return false;
         if (!parse(text, record, nullptr))
             return false;

@@ -1,9 +1,12 @@
 #include "client/transfer/archive/CMDFile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -81,10 +84,16 @@ std::optional<qint64> leadingNumber(const QByteArray& bytes) {
 }
 
 // The first position at or after from that holds one of the stop bytes,
-// or -1.
+// or -1. The stops are control characters, tested through a bit mask since
+// this loop runs over every byte of every record.
 qsizetype findAny(const QByteArray& text, qsizetype from, const char* stops) {
+    std::uint32_t mask = 0;
+    for (const char* stop = stops; *stop != '\0'; ++stop)
+        mask |= std::uint32_t{1} << static_cast<unsigned char>(*stop);
+    const char* const data = text.constData();
     for (qsizetype at = from; at < text.size(); ++at) {
-        if (std::strchr(stops, text[at]) != nullptr && text[at] != '\0')
+        const unsigned char byte = static_cast<unsigned char>(data[at]);
+        if (byte < 32 && (mask >> byte) & 1)
             return at;
     }
     return -1;
@@ -197,6 +206,54 @@ bool renameNoReplace(const QString& from, const QString& to) {
     return true;
 }
 
+// A file opened for reading by its descriptor: the archive window and the
+// expiry check read every item, so one open, one size query and positioned
+// reads stand in for the buffered file object. Directories do not open.
+class ReadOnlyFile {
+public:
+    explicit ReadOnlyFile(const QString& path)
+        : fd_(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)) {
+        struct stat info {};
+        if (fd_ >= 0 && (::fstat(fd_, &info) != 0 || S_ISDIR(info.st_mode))) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+        size_ = fd_ >= 0 ? static_cast<qint64>(info.st_size) : 0;
+    }
+    ~ReadOnlyFile() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+    bool isOpen() const { return fd_ >= 0; }
+    qint64 size() const { return size_; }
+
+    // Up to length bytes from offset; fewer at the end of the file or on a
+    // read error.
+    QByteArray read(qint64 offset, qint64 length) const {
+        QByteArray bytes(std::max<qint64>(length, 0), Qt::Uninitialized);
+        qint64 done = 0;
+        while (done < bytes.size()) {
+            const ssize_t got =
+                ::pread(fd_, bytes.data() + done, static_cast<size_t>(bytes.size() - done),
+                        static_cast<off_t>(offset + done));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            done += got;
+        }
+        bytes.truncate(done);
+        return bytes;
+    }
+
+private:
+    int fd_;
+    qint64 size_ = 0;
+};
+
 }  // namespace
 
 QString CMDFile::ExtensionOfKind(int kind) {
@@ -244,26 +301,26 @@ bool CMDFile::ReadMDFile(const QString& path, QByteArray& text, qint64& fileLeng
     text.clear();
     rtfLength.clear();
     fileLength = 0;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const ReadOnlyFile file(path);
+    if (!file.isOpen())
         return false;
     fileLength = file.size();
     // The same rule the item factory picks a note by: the path's ending.
     const bool noteFile = path.endsWith(ExtensionOfKind(kReceiveMessage), Qt::CaseInsensitive) ||
                           path.endsWith(ExtensionOfKind(kSendMessage), Qt::CaseInsensitive);
     qint64 textLength = 0;
-    if (!ReadMDHeader(file.read(kHeaderLength), noteFile, textLength, rtfLength))
+    if (!ReadMDHeader(file.read(0, kHeaderLength), noteFile, textLength, rtfLength))
         return false;
     if (textLength > fileLength - kHeaderLength) {
         rtfLength.clear();
         return false;
     }
-    const QByteArray record = file.read(textLength);
+    const qint64 tailLength = fileLength - kHeaderLength - textLength;
+    const QByteArray record = file.read(kHeaderLength, textLength);
     QByteArray tail;
     if (payload != nullptr)
-        tail = file.read(fileLength - kHeaderLength - textLength);
-    if (record.size() != textLength ||
-        (payload != nullptr && tail.size() != fileLength - kHeaderLength - textLength)) {
+        tail = file.read(kHeaderLength + textLength, tailLength);
+    if (record.size() != textLength || (payload != nullptr && tail.size() != tailLength)) {
         rtfLength.clear();
         return false;
     }

@@ -87,6 +87,13 @@ void CMDFileDateExpireChecker::Run() {
 
 std::optional<qint64> CMDFileDateExpireChecker::ItemDaySeconds(const QString& timeText,
                                                                bool& impossible) {
+    MidnightCache cache;
+    return ItemDaySeconds(timeText, impossible, cache);
+}
+
+std::optional<qint64> CMDFileDateExpireChecker::ItemDaySeconds(const QString& timeText,
+                                                               bool& impossible,
+                                                               MidnightCache& cache) {
     impossible = false;
     const qsizetype yearMark = timeText.indexOf(u'년');
     if (yearMark < 0)
@@ -110,13 +117,23 @@ std::optional<qint64> CMDFileDateExpireChecker::ItemDaySeconds(const QString& ti
         return std::nullopt;
     // A day past the month's end counts on into the next month.
     const QDate date = QDate(year, month, 1).addDays(day - 1);
+    if (cache.date != date) {
+        cache.date = date;
+        cache.seconds = LocalMidnightSeconds(date);
+    }
+    if (!cache.seconds)
+        return std::nullopt;
+    impossible = false;
+    return cache.seconds;
+}
+
+std::optional<qint64> CMDFileDateExpireChecker::LocalMidnightSeconds(const QDate& date) {
     const QDateTime midnight(date, QTime(0, 0), Qt::LocalTime);
     if (!midnight.isValid() || midnight.date().year() > kLastCountableYear)
         return std::nullopt;
     const qint64 seconds = midnight.toSecsSinceEpoch();
     if (seconds < 0)
         return std::nullopt;
-    impossible = false;
     return seconds;
 }
 
@@ -124,12 +141,13 @@ void CMDFileDateExpireChecker::ExpireKind(qint64 hours, int kind) {
     QStringList files;
     ListMDFiles(kind, files);
     const qint64 now = platform::clock().secondsSinceEpoch();
+    MidnightCache midnights;
     for (const QString& path : files) {
         const std::optional<QString> timeText = itemTimeReader_(path);
         if (!timeText)
             continue;
         bool impossible = false;
-        const std::optional<qint64> day = ItemDaySeconds(*timeText, impossible);
+        const std::optional<qint64> day = ItemDaySeconds(*timeText, impossible, midnights);
         if (impossible) {
             CLogFile::Instance().WriteText(
                 QStringLiteral("CMDFileDateExpireChecker::ExpireKind() - no such day, kept: ") +

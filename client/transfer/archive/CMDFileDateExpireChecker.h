@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 
+#include <QDate>
 #include <QString>
 #include <QtGlobal>
 
@@ -52,7 +53,19 @@ public:
     void SetItemTimeReader(ItemTimeReader reader);
 
 private:
+    // The last day converted to local midnight and its seconds (nullopt: no
+    // countable day). Items come newest first, so most share the day before
+    // them, and the time zone lookup of the conversion is the costly part.
+    struct MidnightCache {
+        QDate date;
+        std::optional<qint64> seconds;
+    };
+
     CMDFileDateExpireChecker();
+
+    static std::optional<qint64> ItemDaySeconds(const QString& timeText, bool& impossible,
+                                                MidnightCache& cache);
+    static std::optional<qint64> LocalMidnightSeconds(const QDate& date);
 
     static std::optional<QString> ReadItemTimeText(const QString& path);
 

@@ -20,15 +20,12 @@ bool CReceiveGroupMessageMD::HasAttachments() const {
 }
 
 void CReceiveGroupMessageMD::Load(QTextEdit* /*control: no rich text*/) {
-    if (!ReadGroupRecord(m_data, &ParseRecord))
+    QByteArray attachments;
+    if (!ReadGroupRecord(m_data, &ParseRecord, &attachments))
         return;
-    QList<MDGroupFileEntry> files;
-    if (ReadAttachmentList(m_data.m_nTextLength + CMDFile::kHeaderLength, files)) {
-        m_data.m_lstGroupFile = files;
-        m_bLoaded = true;
-    } else {
-        m_bLoaded = false;
-    }
+    m_data.m_lstGroupFile.clear();
+    ParseFileList(attachments, m_data.m_lstGroupFile);
+    m_bLoaded = true;
 }
 
 bool CReceiveGroupMessageMD::ReadAttachmentList(qint64 offset,

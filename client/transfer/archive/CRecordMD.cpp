@@ -70,10 +70,11 @@ bool CRecordMD::AnswersForSenderOnly() const {
     return false;
 }
 
-bool CRecordMD::ReadRecord(int kind, _tagMessengerData& record, QByteArray& trailer) const {
+bool CRecordMD::ReadRecord(int kind, _tagMessengerData& record, QByteArray& trailer,
+                           QByteArray* tail) const {
     qint64 fileLength = 0;
     QString rtfLength;
-    if (!CMDFile::ReadMDFile(GetFilePath(), trailer, fileLength, rtfLength))
+    if (!CMDFile::ReadMDFile(GetFilePath(), trailer, fileLength, rtfLength, tail))
         return false;
     if (!CMDFile::ParseMDRecord(kind, trailer, rtfLength, record))
         return false;

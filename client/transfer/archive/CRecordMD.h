@@ -44,9 +44,12 @@ protected:
     virtual bool AnswersForSenderOnly() const;
 
     // Reads the item's file and parses its common record as of kind into
-    // record, with the file's length; trailer receives what follows field 4.
-    // False when the file cannot be read or the record is malformed.
-    bool ReadRecord(int kind, _tagMessengerData& record, QByteArray& trailer) const;
+    // record, with the file's length; trailer receives what follows field 4
+    // and tail, when given, the bytes after the record text (one read of the
+    // file serves both). False when the file cannot be read or the record is
+    // malformed.
+    bool ReadRecord(int kind, _tagMessengerData& record, QByteArray& trailer,
+                    QByteArray* tail = nullptr) const;
     // The bytes of the item's file from offset (cut to its end) to its end.
     // False when the file cannot be opened or read, or offset is negative.
     bool ReadFileFrom(qint64 offset, QByteArray& bytes) const;

@@ -12,9 +12,11 @@ CSendFileMD::CSendFileMD(const QString& path) : CFileMD(path, CMDFile::kSendFile
 
 void CSendFileMD::Load(QTextEdit* /*control: file items carry no rich text*/) {
     QByteArray text;
-    if (!ReadRecord(CMDFile::kSendFile, m_data, text))
+    QByteArray sources;
+    if (!ReadRecord(CMDFile::kSendFile, m_data, text, &sources))
         return;
-    if (!ReadAttachmentList(m_data.m_nTextLength + CMDFile::kHeaderLength, m_data.m_lstFile)) {
+    m_data.m_lstFile.clear();
+    if (!ParseSourceList(sources, m_data.m_lstFile)) {
         m_bLoaded = false;
         return;
     }

@@ -34,9 +34,11 @@ bool CSendGroupMessageMD::HasAttachments() const {
 }
 
 void CSendGroupMessageMD::Load(QTextEdit* /*control: no rich text*/) {
-    if (!ReadGroupRecord(m_data, &ParseRecord))
+    QByteArray attachments;
+    if (!ReadGroupRecord(m_data, &ParseRecord, &attachments))
         return;
-    m_bLoaded = ReadAttachmentList(m_data.m_nTextLength + CMDFile::kHeaderLength, m_data.m_lstFile);
+    m_data.m_lstFile.clear();
+    m_bLoaded = ParseFileList(attachments, m_data.m_lstFile);
 }
 
 bool CSendGroupMessageMD::ReadAttachmentList(qint64 offset, QList<MDFieldEntry>& list) const {

@@ -278,6 +278,35 @@ TEST_F(ExpireKindTest, ItemsInTheFutureAndUnreadableItemsStay) {
     EXPECT_TRUE(QFile::exists(noMarkers));
 }
 
+// Days repeat and alternate within one run: each item is judged by its own
+// day, whichever item came before it.
+TEST_F(ExpireKindTest, EachItemIsJudgedByItsOwnDayInAMixedRun) {
+    setNow(QDate(2026, 6, 1), QTime(12, 0));
+    struct Case {
+        const char* name;
+        QString timeText;
+        bool deleted;
+    };
+    const Case cases[] = {
+        {"a.rmb", timeTextOf(2026, 6, 1, "08:00:00"), false},
+        {"b.rmb", timeTextOf(2026, 5, 30, "23:00:00"), true},
+        {"c.rmb", timeTextOf(2026, 5, 30, "01:00:00"), true},
+        {"d.rmb", timeTextOf(1969, 12, 31), false},
+        {"e.rmb", timeTextOf(2026, 5, 31), false},
+        {"f.rmb", timeTextOf(1969, 12, 31), false},
+        {"g.rmb", timeTextOf(2026, 5, 30), true},
+        {"h.rmb", timeTextOf(2026, 6, 1), false},
+    };
+    QStringList paths;
+    for (const Case& c : cases)
+        paths << addItem(CMDFile::kReceiveMessage, u(c.name), c.timeText);
+
+    CMDFileDateExpireChecker::Instance().ExpireKind(48, CMDFile::kReceiveMessage);
+
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        EXPECT_EQ(!QFile::exists(paths[i]), cases[i].deleted) << cases[i].name;
+}
+
 TEST_F(ExpireKindTest, AnImpossibleDateIsSkippedAndLoggedAndTheOthersGoOn) {
     const QString log = dir_.path() + u("/expiry.log");
     CLogFile::Instance().Open(log, false);
