@@ -220,8 +220,8 @@ TEST_F(CFileSaveManagerTest, FailingToPutTheLastTargetInPlaceRestoresTheEarlierO
     const QString source = makeSource("Item.md", 9000);
     const QString kept = path("kept.bin");
     const QString again = path("again.bin");
-    ASSERT_TRUE(writeFile(kept, "what the user had"));
-    ASSERT_TRUE(writeFile(again, "held before"));
+    ASSERT_TRUE(writeBytes(kept, "what the user had"));
+    ASSERT_TRUE(writeBytes(again, "held before"));
     recorder_.onStatus = [&](const SaveEvent& event) {
         if (event.text == QStringLiteral("파일을 저장중입니다.( 4 / 4 )"))
             QDir(folder_.path()).mkdir(QStringLiteral("late.bin"));
@@ -233,8 +233,8 @@ TEST_F(CFileSaveManagerTest, FailingToPutTheLastTargetInPlaceRestoresTheEarlierO
 
     EXPECT_EQ(recorder_.last().code, kFileSaveStopped);
     EXPECT_FALSE(recorder_.last().text.isEmpty());
-    EXPECT_EQ(readFile(kept), QByteArray("what the user had"));
-    EXPECT_EQ(readFile(again), QByteArray("held before"));
+    EXPECT_EQ(readBytes(kept), QByteArray("what the user had"));
+    EXPECT_EQ(readBytes(again), QByteArray("held before"));
     EXPECT_FALSE(QFile::exists(path("new.bin")));
     EXPECT_EQ(namesIn(folder_.path()), QStringList({"Item.md", "again.bin", "kept.bin"}));
 }
@@ -244,7 +244,7 @@ TEST_F(CFileSaveManagerTest, FailingToPutTheLastTargetInPlaceRestoresTheEarlierO
 TEST_F(CFileSaveManagerTest, TargetNamedTwiceGetsBackItsOldBytesOnFailure) {
     const QString source = makeSource("Item.md", 9000);
     const QString twice = path("twice.bin");
-    ASSERT_TRUE(writeFile(twice, "the first bytes"));
+    ASSERT_TRUE(writeBytes(twice, "the first bytes"));
     recorder_.onStatus = [&](const SaveEvent& event) {
         if (event.text == QStringLiteral("파일을 저장중입니다.( 3 / 3 )"))
             QDir(folder_.path()).mkdir(QStringLiteral("late.bin"));
@@ -254,7 +254,7 @@ TEST_F(CFileSaveManagerTest, TargetNamedTwiceGetsBackItsOldBytesOnFailure) {
           {false, source, 0, 100, path("late.bin")}});
 
     EXPECT_EQ(recorder_.last().code, kFileSaveStopped);
-    EXPECT_EQ(readFile(twice), QByteArray("the first bytes"));
+    EXPECT_EQ(readBytes(twice), QByteArray("the first bytes"));
     EXPECT_EQ(namesIn(folder_.path()), QStringList({"Item.md", "twice.bin"}));
 }
 
@@ -267,7 +267,7 @@ TEST_P(CFileSaveLinkedTarget, WritesThroughTheLink) {
     const bool fail = GetParam();
     const QString source = makeSource("Item.md", 9000);
     const QString link = path("link.bin");
-    ASSERT_TRUE(writeFile(path("other.bin"), "linked bytes"));
+    ASSERT_TRUE(writeBytes(path("other.bin"), "linked bytes"));
     ASSERT_TRUE(QFile::link(path("other.bin"), link));
     QList<FileSaveItem> items{{false, source, 10, 50, link}};
     if (fail) {
@@ -281,7 +281,7 @@ TEST_P(CFileSaveLinkedTarget, WritesThroughTheLink) {
 
     EXPECT_EQ(recorder_.last().code, fail ? kFileSaveStopped : kFileSaveDone);
     EXPECT_TRUE(QFileInfo(link).isSymLink());
-    EXPECT_EQ(readFile(path("other.bin")),
+    EXPECT_EQ(readBytes(path("other.bin")),
               fail ? QByteArray("linked bytes") : patternBytes(9000).mid(10, 50));
     EXPECT_EQ(namesIn(folder_.path()), QStringList({"Item.md", "link.bin", "other.bin"}));
 }
@@ -297,7 +297,7 @@ TEST_F(CFileSaveManagerTest, TargetNamedTwiceHoldsTheLaterStretch) {
     save({{false, source, 0, 9000, twice}, {false, source, 10, 50, twice}});
 
     EXPECT_EQ(recorder_.last().code, kFileSaveDone);
-    EXPECT_EQ(readFile(twice), patternBytes(9000).mid(10, 50));
+    EXPECT_EQ(readBytes(twice), patternBytes(9000).mid(10, 50));
     EXPECT_EQ(namesIn(folder_.path()), QStringList({"Item.md", "twice.bin"}));
 }
 
