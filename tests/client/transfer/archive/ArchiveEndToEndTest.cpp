@@ -57,9 +57,16 @@
 #include "platform/Prompt.h"
 #include "platform/ScriptedPrompt.h"
 #include "tests/client/transfer/archive/ModalWatchdog.h"
+#include "tests/client/transfer/archive/NoteTestFiles.h"
+#include "tests/client/transfer/archive/PdfPrinting.h"
 #include "tests/platform/TestThreads.h"
 
 namespace {
+
+using note_test::readBytes;
+using note_test::writeBytes;
+using pdf_test::PdfChooser;
+using pdf_test::pdfText;
 
 using Peers = QList<QPair<QString, QString>>;
 
@@ -355,54 +362,11 @@ QString timeTextOf(const QDate& day) {
            QString::asprintf("%02d", day.day()) + u("일 09:30:00");
 }
 
-bool writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(bytes) == bytes.size();
-}
-
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
 void setModified(const QString& path, qint64 seconds) {
     const struct timespec times[2] = {{static_cast<time_t>(seconds), 0},
                                       {static_cast<time_t>(seconds), 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0)
         << path.toStdString();
-}
-
-class PdfChooser : public PrinterChooser {
-public:
-    explicit PdfChooser(QString path) : path_(std::move(path)) { setPrinterChooser(this); }
-    ~PdfChooser() override { setPrinterChooser(nullptr); }
-    std::unique_ptr<PrintPageSink> ChoosePrinter() override {
-        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(path_);
-        printer->setResolution(300);
-        printer->setPageSize(QPageSize(QPageSize::A4));
-        return std::make_unique<PrinterPageSink>(std::move(printer));
-    }
-
-private:
-    QString path_;
-};
-
-// The PDF's text from pdftotext, or a failure.
-QString pdfText(const QString& pdf) {
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {"-layout", "-enc", "UTF-8", pdf, "-"});
-    if (!process.waitForFinished(platform::test::kBoundMs)) {
-        process.kill();
-        process.waitForFinished(platform::test::kBoundMs);
-        ADD_FAILURE() << "pdftotext did not finish: " << process.errorString().toStdString();
-        return {};
-    }
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 // One written item and its kind.

@@ -24,9 +24,13 @@
 #include "platform/ScriptedPrompt.h"
 #include "tests/client/transfer/archive/ModalWatchdog.h"
 #include "tests/client/transfer/archive/NoteTestFiles.h"
+#include "tests/client/transfer/archive/PdfPrinting.h"
 #include "tests/platform/TestThreads.h"
 
 namespace {
+
+using pdf_test::PdfChooser;
+using pdf_test::pdfText;
 
 using namespace note_test;
 
@@ -225,36 +229,6 @@ TEST_F(Items, SaveAsDocumentOntoTheItemItselfFailsAndKeepsIt) {
 }
 
 // ---- printing on paper ----
-
-class PdfChooser : public PrinterChooser {
-public:
-    explicit PdfChooser(QString path) : path_(std::move(path)) { setPrinterChooser(this); }
-    ~PdfChooser() override { setPrinterChooser(nullptr); }
-    std::unique_ptr<PrintPageSink> ChoosePrinter() override {
-        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(path_);
-        printer->setResolution(300);
-        printer->setPageSize(QPageSize(QPageSize::A4));
-        return std::make_unique<PrinterPageSink>(std::move(printer));
-    }
-
-private:
-    QString path_;
-};
-
-QString pdfText(const QString& pdf) {
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {"-layout", "-enc", "UTF-8", pdf, "-"});
-    if (!process.waitForFinished(platform::test::kBoundMs)) {
-        process.kill();
-        process.waitForFinished(platform::test::kBoundMs);
-        ADD_FAILURE() << "pdftotext did not finish";
-        return {};
-    }
-    EXPECT_EQ(process.exitCode(), 0);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 TEST_F(Items, NotesPrintTheirPiecesOnPaper) {
     const struct {

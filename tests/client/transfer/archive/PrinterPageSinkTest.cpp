@@ -16,9 +16,12 @@
 #include "client/transfer/archive/PrinterChooser.h"
 #include "client/transfer/archive/PrinterPageSink.h"
 #include "core/CQuarrowMessengerApp.h"
+#include "tests/client/transfer/archive/PdfPrinting.h"
 #include "tests/platform/TestThreads.h"
 
 namespace {
+
+using pdf_test::runTool;
 
 std::unique_ptr<QPrinter> pdfPrinter(const QString& path, int dpi) {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -52,21 +55,6 @@ private:
     QString path_;
     int dpi_;
 };
-
-// Runs a poppler tool on the file; its standard output, or a failure.
-QString runTool(const QString& tool, const QStringList& arguments) {
-    QProcess process;
-    process.start(tool, arguments);
-    if (!process.waitForFinished(platform::test::kBoundMs)) {
-        process.kill();
-        process.waitForFinished(platform::test::kBoundMs);
-        ADD_FAILURE() << tool.toStdString() << " did not finish";
-        return {};
-    }
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 // The pages of the PDF as text, each a list of its non-blank lines trimmed.
 QList<QStringList> pagesOf(const QString& pdf) {
