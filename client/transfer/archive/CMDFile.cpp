@@ -237,6 +237,17 @@ private:
     qint64 size_ = 0;
 };
 
+// The most read at once when an item is opened.
+constexpr qint64 kFirstReadLength = 64 * 1024;
+
+// length bytes from offset: out of first, the file's first bytes, when it
+// holds them all, else read from the file.
+QByteArray piece(const ReadOnlyFile& file, const QByteArray& first, qint64 offset, qint64 length) {
+    if (offset + length <= first.size())
+        return first.mid(offset, length);
+    return file.read(offset, length);
+}
+
 }  // namespace
 
 QString CMDFile::ExtensionOfKind(int kind) {
@@ -291,18 +302,21 @@ bool CMDFile::ReadMDFile(const QString& path, QByteArray& text, qint64& fileLeng
     // The same rule the item factory picks a note by: the path's ending.
     const bool noteFile = path.endsWith(ExtensionOfKind(kReceiveMessage), Qt::CaseInsensitive) ||
                           path.endsWith(ExtensionOfKind(kSendMessage), Qt::CaseInsensitive);
+    // Items are small: one read usually brings the header, the record and
+    // the tail together.
+    const QByteArray first = file.read(0, std::min(fileLength, kFirstReadLength));
     qint64 textLength = 0;
-    if (!ReadMDHeader(file.read(0, kHeaderLength), noteFile, textLength, rtfLength))
+    if (!ReadMDHeader(first, noteFile, textLength, rtfLength))
         return false;
     if (textLength > fileLength - kHeaderLength) {
         rtfLength.clear();
         return false;
     }
     const qint64 tailLength = fileLength - kHeaderLength - textLength;
-    const QByteArray record = file.read(kHeaderLength, textLength);
+    const QByteArray record = piece(file, first, kHeaderLength, textLength);
     QByteArray tail;
     if (payload != nullptr)
-        tail = file.read(kHeaderLength + textLength, tailLength);
+        tail = piece(file, first, kHeaderLength + textLength, tailLength);
     if (record.size() != textLength || (payload != nullptr && tail.size() != tailLength)) {
         rtfLength.clear();
         return false;
