@@ -360,6 +360,10 @@ QString CMDFile::EscapeMDText(const QString& text) {
 }
 
 QString CMDFile::UnescapeMDText(const QString& text) {
+    // Most texts hold no escape at all; finding one brace is quicker than
+    // searching twice for the escapes.
+    if (!text.contains(u'{'))
+        return text;
     QString plain = text;
     plain.replace(QStringLiteral("{{{TAB}}}"), QString(QChar(kTab)));
     plain.replace(QStringLiteral("{{{FORM_FEED}}}"), QString(QChar(kFf)));
