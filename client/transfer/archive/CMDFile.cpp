@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -83,22 +82,6 @@ std::optional<qint64> leadingNumber(const QByteArray& bytes) {
     return value;
 }
 
-// The first position at or after from that holds one of the stop bytes,
-// or -1. The stops are control characters, tested through a bit mask since
-// this loop runs over every byte of every record.
-qsizetype findAny(const QByteArray& text, qsizetype from, const char* stops) {
-    std::uint32_t mask = 0;
-    for (const char* stop = stops; *stop != '\0'; ++stop)
-        mask |= std::uint32_t{1} << static_cast<unsigned char>(*stop);
-    const char* const data = text.constData();
-    for (qsizetype at = from; at < text.size(); ++at) {
-        const unsigned char byte = static_cast<unsigned char>(data[at]);
-        if (byte < 32 && (mask >> byte) & 1)
-            return at;
-    }
-    return -1;
-}
-
 bool usesLfNameRule(int kind) {
     return kind >= CMDFile::kReceiveMessage && kind <= CMDFile::kSendFile;
 }
@@ -113,14 +96,14 @@ qsizetype parsePeers(int kind, const QByteArray& text, _tagMessengerData& record
         const qsizetype idEnd = text.indexOf(kLf, begin);
         if (idEnd < 0)
             indexOutOfRange();
-        qsizetype nameEnd = findAny(text, idEnd + 1, nameStops);
+        qsizetype nameEnd = MDRecordScan::FindAny(text, idEnd + 1, nameStops);
         if (nameEnd < 0)
             indexOutOfRange();
         record.m_lstPeer.append({MDRecordScan::DecodeTrimmed(text, begin, idEnd),
                                  MDRecordScan::DecodeTrimmed(text, idEnd + 1, nameEnd)});
         qsizetype itemEnd = nameEnd;
         if (text[nameEnd] == kLf) {
-            itemEnd = findAny(text, nameEnd + 1, "\v\t");
+            itemEnd = MDRecordScan::FindAny(text, nameEnd + 1, "\v\t");
             if (itemEnd < 0)
                 indexOutOfRange();
         }
@@ -133,7 +116,7 @@ qsizetype parsePeers(int kind, const QByteArray& text, _tagMessengerData& record
 // The end of a field that starts at from: the next TAB or FF, else the
 // end of the text.
 qsizetype fieldEnd(const QByteArray& text, qsizetype from) {
-    const qsizetype end = findAny(text, from, "\t\f");
+    const qsizetype end = MDRecordScan::FindAny(text, from, "\t\f");
     return end < 0 ? text.size() : end;
 }
 
@@ -254,6 +237,17 @@ private:
     qint64 size_ = 0;
 };
 
+// The most read at once when an item is opened.
+constexpr qint64 kFirstReadLength = 64 * 1024;
+
+// length bytes from offset: out of first, the file's first bytes, when it
+// holds them all, else read from the file.
+QByteArray piece(const ReadOnlyFile& file, const QByteArray& first, qint64 offset, qint64 length) {
+    if (offset + length <= first.size())
+        return first.mid(offset, length);
+    return file.read(offset, length);
+}
+
 }  // namespace
 
 QString CMDFile::ExtensionOfKind(int kind) {
@@ -308,18 +302,21 @@ bool CMDFile::ReadMDFile(const QString& path, QByteArray& text, qint64& fileLeng
     // The same rule the item factory picks a note by: the path's ending.
     const bool noteFile = path.endsWith(ExtensionOfKind(kReceiveMessage), Qt::CaseInsensitive) ||
                           path.endsWith(ExtensionOfKind(kSendMessage), Qt::CaseInsensitive);
+    // Items are small: one read usually brings the header, the record and
+    // the tail together.
+    const QByteArray first = file.read(0, std::min(fileLength, kFirstReadLength));
     qint64 textLength = 0;
-    if (!ReadMDHeader(file.read(0, kHeaderLength), noteFile, textLength, rtfLength))
+    if (!ReadMDHeader(first, noteFile, textLength, rtfLength))
         return false;
     if (textLength > fileLength - kHeaderLength) {
         rtfLength.clear();
         return false;
     }
     const qint64 tailLength = fileLength - kHeaderLength - textLength;
-    const QByteArray record = file.read(kHeaderLength, textLength);
+    const QByteArray record = piece(file, first, kHeaderLength, textLength);
     QByteArray tail;
     if (payload != nullptr)
-        tail = file.read(kHeaderLength + textLength, tailLength);
+        tail = piece(file, first, kHeaderLength + textLength, tailLength);
     if (record.size() != textLength || (payload != nullptr && tail.size() != tailLength)) {
         rtfLength.clear();
         return false;
@@ -363,6 +360,10 @@ QString CMDFile::EscapeMDText(const QString& text) {
 }
 
 QString CMDFile::UnescapeMDText(const QString& text) {
+    // Most texts hold no escape at all; finding one brace is quicker than
+    // searching twice for the escapes.
+    if (!text.contains(u'{'))
+        return text;
     QString plain = text;
     plain.replace(QStringLiteral("{{{TAB}}}"), QString(QChar(kTab)));
     plain.replace(QStringLiteral("{{{FORM_FEED}}}"), QString(QChar(kFf)));

@@ -13,12 +13,22 @@ void MDRecordScan::IndexOutOfRange() {
     throw Failure{"IndexOutOfRangeException"};
 }
 
+// One memchr per stop byte, each searching only up to the nearest stop found
+// so far: the records' bodies run to kilobytes and are scanned whole.
 qsizetype MDRecordScan::FindAny(const QByteArray& text, qsizetype from, const char* stops) {
-    for (qsizetype at = from; at < text.size(); ++at) {
-        if (text[at] != '\0' && std::strchr(stops, text[at]) != nullptr)
-            return at;
+    if (from < 0 || from >= text.size())
+        return -1;
+    const char* const start = text.constData() + from;
+    const char* end = text.constData() + text.size();
+    bool found = false;
+    for (const char* stop = stops; *stop != '\0'; ++stop) {
+        const void* hit = std::memchr(start, *stop, static_cast<size_t>(end - start));
+        if (hit != nullptr) {
+            end = static_cast<const char*>(hit);
+            found = true;
+        }
     }
-    return -1;
+    return found ? end - text.constData() : -1;
 }
 
 qsizetype MDRecordScan::FindAnyOrEnd(const QByteArray& text, qsizetype from, const char* stops) {

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <utime.h>
 
 #include <QDir>
@@ -162,6 +163,45 @@ TEST_F(ListMDFilesTest, MatchesTheKindsExtensionInAnyCase) {
     ListMDFiles(CMDFile::kReceiveMessage, files);
     files.sort();
     EXPECT_EQ(names(files), (QStringList{u(".rmb"), u("a.rmb"), u("b.RMB"), u("c.Rmb")}));
+}
+
+// The search order that equal times are reversed from: by name in lower
+// case, so "B" sorts after "[" and "_" though it comes before them in its own
+// case. Every entry but a folder is listed, links followed.
+TEST(FindMDFilesIn, OrdersByNameIgnoringCaseAndSkipsOnlyFolders) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path() + u("/");
+    for (const char* name : {"c.rmb", "Zeta.RMB", "B_x.rmb", "ab.rmb", "a_b.rmb", "a.rmb", "_a.rmb",
+                             "[x].rmb", ".hidden.rmb", "other.smb"})
+        ASSERT_TRUE(writeBytes(folder + QString::fromLatin1(name), "x"));
+    ASSERT_TRUE(writeBytes(folder + u("가.rmb"), "x"));
+    ASSERT_TRUE(QDir().mkdir(folder + u("sub.rmb")));
+    ASSERT_TRUE(QDir().mkdir(folder + u("target")));
+    const auto link = [&folder](const char* target, const char* name) {
+        return ::symlink((folder + QString::fromLatin1(target)).toUtf8().constData(),
+                         (folder + QString::fromLatin1(name)).toUtf8().constData()) == 0;
+    };
+    ASSERT_TRUE(link("a.rmb", "link.rmb"));
+    ASSERT_TRUE(link("missing", "lost.rmb"));
+    ASSERT_TRUE(link("target", "dirlink.rmb"));
+
+    const QList<MDFileEntry> found = FindMDFilesIn(folder, u("rmb"));
+    QStringList paths;
+    for (const MDFileEntry& entry : found)
+        paths.append(entry.path);
+    EXPECT_EQ(names(paths),
+              (QStringList{u(".hidden.rmb"), u("[x].rmb"), u("_a.rmb"), u("a.rmb"), u("a_b.rmb"),
+                           u("ab.rmb"), u("B_x.rmb"), u("c.rmb"), u("link.rmb"), u("lost.rmb"),
+                           u("Zeta.RMB"), u("가.rmb")}));
+    ASSERT_EQ(found.size(), 12);
+    EXPECT_EQ(found[0].path, folder + u(".hidden.rmb"));
+    EXPECT_EQ(found[3].created, MDFileCreationTime(folder + u("a.rmb")));
+    EXPECT_GT(found[3].created, 0);
+    EXPECT_EQ(found[8].created, found[3].created) << "a link has its target's time";
+    EXPECT_EQ(found[9].created, 0) << "a link that leads nowhere";
+    EXPECT_TRUE(FindMDFilesIn(folder + u("absent/"), u("rmb")).isEmpty());
+    EXPECT_TRUE(FindMDFilesIn(folder, QString()).isEmpty());
 }
 
 TEST_F(ListMDFilesTest, UnknownKindGivesNothing) {
