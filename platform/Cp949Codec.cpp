@@ -1,7 +1,9 @@
 #include "platform/Cp949Codec.h"
 
 #include <cerrno>
+#include <cstddef>
 #include <iconv.h>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -61,16 +63,67 @@ private:
     iconv_t cd_;
 };
 
-// Decoding goes straight to QString's own UTF-16, without a UTF-8 step.
+// The double-byte characters as the system's converter reads them, one
+// table lookup per character: converting every field of an archive through
+// iconv costs more than reading its files. Built once from iconv itself, so
+// both always agree. 0 marks a pair that is not a character.
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
 constexpr char kHostUtf16[] = "UTF-16LE";
 #else
 constexpr char kHostUtf16[] = "UTF-16BE";
 #endif
 
-Converter& decoder() {
-    thread_local Converter c(kHostUtf16, "CP949");
-    return c;
+constexpr int kFirstLead = 0x81;
+constexpr int kLeadCount = 0xFE - kFirstLead + 1;
+
+class DoubleByteTable {
+public:
+    DoubleByteTable() : units_(kLeadCount * 256, 0) {
+        iconv_t cd = iconv_open(kHostUtf16, "CP949");
+        if (cd == reinterpret_cast<iconv_t>(-1))
+            return;
+        for (int lead = kFirstLead; lead <= 0xFE; ++lead) {
+            for (int trail = 0; trail < 256; ++trail)
+                units_[index(lead, trail)] = convertPair(cd, lead, trail);
+        }
+        iconv_close(cd);
+    }
+
+    // The UTF-16 unit of the pair, 0 when it is not a character.
+    char16_t unit(unsigned char lead, unsigned char trail) const {
+        return units_[index(lead, trail)];
+    }
+
+private:
+    static std::size_t index(int lead, int trail) {
+        return static_cast<std::size_t>(lead - kFirstLead) * 256 + static_cast<std::size_t>(trail);
+    }
+
+    static char16_t convertPair(iconv_t cd, int lead, int trail) {
+        char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+        char16_t out[2] = {0, 0};
+        char* inPtr = in;
+        char* outPtr = reinterpret_cast<char*>(out);
+        size_t inLeft = sizeof in;
+        size_t outLeft = sizeof out;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        const size_t rc = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+        const bool readWhole = inLeft == 0;
+        if (rc == static_cast<size_t>(-1))
+            // A pair the converter takes whole but cannot map (glibc does
+            // so for 0xA2E8) is one unknown character, not two bad bytes.
+            return readWhole && errno == EILSEQ && outLeft == sizeof out ? u'\uFFFD' : 0;
+        // Only a pair read whole into exactly one unit is a double-byte
+        // character; anything else the decoder reads byte by byte.
+        return readWhole && outLeft == sizeof out - sizeof out[0] ? out[0] : 0;
+    }
+
+    std::vector<char16_t> units_;
+};
+
+const DoubleByteTable& doubleByteTable() {
+    static const DoubleByteTable table;
+    return table;
 }
 
 Converter& encoder() {
@@ -112,11 +165,27 @@ QByteArray Cp949Codec::encode(const QString& text) {
 QString Cp949Codec::decode(const QByteArray& bytes) {
     if (isAscii(bytes))
         return QString::fromLatin1(bytes);
-    const char16_t replacement = u'\uFFFD';
-    const QByteArray utf16 = decoder().convert(
-        bytes, QByteArray(reinterpret_cast<const char*>(&replacement), sizeof replacement),
-        [](const char*, size_t) { return size_t{1}; });
-    return QString(reinterpret_cast<const QChar*>(utf16.constData()), utf16.size() / 2);
+    const DoubleByteTable& table = doubleByteTable();
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype size = bytes.size();
+    qsizetype written = 0;
+    for (qsizetype i = 0; i < size;) {
+        const unsigned char byte = in[i];
+        if (byte < 0x80) {
+            out[written++] = QChar(byte);
+            ++i;
+            continue;
+        }
+        const char16_t unit = isLeadByte(byte) && i + 1 < size ? table.unit(byte, in[i + 1]) : 0;
+        // A byte that starts no character stands for itself as U+FFFD, and
+        // reading goes on with the next byte, as the system converter does.
+        out[written++] = unit != 0 ? QChar(unit) : QChar(u'\uFFFD');
+        i += unit != 0 ? 2 : 1;
+    }
+    text.truncate(written);
+    return text;
 }
 
 qsizetype Cp949Codec::byteLength(const QString& text) {

@@ -1,3 +1,7 @@
+#include <cerrno>
+#include <iconv.h>
+#include <random>
+
 #include <gtest/gtest.h>
 
 #include "platform/Cp949Codec.h"
@@ -46,4 +50,67 @@ TEST(Cp949Codec, CutNeverSplitsADoubleByteCharacter) {
 TEST(Cp949Codec, EmptyTextIsEmptyBytes) {
     EXPECT_TRUE(Cp949Codec::encode(QString()).isEmpty());
     EXPECT_TRUE(Cp949Codec::decode(QByteArray()).isEmpty());
+}
+
+namespace {
+
+// The system converter's reading of bytes: from each position it is offered
+// at most two bytes; what it reads is taken, a byte it refuses becomes
+// U+FFFD, and a pair it takes whole without a character becomes one U+FFFD.
+// The reference the codec's own decoding must match.
+QString decodedBySystem(const QByteArray& bytes) {
+    iconv_t cd = iconv_open("UTF-16LE", "CP949");
+    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    QString text;
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        char* in = const_cast<char*>(bytes.constData()) + at;
+        size_t inLeft = static_cast<size_t>(std::min<qsizetype>(2, bytes.size() - at));
+        const size_t offered = inLeft;
+        char16_t out[4];
+        char* outPtr = reinterpret_cast<char*>(out);
+        size_t outLeft = sizeof out;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        const size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+        const auto units = static_cast<qsizetype>((sizeof out - outLeft) / sizeof out[0]);
+        text.append(reinterpret_cast<const QChar*>(out), units);
+        const auto read = static_cast<qsizetype>(offered - inLeft);
+        if (rc == static_cast<size_t>(-1) && units == 0) {
+            text.append(QChar(u'\uFFFD'));
+            at += read == 2 ? 2 : 1;
+        } else {
+            at += read;
+        }
+    }
+    iconv_close(cd);
+    return text;
+}
+
+}  // namespace
+
+TEST(Cp949Codec, DecodesEverySingleByteAndEveryPairAsTheSystemConverterDoes) {
+    for (int first = 0; first < 256; ++first) {
+        const QByteArray single(1, static_cast<char>(first));
+        ASSERT_EQ(Cp949Codec::decode(single), decodedBySystem(single)) << first;
+        for (int second = 0; second < 256; ++second) {
+            QByteArray pair;
+            pair.append(static_cast<char>(first)).append(static_cast<char>(second));
+            ASSERT_EQ(Cp949Codec::decode(pair), decodedBySystem(pair)) << first << " " << second;
+        }
+    }
+}
+
+TEST(Cp949Codec, DecodesRandomBytesAsTheSystemConverterDoes) {
+    std::mt19937 random(949);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray bytes;
+        const int length = round % 40;
+        for (int i = 0; i < length; ++i) {
+            // Mostly high bytes, so leads, trails and bad bytes meet often.
+            const int value = byte(random);
+            bytes.append(static_cast<char>(value < 40 ? value : value | 0x80));
+        }
+        ASSERT_EQ(Cp949Codec::decode(bytes), decodedBySystem(bytes)) << bytes.toHex().toStdString();
+    }
 }
