@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -28,6 +31,61 @@ QByteArray pattern(qsizetype size) {
         bytes[i] = static_cast<char>('a' + (i * 7) % 26);
     return bytes;
 }
+
+// Answers "/hop/N" with a redirect to "/hop/N-1", and "/hop/0" with one to
+// `last`. Its server lives on a thread of its own, as the client blocks; the
+// members other than connections_ belong to that thread.
+class Redirector {
+public:
+    Redirector() {
+        owner_.run([this] {
+            server_ = new QTcpServer;
+            server_->listen(QHostAddress::LocalHost);
+            port_ = server_->serverPort();
+            QObject::connect(server_, &QTcpServer::newConnection, server_,
+                             [this] { takeConnections(); });
+        });
+    }
+    ~Redirector() {
+        owner_.run([this] { delete server_; });
+    }
+    void setLast(const QByteArray& last) {
+        owner_.run([this, last] { last_ = last; });
+    }
+    int connections() const { return connections_; }
+    quint16 port() const { return port_; }
+    QString url(int hops) const {
+        return QStringLiteral("http://127.0.0.1:%1/hop/%2").arg(port_).arg(hops);
+    }
+
+private:
+    void takeConnections() {
+        while (QTcpSocket* socket = server_->nextPendingConnection()) {
+            ++connections_;
+            QObject::connect(socket, &QTcpSocket::readyRead, socket,
+                             [this, socket] { answer(socket); });
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    }
+    void answer(QTcpSocket* socket) {
+        const QByteArray request = socket->peek(socket->bytesAvailable());
+        if (!request.contains("\r\n\r\n"))
+            return;
+        socket->readAll();
+        const QByteArray target = request.split(' ').value(1);
+        const int hops = target.mid(target.lastIndexOf('/') + 1).toInt();
+        const QByteArray location = hops > 0 ? url(hops - 1).toUtf8() : last_;
+        socket->write("HTTP/1.1 302 Found\r\nLocation: " + location +
+                      "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        socket->disconnectFromHost();
+    }
+
+    QByteArray last_;
+    std::atomic<int> connections_ = 0;
+    test::OwnerThread owner_;
+    QTcpServer* server_ = nullptr;
+    quint16 port_ = 0;
+};
 
 class HttpClientTest : public ::testing::Test {
 protected:
@@ -287,6 +345,42 @@ TEST_F(HttpClientTest, RefusedAddressesMakeNoConnection) {
         EXPECT_FALSE(result.error.isEmpty());
     }
     EXPECT_TRUE(server_->requests().isEmpty());
+}
+
+TEST_F(HttpClientTest, RedirectsAreFollowedFiveTimesToHttpOnly) {
+    Redirector toDouble;
+    toDouble.setLast(server_->url("/hello.txt").toUtf8());
+    // An ftp client would connect to the redirector a second time.
+    Redirector toFtp;
+    toFtp.setLast(QStringLiteral("ftp://127.0.0.1:%1/x").arg(toFtp.port()).toUtf8());
+    struct Case {
+        QString url;
+        bool transferred;
+    };
+    const Case cases[] = {
+        {toDouble.url(0), true},
+        {toDouble.url(HttpClient::kMaxRedirects - 1), true},
+        {toDouble.url(HttpClient::kMaxRedirects), false},
+        {toFtp.url(0), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url.toStdString());
+        HttpRequest request;
+        request.url = c.url;
+        request.idleTimeoutMs = 3000;
+        QByteArray body;
+        const HttpResult result = HttpClient::fetch(request, body);
+        EXPECT_EQ(result.transferred, c.transferred) << result.error.toStdString();
+        if (c.transferred) {
+            EXPECT_EQ(result.status, 200);
+            EXPECT_EQ(body, "hello\n");
+        } else {
+            EXPECT_FALSE(result.error.isEmpty());
+        }
+    }
+    // Only the redirects that were followed reached the double.
+    EXPECT_EQ(server_->requests().size(), 2);
+    EXPECT_EQ(toFtp.connections(), 1);
 }
 
 TEST(HttpClientUrlTest, AcceptsHttpAndHttpsAddresses) {
