@@ -1,0 +1,59 @@
+#pragma once
+// The suite's one HTTP client, on libcurl's easy interface: GET and POST over
+// http and https (certificates checked), redirects followed (at most
+// kMaxRedirects, to http or https only), the proxy from the environment
+// (http_proxy, https_proxy, no_proxy), connect and idle time-outs, cancel.
+//
+// Only the caller's headers are sent beside the ones libcurl needs for the
+// request itself; a header the caller gives replaces libcurl's own of the same
+// name, and "Expect: 100-continue" is never sent, so the server sees the
+// caller's headers in the caller's order.
+//
+// Thread-safe: every call has a handle of its own and blocks the calling
+// thread until the exchange has ended.
+
+#include <atomic>
+#include <functional>
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace platform {
+
+struct HttpRequest {
+    enum class Method { Get, Post };
+    Method method = Method::Get;
+    QString url;                  // http:// or https:// only
+    QList<QByteArray> headers;    // "Name: value", sent in this order
+    QByteArray body;              // POST only
+    bool acceptEncoding = false;  // send "Accept-Encoding: gzip, deflate" and decode
+    bool noCache = false;         // "Cache-Control: no-cache" and "Pragma: no-cache"
+    int connectTimeoutMs = 0;     // 0: libcurl's default
+    int idleTimeoutMs = 0;        // give up when no byte arrives for this long; 0: none
+};
+
+struct HttpResult {
+    bool transferred = false;   // the exchange completed (any status)
+    int status = 0;             // HTTP status, 0 when none arrived
+    qint64 contentLength = -1;  // announced length (of the body as sent), -1 when none
+    QString error;              // a clear text when !transferred or cancelled
+    bool cancelled = false;
+};
+
+class HttpClient {
+public:
+    static constexpr int kMaxRedirects = 5;
+
+    // Whole body into memory (for short replies: update lists, form answers).
+    static HttpResult fetch(const HttpRequest& request, QByteArray& body);
+    // Streams the body to `sink` block by block as it arrives; sink returns false to stop
+    // (the result is then cancelled). `cancel` (may be null) is checked while waiting.
+    using Sink = std::function<bool(const char* data, qsizetype size)>;
+    static HttpResult stream(const HttpRequest& request, const Sink& sink,
+                             const std::atomic<bool>* cancel = nullptr);
+    // The URL's checks alone (scheme, host, port <= 65535), with a clear error text.
+    static bool isAcceptedUrl(const QString& url, QString* error = nullptr);
+};
+
+}  // namespace platform
