@@ -12,7 +12,7 @@ packages=(
   zlib1g-dev libminizip-dev
   libx11-dev libxss-dev xvfb dbus-daemon imagemagick poppler-utils
   fonts-noto-cjk
-  acl
+  acl zip unzip
 )
 if [ "${WITH_FUZZ:-0}" = 1 ]; then
   packages+=(clang libclang-rt-dev)

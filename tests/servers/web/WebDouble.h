@@ -1,0 +1,52 @@
+#pragma once
+// Runs the web server double (web_double.py) for a test: serves the files of
+// a root folder on 127.0.0.1, answers form posts with them and records every
+// request it receives. The process is stopped when the object goes.
+// One test thread owns it.
+
+#include <QByteArray>
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace webdouble {
+
+struct RecordedRequest {
+    QByteArray requestLine;     // "POST /list?a=1 HTTP/1.1"
+    QByteArray method;          // "GET", "POST"
+    QByteArray path;            // as requested, query included
+    QList<QByteArray> headers;  // "Name: value", in the order they came
+    QByteArray body;
+
+    // The value of the first header of that name (any letter case); null when none came.
+    QByteArray header(const QByteArray& name) const;
+};
+
+class WebDouble {
+public:
+    // Starts the double on `rootFolder` and waits (bounded) until it listens; see started().
+    explicit WebDouble(const QString& rootFolder);
+    ~WebDouble();
+    WebDouble(const WebDouble&) = delete;
+    WebDouble& operator=(const WebDouble&) = delete;
+
+    bool started() const { return port_ != 0; }
+    // Why the double did not start; empty when it did.
+    QString error() const { return error_; }
+    quint16 port() const { return port_; }
+    // "http://127.0.0.1:<port>" followed by `pathAndQuery` (a "/" is put in front when missing).
+    QString url(const QString& pathAndQuery) const;
+    // Every request received so far, in the order they came.
+    QList<RecordedRequest> requests() const;
+
+private:
+    QString workPath(const QString& name) const;
+
+    QTemporaryDir workFolder_;
+    QProcess process_;
+    quint16 port_ = 0;
+    QString error_;
+};
+
+}  // namespace webdouble
