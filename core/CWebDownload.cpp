@@ -40,12 +40,13 @@ bool isShortAlphanumeric(const QString& text) {
     return true;
 }
 
-// Opens a new temporary file "<number><file name>.tmp" in the cache folder.
+// Opens a new temporary file "<number><file name>.tmp" in the cache folder,
+// unbuffered: each block goes to the file as it arrives.
 bool openTemporaryFile(QFile& file, const QString& folder, const QString& fileName) {
     std::uint32_t number = platform::clock().tickCount();
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt, ++number) {
         file.setFileName(folder + QString::number(number) + fileName + QStringLiteral(".tmp"));
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
             return true;
         if (!file.exists())
             return false;
