@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QUrl>
 
 #include "core/CUtil.h"
@@ -159,12 +160,16 @@ bool CWebDownload::Fetch(QString& localPath) {
     if (!openTemporaryFile(temporary, folder, fileName))
         return false;
     const QString temporaryPath = temporary.fileName();
-    if (!DownloadInto(temporary) ||
-        !renameOver(temporaryPath, PictureCachePath(m_strUserId, extension))) {
-        QFile::remove(temporaryPath);
+    bool moved = false;
+    const auto removeTemporary = qScopeGuard([&] {
+        if (!moved)
+            QFile::remove(temporaryPath);
+    });
+    const QString cachePath = PictureCachePath(m_strUserId, extension);
+    if (!DownloadInto(temporary) || !renameOver(temporaryPath, cachePath))
         return false;
-    }
-    localPath = PictureCachePath(m_strUserId, extension);
+    moved = true;
+    localPath = cachePath;
     return true;
 }
 
