@@ -97,7 +97,8 @@ QByteArray HttpPostBody(const QString& url, const QString& formData) {
 }
 
 bool HttpPostUrl(const QString& url, const QString& formData, QString& response,
-                 [[maybe_unused]] const QString& encode, int connectTimeoutMs) {
+                 [[maybe_unused]] const QString& encode, int connectTimeoutMs,
+                 int idleTimeoutMs) {
     const std::optional<HttpPostAddress> address = SplitHttpPostAddress(url);
     if (!address)
         return false;
@@ -112,6 +113,7 @@ bool HttpPostUrl(const QString& url, const QString& formData, QString& response,
     request.headers = formHeaders(*address, request.body.size());
     request.acceptEncoding = true;
     request.connectTimeoutMs = connectTimeoutMs;
+    request.idleTimeoutMs = idleTimeoutMs;
 
     QByteArray answer;
     const platform::HttpResult result = platform::HttpClient::fetch(request, answer);

@@ -17,8 +17,13 @@
 // `response` becomes the answer's non-empty lines, each followed by "\r\n";
 // otherwise it is left as it was. The answer may come compressed; it is
 // decoded. `encode` is taken for the callers' sake and changes nothing.
+// A server that goes silent fails the exchange after `idleTimeoutMs` without
+// a byte, so no caller waits for ever (the internet service of the Windows
+// clients gives up after its receive time-out too).
+constexpr int kHttpPostIdleTimeoutMs = 60000;
 bool HttpPostUrl(const QString& url, const QString& formData, QString& response,
-                 const QString& encode, int connectTimeoutMs);
+                 const QString& encode, int connectTimeoutMs,
+                 int idleTimeoutMs = kHttpPostIdleTimeoutMs);
 
 // The pieces of a form-post address: the host runs from the end of the
 // scheme to the next "/", and a ":" inside it that is neither its first nor

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <memory>
 
 #include <QFile>
@@ -124,6 +125,17 @@ TEST_F(HttpPostUrlTest, FailureLeavesTheResponseUntouched) {
         EXPECT_FALSE(post(path, "", response));
         EXPECT_EQ(response, "left from before");
     }
+}
+
+TEST_F(HttpPostUrlTest, AServerThatGoesSilentFailsAfterTheIdleTimeOut) {
+    // Each 512-byte block comes only after 20 s of silence.
+    put("long.txt", QByteArray(600, 'a'));
+    QString response = "left from before";
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(HttpPostUrl(server_->url("/long.txt?slow=20000"), "", response, "ansi",
+                             kConnectTimeoutMs, 1000));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15));
+    EXPECT_EQ(response, "left from before");
 }
 
 TEST_F(HttpPostUrlTest, NoServerListeningIsFalse) {
