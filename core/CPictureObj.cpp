@@ -1,5 +1,6 @@
 #include "core/CPictureObj.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QFile>
@@ -55,4 +56,25 @@ QSize CPictureObj::GetSizeInPixels(int dpiX, int dpiY) const {
     const int himetricHeight = mulDiv(m_picture.height(), kHimetricPerInch, kPictureDpi);
     return QSize(mulDiv(himetricWidth, dpiX, kHimetricPerInch),
                  mulDiv(himetricHeight, dpiY, kHimetricPerInch));
+}
+
+bool CPictureObj::DrawAtOrigin(QPainter& painter) const {
+    return DrawAt(painter, 0, 0);
+}
+
+bool CPictureObj::DrawLeftPart(QPainter& painter, int x, int y, int width) const {
+    if (m_picture.isNull() || !painter.isActive()) {
+        return false;
+    }
+    if (width <= 0) {
+        return true;
+    }
+    const QSize size = GetSizeInPixels(*painter.device());
+    const int drawnWidth = std::min(width, size.width());
+    // The same share of the picture's own pixels as of the drawn ones.
+    const int sourceWidth =
+        size.width() > 0 ? mulDiv(drawnWidth, m_picture.width(), size.width()) : 0;
+    painter.drawImage(QRect(x, y, drawnWidth, size.height()), m_picture,
+                      QRect(0, 0, sourceWidth, m_picture.height()));
+    return true;
 }

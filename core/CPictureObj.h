@@ -25,6 +25,14 @@ public:
     bool Draw(QPainter& painter, int x, int y, int width, int height) const;
     // The whole picture at (x, y) at its size in pixels of the painter's device.
     bool DrawAt(QPainter& painter, int x, int y) const;
+    // DrawAt at (0, 0).
+    bool DrawAtOrigin(QPainter& painter) const;
+    // The leftmost `width` device pixels of the picture, at its full height,
+    // drawn at (x, y) at its size in pixels of the painter's device (a
+    // progress bar filled that far). A width beyond the picture draws the
+    // whole picture; a width of 0 or less draws nothing. False without a
+    // picture or without an active painter.
+    bool DrawLeftPart(QPainter& painter, int x, int y, int width) const;
     // The picture's size in pixels of a device of that many pixels per inch;
     // 0 x 0 without a picture.
     QSize GetSizeInPixels(const QPaintDevice& device) const;

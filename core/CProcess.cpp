@@ -1,12 +1,17 @@
 #include "core/CProcess.h"
 
+#include <fcntl.h>
+#include <mutex>
 #include <optional>
+#include <unistd.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "platform/Folders.h"
 #include "platform/SuiteProgramEnder.h"
+#include "platform/SuiteProgramProcesses.h"
 
 namespace {
 
@@ -51,6 +56,23 @@ bool endFirstSuiteProgramNamedLike(const QString& programName) {
     return false;
 }
 
+std::optional<platform::ChildId> childOfProgramFile(const QString& programFileName) {
+    for (platform::ChildId child : platform::ProcessLauncher::runningChildren()) {
+        if (QFileInfo(platform::ProcessLauncher::childProgram(child)).fileName() ==
+            programFileName) {
+            return child;
+        }
+    }
+    return std::nullopt;
+}
+
+std::mutex probeLock;
+CProcess::ElevationProbe elevationProbe;
+
+bool liesUnder(const QString& path, const QString& folder) {
+    return path == folder || path.startsWith(folder + u'/');
+}
+
 }  // namespace
 
 bool CProcess::Execute(const QString& commandLine) {
@@ -77,4 +99,46 @@ bool CProcess::Terminate(const QString& programName) {
 
 bool CProcess::Terminate(platform::ChildId child) {
     return platform::ProcessLauncher::endChild(child);
+}
+
+std::optional<qint64> CProcess::FindProcess(const QString& programFileName) {
+    if (programFileName.isEmpty()) {
+        return std::nullopt;
+    }
+    if (const std::optional<platform::ChildId> child = childOfProgramFile(programFileName)) {
+        return *child;
+    }
+    const QList<qint64> running = platform::SuiteProgramProcesses::find(programFileName);
+    if (running.isEmpty()) {
+        return std::nullopt;
+    }
+    return running.first();
+}
+
+bool CProcess::IsRunning(const QString& programFileName) {
+    return FindProcess(programFileName).has_value();
+}
+
+bool CProcess::IsElevated() {
+    ElevationProbe probe;
+    {
+        std::lock_guard guard(probeLock);
+        probe = elevationProbe;
+    }
+    return probe ? probe() : MayUpdateFolder(platform::Folders::programFolder());
+}
+
+void CProcess::SetElevationProbe(ElevationProbe probe) {
+    std::lock_guard guard(probeLock);
+    elevationProbe = std::move(probe);
+}
+
+bool CProcess::MayUpdateFolder(const QString& folder) {
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    if (canonical.isEmpty() || liesUnder(canonical, QStringLiteral("/usr")) ||
+        liesUnder(canonical, QStringLiteral("/opt"))) {
+        return false;
+    }
+    return ::faccessat(AT_FDCWD, QFile::encodeName(canonical).constData(), W_OK | X_OK,
+                       AT_EACCESS) == 0;
 }

@@ -5,7 +5,11 @@
 // process of this user whose executable is a program file in the suite's
 // program folder (platform::SuiteProgramEnder). A process of someone else, or
 // any other program that merely carries the name, is never ended.
-// Stateless; thread-safe as far as the process launcher is.
+// Stateless apart from the elevation probe that tests set (guarded by a
+// lock of its own); thread-safe as far as the process launcher is.
+
+#include <functional>
+#include <optional>
 
 #include <QString>
 
@@ -30,4 +34,26 @@ public:
     static bool Terminate(const QString& programName);
     // Ends the running child with that id; false when it is not one.
     static bool Terminate(platform::ChildId child);
+
+    // The process id of a running program whose program file is exactly
+    // programFileName (a plain file name, letter case counts): a child of
+    // this process started from a file of that name first, else the lowest
+    // id among this user's processes of that program file in the suite's
+    // program folder (platform::SuiteProgramProcesses). A file name that
+    // merely contains the name never matches, and this process is never
+    // found. nullopt for an empty name or when none runs.
+    [[nodiscard]] static std::optional<qint64> FindProcess(const QString& programFileName);
+    // False for an empty name; otherwise whether FindProcess finds one.
+    static bool IsRunning(const QString& programFileName);
+
+    // Whether this process has the rights to update the suite: it may write
+    // the program folder (with its effective ids) and that folder does not
+    // lie under /usr or /opt, where the updater never writes.
+    static bool IsElevated();
+    // Tests answer IsElevated() with a probe of their own (root may write
+    // anywhere); an empty probe restores the real check.
+    using ElevationProbe = std::function<bool()>;
+    static void SetElevationProbe(ElevationProbe probe);
+    // The real check for any folder.
+    static bool MayUpdateFolder(const QString& folder);
 };

@@ -63,7 +63,7 @@ public:
     // many more, with a pause after each.
     static constexpr int kMaxExtraQuitCommands = 10;
     static constexpr std::uint32_t kQuitPauseMs = 300;
-    static constexpr const char* kLauncherProgram = "Launcher";
+    static constexpr const char* kLauncherProgram = "launcher";
 
     // The settings file "Messenger.Config" in the data folder, seeded from
     // the program folder when missing, becomes the settings path of the

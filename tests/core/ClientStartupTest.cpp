@@ -326,7 +326,7 @@ TEST_F(LauncherRestartTest, ThePasswordTravelsOnlyThroughTheHandOver) {
 
     ASSERT_EQ(started_.size(), 1u);
     const platform::LaunchRequest& request = started_.front();
-    EXPECT_EQ(request.program, path("program/Launcher"));
+    EXPECT_EQ(request.program, path("program/launcher"));
     EXPECT_EQ(request.workingFolder, path("program/"));
     EXPECT_EQ(request.secrets, QStringList{QStringLiteral("s3cret pass")});
     for (const QString& argument : request.arguments)
