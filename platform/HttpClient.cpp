@@ -83,6 +83,9 @@ bool hasHeader(const QList<QByteArray>& headers, const QByteArray& name) {
 // What the callbacks of one transfer share with the calling thread (the only
 // thread that touches it: libcurl calls back on the thread that performs).
 struct Transfer {
+    CURL* curl = nullptr;
+    const HttpRequest* request = nullptr;
+    bool bodyStarted = false;
     const HttpClient::Sink* sink = nullptr;
     const std::atomic<bool>* cancel = nullptr;
     int idleTimeoutMs = 0;
@@ -99,6 +102,18 @@ size_t onBody(char* data, size_t size, size_t count, void* context) {
     transfer->sinceLastByte.restart();
     if (bytes == 0)
         return 0;
+    if (!transfer->bodyStarted) {
+        transfer->bodyStarted = true;
+        if (transfer->request->onBodyStart) {
+            long status = 0;
+            curl_easy_getinfo(transfer->curl, CURLINFO_RESPONSE_CODE, &status);
+            curl_off_t length = -1;
+            if (curl_easy_getinfo(transfer->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) !=
+                CURLE_OK)
+                length = -1;
+            transfer->request->onBodyStart(static_cast<int>(status), length);
+        }
+    }
     if (!(*transfer->sink)(data, static_cast<qsizetype>(bytes))) {
         transfer->stoppedBySink = true;
         return 0;  // less than offered: libcurl ends the transfer
@@ -173,6 +188,8 @@ HttpResult perform(const HttpRequest& request, const HttpClient::Sink& sink,
     CURL* curl = handle.get();
 
     Transfer transfer;
+    transfer.curl = curl;
+    transfer.request = &request;
     transfer.sink = &sink;
     transfer.cancel = cancel;
     transfer.idleTimeoutMs = request.idleTimeoutMs;

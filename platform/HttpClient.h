@@ -31,6 +31,10 @@ struct HttpRequest {
     bool noCache = false;         // "Cache-Control: no-cache" and "Pragma: no-cache"
     int connectTimeoutMs = 0;     // 0: libcurl's default
     int idleTimeoutMs = 0;        // give up when no byte arrives for this long; 0: none
+    // Called before the first byte of the final reply's body reaches the sink,
+    // with its status and announced length (-1 when none), so a download can
+    // show its progress; not called for an empty body.
+    std::function<void(int status, qint64 contentLength)> onBodyStart;
 };
 
 struct HttpResult {
