@@ -71,7 +71,8 @@ bool CLauncherApp::InitInstance(const QStringList& arguments) {
         return false;
     }
     m_overrideUrl.clear();
-    CExecuteAgent::Instance().SetArguments(CollectArguments(arguments, &m_overrideUrl));
+    CExecuteAgent& executor = m_options.executor ? *m_options.executor : CExecuteAgent::Instance();
+    executor.SetArguments(CollectArguments(arguments, &m_overrideUrl));
     if (!DecideRights(arguments))
         return false;
 

@@ -25,6 +25,8 @@
 #include "core/CDuplicationProcess.h"
 #include "launcher/CLauncherDlg.h"
 
+class CExecuteAgent;
+
 class CLauncherApp {
 public:
     static constexpr const char* kSettingsFileName = "Launcher.xml";
@@ -45,6 +47,9 @@ public:
         std::chrono::milliseconds otherGuardWait = kOtherGuardWait;
         // Whether this process may write the program folder; CProcess::IsElevated by default.
         std::function<bool()> isElevated;
+        // Gets Launcher's arguments; CExecuteAgent::Instance() when null. The
+        // progress window's context should hold the same agent.
+        CExecuteAgent* executor = nullptr;
         // The progress window's parts; CLauncherDlg::ProgramContext by default.
         std::function<CLauncherDlg::Context(bool elevationNeeded)> dialogContext;
     };
