@@ -1,9 +1,9 @@
 #include "launcher/CUpdateActionWebDownload.h"
 
 #include "core/CLogFile.h"
+#include "core/ClientStartup.h"
 #include "launcher/CExecuteAgent.h"
 #include "launcher/CFileVersionInfoAgent.h"
-#include "launcher/LauncherPrograms.h"
 #include "launcher/UpdateDownload.h"
 #include "launcher/UpdateRelativePath.h"
 #include "launcher/UpdateVersion.h"
@@ -11,6 +11,8 @@
 namespace {
 
 const QString kHistoryFile = QStringLiteral("History.txt");
+const QString kLauncherProgram = QLatin1String(ClientStartup::kLauncherProgram);
+const QString kUpsprigProgram = QLatin1String(CExecuteAgent::kUpsprigProgram);
 const QString kNewProgramSuffix = QStringLiteral(".new");
 
 QString InLauncherFolder(const QString& name) {
@@ -46,13 +48,12 @@ void CUpdateActionWebDownload::GenerateRelativeFileNameAndPath(const QString& ta
     relativeFilePath_ = NormalizeRelativePath(folder + fileName);
 
     const bool needed = CheckVersion(relativeFilePath_, version_);
-    if (relativeFilePath_.compare(InLauncherFolder(kLauncherProgramName), Qt::CaseInsensitive) ==
-            0 &&
+    if (relativeFilePath_.compare(InLauncherFolder(kLauncherProgram), Qt::CaseInsensitive) == 0 &&
         needed) {
         relativeFilePath_ += kNewProgramSuffix;
         launcherReplacement_ = true;
-    } else if (relativeFilePath_.compare(InLauncherFolder(kUpsprigProgramName),
-                                         Qt::CaseInsensitive) == 0 &&
+    } else if (relativeFilePath_.compare(InLauncherFolder(kUpsprigProgram), Qt::CaseInsensitive) ==
+                   0 &&
                needed) {
         upsprigUpdate_ = true;
     }
@@ -105,7 +106,7 @@ bool CUpdateActionWebDownload::run(int count, int index, platform::WindowHandle 
                                  [&] { PostProgress(window, count, index, 100, 100); }});
         // A new Launcher must stay a program like the one it replaces.
         const QString permissionsFrom =
-            launcherReplacement_ ? PathBelow(folder, kLauncherProgramName) : QString();
+            launcherReplacement_ ? PathBelow(folder, kLauncherProgram) : QString();
         downloaded = download.Download(url_, localPath, permissionsFrom);
     }
 

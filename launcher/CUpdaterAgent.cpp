@@ -8,7 +8,6 @@
 #include "launcher/CUpdateActionINI.h"
 #include "launcher/CUpdateActionWebDownload.h"
 #include "launcher/CWebPage.h"
-#include "launcher/LauncherPrograms.h"
 
 namespace {
 
@@ -32,12 +31,15 @@ void TrimEnd(QString& text, QStringView set) {
 }
 
 // The reply as its lines are read: the line ends and blanks around the whole
-// text removed (in the passes the server's replies need), then every CR.
+// text removed (in the passes the server's replies need), then every CR. A
+// TAB that ends the last line stays: it makes that line malformed, as it
+// makes any other line.
 QString NormalizeReply(QString reply) {
-    static constexpr QStringView kPasses[] = {u"\r\n", u" ", u"\n", u"\r", u"\t"};
-    for (QStringView set : kPasses)
+    static constexpr QStringView kLeadingPasses[] = {u"\r\n", u" ", u"\n", u"\r", u"\t"};
+    static constexpr QStringView kTrailingPasses[] = {u"\r\n", u" ", u"\n", u"\r"};
+    for (QStringView set : kLeadingPasses)
         TrimStart(reply, set);
-    for (QStringView set : kPasses)
+    for (QStringView set : kTrailingPasses)
         TrimEnd(reply, set);
     reply.remove(u'\r');
     return reply;
@@ -199,7 +201,7 @@ void CUpdaterAgent::ApplySelfUpdateRule() {
         actions_.clear();
         actions_.push_back(std::move(launcher));
         if (environment_.executeAgent) {
-            environment_.executeAgent->SetTarget(QLatin1String(kUpsprigProgramName));
+            environment_.executeAgent->SetTarget(QLatin1String(CExecuteAgent::kUpsprigProgram));
             environment_.executeAgent->SetVersion(version, false);
         }
     }

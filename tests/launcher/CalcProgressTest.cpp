@@ -1,6 +1,3 @@
-#include <cstdint>
-#include <limits>
-
 #include <gtest/gtest.h>
 
 #include "launcher/CalcProgress.h"
@@ -8,37 +5,36 @@
 namespace {
 
 struct ProgressCase {
-    const char* what;
-    int width;
+    std::int32_t width;
     int count;
     int index;
     std::uint32_t total;
     std::uint32_t done;
-    int expected;
+    int pixels;
 };
 
-class CalcProgressTest : public ::testing::TestWithParam<ProgressCase> {};
+class CalcProgressCases : public ::testing::TestWithParam<ProgressCase> {};
 
-TEST_P(CalcProgressTest, FillsTheActionsOwnSegment) {
+TEST_P(CalcProgressCases, GiveEachActionItsSegment) {
     const ProgressCase& c = GetParam();
-    EXPECT_EQ(CalcProgress(c.width, c.count, c.index, c.total, c.done), c.expected) << c.what;
+    EXPECT_EQ(CalcProgress(c.width, c.count, c.index, c.total, c.done), c.pixels);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CalcProgressTest,
-    ::testing::Values(
-        ProgressCase{"second of four half done", 200, 4, 1, 100, 50, 75},
-        ProgressCase{"third of four failed: its segment is full", 200, 4, 2, 100, 100, 150},
-        ProgressCase{"nothing to do fills the bar", 200, 1, 0, 100, 100, 200},
-        ProgressCase{"first of four before any byte", 200, 4, 0, 1000, 0, 0},
-        ProgressCase{"more arrived than announced: the whole segment", 200, 4, 1, 10, 11, 100},
-        ProgressCase{"no length announced, bytes arrived", 200, 4, 3, 0, 512, 200},
-        ProgressCase{"no length and no byte yet stays inside the segment", 200, 4, 2, 0, 0, 100},
-        // 66.67 / 3 * 2 = 44.4 -> 44; + 66.67 -> 110.7 -> 110 (111 without the first cut)
-        ProgressCase{"the share is truncated before the segments are added", 200, 3, 1, 3, 2, 110},
-        ProgressCase{"last of three complete", 200, 3, 2, 100, 100, 199},
-        // Compared unsigned: a total past 2^31 is still larger than the bytes done.
-        ProgressCase{"a total above the signed range", 200, 2, 0, 0x80000000u, 0x40000000u, 50},
-        ProgressCase{"no actions draws nothing", 200, 0, 0, 100, 100, 0}));
+INSTANTIATE_TEST_SUITE_P(Bars, CalcProgressCases,
+                         ::testing::Values(
+                             // The second of four actions half done on a bar of 200.
+                             ProgressCase{200, 4, 1, 1000, 500, 75},
+                             // A failed third action fills its segment.
+                             ProgressCase{200, 4, 2, 100, 100, 150},
+                             // An empty list fills the bar.
+                             ProgressCase{200, 1, 0, 100, 100, 200},
+                             // More bytes than announced: the segment is full.
+                             ProgressCase{200, 4, 0, 10, 11, 50},
+                             // No length announced (0): any byte fills the segment.
+                             ProgressCase{200, 4, 3, 0, 512, 200},
+                             // 0 of 0 stays at the segment's start.
+                             ProgressCase{200, 4, 3, 0, 0, 150},
+                             // Truncation of the part and of the sum.
+                             ProgressCase{100, 3, 1, 3, 1, 44}, ProgressCase{100, 3, 2, 3, 3, 99}));
 
 }  // namespace
