@@ -31,7 +31,10 @@ void CFileVersionInfoAgent::Load() {
     if (!file.open(QIODevice::ReadOnly))
         return;
     const QString text = platform::Cp949Codec::decode(file.readAll());
-    for (const QString& line : text.split(u'\n')) {
+    for (QString line : text.split(u'\n')) {
+        // The CR of a CR LF line end; any further CR belongs to the line.
+        if (line.endsWith(u'\r'))
+            line.chop(1);
         if (line.isEmpty())
             continue;
         QStringList fields;

@@ -101,4 +101,78 @@ TEST_F(CPictureObjTest, DrawsStretchedAndAtItsOwnSizeUpright) {
     EXPECT_EQ(target.pixelColor(30, 16), QColor(Qt::white));
 }
 
+QImage whiteTarget(QSize size, int dpi) {
+    QImage target(size, QImage::Format_RGB32);
+    target.setDotsPerMeterX(qRound(dpi / 0.0254));
+    target.setDotsPerMeterY(qRound(dpi / 0.0254));
+    target.fill(Qt::white);
+    return target;
+}
+
+TEST_F(CPictureObjTest, DrawsAtTheOriginAtItsOwnSize) {
+    CPictureObj picture;
+    ASSERT_TRUE(picture.LoadFromFile(writePicture("p.png", "PNG", QSize(10, 6))));
+    QImage target = whiteTarget(QSize(20, 10), 96);
+    {
+        QPainter painter(&target);
+        EXPECT_TRUE(picture.DrawAtOrigin(painter));
+    }
+    EXPECT_EQ(target.pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(target.pixelColor(9, 5), QColor(Qt::blue));
+    EXPECT_EQ(target.pixelColor(10, 0), QColor(Qt::white));
+    EXPECT_EQ(target.pixelColor(0, 6), QColor(Qt::white));
+}
+
+// A 20 x 4 picture, red on its left half, drawn from (2, 1) so far.
+TEST_F(CPictureObjTest, DrawsTheLeftPartOfThePicture) {
+    const struct {
+        int dpi;
+        int width;
+        int lastDrawnX;  // -1: nothing drawn
+        QColor lastColor;
+        int height;
+    } cases[] = {
+        {96, 5, 6, Qt::red, 4},      // a part of the red half
+        {96, 15, 16, Qt::blue, 4},   // into the blue half, unstretched
+        {96, 20, 21, Qt::blue, 4},   // the whole picture
+        {96, 35, 21, Qt::blue, 4},   // wider than the picture: the whole picture
+        {192, 30, 31, Qt::blue, 8},  // at twice the dpi: 30 of 40 device pixels
+        {192, 10, 11, Qt::red, 8},  {96, 0, -1, Qt::white, 4}, {96, -3, -1, Qt::white, 4},
+    };
+    CPictureObj picture;
+    ASSERT_TRUE(picture.LoadFromFile(writePicture("bar.png", "PNG", QSize(20, 4))));
+    for (const auto& c : cases) {
+        QImage target = whiteTarget(QSize(60, 12), c.dpi);
+        {
+            QPainter painter(&target);
+            EXPECT_TRUE(picture.DrawLeftPart(painter, 2, 1, c.width)) << c.width;
+        }
+        const std::string where = std::to_string(c.dpi) + " dpi, width " + std::to_string(c.width);
+        EXPECT_EQ(target.pixelColor(1, 1), QColor(Qt::white)) << where;
+        if (c.lastDrawnX < 0) {
+            EXPECT_EQ(target.pixelColor(2, 1), QColor(Qt::white)) << where;
+            continue;
+        }
+        EXPECT_EQ(target.pixelColor(2, 1), QColor(Qt::red)) << where;
+        EXPECT_EQ(target.pixelColor(c.lastDrawnX, 1), c.lastColor) << where;
+        EXPECT_EQ(target.pixelColor(c.lastDrawnX, c.height), c.lastColor) << where;
+        EXPECT_EQ(target.pixelColor(c.lastDrawnX + 1, 1), QColor(Qt::white)) << where;
+        EXPECT_EQ(target.pixelColor(2, c.height + 1), QColor(Qt::white)) << where;
+    }
+}
+
+TEST_F(CPictureObjTest, DrawLeftPartNeedsAPictureAndAPainter) {
+    QImage target = whiteTarget(QSize(8, 8), 96);
+    CPictureObj empty;
+    {
+        QPainter painter(&target);
+        EXPECT_FALSE(empty.DrawLeftPart(painter, 0, 0, 4));
+        EXPECT_FALSE(empty.DrawAtOrigin(painter));
+    }
+    CPictureObj picture;
+    ASSERT_TRUE(picture.LoadFromFile(writePicture("p.png", "PNG", QSize(4, 4))));
+    QPainter inactive;
+    EXPECT_FALSE(picture.DrawLeftPart(inactive, 0, 0, 4));
+}
+
 }  // namespace

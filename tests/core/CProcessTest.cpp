@@ -1,5 +1,7 @@
 #include <csignal>
+#include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -163,6 +165,99 @@ TEST(CProcess, TerminateRefusesAnEmptyName) {
     EXPECT_TRUE(CProcess::Terminate(ours.first()));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return !platform::ProcessLauncher::isChildRunning(ours.first()); }, kWaitMs));
+}
+
+// Only the exact program file of the suite's folder, or a child started from
+// a file of exactly that name, is found.
+TEST(CProcess, FindsOnlyTheExactProgramFileOfTheSuite) {
+    QTemporaryDir suite;
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(suite.isValid());
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString program = suite.filePath(QStringLiteral("tessaly_sleeper"));
+    const QString longer = suite.filePath(QStringLiteral("tessaly_sleeper_two"));
+    const QString copy = elsewhere.filePath(QStringLiteral("tessaly_idle"));
+    for (const QString& path : {program, longer, copy})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TESSALY_SLEEPER), path));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TESSALY_SLEEPER),
+                            suite.filePath(QStringLiteral("tessaly_idle"))));
+    const ScopedProgramFolder programFolder(suite.path());
+
+    // The suite's own tessaly_idle is not running, only a copy elsewhere.
+    testsupport::OutsideProcess other(copy, {copy});
+    testsupport::OutsideProcess running(longer, {program});
+    ASSERT_TRUE(other.running());
+    ASSERT_TRUE(running.running());
+    EXPECT_FALSE(CProcess::IsRunning(QStringLiteral("tessaly_idle")));
+    EXPECT_FALSE(CProcess::IsRunning(QStringLiteral("tessaly_sleeper")));
+    EXPECT_TRUE(CProcess::IsRunning(QStringLiteral("tessaly_sleeper_two")));
+    EXPECT_EQ(CProcess::FindProcess(QStringLiteral("tessaly_sleeper_two")), qint64(running.pid()));
+
+    testsupport::OutsideProcess exact(program, {program});
+    ASSERT_TRUE(exact.running());
+    EXPECT_EQ(CProcess::FindProcess(QStringLiteral("tessaly_sleeper")), qint64(exact.pid()));
+    for (const char* name : {"", "TESSALY_SLEEPER", "sleeper", "tessaly_sleepe", "tessaly_sleeper2",
+                             "../tessaly_sleeper", "tessaly_sleeper/"}) {
+        EXPECT_FALSE(CProcess::IsRunning(QString::fromLatin1(name))) << name;
+        EXPECT_EQ(CProcess::FindProcess(QString::fromLatin1(name)), std::nullopt) << name;
+    }
+}
+
+TEST(CProcess, FindsAChildByItsProgramFileName) {
+    ASSERT_TRUE(CProcess::Execute(QStringLiteral("sleep 30")));
+    const QList<platform::ChildId> ours = childrenNamed(QStringLiteral("sleep"));
+    ASSERT_EQ(ours.size(), 1);
+    EXPECT_EQ(CProcess::FindProcess(QStringLiteral("sleep")), ours.first());
+    EXPECT_TRUE(CProcess::IsRunning(QStringLiteral("sleep")));
+    EXPECT_FALSE(CProcess::IsRunning(QStringLiteral("slee")));
+    EXPECT_FALSE(CProcess::IsRunning(QStringLiteral("SLEEP")));
+    ASSERT_TRUE(CProcess::Terminate(ours.first()));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !platform::ProcessLauncher::isChildRunning(ours.first()); }, kWaitMs));
+    EXPECT_FALSE(CProcess::IsRunning(QStringLiteral("sleep")));
+}
+
+TEST(CProcess, MayUpdateOnlyAWritableFolderOutsideTheSystemFolders) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString readOnly = folder.filePath(QStringLiteral("read-only"));
+    ASSERT_TRUE(QDir().mkpath(readOnly));
+    ASSERT_TRUE(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner));
+    const QString linkToUsr = folder.filePath(QStringLiteral("usr-link"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/usr/bin"), linkToUsr));
+
+    EXPECT_TRUE(CProcess::MayUpdateFolder(folder.path()));
+    EXPECT_TRUE(CProcess::MayUpdateFolder(folder.path() + u'/'));
+    // Root may write anywhere, but never updates the system's folders.
+    EXPECT_EQ(CProcess::MayUpdateFolder(readOnly), ::geteuid() == 0);
+    for (const QString& system :
+         {QStringLiteral("/usr"), QStringLiteral("/usr/bin/"), QStringLiteral("/opt"), linkToUsr}) {
+        EXPECT_FALSE(CProcess::MayUpdateFolder(system)) << system.toStdString();
+    }
+    EXPECT_FALSE(CProcess::MayUpdateFolder(folder.filePath(QStringLiteral("missing"))));
+    EXPECT_FALSE(CProcess::MayUpdateFolder(QString()));
+    QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST(CProcess, IsElevatedAsksTheProgramFolderOrTheTestsProbe) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    {
+        const ScopedProgramFolder programFolder(folder.path());
+        EXPECT_TRUE(CProcess::IsElevated());
+    }
+    {
+        const ScopedProgramFolder programFolder(QStringLiteral("/usr/bin"));
+        EXPECT_FALSE(CProcess::IsElevated());
+        CProcess::SetElevationProbe([] { return true; });
+        EXPECT_TRUE(CProcess::IsElevated());
+        CProcess::SetElevationProbe(nullptr);
+        EXPECT_FALSE(CProcess::IsElevated());
+    }
+    CProcess::SetElevationProbe([] { return false; });
+    const ScopedProgramFolder programFolder(folder.path());
+    EXPECT_FALSE(CProcess::IsElevated());
+    CProcess::SetElevationProbe(nullptr);
 }
 
 }  // namespace
