@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,7 @@ namespace {
 using launchertest::LauncherSettings;
 using launchertest::LauncherTestFolder;
 using launchertest::ScriptedUpdateThread;
+using Script = ScriptedUpdateThread;
 using Step = ScriptedUpdateThread::Step;
 
 struct RegionCase {
@@ -54,10 +56,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RegionRectTest,
     ::testing::Values(
         RegionCase{"no offsets: the whole window", {300, 100}, 0, 0, 0, 0, QRect(0, 0, 300, 100)},
-        RegionCase{"negative x counts from the right", {300, 100}, -10, 0, 0, 0,
-                   QRect(290, 0, 10, 100)},
-        RegionCase{"negative y counts from the bottom", {300, 100}, 0, -30, 0, 0,
-                   QRect(0, 70, 300, 30)},
+        RegionCase{
+            "negative x counts from the right", {300, 100}, -10, 0, 0, 0, QRect(290, 0, 10, 100)},
+        RegionCase{
+            "negative y counts from the bottom", {300, 100}, 0, -30, 0, 0, QRect(0, 70, 300, 30)},
         RegionCase{"right and bottom inset", {300, 100}, 2, 3, 4, 5, QRect(2, 3, 294, 92)}));
 
 // The window with its parts over a folder of the test's own.
@@ -150,8 +152,8 @@ TEST_F(CLauncherDlgTest, ShowsTheProgressThatTheThreadReports) {
     settings.regionOffsetX = -10;
     prepare(settings);
     bool checked = false;
-    run({Step::Send(kUpdateActionCountMessage, 4), Step::Send(kUpdateProgressMessage, 75),
-         ScriptedUpdateThread::Check([&] {
+    run({Script::Send(kUpdateActionCountMessage, 4), Script::Send(kUpdateProgressMessage, 75),
+         Script::Check([&] {
              checked = true;
              ASSERT_TRUE(dialog->isVisible());
              EXPECT_EQ(dialog->windowTitle(), settings.appName);
@@ -176,14 +178,14 @@ TEST_F(CLauncherDlgTest, ShowsTheProgressThatTheThreadReports) {
              EXPECT_EQ(shown.pixelColor(settings.barLeft + 10, settings.barTop + 10),
                        launchertest::kBackgroundColour);
          }),
-         Step::Send(kUpdateProgressMessage, 150), ScriptedUpdateThread::Check([&] {
+         Script::Send(kUpdateProgressMessage, 150), Script::Check([&] {
              const QImage shown = dialog->grab().toImage();
              EXPECT_EQ(shown.pixelColor(settings.barLeft + 149, settings.barTop + 5),
                        launchertest::kBarColour);
              EXPECT_EQ(shown.pixelColor(settings.barLeft + 150, settings.barTop + 5),
                        launchertest::kBackgroundColour);
          }),
-         Step::Post(kUpdateDoneMessage)});
+         Script::Post(kUpdateDoneMessage)});
     EXPECT_TRUE(checked);
     EXPECT_EQ(threadRecord.starts, 1);
     EXPECT_EQ(threadRecord.window, dialog->GetSafeHwnd());
@@ -203,7 +205,7 @@ TEST_F(CLauncherDlgTest, IsDraggedByAnyPoint) {
     prepare();
     QPoint before;
     QPoint after;
-    run({ScriptedUpdateThread::Check([&] {
+    run({Script::Check([&] {
              before = dialog->pos();
              const QPoint grip(120, 30);
              QMouseEvent press(QEvent::MouseButtonPress, grip, dialog->mapToGlobal(grip),
@@ -218,31 +220,31 @@ TEST_F(CLauncherDlgTest, IsDraggedByAnyPoint) {
              QCoreApplication::sendEvent(dialog.get(), &release);
              after = dialog->pos();
          }),
-         Step::Post(kUpdateDoneMessage)});
+         Script::Post(kUpdateDoneMessage)});
     EXPECT_EQ(after - before, QPoint(25, 40));
 }
 
 TEST_F(CLauncherDlgTest, TheWindowSystemCannotCloseItWhileTheThreadWorks) {
     prepare();
     bool stillOpen = false;
-    run({ScriptedUpdateThread::Check([&] {
+    run({Script::Check([&] {
              dialog->close();
              QCoreApplication::processEvents();
              stillOpen = dialog->isVisible();
          }),
-         Step::Post(kUpdateDoneMessage)});
+         Script::Post(kUpdateDoneMessage)});
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(started.size(), 1u);
 }
 
 TEST_F(CLauncherDlgTest, AnUnreachableServerIsLoggedAndTheTargetStarts) {
     prepare();
-    run({Step::Post(kUpdateNoServerMessage)});
+    run({Script::Post(kUpdateNoServerMessage)});
     EXPECT_EQ(threadRecord.quits, 1);
     EXPECT_EQ(threadRecord.waits, 1);
-    EXPECT_TRUE(log().contains(QStringLiteral(
-        "CLauncherDlg::OnNotifyNoConnectUpdateServer() - 업데이트 서버로의 접속이 "
-        "실패하였습니다.")));
+    EXPECT_TRUE(log().contains(
+        QStringLiteral("CLauncherDlg::OnNotifyNoConnectUpdateServer() - 업데이트 서버로의 접속이 "
+                       "실패하였습니다.")));
     EXPECT_EQ(started.size(), 1u);
     // Nothing was counted: the registry is left alone.
     EXPECT_FALSE(QFileInfo::exists(registryFile()));
@@ -271,8 +273,9 @@ TEST_F(CLauncherDlgTest, AMissingPictureShowsTheErrorAndStartsNothing) {
     EXPECT_EQ(box.icon, platform::PromptIcon::Error);
     EXPECT_TRUE(box.text.startsWith(QStringLiteral("Launcher를 실행하는 중에")));
     const QString text = log();
-    EXPECT_TRUE(text.contains(QStringLiteral("CLauncherDlg::OnInitDialog() - Launcher image load "
-                                             "failed.(")));
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("CLauncherDlg::OnInitDialog() - Launcher image load "
+                                     "failed.(")));
     EXPECT_TRUE(text.contains(QStringLiteral("  ") + folder.file(QStringLiteral("back.png"))));
     EXPECT_TRUE(
         text.contains(QStringLiteral("  ") + folder.file(QStringLiteral("images/bar.png"))));
@@ -292,11 +295,11 @@ TEST_F(CLauncherDlgTest, AThreadThatCannotBeMadeStartsNothing) {
 // registry is not saved, since the elevated Launcher does the updates.
 TEST_F(CLauncherDlgTest, AnElevationHandOverSavesNothingAndStartsUpsprig) {
     prepare();
-    run({Step::Send(kUpdateActionCountMessage, 5), ScriptedUpdateThread::Check([&] {
+    run({Script::Send(kUpdateActionCountMessage, 5), Script::Check([&] {
              executor->SetVersion(QString(), true);
              executor->SetTarget(QString::fromLatin1(CExecuteAgent::kUpsprigProgram));
          }),
-         Step::Post(kUpdateDoneMessage)});
+         Script::Post(kUpdateDoneMessage)});
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0].program, folder.file(QStringLiteral("upsprig")));
     EXPECT_TRUE(started[0].arguments.contains(QStringLiteral("/RunMode:UAC")));
@@ -318,22 +321,24 @@ TEST_P(StartFailureTest, ReportsAFailedStartUnlessTheHandOverWasRefused) {
     prepare();
     startSucceeds = false;
     startDenied = c.denied;
-    run({ScriptedUpdateThread::Check([&] {
+    run({Script::Check([&] {
              if (c.handOver) {
                  executor->SetVersion(QString(), true);
                  executor->SetTarget(QString::fromLatin1(CExecuteAgent::kUpsprigProgram));
              }
          }),
-         Step::Post(kUpdateDoneMessage)});
-    EXPECT_TRUE(log().contains(QStringLiteral("CLauncherDlg::OnDestroy() - execute program failed.")))
+         Script::Post(kUpdateDoneMessage)});
+    EXPECT_TRUE(
+        log().contains(QStringLiteral("CLauncherDlg::OnDestroy() - execute program failed.")))
         << c.what;
     ASSERT_EQ(prompt.requests().size(), c.boxShown ? 1 : 0) << c.what;
     if (c.boxShown) {
         const QString target = c.handOver ? QStringLiteral("upsprig") : QStringLiteral("client.sh");
-        EXPECT_EQ(prompt.requests().constFirst().text,
-                  QStringLiteral("\"%1\" 를 실행하는 중에 오류가 발생하였습니다.\r\n\r\n해당 파일이 "
-                                 "존재하지 않거나 올바른 Win32 파일이 아닙니다.")
-                      .arg(target))
+        EXPECT_EQ(
+            prompt.requests().constFirst().text,
+            QStringLiteral("\"%1\" 를 실행하는 중에 오류가 발생하였습니다.\r\n\r\n해당 파일이 "
+                           "존재하지 않거나 올바른 Win32 파일이 아닙니다.")
+                .arg(target))
             << c.what;
         EXPECT_EQ(prompt.requests().constFirst().icon, platform::PromptIcon::Error);
     }
@@ -356,10 +361,12 @@ TEST_F(CLauncherDlgTest, OpensANewHistoryFileAfterTheUpdate) {
         QStringLiteral("download:http://127.0.0.1:9/files/History.txt\t.\t1.0.1\n")));
     ASSERT_TRUE(updater->IsHistoryPending());
     ASSERT_TRUE(folder.writeFile(QStringLiteral("History.txt"), "what is new\r\n"));
-    run({Step::Send(kUpdateActionCountMessage, 1), Step::Post(kUpdateDoneMessage)});
+    run({Script::Send(kUpdateActionCountMessage, 1), Script::Post(kUpdateDoneMessage)});
     const auto opened = folder.recording(QStringLiteral("opener.sh"));
     ASSERT_TRUE(opened);
-    EXPECT_EQ(opened->arguments, QStringList{folder.file(QStringLiteral("History.txt"))});
+    EXPECT_EQ(
+        opened->arguments,
+        QStringList{QUrl::fromLocalFile(folder.file(QStringLiteral("History.txt"))).toString()});
     EXPECT_EQ(started.size(), 1u);
 }
 
@@ -369,7 +376,7 @@ TEST_F(CLauncherDlgTest, APendingHistoryWithoutTheFileOpensNothing) {
     platform::DesktopOpener::setOpenerProgram(folder.file(QStringLiteral("opener.sh")));
     ASSERT_TRUE(updater->LoadFromReply(
         QStringLiteral("download:http://127.0.0.1:9/files/History.txt\t.\t1.0.1\n")));
-    run({Step::Send(kUpdateActionCountMessage, 1), Step::Post(kUpdateDoneMessage)});
+    run({Script::Send(kUpdateActionCountMessage, 1), Script::Post(kUpdateDoneMessage)});
     EXPECT_FALSE(folder.recording(QStringLiteral("opener.sh"), 500));
     EXPECT_EQ(started.size(), 1u);
 }

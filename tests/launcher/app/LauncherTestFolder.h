@@ -133,8 +133,7 @@ public:
         const QString target = file(QDir::fromNativeSeparators(name).replace(u'\\', u'/'));
         QDir().mkpath(QFileInfo(target).path());
         QFile f(target);
-        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-               f.write(bytes) == bytes.size();
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
     }
     QByteArray readFile(const QString& name) const {
         QFile f(file(name));
@@ -160,8 +159,8 @@ public:
         recorded.arguments = text.split(u'\n');
         if (!recorded.arguments.isEmpty() && recorded.arguments.constLast().isEmpty())
             recorded.arguments.removeLast();
-        recorded.secrets = platform::SecretHandOver::decode(
-            readFile(name + QStringLiteral(".record.secrets")));
+        recorded.secrets =
+            platform::SecretHandOver::decode(readFile(name + QStringLiteral(".record.secrets")));
         return recorded;
     }
 

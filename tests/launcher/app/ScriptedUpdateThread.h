@@ -55,9 +55,8 @@ public:
         : steps_(std::move(steps)), record_(record), registration_(registerProbe()) {}
     ~ScriptedUpdateThread() override {
         if (worker_.joinable())
-            platform::test::joinFinished(worker_, platform::test::pollUntil([this] {
-                                             return finished_.load();
-                                         }));
+            platform::test::joinFinished(
+                worker_, platform::test::pollUntil([this] { return finished_.load(); }));
     }
 
     bool Start(platform::WindowHandle window, const QString& overrideUrl) override {
@@ -101,15 +100,15 @@ private:
         for (std::size_t i = 0; i < steps_.size(); ++i) {
             const Step& step = steps_[i];
             switch (step.kind) {
-            case Step::Kind::Send:
-                platform::sendMessage(window, step.message, 0, step.lParam);
-                break;
-            case Step::Kind::Post:
-                platform::postMessage(window, step.message, 0, step.lParam);
-                break;
-            case Step::Kind::Check:
-                platform::sendMessage(registration_.handle(), kRunCheck, i, 0);
-                break;
+                case Step::Kind::Send:
+                    platform::sendMessage(window, step.message, 0, step.lParam);
+                    break;
+                case Step::Kind::Post:
+                    platform::postMessage(window, step.message, 0, step.lParam);
+                    break;
+                case Step::Kind::Check:
+                    platform::sendMessage(registration_.handle(), kRunCheck, i, 0);
+                    break;
             }
         }
         finished_ = true;
