@@ -150,6 +150,11 @@ HeaderList buildHeaders(const HttpRequest& request) {
         if (curl_slist* longer = curl_slist_append(list, header.constData()))
             list = longer;
     };
+    // libcurl would move a caller's Host header to the top of the request.
+    // Its own one switched off first, the caller's goes out in its place in
+    // the order; after a redirect to another host libcurl writes its own again.
+    if (hasHeader(request.headers, "Host"))
+        append("Host:");
     for (const QByteArray& header : request.headers)
         append(header);
     if (request.noCache && !hasHeader(request.headers, "Cache-Control"))
