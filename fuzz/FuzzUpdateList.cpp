@@ -26,7 +26,9 @@ void check(bool condition) {
 const QString kClient = QStringLiteral("tessaly");
 
 struct Installation {
-    Installation() : registry(folder.path() + QStringLiteral("/")) {
+    Installation()
+        : registry(folder.path() + QStringLiteral("/")),
+          execute(kClient, folder.path() + QStringLiteral("/")) {
         environment.launcherFolder = folder.path() + QStringLiteral("/");
         environment.dataFolder = environment.launcherFolder;
         environment.registry = &registry;

@@ -104,9 +104,11 @@ bool CUpdateActionWebDownload::run(int count, int index, platform::WindowHandle 
                                      PostProgress(window, count, index, total, done);
                                  },
                                  [&] { PostProgress(window, count, index, 100, 100); }});
-        // A new Launcher must stay a program like the one it replaces.
-        const QString permissionsFrom =
-            launcherReplacement_ ? PathBelow(folder, kLauncherProgram) : QString();
+        // A new Launcher or Upsprig arrives as a new file; it must be a
+        // program like the Launcher that runs now.
+        const QString permissionsFrom = launcherReplacement_ || upsprigUpdate_
+                                            ? PathBelow(folder, kLauncherProgram)
+                                            : QString();
         downloaded = download.Download(url_, localPath, permissionsFrom);
     }
 

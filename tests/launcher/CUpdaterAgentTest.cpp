@@ -128,6 +128,10 @@ TEST_F(UpdaterAgentTest, ANewLauncherLeavesOnlyItselfAndThenUpsprig) {
     ASSERT_TRUE(registry->SetFileVersion(".\\upsprig", "1.0.4"));
     Serve(QStringLiteral("launcher"), "new launcher");
     Serve(QStringLiteral("upsprig"), "new upsprig");
+    ASSERT_TRUE(ziptest::WriteFile(program + "launcher", "running launcher"));
+    ASSERT_TRUE(QFile::setPermissions(program + "launcher",
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                          QFile::ReadUser | QFile::WriteUser | QFile::ExeUser));
 
     ASSERT_TRUE(Agent().LoadFromReply(lines.join(u'\n')));
     EXPECT_EQ(Agent().GetActionCount(), 2);
@@ -137,6 +141,10 @@ TEST_F(UpdaterAgentTest, ANewLauncherLeavesOnlyItselfAndThenUpsprig) {
     EXPECT_EQ(Fetched(), (QStringList{"/launcher", "/upsprig"}));
     EXPECT_EQ(Read(QStringLiteral("launcher.new")), "new launcher");
     EXPECT_EQ(Read(QStringLiteral("upsprig")), "new upsprig");
+    EXPECT_EQ(Read(QStringLiteral("launcher")), "running launcher");
+    // Both arrive as programs.
+    EXPECT_TRUE(QFileInfo(program + "launcher.new").isExecutable());
+    EXPECT_TRUE(QFileInfo(program + "upsprig").isExecutable());
     EXPECT_EQ(Recorded(".\\launcher"), "1.0.4");
     EXPECT_EQ(Recorded(".\\upsprig"), "1.0.5");
 }
