@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <memory>
+#include <ostream>
 #include <thread>
 #include <vector>
 
@@ -47,6 +48,10 @@ struct CollectCase {
     QStringList collected;
     QString overrideUrl;
 };
+
+void PrintTo(const CollectCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class CollectArgumentsTest : public ::testing::TestWithParam<CollectCase> {};
 
@@ -296,6 +301,10 @@ struct RightsCase {
     bool refused;
     bool elevationNeeded;
 };
+
+void PrintTo(const RightsCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class RightsTest : public CLauncherAppTest, public ::testing::WithParamInterface<RightsCase> {};
 

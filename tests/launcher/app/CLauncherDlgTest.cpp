@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 #include <QBitmap>
@@ -42,6 +43,10 @@ struct RegionCase {
     int offsetX, offsetY, offsetX2, offsetY2;
     QRect expected;
 };
+
+void PrintTo(const RegionCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class RegionRectTest : public ::testing::TestWithParam<RegionCase> {};
 
@@ -313,6 +318,10 @@ struct StartFailureCase {
     bool boxShown;
 };
 
+void PrintTo(const StartFailureCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class StartFailureTest : public CLauncherDlgTest,
                          public ::testing::WithParamInterface<StartFailureCase> {};
 
@@ -379,6 +388,29 @@ TEST_F(CLauncherDlgTest, APendingHistoryWithoutTheFileOpensNothing) {
     run({Script::Send(kUpdateActionCountMessage, 1), Script::Post(kUpdateDoneMessage)});
     EXPECT_FALSE(folder.recording(QStringLiteral("opener.sh"), 500));
     EXPECT_EQ(started.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The settings and pictures built beside the programs describe a window the
+// program can show: the background fills it and the bar picture is as long
+// as the bar.
+TEST(ShippedLauncherSettings, DescribeTheDefaultWindow) {
+    const QString programFolder = QFileInfo(QStringLiteral(LAUNCHER_PROGRAM)).path() + u'/';
+    CLauncherInfoXML shipped;
+    ASSERT_TRUE(shipped.Load(programFolder + QStringLiteral("Launcher.xml")));
+    EXPECT_EQ(shipped.GetExecuteFile(), QStringLiteral("tessaly"));
+    CPictureObj background;
+    CPictureObj bar;
+    ASSERT_TRUE(background.LoadFromFile(programFolder + shipped.GetBackgroundFile()));
+    ASSERT_TRUE(bar.LoadFromFile(programFolder + shipped.GetProgressFile()));
+    EXPECT_EQ(background.GetSizeInPixels(96, 96), shipped.GetSize());
+    EXPECT_EQ(bar.GetSizeInPixels(96, 96).width(), shipped.GetProgressWidth());
+    const QPoint barAt = shipped.GetProgressPosition();
+    EXPECT_LE(barAt.x() + shipped.GetProgressWidth(), shipped.GetSize().width());
+    EXPECT_LE(barAt.y() + bar.GetSizeInPixels(96, 96).height(), shipped.GetSize().height());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -232,6 +233,10 @@ struct TargetWaitCase {
     int checksWhileRunning;  // how many checks find the target still running
     std::size_t pauses;      // pauses of 10 ms before the actions run
 };
+
+void PrintTo(const TargetWaitCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class TargetWaitTest : public CUpdateActionThreadTest,
                        public ::testing::WithParamInterface<TargetWaitCase> {};

@@ -3,6 +3,7 @@
 // the start of Launcher with the arguments it was handed.
 
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include <QFile>
@@ -222,6 +223,10 @@ struct RestartCase {
     QStringList secrets;
 };
 
+void PrintTo(const RestartCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class RestartModeTest : public CUpsprigTest, public ::testing::WithParamInterface<RestartCase> {};
 
 TEST_P(RestartModeTest, StartsLauncherAgainInTheElevatedRunMode) {
@@ -256,6 +261,10 @@ struct WaitCase {
     int runningChecks;               // checks that find the old Launcher still running
     std::size_t pauses;
 };
+
+void PrintTo(const WaitCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class WaitTest : public CUpsprigTest, public ::testing::WithParamInterface<WaitCase> {};
 
