@@ -83,7 +83,7 @@ QRect CLauncherDlg::RegionRect(const QSize& size, int offsetX, int offsetY, int 
 
 void CLauncherDlg::DoModal() {
     OnInitDialog();
-    if (!m_closing)
+    if (!m_runEnded)
         m_modalLoop.exec();
     hide();
     OnDestroy();
@@ -216,7 +216,7 @@ void CLauncherDlg::OnNotifyNoConnectUpdateServer() {
 }
 
 void CLauncherDlg::EndModalRun() {
-    m_closing = true;
+    m_runEnded = true;
     m_modalLoop.quit();
 }
 

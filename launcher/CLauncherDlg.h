@@ -116,7 +116,7 @@ private:
     CPictureObj m_background;
     CPictureObj m_progressPicture;
     std::unique_ptr<UpdateThread> m_thread;
-    bool m_closing = false;
+    bool m_runEnded = false;
     QEventLoop m_modalLoop;
     std::optional<QPoint> m_dragOffset;
     // Declared last: unregisters before the members above are gone.
