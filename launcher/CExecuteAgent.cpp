@@ -77,53 +77,58 @@ CExecuteAgent::CExecuteAgent(const QString& executeFile, const QString& programF
                              Starter starter)
     : executeFile_(executeFile),
       programFolder_(folderWithSlash(programFolder)),
-      starter_(std::move(starter)),
-      target_(executeFile) {}
+      starter_(std::move(starter)) {
+    choice_.target = executeFile;
+}
 
 void CExecuteAgent::SetTarget(const QString& fileName) {
     std::lock_guard guard(lock_);
-    target_ = fileName;
+    choice_.target = fileName;
 }
 
 QString CExecuteAgent::GetTarget() const {
-    std::lock_guard guard(lock_);
-    return target_;
+    return CurrentChoice().target;
 }
 
 void CExecuteAgent::SetVersion(const QString& version, bool elevationHandOver) {
     std::lock_guard guard(lock_);
-    version_ = version;
-    elevationHandOver_ = elevationHandOver;
+    choice_.version = version;
+    choice_.elevationHandOver = elevationHandOver;
 }
 
 QString CExecuteAgent::GetVersion() const {
-    std::lock_guard guard(lock_);
-    return version_;
+    return CurrentChoice().version;
 }
 
 bool CExecuteAgent::IsElevationHandOver() const {
-    std::lock_guard guard(lock_);
-    return elevationHandOver_;
+    return CurrentChoice().elevationHandOver;
 }
 
 void CExecuteAgent::SetArguments(const QStringList& tokens) {
     std::lock_guard guard(lock_);
-    arguments_ = tokens;
+    choice_.arguments = tokens;
 }
 
 QStringList CExecuteAgent::GetArguments() const {
+    return CurrentChoice().arguments;
+}
+
+CExecuteAgent::Choice CExecuteAgent::CurrentChoice() const {
     std::lock_guard guard(lock_);
-    return arguments_;
+    return choice_;
 }
 
 platform::LaunchRequest CExecuteAgent::BuildRequest() const {
-    std::lock_guard guard(lock_);
+    return RequestFor(CurrentChoice());
+}
+
+platform::LaunchRequest CExecuteAgent::RequestFor(const Choice& choice) const {
     platform::LaunchRequest request;
-    request.program = programFolder_ + platform::Folders::toNativeSeparators(target_);
+    request.program = programFolder_ + platform::Folders::toNativeSeparators(choice.target);
     request.workingFolder = programFolder_;
-    if (!elevationHandOver_ && target_ == executeFile_) {
+    if (!choice.elevationHandOver && choice.target == executeFile_) {
         const QString prefix = QLatin1String(kArgumentPrefix);
-        for (const QString& token : arguments_) {
+        for (const QString& token : choice.arguments) {
             if (token.startsWith(prefix)) {
                 request.arguments.append(
                     prefix + platform::SecretHandOver::placeholder(request.secrets.size()));
@@ -134,31 +139,30 @@ platform::LaunchRequest CExecuteAgent::BuildRequest() const {
         }
         return request;
     }
-    if (elevationHandOver_)
+    if (choice.elevationHandOver)
         request.arguments.append(switchText(kRunModeKey, QLatin1String(kRunModeUac)));
-    else if (!version_.isEmpty())
-        request.arguments.append(switchText(kVersionKey, version_));
+    else if (!choice.version.isEmpty())
+        request.arguments.append(switchText(kVersionKey, choice.version));
     request.arguments.append(switchText(kArgumentKey, platform::SecretHandOver::placeholder(0)));
-    request.secrets.append(JoinArguments(arguments_));
+    request.secrets.append(JoinArguments(choice.arguments));
     return request;
 }
 
 bool CExecuteAgent::Execute(bool& accessDenied) {
     accessDenied = false;
-    const platform::LaunchRequest request = BuildRequest();
-    const bool handOver = IsElevationHandOver();
-    const QString version = GetVersion();
-    log(QStringLiteral("CExecuteAgent::Execute() - ExecuteFileName(%1)").arg(GetTarget()));
+    const Choice choice = CurrentChoice();
+    log(QStringLiteral("CExecuteAgent::Execute() - ExecuteFileName(%1)").arg(choice.target));
+    const platform::LaunchRequest request = RequestFor(choice);
     const StartOutcome outcome = starter_(request);
     if (outcome.started)
         return true;
-    if (handOver) {
+    if (choice.elevationHandOver) {
         accessDenied = outcome.accessDenied;
         return false;
     }
-    const QString versionArgument = version.isEmpty() || GetTarget() == executeFile_
+    const QString versionArgument = choice.version.isEmpty() || choice.target == executeFile_
                                         ? QString()
-                                        : switchText(kVersionKey, version);
+                                        : switchText(kVersionKey, choice.version);
     log(QStringLiteral("CExecuteAgent::Execute() - ExecuteFileFullPath(%1), FileVersionArg(%2)")
             .arg(request.program, versionArgument));
     return false;

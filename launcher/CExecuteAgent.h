@@ -45,7 +45,9 @@ public:
     static StartOutcome StartProcess(const platform::LaunchRequest& request);
 
     // The process-wide agent: the execute file of CLauncherInfoXML::Instance()
-    // in CUtil::GetModuleFolder(), started by StartProcess.
+    // in CUtil::GetModuleFolder(), started by StartProcess. The execute file
+    // is taken at the first call, so that call comes after the description
+    // was loaded.
     static CExecuteAgent& Instance();
 
     // An agent of its own: `executeFile` is the installation's program to
@@ -81,13 +83,19 @@ public:
     static QStringList SplitArguments(const QString& text);
 
 private:
+    struct Choice {
+        QString target;
+        QString version;
+        QStringList arguments;
+        bool elevationHandOver = false;
+    };
+    Choice CurrentChoice() const;
+    platform::LaunchRequest RequestFor(const Choice& choice) const;
+
     const QString executeFile_;
     const QString programFolder_;
     const Starter starter_;
 
     mutable std::mutex lock_;
-    QString target_;
-    QString version_;
-    QStringList arguments_;
-    bool elevationHandOver_ = false;
+    Choice choice_;
 };

@@ -1,5 +1,6 @@
 #pragma once
-// Ends a program of the suite that this process did not start: the updater
+// Ends a program of the suite that this process did not start (found by
+// SuiteProgramProcesses, whose checks it repeats at signal time): the updater
 // ends a running Launcher, the client ends the sibling programs that the user
 // or another program started.
 //
