@@ -47,14 +47,17 @@ void CUpdateActionWebDownload::GenerateRelativeFileNameAndPath(const QString& ta
         folder += u'\\';
     relativeFilePath_ = NormalizeRelativePath(folder + fileName);
 
+    // The list names the programs in any letter case; here the file system
+    // tells case apart, so the download takes the program file's own name.
     const bool needed = CheckVersion(relativeFilePath_, version_);
-    if (relativeFilePath_.compare(InLauncherFolder(kLauncherProgram), Qt::CaseInsensitive) == 0 &&
-        needed) {
-        relativeFilePath_ += kNewProgramSuffix;
+    auto names = [this](const QString& program) {
+        return relativeFilePath_.compare(InLauncherFolder(program), Qt::CaseInsensitive) == 0;
+    };
+    if (needed && names(kLauncherProgram)) {
+        relativeFilePath_ = InLauncherFolder(kLauncherProgram) + kNewProgramSuffix;
         launcherReplacement_ = true;
-    } else if (relativeFilePath_.compare(InLauncherFolder(kUpsprigProgram), Qt::CaseInsensitive) ==
-                   0 &&
-               needed) {
+    } else if (needed && names(kUpsprigProgram)) {
+        relativeFilePath_ = InLauncherFolder(kUpsprigProgram);
         upsprigUpdate_ = true;
     }
 }

@@ -7,9 +7,10 @@
 //
 // Text mode (targets ending in "xml", "txt" or "ini"): the reply is read line
 // by line; a line that begins with the marker fails the download, every other
-// line is written with CR LF. Block mode (anything else): blocks of at most
-// kBlockBytes; the marker is looked for in the text of the stream up to a NUL,
-// across block ends too.
+// line is written with CR LF. Block mode (anything else): blocks of
+// kBlockBytes (the last one shorter); the marker is looked for in the text of
+// each block, which ends at its first NUL and continues the text the block
+// before it left after its last NUL, so a marker across a block end is found.
 //
 // Runs on the update thread; one object per download.
 
