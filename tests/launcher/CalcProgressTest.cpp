@@ -35,6 +35,13 @@ INSTANTIATE_TEST_SUITE_P(Bars, CalcProgressCases,
                              // 0 of 0 stays at the segment's start.
                              ProgressCase{200, 4, 3, 0, 0, 150},
                              // Truncation of the part and of the sum.
-                             ProgressCase{100, 3, 1, 3, 1, 44}, ProgressCase{100, 3, 2, 3, 3, 99}));
+                             ProgressCase{100, 3, 1, 3, 1, 44}, ProgressCase{100, 3, 2, 3, 3, 99},
+                             // 66.67 / 3 * 2 = 44.4 -> 44, + 66.67 -> 110 (111 if the part
+                             // were not truncated first).
+                             ProgressCase{200, 3, 1, 3, 2, 110},
+                             // Compared unsigned: a total past 2^31 is still the larger.
+                             ProgressCase{200, 2, 0, 0x80000000u, 0x40000000u, 50},
+                             // No actions: nothing to fill.
+                             ProgressCase{200, 0, 0, 100, 100, 0}));
 
 }  // namespace
