@@ -11,6 +11,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "platform/HttpClient.h"
+
 // `url`: "http://" or "https://" (any letter case), the host, an optional ":"
 // and port (else 80, or 443 for https), the path, an optional "?" and query.
 // The body is the query, "&" and `formData` (see HttpPostBody). On status 200
@@ -18,12 +20,10 @@
 // otherwise it is left as it was. The answer may come compressed; it is
 // decoded. `encode` is taken for the callers' sake and changes nothing.
 // A server that goes silent fails the exchange after `idleTimeoutMs` without
-// a byte, so no caller waits for ever (the internet service of the Windows
-// clients gives up after its receive time-out too).
-constexpr int kHttpPostIdleTimeoutMs = 60000;
+// a byte.
 bool HttpPostUrl(const QString& url, const QString& formData, QString& response,
                  const QString& encode, int connectTimeoutMs,
-                 int idleTimeoutMs = kHttpPostIdleTimeoutMs);
+                 int idleTimeoutMs = platform::kSilentServerTimeoutMs);
 
 // The pieces of a form-post address: the host runs from the end of the
 // scheme to the next "/", and a ":" inside it that is neither its first nor

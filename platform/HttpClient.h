@@ -21,6 +21,12 @@
 
 namespace platform {
 
+// How long the suite's requests wait for the next byte of an answer before
+// they give up, so a server that goes silent never holds a window or an
+// update for ever (the internet service of the Windows clients gives up
+// after its receive time-out too).
+constexpr int kSilentServerTimeoutMs = 60000;
+
 struct HttpRequest {
     enum class Method { Get, Post };
     Method method = Method::Get;

@@ -91,8 +91,9 @@ protected:
 
     void writeLaunchers(bool withNew = true) {
         ASSERT_TRUE(folder.writeFile(QStringLiteral("launcher"), kOldLauncher));
-        if (withNew)
+        if (withNew) {
             ASSERT_TRUE(folder.writeFile(QStringLiteral("launcher.new"), kNewLauncher));
+        }
     }
 
     QString guardFolder() const { return folder.file(QStringLiteral("run")); }
