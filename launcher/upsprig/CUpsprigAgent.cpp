@@ -15,6 +15,7 @@
 #include "launcher/CExecuteAgent.h"
 #include "launcher/CFileVersionInfo.h"
 #include "launcher/CFileVersionInfoAgent.h"
+#include "platform/SuiteProgramEnder.h"
 
 namespace {
 
@@ -50,7 +51,10 @@ CUpsprigAgent::CUpsprigAgent(Parts parts) : m_parts(std::move(parts)) {
     if (!m_parts.isRunning)
         m_parts.isRunning = [](const QString& program) { return CProcess::IsRunning(program); };
     if (!m_parts.terminate)
-        m_parts.terminate = [](const QString& program) { return CProcess::Terminate(program); };
+        m_parts.terminate = [](const QString& program) {
+            return platform::SuiteProgramEnder::end(program,
+                                                    platform::SuiteProgramEnder::Instances::First) > 0;
+        };
     if (!m_parts.start)
         m_parts.start = &platform::ProcessLauncher::start;
     if (!m_parts.sleep)

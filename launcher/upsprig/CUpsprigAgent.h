@@ -44,7 +44,9 @@ public:
         CFileVersionInfoAgent* registry = nullptr;
         // Whether a program file of the suite runs (CProcess::IsRunning).
         std::function<bool(const QString&)> isRunning;
-        // Ends a running program file of the suite (CProcess::Terminate).
+        // Ends the running program of that exact file name in the suite's
+        // program folder, never one whose name merely contains it
+        // (platform::SuiteProgramEnder).
         std::function<bool(const QString&)> terminate;
         // Starts a program (ProcessLauncher::start).
         std::function<std::optional<platform::ChildId>(const platform::LaunchRequest&)> start;
