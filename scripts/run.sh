@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
-# Builds the suite (Release) and runs its main job: the messenger client
-# `tessaly` logged in automatically as kimmj to a local messenger server that
-# serves the sample organisation.
+# Builds the suite (Release) and runs its main job: Launcher brings a fresh
+# installation up to date from a local update server, then starts the
+# messenger client `tessaly`, which logs in automatically as kimmj to a local
+# messenger server that serves the sample organisation.
 #
-# The client runs from a program folder of its own (a copy of the program and
-# its skins), so its settings, log and data are fresh for each run. The
-# password travels as Launcher hands it over: through an inherited pipe on
-# descriptor 3 named by TESSALY_SECRETS_FD, never on the command line.
+# The suite runs from a program folder of its own (a copy of the programs,
+# skins and Launcher's settings), so its settings, logs and data are fresh
+# for each run. The update list brings a notice file, a zip of sounds and the
+# messenger server's port into "Messenger.Config": without the update the
+# client could not log in. The password travels as the suite hands it over:
+# through an inherited pipe on descriptor 3 named by TESSALY_SECRETS_FD,
+# never on a command line.
 #
-# With a DISPLAY the client shows on it and the job waits until the user
-# quits the client. Without one the client runs on a virtual X server
-# (Xvfb); the job prints the steps of the login from the client's log, saves
-# a picture of the screen with the main view, ends the client with SIGTERM
-# (it logs out and exits) and checks that it exited with 0.
+# With a DISPLAY the programs show on it and the job waits until the user
+# quits the client. Without one they run on a virtual X server (Xvfb); the
+# job prints what Launcher did and the steps of the login from the logs,
+# saves a picture of the screen with the main view, ends the client with
+# SIGTERM (it logs out and exits) and checks its log's end.
 #
 #   MAIN_JOB_SCREENSHOT   where the picture goes (default: $BUILD_DIR/main-job.png)
 #   MAIN_JOB_WAIT_SECONDS how long each step may take (default 60)
@@ -23,10 +27,13 @@ bash scripts/install-deps.sh
 
 export BUILD_DIR=${BUILD_DIR:-build-release}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build "$BUILD_DIR" -j "$(nproc)" --target tessaly tessaly_messenger_server_program
+cmake --build "$BUILD_DIR" -j "$(nproc)" --target tessaly launcher upsprig \
+  tessaly_messenger_server_program
 
 server_bin="$BUILD_DIR/tests/servers/messenger/tessaly_messenger_server"
 client_bin="$BUILD_DIR/client/app/tessaly"
+program_build_folder=$(dirname "$client_bin")
+web_double=tests/servers/web/web_double.py
 organisation=tests/servers/messenger/sample-organisation.tsv
 screenshot=${MAIN_JOB_SCREENSHOT:-$(realpath "$BUILD_DIR")/main-job.png}
 wait_seconds=${MAIN_JOB_WAIT_SECONDS:-60}
@@ -37,11 +44,15 @@ placeholder=$'\x1f{5E0C7B1A-3D92-4F6B-8A17-C24D9E61B0F3}:0\x1e'
 
 work=$(mktemp -d)
 server_pid=""
+web_pid=""
+launcher_pid=""
 client_pid=""
 xvfb_pid=""
 cleanup() {
+  [ -n "$launcher_pid" ] && kill "$launcher_pid" 2>/dev/null || true
   [ -n "$client_pid" ] && kill "$client_pid" 2>/dev/null || true
   [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
+  [ -n "$web_pid" ] && kill "$web_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -64,21 +75,47 @@ wait_for() {
 }
 
 # --- the local messenger server ---------------------------------------------
-"$server_bin" --port 0 --organisation "$organisation" >"$work/server.out" 2>&1 &
+"$server_bin" --port 0 --organisation "$organisation" --report-logins >"$work/server.out" 2>&1 &
 server_pid=$!
 port_known() { grep -q '^listening ' "$work/server.out"; }
 wait_for "the local messenger server's start" port_known
 port=$(awk '/^listening /{print $2}' "$work/server.out")
 echo "run: local messenger server with the sample organisation on port $port"
 
+# --- the local update server --------------------------------------------------
+web_root="$work/web"
+mkdir -p "$web_root/update" "$web_root/files/sounds"
+printf '메신저 업데이트 안내\n새 소리 파일이 설치되었습니다.\n' >"$web_root/files/notice.txt"
+printf 'ring\n' >"$web_root/files/sounds/ring.txt"
+printf 'knock\n' >"$web_root/files/sounds/knock.txt"
+(cd "$web_root/files/sounds" && zip -q ../sounds.zip ring.txt knock.txt)
+python3 "$web_double" --root "$web_root" --port-file "$work/web.port" \
+  >"$work/web.out" 2>&1 &
+web_pid=$!
+web_port_known() { [ -s "$work/web.port" ]; }
+wait_for "the local update server's start" web_port_known
+web="http://127.0.0.1:$(cat "$work/web.port")"
+{
+  printf 'download:%s/files/notice.txt\tNotice\t1.0\n' "$web"
+  printf 'extract_zip:%s/files/sounds.zip\tSounds\t1.0\n' "$web"
+  printf 'update_ini:Messenger.Config\tMessengerServerInfo\tPORT\t%s\t-1.-1.-1\n' "$port"
+} >"$web_root/update/list.txt"
+echo "run: local update server on $web with an update list of three actions"
+
 # --- a fresh program and data folder ----------------------------------------
 program_folder="$work/tessaly"
 mkdir -p "$program_folder" "$work/run"
 chmod 700 "$work/run"
-cp "$client_bin" "$program_folder/"
-cp -r "$(dirname "$client_bin")/Skins" "$program_folder/"
-printf '[MessengerServerInfo]\r\nSERVER=127.0.0.1\r\nPORT=%s\r\n' "$port" \
-  >"$program_folder/Messenger.Config"
+for file in tessaly launcher upsprig LauncherBackground.png LauncherProgress.png; do
+  cp "$program_build_folder/$file" "$program_folder/"
+done
+cp -r "$program_build_folder/Skins" "$program_folder/"
+sed "s|<item name=\"url\" value=\"\"/>|<item name=\"url\" value=\"$web/update/list.txt\"/>|" \
+  "$program_build_folder/Launcher.xml" >"$program_folder/Launcher.xml"
+grep -q "$web/update/list.txt" "$program_folder/Launcher.xml" ||
+  fail "Launcher.xml has no update address"
+# The messenger server's port comes with the update.
+printf '[MessengerServerInfo]\r\nSERVER=127.0.0.1\r\n' >"$program_folder/Messenger.Config"
 export XDG_RUNTIME_DIR="$work/run"
 export XDG_DATA_HOME="$work/data"
 export XDG_CONFIG_HOME="$work/config"
@@ -97,9 +134,9 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 unset QT_QPA_PLATFORM
 
-# --- the client, with the password through the hand-over pipe ---------------
-# A named pipe opened for reading and writing holds the secret before the
-# client starts, so the client reads all of it at once and never waits.
+# --- Launcher, with the password through the hand-over pipe -----------------
+# A named pipe opened for reading and writing holds the secret before Launcher
+# starts, so Launcher reads all of it at once and never waits.
 mkfifo -m 600 "$work/secrets"
 exec 3<>"$work/secrets"
 rm "$work/secrets"
@@ -107,31 +144,57 @@ length=$(printf '%s' "$password" | wc -c)
 printf "\\x$(printf %02x $((length >> 24 & 255)))\\x$(printf %02x $((length >> 16 & 255)))" >&3
 printf "\\x$(printf %02x $((length >> 8 & 255)))\\x$(printf %02x $((length & 255)))" >&3
 printf '%s' "$password" >&3
-TESSALY_SECRETS_FD=3 "$program_folder/tessaly" -log "/arg:$user_id" "/arg:$placeholder" \
-  >"$work/client.out" 2>&1 &
-client_pid=$!
+TESSALY_SECRETS_FD=3 "$program_folder/launcher" "/arg:$user_id" "/arg:$placeholder" \
+  >"$work/launcher.out" 2>&1 &
+launcher_pid=$!
 exec 3>&-
-echo "run: tessaly started (pid $client_pid), logging in as $user_id"
+echo "run: launcher started (pid $launcher_pid) for $user_id"
 
-log_file() { ls "$program_folder"/log/Messenger_*.log 2>/dev/null | head -n1; }
-log_text() {
-  local file
-  file=$(log_file)
-  [ -n "$file" ] && iconv -f CP949 -t UTF-8 "$file" | tr -d '\r'
-}
 # A process that ended stays a zombie until it is waited for.
 running() { [ -n "$(ps -o stat= -p "$1" | grep -v Z)" ]; }
+launcher_ended() { ! running "$launcher_pid"; }
+wait_for "Launcher's end" launcher_ended
+status=0
+wait "$launcher_pid" || status=$?
+launcher_pid=""
+[ "$status" -eq 0 ] || fail "launcher exited with $status: $(cat "$work/launcher.out")"
+echo "run: Launcher's log:"
+iconv -f CP949 -t UTF-8 "$program_folder/Launcher.log" | tr -d '\r' |
+  grep -vE '=== (START|END) ===' | sed 's/^/    /'
+echo "run: the versions Launcher recorded (FileVersionInfo.txt):"
+tr -d '\r' <"$program_folder/FileVersionInfo.txt" | sed 's/^/    /'
+[ -f "$program_folder/Notice/notice.txt" ] || fail "the notice was not downloaded"
+[ -f "$program_folder/Sounds/ring.txt" ] || fail "the sounds were not unpacked"
+grep -q "^PORT=$port" "$program_folder/Messenger.Config" ||
+  fail "the server's port did not reach Messenger.Config"
+
+# Launcher started the client in a session of its own: find it by its program file.
+client_started() {
+  local pid
+  for pid in $(pgrep -x tessaly); do
+    if [ "$(readlink "/proc/$pid/exe")" = "$program_folder/tessaly" ]; then
+      client_pid=$pid
+      return 0
+    fi
+  done
+  return 1
+}
+wait_for "the client's start by Launcher" client_started
+echo "run: Launcher started tessaly (pid $client_pid), logging in as $user_id"
+
+# The client started by Launcher keeps no log (only "-log" asks for one), so
+# the login is watched from the server's side.
+server_saw() { grep -qx "$1 $user_id" "$work/server.out"; }
 logged_in() {
-  running "$client_pid" || fail "the client ended during the login: $(cat "$work/client.out")"
-  log_text | grep -q 'Login completed'
+  running "$client_pid" || fail "the client ended during the login"
+  server_saw login
 }
 wait_for "the login" logged_in
-echo "run: the client's log of the login:"
-log_text | grep -E '\[ LOGIN \]|Login completed' | sed 's/^/    /'
+echo "run: the local messenger server saw $user_id log in"
 
 if [ "$headless" = 0 ]; then
   echo "run: the client runs on your display; quit it (its menu: 종료) to end the job"
-  wait "$client_pid" || true
+  while running "$client_pid"; do sleep 1; done
   client_pid=""
   exit 0
 fi
@@ -143,9 +206,7 @@ echo "run: picture of the screen with the main view: $screenshot"
 kill -TERM "$client_pid"
 ended() { ! running "$client_pid"; }
 wait_for "the client's end after SIGTERM" ended
-status=0
-wait "$client_pid" || status=$?
 client_pid=""
-[ "$status" -eq 0 ] || fail "the client exited with $status after SIGTERM"
-echo "run: the client logged out and exited with 0"
-log_text | grep -E '\[ LOGIN \]|=== END ===' | tail -n 2 | sed 's/^/    /'
+logged_out() { server_saw logout; }
+wait_for "the end of the client's session on the server" logged_out
+echo "run: the client ended and the server saw its session end"

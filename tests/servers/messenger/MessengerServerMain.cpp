@@ -2,7 +2,10 @@
 // the demo and for tests that run it beside the client. Prints
 // "listening <port>" once it accepts connections and stops on SIGTERM or
 // SIGINT, after --quit-after-seconds, or, with --stop-on-stdin-close, when
-// its standard input closes, so it never outlives whoever started it.
+// its standard input closes, so it never outlives whoever started it. With
+// --report-logins it also prints "login <user id>" when a session has logged
+// in and "logout <user id>" when that session has ended, so whoever runs a
+// client beside it sees the login from the server's side.
 
 #include <algorithm>
 #include <cerrno>
@@ -59,6 +62,46 @@ std::optional<int> readCount(const QCommandLineParser& options, const QString& n
     return value;
 }
 
+// Prints the sessions' logins and their ends as they happen, from a look at
+// the session book every kLookMs.
+class LoginReporter {
+public:
+    explicit LoginReporter(const messengerserver::MessengerServer& server) : server_(server) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { report(); });
+        timer_.start(kLookMs);
+    }
+
+private:
+    static constexpr int kLookMs = 100;
+
+    void report() {
+        for (int session = 0; session < server_.sessionCount(); ++session) {
+            if (session >= reported_.size())
+                reported_.append(Reported::Nothing);
+            const bool loggedIn = server_.isLoggedIn(session);
+            const bool open = server_.isOpen(session);
+            if (reported_[session] == Reported::Nothing && loggedIn) {
+                print("login", session);
+                reported_[session] = Reported::Login;
+            }
+            if (reported_[session] == Reported::Login && !open) {
+                print("logout", session);
+                reported_[session] = Reported::Logout;
+            }
+        }
+    }
+
+    void print(const char* what, int session) const {
+        std::printf("%s %s\n", what, qPrintable(server_.userOf(session)));
+        std::fflush(stdout);
+    }
+
+    enum class Reported { Nothing, Login, Logout };
+    const messengerserver::MessengerServer& server_;
+    QList<Reported> reported_;
+    QTimer timer_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,6 +125,8 @@ int main(int argc, char** argv) {
         {QStringLiteral("quit-after-seconds"), QStringLiteral("Stop after S seconds."),
          QStringLiteral("S")},
         {QStringLiteral("stop-on-stdin-close"), QStringLiteral("Stop when standard input closes.")},
+        {QStringLiteral("report-logins"),
+         QStringLiteral("Print \"login ID\" and \"logout ID\" as sessions log in and end.")},
     });
     options.process(app);
 
@@ -151,5 +196,8 @@ int main(int argc, char** argv) {
                         .arg(error));
     std::printf("listening %u\n", server.port());
     std::fflush(stdout);
+    std::optional<LoginReporter> reporter;
+    if (options.isSet(QStringLiteral("report-logins")))
+        reporter.emplace(server);
     return app.exec();
 }

@@ -3,6 +3,7 @@
 // outlives whoever started it.
 
 #include <csignal>
+#include <utility>
 
 #include <QProcess>
 
@@ -108,6 +109,56 @@ TEST(MessengerServerProgramTest, ServesAGeneratedOrganisation) {
     expectNext(client, "Welcome\f");
     ASSERT_TRUE(client.write("GOR\f"));
     EXPECT_EQ(client.readThrough("\f"), "OrganizationSize\t2100\f");
+}
+
+// The next line the program prints, or "" when none comes in time.
+QByteArray nextLine(QProcess& process) {
+    while (!process.canReadLine()) {
+        if (!process.waitForReadyRead(kBoundMs))
+            return {};
+    }
+    return process.readLine().trimmed();
+}
+
+TEST(MessengerServerProgramTest, ReportsALoginAndItsEndWhenAsked) {
+    QStringList arguments = sampleArguments();
+    arguments << "--report-logins";
+    ServerProgram program(arguments);
+    const quint16 port = program.port();
+    ASSERT_NE(port, 0);
+    {
+        // Refused: not a login.
+        RawClient stranger;
+        ASSERT_TRUE(stranger.connectTo(port));
+        expectNext(stranger, "WhoRU?\f");
+        ASSERT_TRUE(stranger.write("nobody\t1234"));
+        expectNext(stranger, "NoUser\f");
+    }
+    {
+        RawClient client;
+        ASSERT_TRUE(client.connectTo(port));
+        expectNext(client, "WhoRU?\f");
+        ASSERT_TRUE(client.write("kimmj\t1234"));
+        expectNext(client, "Password\f");
+        ASSERT_TRUE(client.write("Password\t127.0.0.1\f"));
+        expectNext(client, "Welcome\f");
+        // The whole download; the session counts as logged in at its end.
+        const std::pair<const char*, const char*> steps[] = {
+            {"GOR\f", "\f"},
+            {"OrganizationRequest\f", "OrganizationEnd\f"},
+            {"FavorateRequest\f", "FavorateEnd\f"},
+            {"MyFolderRequest\f", "MyFolderEnd\f"},
+            {"ConfigRequest\f", "ConfigEnd\f"},
+            {"Thanks\f", "GOREND\f"},
+            {"GUL\f", "HaveAGoodTime\f"},
+        };
+        for (const auto& [request, answerEnd] : steps) {
+            ASSERT_TRUE(client.write(request));
+            ASSERT_TRUE(client.readThrough(answerEnd).endsWith(answerEnd)) << request;
+        }
+        EXPECT_EQ(nextLine(program.process()), "login kimmj");
+    }
+    EXPECT_EQ(nextLine(program.process()), "logout kimmj");
 }
 
 struct BadArguments {
