@@ -1,5 +1,6 @@
 #include "launcher/CExecuteAgent.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <unistd.h>
 
@@ -22,8 +23,11 @@ QString switchText(const char* key, const QString& value) {
     return u'/' + QLatin1String(key) + u':' + value;
 }
 
+// Any white space is quoted, not only the blanks that split the text: Upsprig
+// trims the text it is handed, which would eat white space at either end.
 bool needsQuotes(const QString& token) {
-    return token.isEmpty() || token.contains(u' ') || token.contains(u'\t') || token.contains(u'"');
+    return token.isEmpty() || token.contains(u'"') ||
+           std::any_of(token.cbegin(), token.cend(), [](QChar c) { return c.isSpace(); });
 }
 
 // Quotes a token so the Windows run-time's rules read it back: backslashes

@@ -76,9 +76,10 @@ public:
     platform::LaunchRequest BuildRequest() const;
 
     // The tokens as one text, as Upsprig carries them on to Launcher: joined
-    // by single blanks, a token that holds a blank, a tab or a double quote
-    // (or is empty) quoted the way ProcessLauncher::splitCommandLine reads
-    // it back. SplitArguments is the inverse.
+    // by single blanks, a token that holds white space or a double quote (or
+    // is empty) quoted the way ProcessLauncher::splitCommandLine reads it
+    // back, so that trimming the text never shortens a token. SplitArguments
+    // is the inverse.
     static QString JoinArguments(const QStringList& tokens);
     static QStringList SplitArguments(const QString& text);
 

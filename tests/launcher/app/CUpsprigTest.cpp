@@ -13,6 +13,7 @@
 
 #include "core/CDuplicationProcess.h"
 #include "core/CLogFile.h"
+#include "launcher/CExecuteAgent.h"
 #include "launcher/CFileVersionInfoAgent.h"
 #include "launcher/upsprig/CUpsprigAgent.h"
 #include "launcher/upsprig/CUpsprigApp.h"
@@ -255,6 +256,39 @@ INSTANTIATE_TEST_SUITE_P(
                           {"/Version:3.0", "-runmode:Uac", "/Argument: /arg:kim \"/arg:a b\" "},
                           {ph(0), ph(1), "/RunMode:UAC"},
                           {"kim", "a b"}}));
+
+// Launcher hands its tokens over joined into one text, which Upsprig trims:
+// white space at the end of the last value, or at the start of the first,
+// still reaches the new Launcher.
+TEST_F(CUpsprigTest, HandsOnValuesThatEndInWhiteSpace) {
+    const QStringList values[] = {
+        {QStringLiteral("kim"), QStringLiteral("pw\u3000")},
+        {QStringLiteral("kim"), QStringLiteral("pw\u00a0")},
+        {QStringLiteral("kim"), QStringLiteral("pw\n")},
+        {QStringLiteral("kim"), QStringLiteral("pw ")},
+    };
+    writeLaunchers();
+    for (const QStringList& secrets : values) {
+        QStringList tokens;
+        for (const QString& value : secrets)
+            tokens.append(QStringLiteral("/arg:") + value);
+        started.clear();
+        run({QStringLiteral("/RunMode:UAC"),
+             QStringLiteral("/Argument:") + CExecuteAgent::JoinArguments(tokens)});
+        ASSERT_EQ(started.size(), 1u);
+        EXPECT_EQ(started[0].secrets, secrets) << secrets.last().toStdString();
+        EXPECT_EQ(started[0].arguments,
+                  (QStringList{ph(0), ph(1), QStringLiteral("/RunMode:UAC")}));
+    }
+    // Nor does a word that is all white space vanish.
+    started.clear();
+    run({QStringLiteral("/RunMode:UAC"),
+         QStringLiteral("/Argument:") +
+             CExecuteAgent::JoinArguments({QStringLiteral("\u3000"), QStringLiteral("word")})});
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].arguments, (QStringList{QStringLiteral("\u3000"), QStringLiteral("word"),
+                                                 QStringLiteral("/RunMode:UAC")}));
+}
 
 struct WaitCase {
     const char* what;
