@@ -316,6 +316,30 @@ TEST_F(HttpClientTest, RefusedConnectionHasNoStatusAndATextError) {
     EXPECT_FALSE(result.error.isEmpty());
 }
 
+TEST_F(HttpClientTest, HttpsRefusesACertificateNoAuthorityVouchesFor) {
+    WebDouble secure(root_.path(), WebDouble::Scheme::Https);
+    ASSERT_TRUE(secure.started()) << secure.error().toStdString();
+    const QString url = secure.url("/hello.txt");
+    ASSERT_TRUE(url.startsWith(QStringLiteral("https://")));
+    EXPECT_TRUE(HttpClient::isAcceptedUrl(url));
+    for (const HttpRequest::Method method : {HttpRequest::Method::Get, HttpRequest::Method::Post}) {
+        HttpRequest request;
+        request.url = url;
+        request.method = method;
+        request.body = "a=1";
+        request.idleTimeoutMs = 10000;
+        QByteArray body;
+        const HttpResult result = HttpClient::fetch(request, body);
+        EXPECT_FALSE(result.transferred);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_TRUE(body.isEmpty());
+        // The handshake was made and the certificate judged, not the scheme refused.
+        EXPECT_TRUE(result.error.contains(QStringLiteral("certificate"), Qt::CaseInsensitive))
+            << result.error.toStdString();
+    }
+    EXPECT_TRUE(secure.requests().isEmpty());
+}
+
 TEST_F(HttpClientTest, RefusedAddressesMakeNoConnection) {
     const QString port = QString::number(server_->port());
     // A port cut to 16 bits would reach the double.
