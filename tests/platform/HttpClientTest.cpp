@@ -407,6 +407,31 @@ TEST_F(HttpClientTest, RedirectsAreFollowedFiveTimesToHttpOnly) {
     EXPECT_EQ(toFtp.connections(), 1);
 }
 
+TEST_F(HttpClientTest, ARedirectedPostStaysAPostWithItsBody) {
+    // The caller's own Content-Length must stay true at the new address: a
+    // request that turned into a GET without the body would leave the server
+    // waiting for bytes that never come.
+    Redirector redirector;
+    redirector.setLast(server_->url("/hello.txt").toUtf8());
+    HttpRequest request;
+    request.method = HttpRequest::Method::Post;
+    request.url = redirector.url(1);
+    request.body = "a=1";
+    request.headers = {"Content-Length: 3", "Content-Type: application/x-www-form-urlencoded"};
+    request.idleTimeoutMs = 10000;
+    QByteArray body;
+    const HttpResult result = HttpClient::fetch(request, body);
+    EXPECT_TRUE(result.transferred) << result.error.toStdString();
+    EXPECT_EQ(result.status, 200);
+    EXPECT_EQ(body, "hello\n");
+    const QList<RecordedRequest> requests = server_->requests();
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].path, "/hello.txt");
+    EXPECT_EQ(requests[0].body, "a=1");
+    EXPECT_EQ(requests[0].header("Content-Length"), "3");
+}
+
 TEST(HttpClientUrlTest, AcceptsHttpAndHttpsAddresses) {
     const char* urls[] = {
         "http://example.com/list", "HTTPS://example.com:443/list?a=1", "http://example.com",
