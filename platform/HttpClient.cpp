@@ -215,6 +215,10 @@ HttpResult perform(const HttpRequest& request, const HttpClient::Sink& sink,
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
                          static_cast<curl_off_t>(request.body.size()));
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.constData());
+        // A redirect repeats the same exchange at the new address. Turned
+        // into a GET it would drop the body while the caller's Content-Length
+        // still went out, and the server would wait for bytes never sent.
+        curl_easy_setopt(curl, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
     }
     if (request.acceptEncoding)
         curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");

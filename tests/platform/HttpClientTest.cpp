@@ -316,6 +316,30 @@ TEST_F(HttpClientTest, RefusedConnectionHasNoStatusAndATextError) {
     EXPECT_FALSE(result.error.isEmpty());
 }
 
+TEST_F(HttpClientTest, HttpsRefusesACertificateNoAuthorityVouchesFor) {
+    WebDouble secure(root_.path(), WebDouble::Scheme::Https);
+    ASSERT_TRUE(secure.started()) << secure.error().toStdString();
+    const QString url = secure.url("/hello.txt");
+    ASSERT_TRUE(url.startsWith(QStringLiteral("https://")));
+    EXPECT_TRUE(HttpClient::isAcceptedUrl(url));
+    for (const HttpRequest::Method method : {HttpRequest::Method::Get, HttpRequest::Method::Post}) {
+        HttpRequest request;
+        request.url = url;
+        request.method = method;
+        request.body = "a=1";
+        request.idleTimeoutMs = 10000;
+        QByteArray body;
+        const HttpResult result = HttpClient::fetch(request, body);
+        EXPECT_FALSE(result.transferred);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_TRUE(body.isEmpty());
+        // The handshake was made and the certificate judged, not the scheme refused.
+        EXPECT_TRUE(result.error.contains(QStringLiteral("certificate"), Qt::CaseInsensitive))
+            << result.error.toStdString();
+    }
+    EXPECT_TRUE(secure.requests().isEmpty());
+}
+
 TEST_F(HttpClientTest, RefusedAddressesMakeNoConnection) {
     const QString port = QString::number(server_->port());
     // A port cut to 16 bits would reach the double.
@@ -381,6 +405,31 @@ TEST_F(HttpClientTest, RedirectsAreFollowedFiveTimesToHttpOnly) {
     // Only the redirects that were followed reached the double.
     EXPECT_EQ(server_->requests().size(), 2);
     EXPECT_EQ(toFtp.connections(), 1);
+}
+
+TEST_F(HttpClientTest, ARedirectedPostStaysAPostWithItsBody) {
+    // The caller's own Content-Length must stay true at the new address: a
+    // request that turned into a GET without the body would leave the server
+    // waiting for bytes that never come.
+    Redirector redirector;
+    redirector.setLast(server_->url("/hello.txt").toUtf8());
+    HttpRequest request;
+    request.method = HttpRequest::Method::Post;
+    request.url = redirector.url(1);
+    request.body = "a=1";
+    request.headers = {"Content-Length: 3", "Content-Type: application/x-www-form-urlencoded"};
+    request.idleTimeoutMs = 10000;
+    QByteArray body;
+    const HttpResult result = HttpClient::fetch(request, body);
+    EXPECT_TRUE(result.transferred) << result.error.toStdString();
+    EXPECT_EQ(result.status, 200);
+    EXPECT_EQ(body, "hello\n");
+    const QList<RecordedRequest> requests = server_->requests();
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].path, "/hello.txt");
+    EXPECT_EQ(requests[0].body, "a=1");
+    EXPECT_EQ(requests[0].header("Content-Length"), "3");
 }
 
 TEST(HttpClientUrlTest, AcceptsHttpAndHttpsAddresses) {

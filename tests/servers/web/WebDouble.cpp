@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringList>
 
 namespace webdouble {
 
@@ -40,7 +41,7 @@ QByteArray RecordedRequest::header(const QByteArray& name) const {
     return QByteArray();
 }
 
-WebDouble::WebDouble(const QString& rootFolder) {
+WebDouble::WebDouble(const QString& rootFolder, Scheme scheme) : scheme_(scheme) {
     if (!workFolder_.isValid()) {
         error_ = QStringLiteral("no temporary folder for the web double");
         return;
@@ -48,10 +49,16 @@ WebDouble::WebDouble(const QString& rootFolder) {
     const QString portFile = workPath(QStringLiteral("port"));
     process_.setStandardOutputFile(QProcess::nullDevice());
     process_.setStandardErrorFile(workPath(QStringLiteral("stderr.txt")));
-    process_.start(QStringLiteral("python3"),
-                   {QStringLiteral(TESSALY_WEB_DOUBLE_SCRIPT), QStringLiteral("--root"), rootFolder,
-                    QStringLiteral("--port-file"), portFile, QStringLiteral("--record"),
-                    workPath(QStringLiteral("record.jsonl"))});
+    QStringList arguments = {QStringLiteral(TESSALY_WEB_DOUBLE_SCRIPT),
+                             QStringLiteral("--root"),
+                             rootFolder,
+                             QStringLiteral("--port-file"),
+                             portFile,
+                             QStringLiteral("--record"),
+                             workPath(QStringLiteral("record.jsonl"))};
+    if (scheme_ == Scheme::Https)
+        arguments << QStringLiteral("--tls") << QStringLiteral(TESSALY_WEB_DOUBLE_CERTIFICATE);
+    process_.start(QStringLiteral("python3"), arguments);
     if (!process_.waitForStarted(kStartBoundMs)) {
         error_ = QStringLiteral("python3 did not start: ") + process_.errorString();
         return;
@@ -87,7 +94,9 @@ WebDouble::~WebDouble() {
 
 QString WebDouble::url(const QString& pathAndQuery) const {
     const QString path = pathAndQuery.startsWith(u'/') ? pathAndQuery : u'/' + pathAndQuery;
-    return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(path);
+    const QString scheme =
+        scheme_ == Scheme::Https ? QStringLiteral("https") : QStringLiteral("http");
+    return QStringLiteral("%1://127.0.0.1:%2%3").arg(scheme).arg(port_).arg(path);
 }
 
 QList<RecordedRequest> WebDouble::requests() const {

@@ -25,8 +25,10 @@ struct RecordedRequest {
 
 class WebDouble {
 public:
+    enum class Scheme { Http, Https };
     // Starts the double on `rootFolder` and waits (bounded) until it listens; see started().
-    explicit WebDouble(const QString& rootFolder);
+    // Https shows a self-signed certificate for 127.0.0.1 that no authority vouches for.
+    explicit WebDouble(const QString& rootFolder, Scheme scheme = Scheme::Http);
     ~WebDouble();
     WebDouble(const WebDouble&) = delete;
     WebDouble& operator=(const WebDouble&) = delete;
@@ -35,7 +37,8 @@ public:
     // Why the double did not start; empty when it did.
     QString error() const { return error_; }
     quint16 port() const { return port_; }
-    // "http://127.0.0.1:<port>" followed by `pathAndQuery` (a "/" is put in front when missing).
+    // "http://127.0.0.1:<port>" (or "https://...") followed by `pathAndQuery` (a "/" is put in
+    // front when missing).
     QString url(const QString& pathAndQuery) const;
     // Every request received so far, in the order they came.
     QList<RecordedRequest> requests() const;
@@ -45,6 +48,7 @@ private:
 
     QTemporaryDir workFolder_;
     QProcess process_;
+    Scheme scheme_;
     quint16 port_ = 0;
     QString error_;
 };

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """A local web server for tests: serves files, answers form posts, records requests.
 
-    web_double.py --root DIR --port-file FILE [--record FILE]
+    web_double.py --root DIR --port-file FILE [--record FILE] [--tls PEM]
 
 Listens on 127.0.0.1 on a free port and writes the port number to FILE once it
-accepts connections. GET serves the files below DIR (never a file outside it);
+accepts connections. With --tls it speaks HTTPS, showing the certificate of the
+PEM file (which holds the certificate and its private key). GET serves the files below DIR (never a file outside it);
 POST to any path answers with the content of DIR/<path>. Every request's raw
 request line, its headers in the order they came and its body are appended to
 the record file as one JSON object per line, before the answer is sent:
@@ -28,6 +29,7 @@ import argparse
 import gzip
 import json
 import os
+import ssl
 import sys
 import threading
 import time
@@ -166,9 +168,16 @@ def main():
     parser.add_argument("--root", required=True)
     parser.add_argument("--port-file", required=True)
     parser.add_argument("--record")
+    parser.add_argument("--tls")
     arguments = parser.parse_args()
 
     server = WebDouble(("127.0.0.1", 0), Handler)
+    if arguments.tls:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(arguments.tls)
+        # A client that refuses the certificate fails the handshake in
+        # accept(); the server drops that connection and goes on.
+        server.socket = context.wrap_socket(server.socket, server_side=True)
     server.root = os.path.realpath(arguments.root)
     server.recorder = Recorder(arguments.record)
     write_port_file(arguments.port_file, server.server_address[1])
