@@ -97,8 +97,7 @@ QByteArray HttpPostBody(const QString& url, const QString& formData) {
 }
 
 bool HttpPostUrl(const QString& url, const QString& formData, QString& response,
-                 [[maybe_unused]] const QString& encode, int connectTimeoutMs,
-                 int idleTimeoutMs) {
+                 [[maybe_unused]] const QString& encode, int connectTimeoutMs, int idleTimeoutMs) {
     const std::optional<HttpPostAddress> address = SplitHttpPostAddress(url);
     if (!address)
         return false;

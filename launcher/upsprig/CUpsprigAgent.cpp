@@ -52,8 +52,8 @@ CUpsprigAgent::CUpsprigAgent(Parts parts) : m_parts(std::move(parts)) {
         m_parts.isRunning = [](const QString& program) { return CProcess::IsRunning(program); };
     if (!m_parts.terminate)
         m_parts.terminate = [](const QString& program) {
-            return platform::SuiteProgramEnder::end(program,
-                                                    platform::SuiteProgramEnder::Instances::First) > 0;
+            return platform::SuiteProgramEnder::end(
+                       program, platform::SuiteProgramEnder::Instances::First) > 0;
         };
     if (!m_parts.start)
         m_parts.start = &platform::ProcessLauncher::start;

@@ -129,9 +129,9 @@ TEST_F(UpdaterAgentTest, ANewLauncherLeavesOnlyItselfAndThenUpsprig) {
     Serve(QStringLiteral("launcher"), "new launcher");
     Serve(QStringLiteral("upsprig"), "new upsprig");
     ASSERT_TRUE(ziptest::WriteFile(program + "launcher", "running launcher"));
-    ASSERT_TRUE(QFile::setPermissions(program + "launcher",
-                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                          QFile::ReadUser | QFile::WriteUser | QFile::ExeUser));
+    ASSERT_TRUE(QFile::setPermissions(program + "launcher", QFile::ReadOwner | QFile::WriteOwner |
+                                                                QFile::ExeOwner | QFile::ReadUser |
+                                                                QFile::WriteUser | QFile::ExeUser));
 
     ASSERT_TRUE(Agent().LoadFromReply(lines.join(u'\n')));
     EXPECT_EQ(Agent().GetActionCount(), 2);
