@@ -18,21 +18,9 @@ CUpdateActionExtractZip::CUpdateActionExtractZip(const UpdateEnvironment& enviro
 }
 
 void CUpdateActionExtractZip::GenerateRelativeFileNameAndPath(const QString& target) {
-    bool found = false;
-    const QString fileName = UrlFileName(url_, &found);
-    if (!found) {
-        CLogFile::Instance().WriteText(
-            QStringLiteral(
-                "CUpdateActionExtractZip::GenerateRelativeFileNameAndPath() - ReverseFind "
-                "failed.(%1)")
-                .arg(url_));
-        return;
-    }
-    QString folder = target;
-    folder.replace(u'/', u'\\');
-    if (!folder.endsWith(u'\\'))
-        folder += u'\\';
-    relativeFilePath_ = QLatin1String(kRegistryPrefix) + NormalizeRelativePath(folder + fileName);
+    const QString path = DownloadRelativePath(url_, target, "CUpdateActionExtractZip");
+    if (!path.isEmpty())
+        relativeFilePath_ = QLatin1String(kRegistryPrefix) + path;
 }
 
 QString CUpdateActionExtractZip::InnerPath() const {

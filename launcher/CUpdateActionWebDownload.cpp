@@ -31,21 +31,9 @@ CUpdateActionWebDownload::CUpdateActionWebDownload(const UpdateEnvironment& envi
 }
 
 void CUpdateActionWebDownload::GenerateRelativeFileNameAndPath(const QString& target) {
-    bool found = false;
-    const QString fileName = UrlFileName(url_, &found);
-    if (!found) {
-        CLogFile::Instance().WriteText(
-            QStringLiteral(
-                "CUpdateActionWebDownload::GenerateRelativeFileNameAndPath() - ReverseFind "
-                "failed.(%1)")
-                .arg(url_));
+    relativeFilePath_ = DownloadRelativePath(url_, target, "CUpdateActionWebDownload");
+    if (relativeFilePath_.isEmpty())
         return;
-    }
-    QString folder = target;
-    folder.replace(u'/', u'\\');
-    if (!folder.endsWith(u'\\'))
-        folder += u'\\';
-    relativeFilePath_ = NormalizeRelativePath(folder + fileName);
 
     // The list names the programs in any letter case; here the file system
     // tells case apart, so the download takes the program file's own name.

@@ -3,10 +3,29 @@
 #include <QDir>
 #include <QStringList>
 
+#include "core/CLogFile.h"
+#include "launcher/CFileVersionInfo.h"
+
 QString UrlFileName(const QString& url, bool* found) {
     const qsizetype slash = url.lastIndexOf(u'/');
     *found = slash >= 0;
     return slash >= 0 ? url.mid(slash + 1) : QString();
+}
+
+QString DownloadRelativePath(const QString& url, const QString& target, const char* logClass) {
+    bool found = false;
+    const QString fileName = UrlFileName(url, &found);
+    if (!found) {
+        CLogFile::Instance().WriteText(
+            QStringLiteral("%1::GenerateRelativeFileNameAndPath() - ReverseFind failed.(%2)")
+                .arg(QLatin1String(logClass), url));
+        return {};
+    }
+    QString folder = target;
+    folder.replace(u'/', u'\\');
+    if (!folder.endsWith(u'\\'))
+        folder += u'\\';
+    return NormalizeRelativePath(folder + fileName);
 }
 
 bool StaysInsideFolder(const QString& relativePath) {

@@ -10,6 +10,13 @@
 // holds no "/".
 [[nodiscard]] QString UrlFileName(const QString& url, bool* found);
 
+// The relative path of a download or zip of the list: target ("/" read as
+// "\", a "\" added when it has none at its end) + the URL's file name,
+// normalised. Empty, with the "ReverseFind failed" line of logClass in the
+// log, when the URL holds no "/".
+[[nodiscard]] QString DownloadRelativePath(const QString& url, const QString& target,
+                                           const char* logClass);
+
 // False when the relative path could leave the folder it is taken in: a ".."
 // piece (between "\" or "/"), or an absolute path.
 [[nodiscard]] bool StaysInsideFolder(const QString& relativePath);
