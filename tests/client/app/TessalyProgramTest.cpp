@@ -29,6 +29,7 @@
 #include "tests/client/app/UnsavedPasswordStore.h"
 #include "tests/servers/messenger/MessengerServer.h"
 #include "tests/servers/messenger/OrganisationFile.h"
+#include "tests/support/SecretPipe.h"
 
 namespace {
 
@@ -71,24 +72,9 @@ protected:
     // Starts the client with `arguments`, handing `secrets` over on the
     // descriptor that Launcher uses.
     bool start(const QStringList& arguments, const QStringList& secrets) {
-        int pipeFds[2];
-        if (::pipe2(pipeFds, O_CLOEXEC) != 0)
+        const int readFd = testsupport::handSecretsOver(client, secrets);
+        if (readFd < 0)
             return false;
-        const std::optional<QByteArray> bytes = SecretHandOver::encode(secrets);
-        const bool written =
-            bytes && ::write(pipeFds[1], bytes->constData(), bytes->size()) == bytes->size();
-        ::close(pipeFds[1]);
-        if (!written) {
-            ::close(pipeFds[0]);
-            return false;
-        }
-        const int readFd = pipeFds[0];
-        client.setChildProcessModifier([readFd] {
-            if (readFd == SecretHandOver::kChildFd)
-                ::fcntl(readFd, F_SETFD, 0);
-            else
-                ::dup2(readFd, SecretHandOver::kChildFd);
-        });
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeBase());

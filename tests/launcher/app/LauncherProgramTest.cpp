@@ -23,6 +23,7 @@
 #include "tests/launcher/ZipTestArchives.h"
 #include "tests/launcher/app/LauncherTestFolder.h"
 #include "tests/servers/web/WebDouble.h"
+#include "tests/support/SecretPipe.h"
 
 namespace {
 
@@ -94,24 +95,9 @@ protected:
     // handed over as the client hands it over.
     bool startLauncher() {
         const QStringList arguments{QStringLiteral("/arg:") + kUser, ph(0)};
-        int pipeFds[2];
-        if (::pipe2(pipeFds, O_CLOEXEC) != 0)
+        const int readFd = testsupport::handSecretsOver(launcher, {kPassword});
+        if (readFd < 0)
             return false;
-        const std::optional<QByteArray> bytes = SecretHandOver::encode({kPassword});
-        const bool written =
-            bytes && ::write(pipeFds[1], bytes->constData(), bytes->size()) == bytes->size();
-        ::close(pipeFds[1]);
-        if (!written) {
-            ::close(pipeFds[0]);
-            return false;
-        }
-        const int readFd = pipeFds[0];
-        launcher.setChildProcessModifier([readFd] {
-            if (readFd == SecretHandOver::kChildFd)
-                ::fcntl(readFd, F_SETFD, 0);
-            else
-                ::dup2(readFd, SecretHandOver::kChildFd);
-        });
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeBase());
