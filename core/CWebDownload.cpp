@@ -200,7 +200,6 @@ bool CWebDownload::DownloadInto(QFile& file) {
     platform::HttpRequest request;
     request.url = m_strUrl;
     request.noCache = true;
-    request.idleTimeoutMs = platform::kSilentServerTimeoutMs;
     const platform::HttpResult result = platform::HttpClient::stream(request, sink, &m_bStop);
     if (!file.flush())
         failed = true;

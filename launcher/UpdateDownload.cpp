@@ -171,7 +171,6 @@ bool UpdateDownload::Download(const QString& url, const QString& localPath,
     platform::HttpRequest request;
     request.url = url;
     request.noCache = true;
-    request.idleTimeoutMs = platform::kSilentServerTimeoutMs;
     // An answer other than 200 is not the file: nothing of it is written.
     bool wanted = true;
     request.onBodyStart = [&](int status, qint64 contentLength) {

@@ -36,7 +36,8 @@ struct HttpRequest {
     bool acceptEncoding = false;  // send "Accept-Encoding: gzip, deflate" and decode
     bool noCache = false;         // "Cache-Control: no-cache" and "Pragma: no-cache"
     int connectTimeoutMs = 0;     // 0: libcurl's default
-    int idleTimeoutMs = 0;        // give up when no byte arrives for this long; 0: none
+    // Give up when no byte arrives for this long; 0: never.
+    int idleTimeoutMs = kSilentServerTimeoutMs;
     // Called before the first byte of the final reply's body reaches the sink,
     // with its status and announced length (-1 when none), so a download can
     // show its progress; not called for an empty body.
