@@ -1,0 +1,133 @@
+#pragma once
+// A non-blocking IPv4 stream socket that reports its network events as
+// notifications on the thread that created it, from that thread's Qt event
+// loop (the transfer socket thread is a platform::MessageThread, which runs
+// one). Calls never wait: a call that cannot complete now fails with
+// WSAEWOULDBLOCK and the matching notification follows.
+//
+// Notifications, each only while selected with AsyncSelect (or Create):
+//   OnConnect(error)  once, when a Connect that returned WSAEWOULDBLOCK ends;
+//                     0 when connected, else the error (WSAECONNREFUSED...).
+//   OnAccept(error)   a listening socket has a connection to Accept.
+//   OnReceive(error)  bytes (or the end of the stream) wait to be read. After
+//                     one notification the next comes only once Receive has
+//                     been called again (or AsyncSelect re-selects FD_READ).
+//   OnSend(error)     the socket can take data: once after the connect, once
+//                     after each AsyncSelect that includes FD_WRITE while the
+//                     socket is writable, and once after a Send that failed
+//                     with WSAEWOULDBLOCK when room comes.
+//   OnClose(error)    the peer ended the stream (0) or reset it
+//                     (WSAECONNRESET), when no FD_READ is selected or once a
+//                     Receive has returned 0.
+// A notification never runs inside another one of the same socket. The
+// socket may be deleted only on its thread, and never from inside one of its
+// own notifications: DestroyLater deletes it once the running call returns.
+//
+// Error numbers are those of Windows Sockets, which the peers reason in.
+//
+// Threads: every call on the creating (owner) thread, except where said.
+
+#include <cstdint>
+#include <memory>
+
+#include <QString>
+
+class CAsyncSocketEx {
+public:
+    static constexpr long FD_READ = 0x01;
+    static constexpr long FD_WRITE = 0x02;
+    static constexpr long FD_OOB = 0x04;
+    static constexpr long FD_ACCEPT = 0x08;
+    static constexpr long FD_CONNECT = 0x10;
+    static constexpr long FD_CLOSE = 0x20;
+    static constexpr long FD_ALL_EVENTS = 0x3F;
+
+    static constexpr int WSAEINTR = 10004;
+    static constexpr int WSAEINVAL = 10022;
+    static constexpr int WSAEWOULDBLOCK = 10035;
+    static constexpr int WSAENOTSOCK = 10038;
+    static constexpr int WSAEADDRINUSE = 10048;
+    static constexpr int WSAENETUNREACH = 10051;
+    static constexpr int WSAECONNABORTED = 10053;
+    static constexpr int WSAECONNRESET = 10054;
+    static constexpr int WSAENOTCONN = 10057;
+    static constexpr int WSAESHUTDOWN = 10058;
+    static constexpr int WSAETIMEDOUT = 10060;
+    static constexpr int WSAECONNREFUSED = 10061;
+    static constexpr int WSAEHOSTUNREACH = 10065;
+    static constexpr int WSAHOST_NOT_FOUND = 11001;
+    static constexpr int WSAEOTHER = 10000;  // any other failure
+
+    // The Windows Sockets number of an errno value (0 stays 0).
+    static int ErrorFromErrno(int error);
+
+    CAsyncSocketEx();
+    virtual ~CAsyncSocketEx();
+    CAsyncSocketEx(const CAsyncSocketEx&) = delete;
+    CAsyncSocketEx& operator=(const CAsyncSocketEx&) = delete;
+
+    // A non-blocking stream socket bound to the port (0: any) and dotted
+    // address (null: any), with the events selected. SO_REUSEADDR is set on
+    // a socket bound to a port, so a listener can start again at once.
+    bool Create(unsigned port = 0, long events = FD_ALL_EVENTS, const char* address = nullptr);
+    // Starts connecting to a dotted address or a host name (resolved
+    // blocking). true when connected at once (OnConnect still follows);
+    // false with WSAEWOULDBLOCK while it goes on, or with the error.
+    bool Connect(const QString& host, int port);
+    bool Listen(int backlog = 5);
+    // Takes a waiting connection into `into`, which must not be created;
+    // it gets this socket's thread and the events FD_READ|FD_WRITE|FD_CLOSE.
+    bool Accept(CAsyncSocketEx& into);
+    // Selects the notifications; see above for FD_WRITE.
+    bool AsyncSelect(long events = FD_READ | FD_WRITE | FD_OOB | FD_ACCEPT | FD_CONNECT | FD_CLOSE);
+
+    // recv once: the bytes read, 0 at the end of the stream, -1 on failure
+    // (GetLastError: WSAEWOULDBLOCK when nothing waits).
+    virtual int Receive(void* buffer, int size);
+    // send once: the bytes taken (maybe fewer than asked), -1 on failure
+    // (WSAEWOULDBLOCK when the socket cannot take any now).
+    virtual int Send(const void* data, int length);
+
+    // SHUT_WR for 1 (sends), SHUT_RDWR for 2.
+    bool ShutDown(int how = 1);
+    // Closes the descriptor; no notification follows. Safe to call twice.
+    void Close();
+    // Deletes this socket on its thread once the running call returns.
+    void DestroyLater();
+
+    bool IsValid() const { return fd_ >= 0; }
+    // The last failure of this socket's calls (Windows Sockets number).
+    int GetLastError() const { return lastError_; }
+    bool GetSockName(QString& address, unsigned& port) const;
+    bool GetPeerName(QString& address, unsigned& port) const;
+
+protected:
+    virtual void OnConnect(int error) { (void)error; }
+    virtual void OnAccept(int error) { (void)error; }
+    virtual void OnReceive(int error) { (void)error; }
+    virtual void OnSend(int error) { (void)error; }
+    virtual void OnClose(int error) { (void)error; }
+
+    void SetLastError(int error) { lastError_ = error; }
+
+private:
+    struct Notifiers;
+    void attach(int fd, long events);
+    void updateNotifiers();
+    void onReadable();
+    void onWritable();
+    template <typename Call>
+    void notify(Call call);
+
+    int fd_ = -1;
+    long events_ = 0;
+    int lastError_ = 0;
+    bool connecting_ = false;
+    bool listening_ = false;
+    bool readWanted_ = true;   // cleared after OnReceive until Receive runs
+    bool writeArmed_ = false;  // one OnSend is due when writable
+    bool endSeen_ = false;     // Receive returned 0: OnClose is due
+    bool inNotification_ = false;
+    bool destroyWhenDone_ = false;
+    std::unique_ptr<Notifiers> notifiers_;
+};

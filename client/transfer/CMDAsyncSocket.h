@@ -1,0 +1,80 @@
+#pragma once
+// The base of every sending transfer socket: it splits what the other side
+// answers into text packets for ProcessData, sends until every byte is out,
+// and reports to its owner window with UM_TRANSFER_EVENT.
+//
+// Threads: the owner fills the socket (SetTransferId excepted) on its own
+// thread before it registers the socket with CUpDownManager::AddP2PClient;
+// from then on only the transfer socket thread calls it, and the manager's
+// worker reads the flags below, which are atomics for that reason. The
+// socket is deleted on the socket thread only (its wrapper hands it over).
+
+#include <atomic>
+#include <cstdint>
+
+#include <QByteArray>
+#include <QString>
+
+#include "client/transfer/CAsyncSocketEx.h"
+#include "client/transfer/IMDSocket.h"
+#include "client/transfer/TransferPacketReader.h"
+#include "platform/WindowHandle.h"
+
+class CMDAsyncSocket : public CAsyncSocketEx, public IMDSocket {
+public:
+    // The concrete class's name, for its log lines.
+    virtual QString GetSocketClassName() const = 0;
+    // Forgets unread bytes (the connection is switched to the relay).
+    virtual void ClearReceiveBuffer();
+
+    // Writes until every byte is out, sleeping 10 ms (platform clock) while
+    // the network cannot take more; `length`, or -1 on any other error.
+    int Send(const void* data, int length) override;
+
+    std::uint32_t GetTransferId() const { return m_nId.load(); }
+    void SetTransferId(std::uint32_t id) { m_nId = id; }
+    platform::WindowHandle GetOwnerWnd() const { return m_hOwnerWnd; }
+    std::intptr_t GetOwnerData() const { return m_nOwnerData; }
+    bool IsRelay() const { return m_bRelay.load(); }
+    bool IsSwitchedToRelay() const { return m_bSwitchedToRelay.load(); }
+    bool IsAnswered() const { return m_bAnswered.load(); }
+    // Set by the manager when it moves a direct connection to the relay.
+    void SetRelayMode(bool relay, bool switchedToRelay);
+
+protected:
+    // Reads up to 1024 bytes and hands every complete packet to
+    // ProcessData, marking the socket answered on "ready" and "error".
+    void OnReceive(int error) override;
+
+    // UM_TRANSFER_EVENT to the owner, lParam the owner data.
+    void PostEvent(int code) const;
+    // The class's "Unknown Packet" line and one line per field.
+    void LogUnknownPacket(const QStringList& fields) const;
+    // FD_READ|FD_WRITE|FD_CLOSE style selections by name.
+    void SelectReadClose() { AsyncSelect(FD_READ | FD_CLOSE); }
+    void SelectReadWriteClose() { AsyncSelect(FD_READ | FD_WRITE | FD_CLOSE); }
+    void SelectCloseOnly() { AsyncSelect(FD_CLOSE); }
+
+    std::atomic<std::uint32_t> m_nId{0};
+    TransferPacketReader m_vecRecvBuffer;
+    QString m_strUserId;
+    std::intptr_t m_nOwnerData = 0;
+    platform::WindowHandle m_hOwnerWnd;
+    std::atomic<bool> m_bAnswered{false};
+    bool m_bSendEnabled = false;
+    std::atomic<bool> m_bRelay{false};
+    std::atomic<bool> m_bSwitchedToRelay{false};
+};
+
+// Adds a raw-data mode: once a packet has switched it on, every byte that
+// follows (the rest of the same read included) goes to OnRawData unsplit.
+class CMDAsyncSocketEx : public CMDAsyncSocket {
+protected:
+    void OnReceive(int error) override;
+    // The bytes received in raw mode and not yet consumed; the socket takes
+    // what it uses out of `buffer`.
+    virtual void OnRawData(QByteArray& buffer) = 0;
+
+    bool m_bRawMode = false;
+    QByteArray m_rawBuffer;
+};
