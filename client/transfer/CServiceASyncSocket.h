@@ -1,0 +1,69 @@
+#pragma once
+// One incoming transfer: a peer's connection accepted by the listener, or a
+// connection this client opened to the relay for an item a sender left
+// there. It reads the opener, asks for consent when the server requires it,
+// receives and deciphers the data into its target file and reports to the
+// main view and the progress windows.
+//
+// Threads: lives on the transfer socket thread and deletes itself there
+// when it finishes (after the running notification returns). Other threads
+// reach it only through the transfer manager by its service id; the main
+// view's handlers of the messages it sends run while the socket thread
+// waits in sendMessage, and may call the getters and setters marked below.
+
+#include <cstdint>
+#include <memory>
+
+#include <QString>
+#include <QStringList>
+
+#include "client/transfer/CAsyncSocketEx.h"
+#include "client/transfer/IMDSocket.h"
+#include "platform/WindowHandle.h"
+
+// The record of UM_WHISPER_DATA, valid during the call: the receiver of the
+// message fills the chat view window, the folder and the file name.
+struct _tagTFOWReceivePath {
+    std::uint32_t nTransferId = 0;
+    QString strSenderId;
+    QString strChatKey;
+    int nFileNumber = -1;
+    int nSequenceIndex = -1;
+    platform::WindowHandle hWhisperWnd;
+    QString strFolder;
+    QString strFileName;
+};
+
+class CServiceASyncSocket : public CAsyncSocketEx, public IMDSocket {
+public:
+    CServiceASyncSocket();
+    ~CServiceASyncSocket() override;
+
+    void SetConnectInfo(platform::WindowHandle owner, bool relay, std::uint32_t relayNumber);
+    void SetTransferId(std::uint32_t id) { m_nId = id; }
+    std::uint32_t GetTransferId() const { return m_nId; }  // also during sendMessage
+    // During the UM_NOTIFY_RECEIVING_* handlers.
+    void SetFileProgressPopupId(platform::WindowHandle window) { m_hFileWnd = window; }
+    void SetMessageProgressPopupId(platform::WindowHandle window) { m_hMessageWnd = window; }
+    QString GetSavePath() const { return m_strSavePath; }
+
+    // Socket thread only (the consent dialog goes through
+    // CUpDownManager::AnswerAllow).
+    void AnswerAllow(bool accept);
+    void Finish(bool bSuccess, int nReason) override;
+    void ProcessData(const QStringList& fields) override;
+
+    struct Impl;
+
+protected:
+    void OnConnect(int error) override;
+    void OnReceive(int error) override;
+    void OnClose(int error) override;
+
+private:
+    std::uint32_t m_nId = 0;
+    platform::WindowHandle m_hFileWnd;
+    platform::WindowHandle m_hMessageWnd;
+    QString m_strSavePath;
+    std::unique_ptr<Impl> impl_;
+};
