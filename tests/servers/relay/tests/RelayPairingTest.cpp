@@ -1,9 +1,14 @@
 // Joining a sender that said "hi" to the receiver that says "hello" with its
 // number, and passing every byte through unchanged both ways.
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include <QList>
 #include <QMutex>
 
+#include "tests/platform/TestThreads.h"
 #include "tests/servers/relay/tests/RelayTestFixture.h"
 
 namespace relayserver::test {
@@ -183,6 +188,45 @@ TEST_F(RelayPairingTest, AJoinedPairPassesAQuarterMegabyteEachWay) {
     ASSERT_TRUE(receiver.write(big));
     expectNext(receiver, big);
     expectNext(sender, big);
+}
+
+// A receiver that does not read for a while: the relay stops reading the
+// sender instead of holding everything, and loses nothing when it goes on.
+// Only the first bytes are recorded, but all are counted.
+TEST_F(RelayPairingTest, ASlowReceiverGetsEverythingInOrder) {
+    relay_.setRecordLimit(64 * 1024);
+    RawClient receiver;
+    std::atomic<quint32> number{0};
+    std::atomic<bool> sent{false};
+    const QByteArray big = everyByte().repeated(32 * 4096);
+    // The sender blocks in its writes while nobody reads, so it has a thread
+    // of its own (and its own socket, used only there).
+    std::thread senderThread([&] {
+        RawClient sender;
+        if (!sender.connectTo(relay_.port()) || !sender.write("hi\f"))
+            return;
+        const QByteArray welcome = sender.readThrough("\f");
+        number = welcome.mid(8).chopped(1).toUInt();
+        if (sender.readThrough("type\f").isEmpty())
+            return;
+        sent = sender.write(big);
+        sender.readThrough("bye\f");
+    });
+    if (!platform::test::pollUntil([&] { return number != 0; })) {
+        // The sender gave up early; its thread has ended or ends within its bounds.
+        senderThread.join();
+        FAIL() << "the sender was not welcomed";
+    }
+    open(receiver, "hello\t" + QByteArray::number(number) + "\f");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    expectNext(receiver, big);
+    ASSERT_TRUE(receiver.write("bye\f"));
+    const bool finished = platform::test::pollUntil([&] { return sent.load(); });
+    EXPECT_TRUE(finished);
+    platform::test::joinFinished(senderThread, finished);
+    const RelaySessionRecord record = relay_.record(0);
+    EXPECT_EQ(record.receivedCount, 3 + big.size());
+    EXPECT_EQ(record.received.size(), 64 * 1024);
 }
 
 }  // namespace
