@@ -256,10 +256,13 @@ void RelaySession::refuse() {
     finish();
 }
 
+// The close waits for the event loop, so the read that led here is recorded
+// before the client can see the connection end.
 void RelaySession::finish() {
     step_ = Step::Done;
     quiet_.stop();
-    writer_->closeWhenWritten();
+    QMetaObject::invokeMethod(writer_, &messengerserver::SplitWriter::closeWhenWritten,
+                              Qt::QueuedConnection);
 }
 
 // Base64 holds no form feed, so the first one ends the item.

@@ -1,9 +1,6 @@
 // Notes, file batches and read receipts kept for a user, and handed out to
 // that user's "get", one per connection.
 
-#include <QList>
-#include <QMutex>
-
 #include "platform/Clock.h"
 #include "tests/servers/relay/tests/RelayTestFixture.h"
 
@@ -109,23 +106,18 @@ TEST_F(RelayTest, ACloseBeforeTheFormFeedKeepsNothing) {
 }
 
 TEST_F(RelayTest, TheKeptHookHearsOfEveryItemKept) {
-    QMutex mutex;
-    QList<RelayItem> heard;
-    relay_.setKeptHook([&](const RelayItem& item) {
-        QMutexLocker lock(&mutex);
-        heard.append(item);
-    });
+    const auto kept = Heard<RelayItem>::make();
+    relay_.setKeptHook([kept](const RelayItem& item) { kept->append(item); });
     RawClient note;
     open(note, "putm\tbob\t10");
     expectNext(note, "ready\f");
     ASSERT_TRUE(note.write(groups(1) + "\f"));
-    ASSERT_TRUE(relay_.waitForWaitingItems("bob", 1, kBoundMs));
+    ASSERT_EQ(kept->waitFor(1).size(), 1);
     RawClient receipt;
     open(receipt, "RCVCHKkim\t24");
     expectNext(receipt, "ready\f");
     ASSERT_TRUE(receipt.write(groups(1)));
-    ASSERT_TRUE(relay_.waitForWaitingItems("kim", 1, kBoundMs));
-    QMutexLocker lock(&mutex);
+    const QList<RelayItem> heard = kept->waitFor(2);
     ASSERT_EQ(heard.size(), 2);
     EXPECT_EQ(heard[0].recipient, "bob");
     EXPECT_EQ(heard[0].extension, "rmb");

@@ -5,9 +5,6 @@
 #include <chrono>
 #include <thread>
 
-#include <QList>
-#include <QMutex>
-
 #include "tests/platform/TestThreads.h"
 #include "tests/servers/relay/tests/RelayTestFixture.h"
 
@@ -156,17 +153,14 @@ TEST_F(RelayPairingTest, BytesTheSenderSentBeforeTheJoinArePassedOn) {
 }
 
 TEST_F(RelayPairingTest, TheWelcomeHookHearsTheNumberAfterTheSenderWasTold) {
-    QMutex mutex;
-    QList<std::pair<quint32, int>> heard;
-    relay_.setWelcomeHook([&](quint32 number, int session) {
-        QMutexLocker lock(&mutex);
-        heard.append({number, session});
+    const auto welcomed = Heard<std::pair<quint32, int>>::make();
+    relay_.setWelcomeHook([welcomed](quint32 number, int session) {
+        welcomed->append({number, session});
     });
     relay_.setNextRelayNumber(77);
     RawClient sender;
     EXPECT_EQ(hi(sender), 77u);
-    QMutexLocker lock(&mutex);
-    EXPECT_EQ(heard, (QList<std::pair<quint32, int>>{{77u, 0}}));
+    EXPECT_EQ(welcomed->waitFor(1), (QList<std::pair<quint32, int>>{{77u, 0}}));
 }
 
 TEST_F(RelayPairingTest, RelayNumbersStayBelowTwoToThe31) {

@@ -3,8 +3,14 @@
 // byte by byte, so every byte the relay sends is checked in order.
 // One test thread.
 
+#include <memory>
+
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +34,38 @@ inline QByteArray groups(int count, char filler = 'A') {
         text += QByteArray(22, static_cast<char>(filler + i % 20)) + "==";
     return text;
 }
+
+// What a hook heard, shared with the hook so it outlives the test body even
+// when the relay thread is still in the hook as the test ends.
+template <typename Value>
+class Heard {
+public:
+    static std::shared_ptr<Heard> make() { return std::make_shared<Heard>(); }
+
+    void append(const Value& value) {
+        QMutexLocker lock(&mutex_);
+        values_.append(value);
+    }
+    // All that was heard once at least `count` values came, or when the
+    // bound passed.
+    QList<Value> waitFor(qsizetype count) const {
+        const QDeadlineTimer deadline(kBoundMs);
+        while (!deadline.hasExpired()) {
+            {
+                QMutexLocker lock(&mutex_);
+                if (values_.size() >= count)
+                    return values_;
+            }
+            QThread::msleep(1);
+        }
+        QMutexLocker lock(&mutex_);
+        return values_;
+    }
+
+private:
+    mutable QMutex mutex_;
+    QList<Value> values_;
+};
 
 class RelayTest : public ::testing::Test {
 protected:
