@@ -19,6 +19,10 @@ struct PictureCase {
     int size;
 };
 
+void PrintTo(const PictureCase& c, std::ostream* out) {
+    *out << c.word << " " << c.size;
+}
+
 class RelayPictureTest : public RelayTest, public ::testing::WithParamInterface<PictureCase> {};
 
 // A picture goes out as pieces of 1024 bytes, the first after "ready", each
