@@ -69,15 +69,18 @@ public:
                                     std::uintptr_t wParam = 0);
     platform::ThreadId SocketThreadId() const;
     bool IsSocketThread() const;
+    // The port the P2P listener is bound to (CServerInfo_::GetP2PPort, or
+    // the one the system chose when that is 0); 0 while none listens.
+    quint16 ListenerPort() const;
 
     // Client side, by id; unknown ids do nothing or give the default.
     void SetP2PClientConnectState(std::uint32_t id, int state);
     void SetP2PClientCloseState(std::uint32_t id, int state);
-    int GetP2PClientState(std::uint32_t id);                             // 0 when unknown
-    int GetP2PClientCloseState(std::uint32_t id);                        // 2 when unknown
-    platform::WindowHandle GetP2PClientOwnerWnd(std::uint32_t id);       // null when unknown
-    std::intptr_t GetP2PClientOwnerData(std::uint32_t id);               // -1 unknown, 0 no socket
-    bool IsP2PClientRelay(std::uint32_t id);                             // false when unknown
+    int GetP2PClientState(std::uint32_t id);                        // 0 when unknown
+    int GetP2PClientCloseState(std::uint32_t id);                   // 2 when unknown
+    platform::WindowHandle GetP2PClientOwnerWnd(std::uint32_t id);  // null when unknown
+    std::intptr_t GetP2PClientOwnerData(std::uint32_t id);          // -1 unknown, 0 no socket
+    bool IsP2PClientRelay(std::uint32_t id);                        // false when unknown
     void DeleteP2PClient(std::uint32_t id);
     bool ConnectP2PClient(std::uint32_t id);
     void DisconnectP2PClient(std::uint32_t id);
@@ -103,6 +106,7 @@ public:
     CUpDownManager& operator=(const CUpDownManager&) = delete;
 
     struct Impl;
+    struct Worker;
 
 private:
     CUpDownManager();
