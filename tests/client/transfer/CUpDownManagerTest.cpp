@@ -78,10 +78,40 @@ private:
     int port_ = 0;
 };
 
+// A listener whose queue of connections is full and never taken: a connect
+// to it stays pending (the system drops its opening), as with a relay that
+// cannot be reached.
+class FullListener {
+public:
+    FullListener() {
+        sockaddr_in address;
+        listener_ = boundSocket(address);
+        port_ = ntohs(address.sin_port);
+        sockaddr_in own;
+        filler_ = boundSocket(own);
+        if (::listen(listener_, 0) != 0 ||
+            ::connect(filler_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            ADD_FAILURE() << "no full loopback listener";
+    }
+    ~FullListener() {
+        ::close(filler_);
+        ::close(listener_);
+    }
+    FullListener(const FullListener&) = delete;
+    FullListener& operator=(const FullListener&) = delete;
+    int port() const { return port_; }
+
+private:
+    int listener_ = -1;
+    int filler_ = -1;
+    int port_ = 0;
+};
+
 // A peer or relay that accepts every connection on a free loopback port and
-// keeps it open without a word. A connection that sends something is the
-// stored-items fetch that init starts against the relay: it hears "no" (no
-// item waits), so that fetch ends; the fake senders send nothing.
+// keeps it open without a word. A connection that sends something (the
+// stored-items fetch that init starts against the relay, a receiver's
+// "hello") has its first read kept and hears "no" (no item waits), so that
+// fetch ends; the fake senders send nothing.
 class SilentPeer {
 public:
     SilentPeer() {
@@ -114,6 +144,11 @@ public:
     }
     bool waitForSilentCount(int count) const {
         return pollUntil([&] { return silentCount() >= count; });
+    }
+    // The first read of every connection that spoke.
+    std::vector<QByteArray> said() const {
+        std::lock_guard guard(lock_);
+        return said_;
     }
     int spokeCount() const {
         std::lock_guard guard(lock_);
@@ -157,6 +192,7 @@ private:
                 const ssize_t got = ::recv(c.fd, byte, sizeof byte, 0);
                 if (got > 0) {
                     c.spoke = true;
+                    said_.emplace_back(byte, static_cast<qsizetype>(got));
                     ::send(c.fd, "no\f", 3, MSG_NOSIGNAL);
                 } else {
                     c.ended = true;
@@ -175,8 +211,9 @@ private:
     int listener_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};
-    mutable std::mutex lock_;  // guards connections_
+    mutable std::mutex lock_;  // guards connections_ and said_
     std::vector<Connection> connections_;
+    std::vector<QByteArray> said_;
     std::thread worker_;
 };
 
@@ -548,12 +585,41 @@ TEST_F(CUpDownManagerTest, TheListenerHandsAnAcceptedPeerToAServiceSocket) {
     ::close(peer);
 }
 
+TEST_F(CUpDownManagerTest, AnIncomingItemOnTheRelayIsFetchedWithTheRelayNumber) {
+    start();
+    const std::uint32_t id = manager().AddP2PService(recorder.handle(), 4242);
+    EXPECT_EQ(id, kFirstTransferId);
+    const auto heard = [&] {
+        for (const QByteArray& bytes : relay.said())
+            if (bytes == QByteArray("hello\t4242\f"))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(pollUntil(heard));
+}
+
+TEST_F(CUpDownManagerTest, AnIncomingItemStillConnectingToTheRelayIsEndedAfterSixSeconds) {
+    start();
+    FullListener unreachable;
+    CServerInfo_::SetRelayPort(unreachable.port());
+    ASSERT_NE(manager().AddP2PService(recorder.handle(), 4242), 0u);
+    // The service socket has not read an opener, so it ends as one of no kind.
+    const char* const ended = "[ ERROR ] CServiceASyncSocket::Finish() Unknown MDType.";
+    letTheWorkerSweep();
+    clock.advance(kConnectTimeoutMs - 1);
+    letTheWorkerSweep();
+    EXPECT_FALSE(log().contains(ended));
+    clock.advance(1);
+    EXPECT_TRUE(pollUntil([&] { return log().contains(ended); }));
+}
+
 TEST_F(CUpDownManagerTest, TheListenerPortFollowsTheConfiguredPort) {
     RefusingPort taken;  // bound by this test: the listener cannot have it
     CServerInfo_::SetP2PPort(taken.port());
     ASSERT_TRUE(manager().init(recorder.handle()));
     EXPECT_EQ(manager().ListenerPort(), 0);
-    EXPECT_TRUE(log().contains("[ ERROR ] P2P Listen socket "));
+    EXPECT_TRUE(log().contains("[ ERROR ] P2P Listen socket create failed. ErrorCode : 10048"))
+        << log().toStdString();
 }
 
 // ---- Cleanup ----
