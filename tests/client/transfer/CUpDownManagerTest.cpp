@@ -25,6 +25,7 @@
 #include "client/transfer/CUpDownManager.h"
 #include "client/transfer/TransferConstants.h"
 #include "client/transfer/TransferManagerServices.h"
+#include "core/CDBEmulator.h"
 #include "core/CLogFile.h"
 #include "core/CServerInfo_.h"
 #include "core/ClientServices.h"
@@ -560,29 +561,84 @@ TEST_F(CUpDownManagerTest, AnAnsweredConnectionHasNoTimeLimit) {
 
 // ---- The listener and the service side ----
 
+// A plain peer connected to the manager's listener.
+class ListenerPeer {
+public:
+    explicit ListenerPeer(quint16 port) {
+        sockaddr_in address;
+        fd_ = boundSocket(address);
+        address.sin_port = htons(port);
+        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~ListenerPeer() { ::close(fd_); }
+    ListenerPeer(const ListenerPeer&) = delete;
+    ListenerPeer& operator=(const ListenerPeer&) = delete;
+
+    bool connected() const { return connected_; }
+    bool send(const QByteArray& bytes) {
+        return ::send(fd_, bytes.constData(), static_cast<size_t>(bytes.size()), MSG_NOSIGNAL) ==
+               bytes.size();
+    }
+    // One answer, through its form feed; what came when the bound ran out.
+    QByteArray readAnswer(int ms = kBoundMs) {
+        QByteArray answer;
+        for (QDeadlineTimer deadline(ms); !answer.endsWith('\f') && !deadline.hasExpired();) {
+            pollfd wanted{fd_, POLLIN, 0};
+            if (::poll(&wanted, 1, 20) != 1)
+                continue;
+            char byte;
+            if (::recv(fd_, &byte, 1, 0) != 1)
+                break;
+            answer += byte;
+        }
+        return answer;
+    }
+
+private:
+    int fd_ = -1;
+    bool connected_ = false;
+};
+
 TEST_F(CUpDownManagerTest, TheListenerHandsAnAcceptedPeerToAServiceSocket) {
     start();
-    const quint16 port = manager().ListenerPort();
-    ASSERT_NE(port, 0);
-    sockaddr_in address;
-    const int peer = boundSocket(address);
-    address.sin_port = htons(port);
-    ASSERT_EQ(::connect(peer, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_NE(manager().ListenerPort(), 0);
+    ListenerPeer peer(manager().ListenerPort());
+    ASSERT_TRUE(peer.connected());
     // A word no receiver knows: the service socket answers "error".
-    ASSERT_EQ(::send(peer, "bogus\tword\f", 11, MSG_NOSIGNAL), 11);
-    QByteArray answer;
-    for (QDeadlineTimer deadline(kBoundMs); !answer.endsWith('\f') && !deadline.hasExpired();) {
-        pollfd wanted{peer, POLLIN, 0};
-        if (::poll(&wanted, 1, 100) != 1)
-            continue;
-        char buffer[64];
-        const ssize_t got = ::recv(peer, buffer, sizeof buffer, 0);
-        if (got <= 0)
-            break;
-        answer.append(buffer, got);
+    ASSERT_TRUE(peer.send("bogus\tword\f"));
+    EXPECT_EQ(peer.readAnswer(), QByteArray("error\f"));
+}
+
+// The server's setting that every incoming note and file asks the user first.
+struct ConsentRequired {
+    ConsentRequired() {
+        CDBEmulator::Instance().AddConfigurationInfo(QStringLiteral("MF_ALLOW_MODE:Y"));
     }
-    EXPECT_EQ(answer, QByteArray("error\f"));
-    ::close(peer);
+    ~ConsentRequired() {
+        CDBEmulator::Instance().AddConfigurationInfo(QStringLiteral("MF_ALLOW_MODE:"));
+    }
+};
+
+TEST_F(CUpDownManagerTest, TheConsentAnswerReachesTheServiceSocketOfItsId) {
+    const ConsentRequired consent;
+    start();
+    ListenerPeer peer(manager().ListenerPort());
+    ASSERT_TRUE(peer.connected());
+    ASSERT_TRUE(peer.send("msg\tkim\t10\f"));
+    EXPECT_EQ(peer.readAnswer(), QByteArray("ready\f"));
+    ASSERT_TRUE(peer.send("allow_rq\tkim\t10\f"));
+    const auto asked = [&] {
+        for (const EventRecorder::Message& m : recorder.messages())
+            if (m.message == UM_ASK_ACCEPT_MESSAGE)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(pollUntil(asked));
+    // The accepted peer is the first service id; another id reaches nothing.
+    EXPECT_TRUE(manager().AnswerAllow(kFirstTransferId + 1, true));
+    EXPECT_EQ(peer.readAnswer(300), QByteArray());
+    EXPECT_TRUE(manager().AnswerAllow(kFirstTransferId, false));
+    EXPECT_EQ(peer.readAnswer(), QByteArray("allow_no\f"));
 }
 
 TEST_F(CUpDownManagerTest, AnIncomingItemOnTheRelayIsFetchedWithTheRelayNumber) {
