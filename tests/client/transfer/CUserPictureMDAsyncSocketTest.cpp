@@ -107,4 +107,22 @@ TEST_F(CUserPictureMDAsyncSocketTest, EndingsByTheRelay) {
         "[ ERROR ] CUserPictureMDAsyncSocket::ProcessData() Unknown Packet"));
 }
 
+TEST_F(CUserPictureMDAsyncSocketTest, APictureOf4GiBIsRefusedWithALogLine) {
+    // A sparse file: its length without its blocks.
+    const QString path = dir.filePath("huge.jpg");
+    QFile huge(path);
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    if (!huge.resize(0x100000000ll))
+        GTEST_SKIP() << "the test folder cannot hold a sparse file of 4 GiB";
+    huge.close();
+    CUserPictureMDAsyncSocket socket;
+    EXPECT_FALSE(socket.SetTransferInfo(path, true, true, owner.handle()));
+    EXPECT_TRUE(log.contents().contains(
+        "[ ERROR ] CUserPictureMDAsyncSocket::SetTransferInfo() function failed - Picture size "
+        "4294967296"));
+    ASSERT_TRUE(huge.resize(0xFFFFFFFFll));
+    EXPECT_TRUE(socket.SetTransferInfo(path, true, true, owner.handle()));
+    EXPECT_EQ(socket.GetTotalSize(), 0xFFFFFFFFull);
+}
+
 }  // namespace
