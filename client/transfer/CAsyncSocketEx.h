@@ -112,7 +112,7 @@ protected:
 
 private:
     struct Notifiers;
-    void attach(int fd, long events);
+    void attach(int fd, long events, bool connected);
     void updateNotifiers();
     void onReadable();
     void onWritable();

@@ -73,11 +73,11 @@ public:
     // Client side, by id; unknown ids do nothing or give the default.
     void SetP2PClientConnectState(std::uint32_t id, int state);
     void SetP2PClientCloseState(std::uint32_t id, int state);
-    int GetP2PClientState(std::uint32_t id);                             // 0 when unknown
-    int GetP2PClientCloseState(std::uint32_t id);                        // 2 when unknown
-    platform::WindowHandle GetP2PClientOwnerWnd(std::uint32_t id);       // null when unknown
-    std::intptr_t GetP2PClientOwnerData(std::uint32_t id);               // -1 unknown, 0 no socket
-    bool IsP2PClientRelay(std::uint32_t id);                             // false when unknown
+    int GetP2PClientState(std::uint32_t id);                        // 0 when unknown
+    int GetP2PClientCloseState(std::uint32_t id);                   // 2 when unknown
+    platform::WindowHandle GetP2PClientOwnerWnd(std::uint32_t id);  // null when unknown
+    std::intptr_t GetP2PClientOwnerData(std::uint32_t id);          // -1 unknown, 0 no socket
+    bool IsP2PClientRelay(std::uint32_t id);                        // false when unknown
     void DeleteP2PClient(std::uint32_t id);
     bool ConnectP2PClient(std::uint32_t id);
     void DisconnectP2PClient(std::uint32_t id);
