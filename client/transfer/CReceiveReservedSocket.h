@@ -62,6 +62,7 @@ public:
                    bool relayStored);
     // During the UM_NOTIFY_START_RECEIVE_RESERVED_* handlers.
     void SetProgressPopupId(platform::WindowHandle popup) { m_hProgressWnd = popup; }
+    platform::WindowHandle GetProgressPopupId() const { return m_hProgressWnd; }
     bool IsReservedReceive() const { return m_bReserved; }
     bool IsServerNoticeReceive() const { return m_bRelayStored; }
 
