@@ -54,8 +54,8 @@ public:
     static constexpr int kReceiptReadBytes = 500;
 
     CReceiveReservedSocket();
-    // A socket deleted in the middle of an item keeps what arrived as a
-    // failed item does (under ".backup"), without telling anyone.
+    // A socket deleted in the middle of an item ends it as failed (its
+    // window is told, what arrived is kept under ".backup").
     ~CReceiveReservedSocket() override;
 
     void SetParams(CReceiveReservedThread* thread, platform::WindowHandle owner, bool reserved,

@@ -13,9 +13,12 @@
 
 #include "client/mainwnd/CMainView.h"
 #include "client/popups/CReceivePopupWnd.h"
+#include "client/transfer/CMFAllowDlg.h"
 #include "client/transfer/CReceiveReservedSocket.h"
 #include "client/transfer/CReceiveReservedThread.h"
+#include "client/transfer/CServiceASyncSocket.h"
 #include "client/transfer/TransferConstants.h"
+#include "core/CDBEmulator.h"
 #include "core/CEnviromentInfo_.h"
 #include "core/CIniWriter.h"
 #include "core/CMyInfo_.h"
@@ -175,5 +178,109 @@ TEST(StoredItemFetch, ReservedNoteEndsInItsWindow) {
     CMyInfo_::ClearAtLogout();
     CEnviromentInfo_::SetConfigFilePath(QString());
 }
+
+struct PeerNoticeCase {
+    const char* label;
+    std::uint32_t message;
+    QString senderId;
+    QString text;
+};
+
+void PrintTo(const PeerNoticeCase& value, std::ostream* out) {
+    *out << value.label;
+}
+
+// A peer's item arriving on a service socket: the view words the window
+// or the consent question with the sender's name from the directory.
+class PeerNotice : public testing::TestWithParam<PeerNoticeCase> {
+protected:
+    void SetUp() override {
+        CDBEmulator::Instance().AddOrganization(QStringLiteral("lee"), QStringLiteral("d1"),
+                                                QStringLiteral("10.0.0.2"), QStringLiteral("1"),
+                                                QStringLiteral("이영희"));
+        CMFAllowDlg::SetAnswerFunction([this](std::uint32_t id, bool accept) {
+            answers.emplace_back(id, accept);
+            return true;
+        });
+        socket.SetTransferId(0x10000005);
+    }
+    void TearDown() override {
+        CloseAllMFAllowDlgs();
+        CMFAllowDlg::SetAnswerFunction(nullptr);
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (dynamic_cast<CReceivePopupWnd*>(window))
+                delete window;
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        CDBEmulator::Instance().Clear();
+    }
+    std::intptr_t notify() {
+        const QString sender = GetParam().senderId;
+        return platform::sendMessage(view.handle(), GetParam().message,
+                                     reinterpret_cast<std::uintptr_t>(&sender),
+                                     reinterpret_cast<std::intptr_t>(&socket));
+    }
+
+    QTemporaryDir data;
+    RecordingMainViewHost host;
+    CMainView view{host, data.filePath(QStringLiteral("Messenger.Config"))};
+    CServiceASyncSocket socket;
+    std::vector<std::pair<std::uint32_t, bool>> answers;
+};
+
+using ReceivingNotice = PeerNotice;
+
+TEST_P(ReceivingNotice, OpensAProgressWindowForTheTransfer) {
+    EXPECT_EQ(notify(), 0);
+    std::vector<CReceivePopupWnd*> popups;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* popup = dynamic_cast<CReceivePopupWnd*>(window))
+            popups.push_back(popup);
+    }
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_TRUE(popups[0]->isVisible());
+    EXPECT_EQ(popups[0]->Text(), GetParam().text);
+    EXPECT_EQ(popups[0]->TransferId(), 0x10000005u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ReceivingNotice,
+    testing::Values(PeerNoticeCase{"File", transfer::UM_NOTIFY_RECEIVING_FILE, "lee",
+                                   QStringLiteral("이영희 님으로부터 파일을 받고 있습니다.")},
+                    PeerNoticeCase{"Note", transfer::UM_NOTIFY_RECEIVING_MESSAGE, "lee",
+                                   QStringLiteral("이영희 님으로부터 메시지를 받고 있습니다.")}),
+    [](const testing::TestParamInfo<PeerNoticeCase>& info) { return info.param.label; });
+
+using ConsentQuestion = PeerNotice;
+
+TEST_P(ConsentQuestion, OpensTheDialogThatAnswersByTransferId) {
+    const std::intptr_t result = notify();
+    CMFAllowDlg* dialog = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* found = dynamic_cast<CMFAllowDlg*>(window);
+        if (found && found->isVisible() &&
+            static_cast<std::intptr_t>(found->handle().value()) == result)
+            dialog = found;
+    }
+    ASSERT_NE(dialog, nullptr) << "the result is the dialog's window";
+    EXPECT_EQ(dialog->MessageText(), GetParam().text);
+    EXPECT_EQ(dialog->ServiceId(), 0x10000005u);
+
+    platform::sendMessage(dialog->handle(), platform::WM_COMMAND, CMFAllowDlg::kIdAccept, 0);
+    EXPECT_EQ(answers, (std::vector<std::pair<std::uint32_t, bool>>{{0x10000005, true}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ConsentQuestion,
+    testing::Values(PeerNoticeCase{"Note", transfer::UM_ASK_ACCEPT_MESSAGE, "lee",
+                                   QStringLiteral("이영희 님이 쪽지를 전송하시려고 합니다.\r\n\r\n"
+                                                  "요청을 수락하시겠습니까?")},
+                    PeerNoticeCase{"File", transfer::UM_ASK_ACCEPT_FILE, "lee",
+                                   QStringLiteral("이영희 님이 파일을 전송하시려고 합니다.\r\n\r\n"
+                                                  "요청을 수락하시겠습니까?")},
+                    PeerNoticeCase{"SenderNotInTheDirectory", transfer::UM_ASK_ACCEPT_FILE, "park",
+                                   QStringLiteral("park 님이 파일을 전송하시려고 합니다.\r\n\r\n"
+                                                  "요청을 수락하시겠습니까?")}),
+    [](const testing::TestParamInfo<PeerNoticeCase>& info) { return info.param.label; });
 
 }  // namespace

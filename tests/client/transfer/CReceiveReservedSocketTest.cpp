@@ -635,4 +635,33 @@ TEST_F(ReceiveReservedFixture, TextThatIsNotTheItemsFailsIt) {
     EXPECT_EQ(popup.progress(), (Progress{{0, transfer::progress::kFailed}}));
 }
 
+TEST_F(ReceiveReservedFixture, FetchEndedMidItemFailsTheItem) {
+    const QByteArray text = cipherOf(QByteArray(64, 'q'));
+    Session item;
+    relay.play([&](ScriptedRelay& r) {
+        std::unique_ptr<RelayConnection> client = r.accept();
+        if (!client)
+            return;
+        item.request = client->readUntil(kGetRequest);
+        client->write("kim8.rmb\t96\f");
+        item.firstAck = client->readUntil("\f");
+        client->write(text.left(48));
+        item.acks.append(client->readUntil(ack(48)));
+        item.closedByClient = client->waitForClientClose();
+    });
+    fetch = std::make_unique<CReceiveReservedThread>(view.registration.handle(), false, false);
+    ASSERT_TRUE(fetch->Start());
+    ASSERT_TRUE(platform::test::pollUntil([&] { return !popup.progress().empty(); }));
+
+    fetch.reset();  // as the transfer manager does at logout
+    relay.finish();
+
+    EXPECT_TRUE(item.closedByClient);
+    const QString inside = folder("ReceiveMessage");
+    EXPECT_EQ(filesIn(inside), QStringList{QStringLiteral("kim8.rmb.backup")});
+    EXPECT_EQ(read(inside + "kim8.rmb.backup"), QByteArray(32, 'q'));
+    ASSERT_TRUE(platform::test::pollUntil([&] { return popup.progress().size() == 2; }));
+    EXPECT_EQ(popup.progress(), (Progress{{50, 0}, {0, transfer::progress::kFailed}}));
+}
+
 }  // namespace
