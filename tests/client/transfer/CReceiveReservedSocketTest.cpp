@@ -222,6 +222,8 @@ protected:
             return false;
         const bool ended = fetch->WaitForEnd(std::chrono::milliseconds(platform::test::kBoundMs));
         relay.finish();
+        // The windows' thread handles what was posted to them before this.
+        owner.run([] {});
         return ended;
     }
     static QString folder(const char* kind, const QString& user = kUser) {
