@@ -82,7 +82,8 @@ CGroupMessageManager& CGroupMessageManager::Instance() {
     return instance;
 }
 
-CGroupMessageManager::CGroupMessageManager(Transfers& transfers) : m_transfers(transfers) {}
+CGroupMessageManager::CGroupMessageManager(Transfers& transfers, int firstRequestId)
+    : m_transfers(transfers), m_nNextRequestId(firstRequestId) {}
 
 CGroupMessageManager::~CGroupMessageManager() = default;
 

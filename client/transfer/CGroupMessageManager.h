@@ -76,9 +76,9 @@ public:
 
     static CGroupMessageManager& Instance();
 
-    // A queue of its own over `transfers`, which must outlive it; programs
-    // use Instance().
-    explicit CGroupMessageManager(Transfers& transfers);
+    // A queue of its own over `transfers`, which must outlive it, whose
+    // request numbers start at `firstRequestId`; programs use Instance().
+    explicit CGroupMessageManager(Transfers& transfers, int firstRequestId = 0);
     virtual ~CGroupMessageManager();
     CGroupMessageManager(const CGroupMessageManager&) = delete;
     CGroupMessageManager& operator=(const CGroupMessageManager&) = delete;
@@ -97,7 +97,8 @@ public:
     // transfer manager no longer has open can report no more: it is dropped
     // at once, its window told that it was cancelled.
     void CancelAllDownloads();
-    // The socket's report (its event code) for the request number.
+    // A socket's report (its event code) under the request number it was
+    // started with.
     void NotifyDownloadProgressStatus(int code, std::intptr_t requestId);
 
     // For tests and the group-message window: copies of the lists.
