@@ -69,6 +69,9 @@ public:
                                     std::uintptr_t wParam = 0);
     platform::ThreadId SocketThreadId() const;
     bool IsSocketThread() const;
+    // The port the P2P listener is bound to (CServerInfo_::GetP2PPort, or
+    // the one the system chose when that is 0); 0 while none listens.
+    quint16 ListenerPort() const;
 
     // Client side, by id; unknown ids do nothing or give the default.
     void SetP2PClientConnectState(std::uint32_t id, int state);
@@ -103,6 +106,7 @@ public:
     CUpDownManager& operator=(const CUpDownManager&) = delete;
 
     struct Impl;
+    struct Worker;
 
 private:
     CUpDownManager();
