@@ -21,6 +21,7 @@ namespace {
 constexpr quint64 kLargestAcknowledged = std::numeric_limits<qint32>::max();
 constexpr int kMaxNumberedNames = 1000;
 
+// `path` names an entry directly inside `folder`.
 bool StaysInside(const QString& folder, const QString& path) {
     const QString inside = QDir::cleanPath(folder) + QLatin1Char('/');
     const QString cleaned = QDir::cleanPath(path);
@@ -81,8 +82,7 @@ bool CRcvGroupMessageMDAsyncSocket::SetTransferInfo(const QString& groupMessageK
     const QString tempFolder =
         CQuarrowMessengerApp::Instance().GetMDFolder(QStringLiteral("temp"), QString());
     const QString messageFolder = tempFolder + messageFolderName + QLatin1Char('/');
-    if (!StaysInside(tempFolder, messageFolder + QLatin1Char('x')) ||
-        !QDir().mkpath(messageFolder)) {
+    if (!StaysInside(tempFolder, tempFolder + messageFolderName) || !QDir().mkpath(messageFolder)) {
         CLogFile::Instance().WriteText(
             QStringLiteral("[ ERROR ] CRcvGroupMessageMDAsyncSocket::SetTransferInfo() cannot "
                            "make the folder %1")

@@ -116,8 +116,9 @@ public:
 private:
     std::size_t markCount() const {
         const auto messages = recorder_.messages();
-        return static_cast<std::size_t>(std::count_if(
-            messages.begin(), messages.end(), [](const auto& m) { return m.message == kSyncMark; }));
+        return static_cast<std::size_t>(
+            std::count_if(messages.begin(), messages.end(),
+                          [](const auto& m) { return m.message == kSyncMark; }));
     }
     EventRecorder recorder_;
 };
@@ -185,8 +186,8 @@ TEST_F(CGroupMessageManagerTest, EveryEndingFreesItsPlaceForTheNextWaiting) {
         int notice;
     };
     const Case cases[] = {
-        {1002, 4},  {1006, 4}, {1004, 6}, {1005, 6 + (1 << 16)},
-        {1007, 8},  {1008, 9}, {1009, 10}, {1010, 7},
+        {1002, 4}, {1006, 4}, {1004, 6},  {1005, 6 + (1 << 16)},
+        {1007, 8}, {1008, 9}, {1009, 10}, {1010, 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -212,8 +213,8 @@ TEST_F(CGroupMessageManagerTest, ProgressAndConnectNoticesKeepTheEntry) {
     manager_.NotifyDownloadProgressStatus(37, 0);
     manager_.NotifyDownloadProgressStatus(1003, 0);  // no code of a download
     manager_.NotifyDownloadProgressStatus(37, 99);   // no such request
-    EXPECT_EQ(window_.notices(),
-              (Notices{{0, 2}, {1, 2}, {2, 2}, {3, 1}, {0, 3}, {0, 2424837}}));
+    EXPECT_EQ(window_.notices(), (Notices{{0, 2}, {1, 2}, {2, 2}, {3, 1}, {0, 3}, {0, 2424837}}));
+    ASSERT_EQ(manager_.RunningDownloads().size(), 3u);
     EXPECT_EQ(manager_.RunningDownloads().front().m_nState, GroupMessageDownloadItem::kConnected);
     EXPECT_EQ(runningNumbers(), (std::vector<int>{0, 1, 2}));
     EXPECT_TRUE(transfers_.deleted.empty());
@@ -223,6 +224,7 @@ TEST_F(CGroupMessageManagerTest, RepeatedRequestMovesNoticesAndKeepsTheLocalPath
     NoticeWindow second;
     ASSERT_TRUE(manager_.RequestDownload(
         request(QStringLiteral("GM1"), QStringLiteral("Plan.txt"), 0, window_)));
+    ASSERT_EQ(manager_.RunningDownloads().size(), 1u);
     const QString localPath = manager_.RunningDownloads().front().m_strLocalPath;
     ASSERT_FALSE(localPath.isEmpty());
 
@@ -295,13 +297,11 @@ TEST_F(CGroupMessageManagerTest, CancelAllForgetsWaitingAndCancelsRunning) {
     transfers_.closeStates.erase(first + 2);
     manager_.CancelAllDownloads();
     EXPECT_TRUE(manager_.WaitingDownloads().empty());
-    EXPECT_EQ(transfers_.posted,
-              (std::vector<std::pair<std::uint32_t, std::intptr_t>>{
-                  {transfer::UMT_DISCONNECT_P2P_CLIENT, first},
-                  {transfer::UMT_DISCONNECT_P2P_CLIENT, first + 1}}));
+    EXPECT_EQ(transfers_.posted, (std::vector<std::pair<std::uint32_t, std::intptr_t>>{
+                                     {transfer::UMT_DISCONNECT_P2P_CLIENT, first},
+                                     {transfer::UMT_DISCONNECT_P2P_CLIENT, first + 1}}));
     EXPECT_EQ(runningNumbers(), (std::vector<int>{0, 1}));
-    EXPECT_EQ(window_.notices(),
-              (Notices{{0, 2}, {1, 2}, {2, 2}, {3, 1}, {2, 6 + (1 << 16)}}));
+    EXPECT_EQ(window_.notices(), (Notices{{0, 2}, {1, 2}, {2, 2}, {3, 1}, {2, 6 + (1 << 16)}}));
     manager_.NotifyDownloadProgressStatus(1005, 0);
     manager_.NotifyDownloadProgressStatus(1005, 1);
     EXPECT_TRUE(manager_.RunningDownloads().empty());
@@ -314,8 +314,7 @@ TEST_F(CGroupMessageManagerTest, StartsThatFailAreReported) {
         request(QStringLiteral("GM1"), QStringLiteral("x.txt"), 7, window_)));
     EXPECT_TRUE(manager_.RunningDownloads().empty());
     // An empty name cannot make a target file.
-    EXPECT_FALSE(
-        manager_.RequestDownload(request(QStringLiteral("GM1"), QString(), 8, window_)));
+    EXPECT_FALSE(manager_.RequestDownload(request(QStringLiteral("GM1"), QString(), 8, window_)));
     requestFour();
     ASSERT_TRUE(manager_.RequestDownload(
         request(QStringLiteral("GM1"), QStringLiteral("f4.txt"), 4, window_)));
@@ -323,8 +322,8 @@ TEST_F(CGroupMessageManagerTest, StartsThatFailAreReported) {
     // and dropped, and the next one is tried.
     transfers_.refusals = 1;
     manager_.NotifyDownloadProgressStatus(1004, 0);
-    EXPECT_EQ(window_.notices(), (Notices{{0, 2}, {1, 2}, {2, 2}, {3, 1}, {4, 1}, {0, 6}, {3, 6},
-                                          {4, 2}}));
+    EXPECT_EQ(window_.notices(),
+              (Notices{{0, 2}, {1, 2}, {2, 2}, {3, 1}, {4, 1}, {0, 6}, {3, 6}, {4, 2}}));
     EXPECT_EQ(runningNumbers(), (std::vector<int>{1, 2, 4}));
 }
 
@@ -356,7 +355,8 @@ TEST_F(CGroupMessageManagerTest, CompletionNamesTheLocalFileInTheMatchingEntry) 
         {"entry after one whose name ends alike", "data.txt\v10\nK1\na.txt\v20\nK2\n",
          "data.txt\v10\nK1\na.txt\v20\n@\n"},
         {"first entry", "a.txt\v20\nK2\nb.txt\v5\nK3\n", "a.txt\v20\n@\nb.txt\v5\nK3\n"},
-        {"last entry without line end", "b.txt\v5\nK3\na.txt\v20\nK2", "b.txt\v5\nK3\na.txt\v20\n@"},
+        {"last entry without line end", "b.txt\v5\nK3\na.txt\v20\nK2",
+         "b.txt\v5\nK3\na.txt\v20\n@"},
         {"entry ended by FF", "a.txt\v20\nK2\fb", "a.txt\v20\n@\fb"},
     };
     for (const Case& c : cases) {
@@ -366,6 +366,7 @@ TEST_F(CGroupMessageManagerTest, CompletionNamesTheLocalFileInTheMatchingEntry) 
         Manager manager(transfers_);
         ASSERT_TRUE(manager.RequestDownload(
             request(QStringLiteral("GM1"), QStringLiteral("a.txt"), 1, window_, mdFile)));
+        ASSERT_EQ(manager.RunningDownloads().size(), 1u);
         const QString localPath = manager.RunningDownloads().front().m_strLocalPath;
         manager.NotifyDownloadProgressStatus(100, 1);
         QByteArray expected = messageImage(c.expected);
@@ -381,6 +382,7 @@ TEST_F(CGroupMessageManagerTest, CompletedFileLoadsWithTheLocalPathAsKey) {
                                       QString::fromUtf8("보고서.doc\v2048\nK1\n")))));
     ASSERT_TRUE(manager_.RequestDownload(
         request(QStringLiteral("GM1"), QString::fromUtf8("보고서.doc"), 1, window_, mdFile)));
+    ASSERT_EQ(manager_.RunningDownloads().size(), 1u);
     const QString localPath = manager_.RunningDownloads().front().m_strLocalPath;
     EXPECT_EQ(localPath, tempFolder() + QString::fromUtf8("GM1/보고서.doc"));
     manager_.NotifyDownloadProgressStatus(100, 1);

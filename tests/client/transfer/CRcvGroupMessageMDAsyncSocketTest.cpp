@@ -108,11 +108,34 @@ protected:
         EXPECT_EQ(peer_.readThrough('\f'), QByteArray("ready\f"));
     }
 
+    // A whole download of the attachment on a connection of its own; the
+    // file it made.
+    QString fetch(const QString& key, const QString& name, const QByteArray& content) {
+        SocketThread thread;
+        ScriptedPeer peer;
+        CServerInfo_::SetRelayPort(peer.port());
+        Download download(thread, key, name);
+        EXPECT_TRUE(download.start(peer.port()));
+        EXPECT_TRUE(peer.accept());
+        const QByteArray opener = "GETA\t" + key.toUtf8() + "\t" + name.toUtf8();
+        EXPECT_EQ(peer.read(opener.size()), opener);
+        EXPECT_TRUE(peer.write("ready\t0\t" + QByteArray::number(content.size()) + "\f"));
+        EXPECT_EQ(peer.readThrough('\f'), QByteArray("ready\f"));
+        EXPECT_TRUE(peer.write(content));
+        EXPECT_TRUE(download.reports.waitFor(100));
+        EXPECT_EQ(readFile(download.targetPath()), content);
+        CServerInfo_::SetRelayPort(peer_.port());
+        return download.targetPath();
+    }
+
     SocketThread thread_;
     ScriptedPeer peer_;
 };
 
 TEST_F(CRcvGroupMessageMDAsyncSocketTest, AttachmentNotOnTheRelayLeavesNoFile) {
+    // An earlier download of the same attachment stays where it is.
+    const QString earlier =
+        fetch(QStringLiteral("GM20240101"), QStringLiteral("report.txt"), "earlier download");
     Download download(thread_, QStringLiteral("GM20240101"), QStringLiteral("report.txt"));
     ASSERT_TRUE(download.start(peer_.port()));
     expectOpener("GETA\tGM20240101\treport.txt");
@@ -120,6 +143,7 @@ TEST_F(CRcvGroupMessageMDAsyncSocketTest, AttachmentNotOnTheRelayLeavesNoFile) {
     ASSERT_TRUE(download.reports.waitFor(1010));
     EXPECT_EQ(download.reports.codes(), (std::vector<int>{1001, 1010}));
     EXPECT_FALSE(QFileInfo::exists(download.targetPath()));
+    EXPECT_EQ(readFile(earlier), QByteArray("earlier download"));
     EXPECT_TRUE(peer_.waitForEnd());
     EXPECT_FALSE(download.reports.wrongOwnerData());
 }
@@ -162,11 +186,11 @@ TEST_F(CRcvGroupMessageMDAsyncSocketTest, EmptyAttachmentEndsWellAtOnce) {
 }
 
 TEST_F(CRcvGroupMessageMDAsyncSocketTest, CloseMidFileDeletesOnlyWhatThisDownloadMade) {
-    // Another message's attachment of the same name, and a file already at
-    // this message's own path (an earlier download), must both survive.
-    const QString otherMessage = tempFolder() + QStringLiteral("GM-other/report.txt");
+    // Another message's attachment of the same name, fetched first.
+    const QString otherMessage =
+        fetch(QStringLiteral("GM-other"), QStringLiteral("report.txt"), "other message");
+    // And a file already at this message's own path (an earlier download).
     const QString earlier = tempFolder() + QStringLiteral("GM-this/report.txt");
-    ASSERT_TRUE(writeFile(otherMessage, "other message"));
     ASSERT_TRUE(writeFile(earlier, "earlier download"));
 
     Download download(thread_, QStringLiteral("GM-this"), QStringLiteral("report.txt"));
