@@ -128,12 +128,13 @@ bool CGroupMessageManager::RequestDownload(const GroupMessageDownloadItem& reque
 
 void CGroupMessageManager::CancelDownload(int requestId) {
     std::lock_guard guard(m_cs);
-    for (const GroupMessageDownloadItem& entry : m_lstRunning) {
+    for (GroupMessageDownloadItem& entry : m_lstRunning) {
         if (entry.m_nRequestId != requestId)
             continue;
         // The socket lives on the socket thread: it is told to end there and
         // reports its end, which removes the entry.
         if (m_transfers.GetClientCloseState(entry.m_nTransferId) == transfer::kOpen) {
+            entry.m_bCancelRequested = true;
             m_transfers.SetClientConnectState(entry.m_nTransferId, transfer::kGivenUp);
             m_transfers.PostSocketThreadMessage(transfer::UMT_DISCONNECT_P2P_CLIENT,
                                                 static_cast<std::intptr_t>(entry.m_nTransferId));
@@ -147,8 +148,10 @@ void CGroupMessageManager::CancelAllDownloads() {
     {
         std::lock_guard guard(m_cs);
         m_lstWaiting.clear();
-        for (const GroupMessageDownloadItem& entry : m_lstRunning)
+        for (GroupMessageDownloadItem& entry : m_lstRunning) {
+            entry.m_bCancelRequested = true;
             ids.push_back(entry.m_nTransferId);
+        }
     }
     std::vector<std::uint32_t> gone;
     for (std::uint32_t id : ids) {
@@ -235,6 +238,8 @@ void CGroupMessageManager::NotifyDownloadProgressStatus(int code, std::intptr_t 
         default:
             return;
     }
+    if (entry->m_bCancelRequested)
+        notice = kNoticeCancelled;
     entry->m_nState = GroupMessageDownloadItem::kEnded;
     const GroupMessageDownloadItem item = *entry;
     RemoveRunning(entry);

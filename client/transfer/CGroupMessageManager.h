@@ -90,7 +90,8 @@ public:
     // new window and number. false when it could neither start nor wait.
     bool RequestDownload(const GroupMessageDownloadItem& request);
     // Cancels the running download of that request number; a waiting one
-    // is not affected. The entry leaves the queue when its socket reports.
+    // is not affected. The entry leaves the queue when its socket reports,
+    // and its window is told it was cancelled unless it completed.
     void CancelDownload(int requestId);
     // Forgets the waiting downloads without telling their windows and
     // cancels the running ones. A running entry whose connection the

@@ -235,6 +235,9 @@ void CRcvGroupMessageMDAsyncSocket::OnClose(int /*error*/) {
 }
 
 void CRcvGroupMessageMDAsyncSocket::Finish(bool bSuccess, int nReason) {
+    // The transfer manager ends a connection that the relay left unanswered
+    // (or that the queue cancelled, which the queue knows) with reason -1.
+    m_bEndedUnanswered = !bSuccess && nReason == -1 && !IsAnswered();
     FinishDownload(bSuccess, nReason != 0, false);
 }
 
@@ -262,6 +265,8 @@ void CRcvGroupMessageMDAsyncSocket::FinishDownload(bool bSuccess, bool bPeerFail
     DiscardCreatedFile();
     if (bNotFound)
         Report(transfer::event::kNotOnRelay);
+    else if (m_bEndedUnanswered)
+        Report(transfer::event::kTimedOut);
     else if (bPeerFailure)
         Report(transfer::event::kFailedOrCancelled);
     else

@@ -283,10 +283,15 @@ TEST_F(CGroupMessageManagerTest, CancelReachesOnlyARunningOpenConnection) {
     transfers_.closeStates[first + 1] = transfer::kEndedBadly;
     manager_.CancelDownload(1);  // already ended: its report is on the way
     EXPECT_EQ(transfers_.posted.size(), 1u);
-    // The entry goes when the socket reports; the waiting one starts then.
+    // The entry goes when the socket reports, cancelled whatever the ending
+    // (here the manager's time-out code); the waiting one starts then.
     EXPECT_EQ(runningNumbers(), (std::vector<int>{0, 1, 2}));
-    manager_.NotifyDownloadProgressStatus(1005, 0);
+    manager_.NotifyDownloadProgressStatus(1006, 0);
     EXPECT_EQ(runningNumbers(), (std::vector<int>{1, 2, 3}));
+    // Not cancelled: a time-out is a failed connection.
+    manager_.NotifyDownloadProgressStatus(1006, 1);
+    EXPECT_EQ(window_.notices(),
+              (Notices{{0, 2}, {1, 2}, {2, 2}, {3, 1}, {0, 6 + (1 << 16)}, {3, 2}, {1, 4}}));
 }
 
 TEST_F(CGroupMessageManagerTest, CancelAllForgetsWaitingAndCancelsRunning) {

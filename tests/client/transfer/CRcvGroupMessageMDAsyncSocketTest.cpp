@@ -79,6 +79,13 @@ public:
         return filled;
     }
     QString targetPath() const { return targetPath_; }
+    // What the transfer manager does when it gives a connection up.
+    void endFromManager() {
+        thread_.run([this] {
+            socket_->AsyncSelect(CAsyncSocketEx::FD_CLOSE);
+            socket_->Finish(false, -1);
+        });
+    }
 
     Reports reports;
 
@@ -299,6 +306,32 @@ TEST_F(CRcvGroupMessageMDAsyncSocketTest, OpenerCarriesThePrefixOnlyOnWebPorts) 
         const QByteArray opener = prefix + "GETA\tGM1\ta.txt";
         EXPECT_EQ(peer.read(opener.size()), opener);
         EXPECT_EQ(peer.readFor(100), QByteArray());
+    }
+}
+
+TEST_F(CRcvGroupMessageMDAsyncSocketTest, GivenUpByTheManagerBeforeOrAfterTheAnswer) {
+    for (bool answered : {false, true}) {
+        SCOPED_TRACE(answered);
+        SocketThread thread;
+        ScriptedPeer peer;
+        Download download(thread, QStringLiteral("GM1"), QStringLiteral("a.txt"));
+        ASSERT_TRUE(download.start(peer.port()));
+        ASSERT_TRUE(peer.accept());
+        peer.readFor(100);
+        ASSERT_TRUE(download.reports.waitFor(1001));
+        if (answered) {
+            ASSERT_TRUE(peer.write("ready\t0\t100\f"));
+            EXPECT_EQ(peer.readThrough('\f'), QByteArray("ready\f"));
+            ASSERT_TRUE(peer.write(QByteArray(10, 'p')));
+            EXPECT_EQ(peer.readThrough('\f'), QByteArray("ok\t10\f"));
+        }
+        download.endFromManager();
+        // Silent relay: its time-out; after the answer: ended early.
+        const std::vector<int> expected =
+            answered ? std::vector<int>{1001, 0, 10, 1005} : std::vector<int>{1001, 1006};
+        EXPECT_EQ(download.reports.codes(), expected);
+        EXPECT_FALSE(QFileInfo::exists(download.targetPath()));
+        EXPECT_TRUE(peer.waitForEnd());
     }
 }
 
