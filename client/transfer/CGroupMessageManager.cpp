@@ -12,7 +12,6 @@
 #include "client/transfer/archive/CMDFile.h"
 #include "core/CLogFile.h"
 #include "core/CServerInfo_.h"
-#include "core/ClientServices.h"
 #include "platform/Cp949Codec.h"
 #include "platform/MessageDispatcher.h"
 
@@ -83,7 +82,17 @@ CGroupMessageManager& CGroupMessageManager::Instance() {
 }
 
 CGroupMessageManager::CGroupMessageManager(Transfers& transfers, int firstRequestId)
-    : m_transfers(transfers), m_nNextRequestId(firstRequestId) {}
+    : m_transfers(transfers),
+      m_eventRegistration(platform::MessageDispatcher::instance().registerTarget(m_eventTarget)),
+      m_nNextRequestId(firstRequestId) {}
+
+std::intptr_t CGroupMessageManager::EventTarget::handleMessage(std::uint32_t message,
+                                                               std::uintptr_t wParam,
+                                                               std::intptr_t lParam) {
+    if (message == transfer::UM_TRANSFER_EVENT)
+        m_manager.NotifyDownloadProgressStatus(static_cast<int>(wParam), lParam);
+    return 0;
+}
 
 CGroupMessageManager::~CGroupMessageManager() = default;
 
@@ -263,7 +272,7 @@ bool CGroupMessageManager::StartDownload(GroupMessageDownloadItem& item) {
         NotifyDownloadProgressStatus(code, requestId);
     });
     if (!socket->SetTransferInfo(item.m_strMessageKey, item.m_strFileName, item.m_nRequestId,
-                                 ClientServices::mainWindow().mainFrame()))
+                                 EventWindow()))
         return false;
     const QString localPath = socket->GetTargetPath();
     std::unique_ptr<CMDAsyncSocket> owned = std::move(socket);

@@ -32,6 +32,8 @@
 #include <QString>
 
 #include "client/transfer/GroupMessageDownloadItem.h"
+#include "platform/MessageDispatcher.h"
+#include "platform/MessageTarget.h"
 #include "platform/WindowHandle.h"
 #include "platform/WindowMessages.h"
 
@@ -78,6 +80,8 @@ public:
 
     // A queue of its own over `transfers`, which must outlive it, whose
     // request numbers start at `firstRequestId`; programs use Instance().
+    // Construct and destroy it on a thread that runs an event loop (the
+    // user-interface thread): its event window lives there.
     explicit CGroupMessageManager(Transfers& transfers, int firstRequestId = 0);
     virtual ~CGroupMessageManager();
     CGroupMessageManager(const CGroupMessageManager&) = delete;
@@ -102,6 +106,12 @@ public:
     // started with.
     void NotifyDownloadProgressStatus(int code, std::intptr_t requestId);
 
+    // The owner window of the download sockets. What the transfer manager
+    // posts to a socket's owner (UM_TRANSFER_EVENT: a connect that could not
+    // start, a time-out) reaches NotifyDownloadProgressStatus through it,
+    // on this queue's thread. Null when that thread runs no event loop.
+    platform::WindowHandle EventWindow() const { return m_eventRegistration.handle(); }
+
     // For tests and the group-message window: copies of the lists.
     std::vector<GroupMessageDownloadItem> RunningDownloads() const;
     std::vector<GroupMessageDownloadItem> WaitingDownloads() const;
@@ -114,7 +124,19 @@ private:
     static void Notify(const GroupMessageDownloadItem& item, int lParam);
     static void Refresh(GroupMessageDownloadItem& entry, const GroupMessageDownloadItem& request);
 
+    class EventTarget : public platform::MessageTarget {
+    public:
+        explicit EventTarget(CGroupMessageManager& manager) : m_manager(manager) {}
+        std::intptr_t handleMessage(std::uint32_t message, std::uintptr_t wParam,
+                                    std::intptr_t lParam) override;
+
+    private:
+        CGroupMessageManager& m_manager;
+    };
+
     Transfers& m_transfers;
+    EventTarget m_eventTarget{*this};
+    platform::WindowRegistration m_eventRegistration;
     int m_nNextRequestId = 0;
     mutable std::recursive_mutex m_cs;
     std::list<GroupMessageDownloadItem> m_lstRunning;

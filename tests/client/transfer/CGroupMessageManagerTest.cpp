@@ -332,6 +332,30 @@ TEST_F(CGroupMessageManagerTest, StartsThatFailAreReported) {
     EXPECT_EQ(runningNumbers(), (std::vector<int>{1, 2, 4}));
 }
 
+TEST_F(CGroupMessageManagerTest, WhatTheTransferManagerPostsToTheSocketsReachesTheQueue) {
+    // A queue on a thread with an event loop, as on the user-interface
+    // thread, so its event window takes posted messages.
+    platform::test::OwnerThread owner;
+    std::unique_ptr<Manager> manager;
+    owner.run([&] { manager = std::make_unique<Manager>(transfers_); });
+    ASSERT_FALSE(manager->EventWindow().isNull());
+    for (int n = 0; n < 4; ++n) {
+        ASSERT_TRUE(manager->RequestDownload(
+            request(QStringLiteral("GM1"), QStringLiteral("f%1.txt").arg(n), n, window_)));
+    }
+    auto* socket = dynamic_cast<CMDAsyncSocket*>(transfers_.sockets.at(1).get());
+    ASSERT_NE(socket, nullptr);
+    EXPECT_EQ(socket->GetOwnerWnd(), manager->EventWindow());
+    // A connect that could not start: the transfer manager tells the
+    // socket's owner, never the socket.
+    ASSERT_TRUE(platform::postMessage(socket->GetOwnerWnd(), transfer::UM_TRANSFER_EVENT,
+                                      transfer::event::kRelayConnectFailed,
+                                      socket->GetOwnerData()));
+    ASSERT_TRUE(pollUntil([&] { return manager->WaitingDownloads().empty(); }));
+    EXPECT_EQ(window_.notices(), (Notices{{0, 2}, {1, 2}, {2, 2}, {3, 1}, {1, 4}, {3, 2}}));
+    owner.run([&] { manager.reset(); });
+}
+
 TEST_F(CGroupMessageManagerTest, RequestNumbersWrapAfterTheLast) {
     Manager manager(transfers_, Manager::kLastRequestId - 1);
     EXPECT_EQ(manager.NextRequestId(), 99999998);
