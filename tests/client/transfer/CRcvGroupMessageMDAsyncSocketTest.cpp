@@ -1,4 +1,8 @@
+#include <arpa/inet.h>
 #include <mutex>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
 
 #include <QDir>
@@ -336,16 +340,21 @@ TEST_F(CRcvGroupMessageMDAsyncSocketTest, GivenUpByTheManagerBeforeOrAfterTheAns
 }
 
 TEST_F(CRcvGroupMessageMDAsyncSocketTest, RefusedConnectReports1002) {
-    int closedPort = 0;
-    {
-        ScriptedPeer gone;
-        closedPort = gone.port();
-    }
+    // A port held but not listening refuses, and no other test can take it.
+    const int held = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(held, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(held, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::getsockname(held, reinterpret_cast<sockaddr*>(&address), &length), 0);
     Download download(thread_, QStringLiteral("GM1"), QStringLiteral("a.txt"));
-    ASSERT_TRUE(download.start(closedPort));
+    ASSERT_TRUE(download.start(ntohs(address.sin_port)));
     ASSERT_TRUE(download.reports.waitFor(1002));
     EXPECT_EQ(download.reports.codes(), (std::vector<int>{1002}));
     EXPECT_FALSE(QFileInfo::exists(download.targetPath()));
+    ::close(held);
 }
 
 TEST_F(CRcvGroupMessageMDAsyncSocketTest, MoreBytesThanAnnouncedFailAndDeleteTheFile) {
