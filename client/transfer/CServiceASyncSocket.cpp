@@ -569,9 +569,10 @@ void CServiceASyncSocket::Finish(bool bSuccess, int nReason) {
     CUpDownManager& manager = CUpDownManager::Instance();
     manager.SetP2PServiceState(m_nId, kIdle);
     manager.SetP2PServiceCloseState(m_nId, bSuccess ? kEndedWell : kEndedBadly);
+    // The file is complete on disk before the peer sees the end.
+    CloseFile();
     ShutDown(1);
     Close();
-    CloseFile();
 
     if (d.mdType == kTypeNote || d.mdType == kTypeFile) {
         if (d.ConsentMode()) {
