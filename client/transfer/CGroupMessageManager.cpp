@@ -82,9 +82,7 @@ CGroupMessageManager& CGroupMessageManager::Instance() {
 }
 
 CGroupMessageManager::CGroupMessageManager(Transfers& transfers, int firstRequestId)
-    : m_transfers(transfers),
-      m_eventRegistration(platform::MessageDispatcher::instance().registerTarget(m_eventTarget)),
-      m_nNextRequestId(firstRequestId) {}
+    : m_transfers(transfers), m_nNextRequestId(firstRequestId) {}
 
 std::intptr_t CGroupMessageManager::EventTarget::handleMessage(std::uint32_t message,
                                                                std::uintptr_t wParam,
@@ -105,6 +103,10 @@ int CGroupMessageManager::NextRequestId() {
 
 bool CGroupMessageManager::RequestDownload(const GroupMessageDownloadItem& request) {
     std::lock_guard guard(m_cs);
+    if (!m_bEventWindowMade) {
+        m_bEventWindowMade = true;
+        m_eventRegistration = platform::MessageDispatcher::instance().registerTarget(m_eventTarget);
+    }
     for (GroupMessageDownloadItem& entry : m_lstRunning) {
         if (!entry.IsSameDownload(request))
             continue;

@@ -80,8 +80,7 @@ public:
 
     // A queue of its own over `transfers`, which must outlive it, whose
     // request numbers start at `firstRequestId`; programs use Instance().
-    // Construct and destroy it on a thread that runs an event loop (the
-    // user-interface thread): its event window lives there.
+    // Destroy it on the thread that calls RequestDownload.
     explicit CGroupMessageManager(Transfers& transfers, int firstRequestId = 0);
     virtual ~CGroupMessageManager();
     CGroupMessageManager(const CGroupMessageManager&) = delete;
@@ -108,8 +107,10 @@ public:
 
     // The owner window of the download sockets. What the transfer manager
     // posts to a socket's owner (UM_TRANSFER_EVENT: a connect that could not
-    // start, a time-out) reaches NotifyDownloadProgressStatus through it,
-    // on this queue's thread. Null when that thread runs no event loop.
+    // start, a time-out) reaches NotifyDownloadProgressStatus through it.
+    // It is made by the first RequestDownload and lives on that thread (the
+    // user-interface thread, whose event loop outlives every login); null
+    // before, or when that thread runs no event loop.
     platform::WindowHandle EventWindow() const { return m_eventRegistration.handle(); }
 
     // For tests and the group-message window: copies of the lists.
@@ -137,6 +138,7 @@ private:
     Transfers& m_transfers;
     EventTarget m_eventTarget{*this};
     platform::WindowRegistration m_eventRegistration;
+    bool m_bEventWindowMade = false;
     int m_nNextRequestId = 0;
     mutable std::recursive_mutex m_cs;
     std::list<GroupMessageDownloadItem> m_lstRunning;

@@ -336,13 +336,15 @@ TEST_F(CGroupMessageManagerTest, WhatTheTransferManagerPostsToTheSocketsReachesT
     // A queue on a thread with an event loop, as on the user-interface
     // thread, so its event window takes posted messages.
     platform::test::OwnerThread owner;
-    std::unique_ptr<Manager> manager;
-    owner.run([&] { manager = std::make_unique<Manager>(transfers_); });
+    std::unique_ptr<Manager> manager = std::make_unique<Manager>(transfers_);
+    owner.run([&] {
+        for (int n = 0; n < 4; ++n) {
+            EXPECT_TRUE(manager->RequestDownload(
+                request(QStringLiteral("GM1"), QStringLiteral("f%1.txt").arg(n), n, window_)));
+        }
+    });
     ASSERT_FALSE(manager->EventWindow().isNull());
-    for (int n = 0; n < 4; ++n) {
-        ASSERT_TRUE(manager->RequestDownload(
-            request(QStringLiteral("GM1"), QStringLiteral("f%1.txt").arg(n), n, window_)));
-    }
+    ASSERT_EQ(transfers_.sockets.size(), 3u);
     auto* socket = dynamic_cast<CMDAsyncSocket*>(transfers_.sockets.at(1).get());
     ASSERT_NE(socket, nullptr);
     EXPECT_EQ(socket->GetOwnerWnd(), manager->EventWindow());
