@@ -12,10 +12,12 @@
 
 #include "client/transfer/CGroupMessageManager.h"
 #include "client/transfer/CRcvGroupMessageMDAsyncSocket.h"
+#include "client/transfer/CUpDownManager.h"
 #include "client/transfer/TransferConstants.h"
 #include "client/transfer/archive/CMDFile.h"
 #include "client/transfer/archive/CReceiveGroupMessageMD.h"
 #include "core/CServerInfo_.h"
+#include "platform/Clock.h"
 #include "platform/Cp949Codec.h"
 #include "platform/MessageDispatcher.h"
 #include "tests/client/transfer/GroupMessageTestFolders.h"
@@ -26,6 +28,7 @@ namespace {
 using transfer::test::EventRecorder;
 using transfer::test::LogFileCapture;
 using transfer::test::pollUntil;
+using transfer::test::ScriptedPeer;
 using Manager = CGroupMessageManager;
 using Notice = std::pair<int, int>;  // request number, lParam
 using Notices = std::vector<Notice>;
@@ -460,6 +463,111 @@ TEST_F(CGroupMessageManagerTest, CompletionProblemsAreLoggedAndTheWindowStillTol
             EXPECT_EQ(readFile(mdFile), before);
         }
     }
+}
+
+// The process-wide queue over the transfer manager and a scripted relay:
+// the sockets live on the socket thread, reports and cancels cross threads.
+class ThroughTheTransferManager : public transfer::test::GroupMessageTestFolders {
+protected:
+    void SetUp() override {
+        GroupMessageTestFolders::SetUp();
+        mdFile_ = dir_.filePath(QStringLiteral("m.rgb"));
+        ASSERT_TRUE(writeFile(mdFile_, messageImage("a.txt\v5\nK1\n")));
+        platform::setClock(&clock_);
+        CServerInfo_::SetP2PPort(0);
+        CServerInfo_::SetRelayPort(relay_.port());
+        ASSERT_TRUE(CUpDownManager::Instance().init(mainView_.handle()));
+        // The stored-items fetch of the login finds nothing waiting.
+        ASSERT_TRUE(relay_.accept());
+        EXPECT_EQ(relay_.readFor(200), QByteArray("get kim"));
+        ASSERT_TRUE(relay_.write("no\f"));
+        relay_.close();
+    }
+    void TearDown() override {
+        CUpDownManager::Instance().cleanup();
+        platform::setClock(nullptr);
+    }
+
+    // On the user-interface thread, as the group-message window asks.
+    bool requestOnUi(const char* name, int number) {
+        bool started = false;
+        ui_.run([&] {
+            started = Manager::Instance().RequestDownload(
+                request(QStringLiteral("GM1"), QString::fromLatin1(name), number, window_));
+        });
+        return started;
+    }
+    GroupMessageDownloadItem request(const QString& key, const QString& name, int number,
+                                     const NoticeWindow& window) const {
+        GroupMessageDownloadItem item;
+        item.m_strMessageKey = key;
+        item.m_strFileName = name;
+        item.m_nRequestId = number;
+        item.m_hNotifyWnd = window.handle();
+        item.m_strMDFilePath = mdFile_;
+        return item;
+    }
+    bool waitForNotice(const Notice& notice) {
+        return pollUntil([&] {
+            const Notices all = window_.notices();
+            return std::find(all.begin(), all.end(), notice) != all.end();
+        });
+    }
+
+    QString mdFile_;
+    platform::ManualClock clock_;
+    ScriptedPeer relay_;
+    EventRecorder mainView_;
+    platform::test::OwnerThread ui_;
+    NoticeWindow window_;
+};
+
+TEST_F(ThroughTheTransferManager, DownloadCancelAndUnreachableRelay) {
+    // A download that completes.
+    ASSERT_TRUE(requestOnUi("a.txt", 1));
+    ASSERT_TRUE(relay_.accept());
+    EXPECT_EQ(relay_.read(14), QByteArray("GETA\tGM1\ta.txt"));
+    ASSERT_TRUE(relay_.write("ready\t0\t5\f"));
+    EXPECT_EQ(relay_.readThrough('\f'), QByteArray("ready\f"));
+    ASSERT_TRUE(relay_.write("hello"));
+    ASSERT_TRUE(waitForNotice({1, 11}));
+    EXPECT_EQ(window_.notices(), (Notices{{1, 2}, {1, 3}, {1, 5}, {1, kProgress100}, {1, 11}}));
+    EXPECT_EQ(readFile(tempFolder() + QStringLiteral("GM1/a.txt")), QByteArray("hello"));
+    EXPECT_TRUE(relay_.waitForEnd());
+    EXPECT_TRUE(Manager::Instance().RunningDownloads().empty());
+    CReceiveGroupMessageMD md(mdFile_);
+    QList<MDGroupFileEntry> attachments;
+    md.GetAttachments(attachments);
+    ASSERT_EQ(attachments.size(), 1);
+    EXPECT_EQ(attachments[0].strKey, tempFolder() + QStringLiteral("GM1/a.txt"));
+
+    // A download cancelled while the relay has not answered.
+    ScriptedPeer silentRelay;
+    CServerInfo_::SetRelayPort(silentRelay.port());
+    ASSERT_TRUE(requestOnUi("b.txt", 2));
+    ASSERT_TRUE(silentRelay.accept());
+    EXPECT_EQ(silentRelay.read(14), QByteArray("GETA\tGM1\tb.txt"));
+    ui_.run([] { Manager::Instance().CancelDownload(2); });
+    ASSERT_TRUE(waitForNotice({2, 6 + (1 << 16)}));
+    EXPECT_TRUE(silentRelay.waitForEnd());
+    EXPECT_FALSE(QFileInfo::exists(tempFolder() + QStringLiteral("GM1/b.txt")));
+
+    // A relay that cannot be reached: the transfer manager tells the
+    // socket's owner, which is the queue.
+    CServerInfo_::SetRelayAddress(QString());
+    ASSERT_TRUE(requestOnUi("c.txt", 3));
+    ASSERT_TRUE(waitForNotice({3, 4}));
+    EXPECT_TRUE(pollUntil([] { return Manager::Instance().RunningDownloads().empty(); }));
+    EXPECT_EQ(window_.notices(), (Notices{{1, 2},
+                                          {1, 3},
+                                          {1, 5},
+                                          {1, kProgress100},
+                                          {1, 11},
+                                          {2, 2},
+                                          {2, 3},
+                                          {2, 6 + (1 << 16)},
+                                          {3, 2},
+                                          {3, 4}}));
 }
 
 }  // namespace
