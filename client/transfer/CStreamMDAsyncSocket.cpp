@@ -50,8 +50,6 @@ bool CStreamMDAsyncSocket::StoreTransferInfo(const QString& recipientId, bool re
     m_source.SetContent(header, files);
     m_nTotalSize = total;
     m_nSent = 0;
-    m_nCipherSent = 0;
-    m_nSendPasses = 0;
     m_nLastPercent = -1;
     m_bEndMarkSent = false;
     m_bAnswered = false;
@@ -158,7 +156,6 @@ void CStreamMDAsyncSocket::OnSend(int error) {
                 return;
             }
             m_nSent += static_cast<quint64>(plainBytes);
-            m_nCipherSent += static_cast<quint64>(chunk.size());
             break;
         case TransferStreamSource::Step::End:
             break;
@@ -177,7 +174,6 @@ void CStreamMDAsyncSocket::OnSend(int error) {
     }
 
     ReportProgress();
-    ++m_nSendPasses;
     if (m_source.Ended() && m_nSent != m_nTotalSize) {
         FailShortStream();
         return;

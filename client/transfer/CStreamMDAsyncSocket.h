@@ -57,17 +57,17 @@ private:
     void SendDirectOpener();
     void StartDataPhase(std::uint32_t selection);
     void ReportProgress();
-    // The stream ran out before the announced total: nothing could be read
-    // (1007) or the files were shorter than their announced sizes (1008).
+    // The stream ended at another length than announced (the files changed
+    // since they were measured): 1007 when nothing at all could be sent,
+    // else 1008. Waiting would never end, as the receiver counts on the
+    // announced total.
     void FailShortStream();
     void LogReadFailure() const;
 
     TransferStreamSource m_source;
     int m_nLastPercent = -1;
     quint64 m_nSent = 0;
-    quint64 m_nCipherSent = 0;
     quint64 m_nTotalSize = 0;
-    int m_nSendPasses = 0;
     bool m_bReserved = false;
     QString m_strReserveTime;
     bool m_bEndMarkSent = false;

@@ -107,7 +107,6 @@ void CUserPictureMDAsyncSocket::OnSend(int error) {
         break;
     }
     ReportProgress();
-    ++m_nSendPasses;
     if (m_nSent < m_nTotalSize && m_baSendBuffer.isEmpty()) {
         // Nothing sent or left to send, yet short of the size: the file
         // shrank or could not be read.

@@ -55,6 +55,5 @@ private:
     quint64 m_nSent = 0;
     quint64 m_nTotalSize = 0;
     QByteArray m_baSendBuffer;  // the piece that goes out on the next "ok"
-    int m_nSendPasses = 0;
     bool m_bFinishSent = false;
 };
