@@ -126,15 +126,11 @@ TEST_F(FileSenderTest, ARefusedConnectReportsByMode) {
         ASSERT_TRUE(filled->SetTransferInfo("peer", c.mode != Mode::Direct,
                                             c.mode == Mode::SwitchedToRelay, false, {}, 7,
                                             makeBytes(20, 'h'), 0, {}, window.handle()));
-        int closedPort = 0;
-        {
-            transfer::test::ScriptedPeer gone;
-            closedPort = gone.port();
-        }
+        const transfer::test::RefusingPort refusing;
         thread.run([&] {
             socket = std::move(filled);
             ASSERT_TRUE(socket->Create());
-            socket->Connect(QStringLiteral("127.0.0.1"), closedPort);
+            socket->Connect(QStringLiteral("127.0.0.1"), refusing.port());
         });
         ASSERT_TRUE(window.waitForEvent(c.expected));
         EXPECT_EQ(window.events(), std::vector<int>{c.expected});

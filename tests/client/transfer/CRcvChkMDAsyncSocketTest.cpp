@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "client/transfer/CRcvChkMDAsyncSocket.h"
+#include "client/transfer/CUpDownManager.h"
+#include "client/transfer/TransferManagerServices.h"
+#include "core/ClientServices.h"
 #include "platform/Cp949Codec.h"
 #include "tests/client/transfer/SenderTestFixture.h"
 
 namespace {
 
+using transfer::test::pollUntil;
 using transfer::test::SenderTestFixture;
 
 class CRcvChkMDAsyncSocketTest : public SenderTestFixture {
@@ -73,6 +77,45 @@ TEST_F(CRcvChkMDAsyncSocketTest, AnythingButReadyIsLoggedAndEndsWithoutTheReceip
     EXPECT_TRUE(text.contains("\t[ ERRORINFO ] Parameter1 : thanks"));
     thread.run(
         [&] { EXPECT_NE(static_cast<CRcvChkMDAsyncSocket*>(socket.get())->GetRemaining(), 0); });
+}
+
+TEST(ReadReceiptTransferTest, TheClientsServicesSendAReceiptThroughTheManager) {
+    CUpDownManager& manager = CUpDownManager::Instance();
+    transfer::test::LogFileCapture log;
+    transfer::test::EventRecorder window;
+    transfer::test::RefusingPort noStoredItems;
+    transfer::test::ScriptedPeer relay;
+    CMyInfo_::SetUserId(QStringLiteral("me"));
+    CServerInfo_::SetP2PPort(0);
+    CServerInfo_::SetRelayAddress(QStringLiteral("127.0.0.1"));
+    CServerInfo_::SetRelayPort(noStoredItems.port());
+    TransferManagerServices services;
+    ClientServices::install(&services);
+    const QString text = QStringLiteral("RCVCHK\tme\tF\tkey7\t20260101");
+
+    manager.cleanup();
+    EXPECT_EQ(ClientServices::transfers().startReadReceiptTransfer(
+                  QStringLiteral("abc"), text, QStringLiteral("127.0.0.1"), relay.port()),
+              0u)
+        << "a receipt while the manager is down";
+
+    ASSERT_TRUE(manager.init(window.handle()));
+    const std::uint32_t id = ClientServices::transfers().startReadReceiptTransfer(
+        QStringLiteral("abc"), text, QStringLiteral("127.0.0.1"), relay.port());
+    EXPECT_NE(id, 0u);
+    ASSERT_TRUE(relay.accept());
+    EXPECT_EQ(relay.read(12), "RCVCHKabc\t48");
+    ASSERT_TRUE(relay.write("ready\f"));
+    QByteArray rest;
+    ASSERT_TRUE(relay.waitForEnd(&rest));
+    QString deciphered;
+    ASSERT_TRUE(SeedDecryptString(QString::fromLatin1(rest), deciphered));
+    EXPECT_EQ(deciphered, text);
+    // The receipt socket asks the manager to drop it once it has ended.
+    EXPECT_TRUE(pollUntil([&] { return manager.GetP2PClientOwnerData(id) == -1; }));
+
+    manager.cleanup();
+    ClientServices::install(static_cast<TransferServices*>(nullptr));
 }
 
 }  // namespace
