@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include "client/transfer/CTFOWAgent.h"
 #include "client/transfer/CTFOWFileMDAsyncSocket.h"
+#include "client/transfer/CUpDownManager.h"
 #include "core/CMyInfo_.h"
 #include "core/CServerInfo_.h"
 #include "core/TextCipher.h"
@@ -559,6 +561,90 @@ TEST_F(TFOWFileSocketTest, AFileOfFourGibibytesIsRefusedBeforeAnyConnection) {
 TEST_F(TFOWFileSocketTest, TheManagersEventsForTheSocketCarryItsIdToo) {
     auto made = filled(makeFile(1), 1);
     EXPECT_EQ(made->GetOwnerData(), static_cast<std::intptr_t>(kClientId));
+}
+
+// The socket registered with the transfer manager: its steps run on the
+// manager's socket thread, found by id, and the registry's end of a file
+// reaches it there.
+class TFOWFileThroughManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::setClock(&clock);
+        CMyInfo_::SetUserId(QStringLiteral("me"));
+        CServerInfo_::SetP2PPort(0);
+        // Nothing listens there: the stored-items fetch of init ends at once.
+        CServerInfo_::SetRelayAddress(QStringLiteral("127.0.0.1"));
+        CServerInfo_::SetRelayPort(closedPort());
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(CUpDownManager::Instance().init(owner.handle()));
+    }
+    void TearDown() override {
+        CUpDownManager::Instance().cleanup();
+        platform::setClock(nullptr);
+    }
+
+    static int closedPort() {
+        ScriptedPeer gone;
+        return gone.port();
+    }
+
+    std::uint32_t add(qsizetype size) {
+        contents = QByteArray(size, 'z');
+        const QString path = dir.filePath(QStringLiteral("f.bin"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+        file.close();
+        auto made = std::make_unique<CTFOWFileMDAsyncSocket>();
+        EXPECT_TRUE(made->SetTransferInfo(QStringLiteral("peer"), 7, 2, path,
+                                          static_cast<quint64>(size), QStringLiteral("k1me"),
+                                          owner.handle()));
+        std::unique_ptr<CMDAsyncSocket> socket = std::move(made);
+        const std::uint32_t id = CUpDownManager::Instance().AddP2PClient(
+            socket, QStringLiteral("127.0.0.1"), peer.port());
+        EXPECT_NE(id, 0u);
+        return id;
+    }
+
+    platform::ManualClock clock;
+    QTemporaryDir dir;
+    QByteArray contents;
+    LogFileCapture log;
+    EventRecorder owner;
+    ScriptedPeer peer;
+};
+
+TEST_F(TFOWFileThroughManagerTest, TheManagersSocketThreadRunsTheSendSteps) {
+    const std::uint32_t id = add(17);
+    ASSERT_TRUE(peer.accept());
+    EXPECT_EQ(peer.readThrough('\f'), "tfow_file\tme\t17\t7\t2\tk1me\f");
+    ASSERT_TRUE(peer.write("ready\f"));
+    const QByteArray cipher = peer.read(48);
+    QByteArray plain;
+    ASSERT_TRUE(SeedDecryptBuffer(cipher, plain));
+    EXPECT_EQ(plain.left(17), contents);
+    peer.close();
+    ASSERT_TRUE(owner.waitForEvent(event::kDone));
+    for (const EventRecorder::Message& m : owner.messages())
+        EXPECT_EQ(m.lParam, static_cast<std::intptr_t>(id));
+}
+
+TEST_F(TFOWFileThroughManagerTest, TheRegistryEndingTheFileEndsItsConnection) {
+    const std::uint32_t id = add(5000);
+    ASSERT_TRUE(peer.accept());
+    peer.readThrough('\f');
+    ASSERT_TRUE(owner.waitForEvent(event::kConnected));
+
+    CTFOWAgent registry;
+    registry.AddTransfer(1, QStringLiteral("peer"), 7, -1, dir.path(), QStringLiteral("f.bin"),
+                         5000, 2, true, nullptr);
+    ASSERT_TRUE(registry.SetClientSocketId(QStringLiteral("peer"), 7, 2, TransferSide::Client, id));
+    registry.FinishTransfer3(QStringLiteral("peer"), 7, 2, true, false);
+
+    ASSERT_TRUE(owner.waitForEvent(event::kFailedOrCancelled));
+    EXPECT_TRUE(peer.waitForEnd());
+    EXPECT_FALSE(owner.hasEvent(event::kDone));
+    EXPECT_EQ(registry.GetConnectedTransferCount(), 0);
 }
 
 }  // namespace
