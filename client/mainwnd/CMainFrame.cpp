@@ -20,6 +20,7 @@
 #include "client/mainwnd/MainFramePlacement.h"
 #include "client/mainwnd/TrayIconState.h"
 #include "client/mainwnd/TraySystemIcon.h"
+#include "client/transfer/CMFAllowDlg.h"
 #include "controls/menu/CNewMenu.h"
 #include "core/CClientSocketIOAgent.h"
 #include "core/CDBEmulator.h"
@@ -596,6 +597,8 @@ void CMainFrame::OnPowerEvent(int pbtCode) {
 // --- Logout and exit ---
 
 void CMainFrame::Logout(bool byUser, bool startCountdown) {
+    // Open consent questions are refused before the transfers go.
+    CloseAllMFAllowDlgs();
     CUserStatusNotifyAgent::Instance().RemoveAll();
     CloseOtherWindows();
     CQuarrowMessengerApp::Instance().SetLoginState(CQuarrowMessengerApp::kLoggedOut);

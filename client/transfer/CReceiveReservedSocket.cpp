@@ -110,11 +110,12 @@ QString PathInside(const QString& folder, const QString& name) {
 
 CReceiveReservedSocket::CReceiveReservedSocket() = default;
 
+// The fetch is being ended (logout) with an item under way: it fails as
+// any other, but no next item is asked for.
 CReceiveReservedSocket::~CReceiveReservedSocket() {
-    if (!m_bFinished) {
-        CloseFile();
-        KeepFailedFile();
-    }
+    m_pThread = nullptr;
+    if (m_bDataMode)
+        FinishDownload(false);
 }
 
 void CReceiveReservedSocket::SetParams(CReceiveReservedThread* thread, platform::WindowHandle owner,

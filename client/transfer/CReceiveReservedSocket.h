@@ -54,14 +54,15 @@ public:
     static constexpr int kReceiptReadBytes = 500;
 
     CReceiveReservedSocket();
-    // A socket deleted in the middle of an item keeps what arrived as a
-    // failed item does (under ".backup"), without telling anyone.
+    // A socket deleted in the middle of an item ends it as failed (its
+    // window is told, what arrived is kept under ".backup").
     ~CReceiveReservedSocket() override;
 
     void SetParams(CReceiveReservedThread* thread, platform::WindowHandle owner, bool reserved,
                    bool relayStored);
     // During the UM_NOTIFY_START_RECEIVE_RESERVED_* handlers.
     void SetProgressPopupId(platform::WindowHandle popup) { m_hProgressWnd = popup; }
+    platform::WindowHandle GetProgressPopupId() const { return m_hProgressWnd; }
     bool IsReservedReceive() const { return m_bReserved; }
     bool IsServerNoticeReceive() const { return m_bRelayStored; }
 

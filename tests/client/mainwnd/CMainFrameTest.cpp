@@ -33,6 +33,7 @@
 #include "client/mainwnd/ClientMenus.h"
 #include "client/mainwnd/LoginPageController.h"
 #include "client/mainwnd/LoginPagePasswordStore.h"
+#include "client/transfer/CMFAllowDlg.h"
 #include "controls/menu/CNewMenuItemData.h"
 #include "controls/menu/MenuDefinitions.h"
 #include "core/CClientSocketIOAgent.h"
@@ -471,6 +472,32 @@ TEST_F(CMainFrameTest, TheUsersOwnLogoutStartsNoCountdown) {
     EXPECT_TRUE(server->waitForClosed(session, kWaitMs));
     timers.advance(5000);
     EXPECT_FALSE(login().controller().isCountingDown());
+}
+
+TEST_F(CMainFrameTest, LogoutRefusesTheOpenConsentQuestionsFirst) {
+    ASSERT_NO_FATAL_FAILURE(makeFrame());
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    std::vector<std::pair<std::uint32_t, bool>> answers;
+    std::vector<int> statesWhenAnswered;
+    CMFAllowDlg::SetAnswerFunction([&](std::uint32_t id, bool accept) {
+        answers.emplace_back(id, accept);
+        statesWhenAnswered.push_back(state());
+        return true;
+    });
+    ASSERT_NE(CreateMFAllowDlg(CMFAllowDlg::kKindNote, QStringLiteral("a"), 0x10000001, nullptr),
+              nullptr);
+    ASSERT_NE(CreateMFAllowDlg(CMFAllowDlg::kKindFile, QStringLiteral("b"), 0x10000002, nullptr),
+              nullptr);
+
+    send(WM_COMMAND, client_command::Logout);
+    CMFAllowDlg::SetAnswerFunction(nullptr);
+
+    EXPECT_EQ(answers, (std::vector<std::pair<std::uint32_t, bool>>{{0x10000001, false},
+                                                                    {0x10000002, false}}));
+    EXPECT_EQ(statesWhenAnswered,
+              (std::vector<int>{CQuarrowMessengerApp::kLoggedIn, CQuarrowMessengerApp::kLoggedIn}))
+        << "refused before the session ends";
+    EXPECT_EQ(CountMFAllowDlgs(), 0);
 }
 
 TEST_F(CMainFrameTest, ASavedPasswordStaysOnThePageAfterLogout) {
