@@ -297,6 +297,23 @@ protected:
         return hello.startsWith("hello\t");
     }
 
+    // A listener on a free loopback port; 0 when it cannot listen.
+    int StartListener() {
+        unsigned port = 0;
+        socketThread.run([&] {
+            listener = std::make_unique<CP2PListener>();
+            listener->SetOwnerWnd(view.handle());
+            QString address;
+            if (listener->Create(0, CAsyncSocketEx::FD_ALL_EVENTS, "127.0.0.1") &&
+                listener->Listen(5))
+                listener->GetSockName(address, port);
+        });
+        return static_cast<int>(port);
+    }
+    void StopListener() {
+        socketThread.run([&] { listener.reset(); });
+    }
+
     // What the receiver sent until it closed; nullopt when it never did.
     static std::optional<QByteArray> UntilClosed(ScriptedPeer& peer) {
         QByteArray rest;
@@ -330,6 +347,7 @@ protected:
     EventRecorder chat;
     MainViewDouble view;
     SocketThread socketThread;
+    std::unique_ptr<CP2PListener> listener;  // lives on the socket thread
 };
 
 // ---- Notes and files ----
@@ -853,19 +871,11 @@ TEST_F(ServiceSocketTest, DataThatIsNoBlockFailsTheItem) {
 // ---- The listener ----
 
 TEST_F(ServiceSocketTest, ListenerServesAPeerThatConnectsDirectly) {
-    std::unique_ptr<CP2PListener> listener;
-    unsigned port = 0;
-    socketThread.run([&] {
-        listener = std::make_unique<CP2PListener>();
-        listener->SetOwnerWnd(view.handle());
-        QString address;
-        if (listener->Create(0, CAsyncSocketEx::FD_ALL_EVENTS, "127.0.0.1") && listener->Listen(5))
-            listener->GetSockName(address, port);
-    });
-    ASSERT_NE(port, 0u);
+    const int port = StartListener();
+    ASSERT_NE(port, 0);
     const QByteArray plain = Bytes(700);
     {
-        ConnectingPeer peer(static_cast<int>(port));
+        ConnectingPeer peer(port);
         ASSERT_TRUE(peer.write(TransferPackets::FileOpener(kSender, plain.size())));
         ASSERT_TRUE(view.waitFor(UM_NOTIFY_RECEIVING_FILE));
         ASSERT_TRUE(peer.write(CipherOf(plain)));
@@ -877,7 +887,22 @@ TEST_F(ServiceSocketTest, ListenerServesAPeerThatConnectsDirectly) {
     const MainViewDouble::Seen told = *view.first(UM_NOTIFY_RECEIVING_FILE);
     EXPECT_GE(told.transferId, kFirstTransferId);
     EXPECT_EQ(ReadFile(told.savePath), plain);
-    socketThread.run([&] { listener.reset(); });
+    StopListener();
+}
+
+// A direct in-chat file whose sender leaves before any data: the chat
+// still hears of it, so its entry does not wait for ever.
+TEST_F(ChatFileTest, ADirectSenderThatLeavesBeforeAnyDataIsReported) {
+    const int port = StartListener();
+    ASSERT_NE(port, 0);
+    {
+        ConnectingPeer peer(port);
+        ASSERT_TRUE(peer.write(Opener(100)));
+        EXPECT_EQ(peer.readThrough('\f'), "ready\f");
+    }
+    ASSERT_TRUE(WaitForProgress(chat, progress::kChatFileSenderClosed));
+    EXPECT_TRUE(FilesIn(received).isEmpty());
+    StopListener();
 }
 
 // ---- With the transfer manager ----
