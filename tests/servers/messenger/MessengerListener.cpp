@@ -80,6 +80,35 @@ void MessengerListener::tellOthers(const MessengerSession& sender, const QByteAr
     }
 }
 
+MessengerSession* MessengerListener::newestLoggedIn(const QString& userId) const {
+    MessengerSession* newest = nullptr;
+    for (MessengerSession* open : std::as_const(sessions_)) {
+        if (open->isLoggedIn() && open->userId() == userId &&
+            (!newest || open->index() > newest->index()))
+            newest = open;
+    }
+    return newest;
+}
+
+void MessengerListener::passOn(const MessengerSession& sender, QByteArrayList packet) {
+    const qsizetype peerField = packet[0] == "RCTN" ? 2 : 1;
+    MessengerSession* peer = newestLoggedIn(platform::Cp949Codec::decode(packet[peerField]));
+    if (!peer)
+        return;
+    packet[1] = platform::Cp949Codec::encode(sender.userId());
+    peer->answer(WirePacket::frame(packet));
+}
+
+bool MessengerListener::noticeStoredItem(const QString& userId, const QString& fromId,
+                                         const QString& kind) {
+    MessengerSession* peer = newestLoggedIn(userId);
+    if (!peer)
+        return false;
+    peer->sendScripted(
+        WirePacket::frame(QStringList{QStringLiteral("RCTN"), fromId, userId, kind}));
+    return true;
+}
+
 void MessengerListener::setWriteSplit(int session, const WriteSplit& split) {
     if (session == kAllSessions) {
         defaults_.split = split;

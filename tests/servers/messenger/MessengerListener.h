@@ -3,12 +3,13 @@
 // every connection, holds the organisation and the live presence, and passes
 // news between sessions: "Connect" to the others when a user has logged in,
 // "Icon" to the others when a user changes presence, "Icon" 0 when a user's
-// last session ends. Carries out the test's commands for the facade.
-// Lives on the server thread; no locks (the session book has its own).
+// last session ends; "RequestConnect" and "RCTN" to the user they name. Carries out the test's
+// commands for the facade. Lives on the server thread; no locks (the session book has its own).
 
 #include <optional>
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QHash>
 #include <QHostAddress>
 #include <QObject>
@@ -43,6 +44,11 @@ public:
     // Called by sessions.
     void sessionLoggedIn(MessengerSession& session);
     void presenceChanged(MessengerSession& session, const QByteArray& state);
+    // "RequestConnect" <peer> <n> [<window>] and "RCTN" <sender> <recipient>
+    // <kind> go to the newest logged-in session of the user they name, with
+    // the asking user's id in field 1 (in place of the peer's for
+    // "RequestConnect"), so the peer reads who asks.
+    void passOn(const MessengerSession& sender, QByteArrayList packet);
 
     // The test's commands; a session number that is not open is refused.
     void setWriteSplit(int session, const WriteSplit& split);
@@ -50,11 +56,15 @@ public:
     void setHttpPrefixExpected(bool expected);
     bool send(int session, const QByteArray& bytes);
     bool close(int session);
+    // "RCTN" <from> <user> <kind> to the user's newest logged-in session;
+    // false when the user is not logged in.
+    bool noticeStoredItem(const QString& userId, const QString& fromId, const QString& kind);
 
 private:
     void acceptConnections();
     void sessionEnded(MessengerSession* session);
     void tellOthers(const MessengerSession& sender, const QByteArray& packet);
+    MessengerSession* newestLoggedIn(const QString& userId) const;
 
     QTcpServer* server_;
     Organisation organisation_;

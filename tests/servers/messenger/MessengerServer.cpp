@@ -67,6 +67,13 @@ bool MessengerServer::close(int session) {
     return closing;
 }
 
+bool MessengerServer::noticeStoredItem(const QString& userId, const QString& fromId,
+                                       const QString& kind) {
+    bool told = false;
+    runOnServerThread([&] { told = listener_->noticeStoredItem(userId, fromId, kind); });
+    return told;
+}
+
 int MessengerServer::sessionCount() const {
     return book_.count();
 }

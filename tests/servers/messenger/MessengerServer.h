@@ -62,6 +62,10 @@ public:
     bool sendPacket(int session, const QStringList& fields);
     // Closes the connection once what is queued for it has gone out.
     bool close(int session);
+    // Tells the user's newest logged-in session that an item waits on the
+    // relay: "RCTN" <from> <user> <kind>. False when the user is not logged
+    // in. Safe to call from a relay double's hook.
+    bool noticeStoredItem(const QString& userId, const QString& fromId, const QString& kind);
 
     int sessionCount() const;
     QByteArray received(int session) const;

@@ -217,6 +217,10 @@ void MessengerSession::handleRequest(const QByteArrayList& packet) {
             listener_.presenceChanged(*this, state);
     } else if (command == "Con") {
         answerWords({"nop"});
+    } else if (command == "RequestConnect" && packet.size() >= 3) {
+        listener_.passOn(*this, packet);
+    } else if (command == "RCTN" && packet.size() >= 4) {
+        listener_.passOn(*this, packet);
     }
 }
 
