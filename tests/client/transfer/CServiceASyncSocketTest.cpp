@@ -682,6 +682,18 @@ TEST_F(ChatFileTest, ArrivesUnderTheNameTheChatChoseOnlyWhenComplete) {
     EXPECT_TRUE(popup.messages().empty());
 }
 
+TEST_F(ChatFileTest, AnEmptyFileArrivesRightAfterItsOpener) {
+    ScriptedPeer relay;
+    ASSERT_TRUE(StartRelayed(relay));
+    ASSERT_TRUE(relay.write(Opener(0)));
+    const std::optional<QByteArray> rest = UntilClosed(relay);
+    ASSERT_TRUE(rest.has_value());
+    EXPECT_EQ(*rest, "ready\f");
+    ASSERT_TRUE(WaitForProgress(chat, progress::kDone));
+    EXPECT_EQ(FilesIn(received), QStringList{QStringLiteral("report.txt")});
+    EXPECT_TRUE(ReadFile(received + QStringLiteral("/report.txt")).isEmpty());
+}
+
 struct ChatFailureCase {
     const char* name;
     qsizetype sentBeforeEnd;  // -1: nothing after the opener is answered
