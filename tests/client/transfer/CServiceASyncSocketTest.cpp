@@ -41,6 +41,7 @@
 #include "platform/MessageDispatcher.h"
 #include "tests/client/transfer/TransferTestSupport.h"
 #include "tests/platform/TestThreads.h"
+#include "tests/servers/relay/RelayServer.h"
 
 namespace {
 
@@ -273,11 +274,11 @@ protected:
         return CQuarrowMessengerApp::Instance().GetMDFolder(QString::fromLatin1(kind), kUser);
     }
 
-    // A service socket that connects out to `relay` for the relay number, as
-    // the manager starts one for "RequestConnect" (the relay's address is
-    // not the configured one, so nothing else of the program goes there);
-    // true once the relay has the connection and its "hello".
-    bool StartRelayed(ScriptedPeer& relay, std::uint32_t number = 77) {
+    // A service socket that connects out to the relay at `port` for the
+    // relay number, as the manager starts one for "RequestConnect" (the
+    // relay's address is not the configured one, so nothing else of the
+    // program goes there).
+    bool ConnectToRelay(int port, std::uint32_t number) {
         bool started = false;
         socketThread.run([&] {
             auto* socket = new CServiceASyncSocket();
@@ -285,12 +286,17 @@ protected:
             CUpDownManager& manager = CUpDownManager::Instance();
             const std::uint32_t id = manager.AddP2PServiceSocket(socket, kConnecting);
             started = id != 0 && socket->Create(0, CAsyncSocketEx::FD_ALL_EVENTS) &&
-                      (socket->Connect(QStringLiteral("127.0.0.1"), relay.port()) ||
+                      (socket->Connect(QStringLiteral("127.0.0.1"), port) ||
                        socket->GetLastError() == CAsyncSocketEx::WSAEWOULDBLOCK);
             if (!started)
                 delete socket;
         });
-        if (!started || !relay.accept())
+        return started;
+    }
+    // The same against a scripted relay; true once it has the connection and
+    // its "hello".
+    bool StartRelayed(ScriptedPeer& relay, std::uint32_t number = 77) {
+        if (!ConnectToRelay(relay.port(), number) || !relay.accept())
             return false;
         const QByteArray hello = relay.readThrough('\f');
         EXPECT_EQ(hello, "hello\t" + QByteArray::number(number) + "\f");
@@ -915,6 +921,28 @@ TEST_F(ChatFileTest, ADirectSenderThatLeavesBeforeAnyDataIsReported) {
     ASSERT_TRUE(WaitForProgress(chat, progress::kChatFileSenderClosed));
     EXPECT_TRUE(FilesIn(received).isEmpty());
     StopListener();
+}
+
+// ---- With the relay double ----
+
+// A sender waits at the relay under a number past 2^31; this client's
+// connection for that number meets it and the note comes through.
+TEST_F(ServiceSocketTest, PairsWithAWaitingSenderAtTheRelayDouble) {
+    relayserver::RelayServer relayServer;
+    ASSERT_TRUE(relayServer.listen(0));
+    relayServer.setNextRelayNumber(3000000000u);
+    ConnectingPeer sender(relayServer.port());
+    ASSERT_TRUE(sender.write(TransferPackets::RelayHi(relayServer.port())));
+    EXPECT_EQ(sender.readThrough('\f'), "welcome\t3000000000\f");
+
+    ASSERT_TRUE(ConnectToRelay(relayServer.port(), 3000000000u));
+    EXPECT_EQ(sender.readThrough('\f'), "type\f");
+    const QByteArray plain = Bytes(3000);
+    ASSERT_TRUE(sender.write(TransferPackets::NoteOpener(kSender, plain.size())));
+    EXPECT_EQ(sender.readThrough('\f'), "ready\f");
+    ASSERT_TRUE(sender.write(CipherOf(plain)));
+    ASSERT_TRUE(WaitForProgress(popup, progress::kDone));
+    EXPECT_EQ(ReadFile(view.first(UM_NOTIFY_RECEIVING_MESSAGE)->savePath), plain);
 }
 
 // ---- With the transfer manager ----
