@@ -50,8 +50,9 @@ protected:
     // Packets after one that ended the transfer are dropped.
     void OnReceive(int error) override;
 
-    // Receives once into the buffer; false when nothing was added (the
-    // failure already handled as the Parts' readers handle it).
+    // Receives once into the buffer; false when nothing was added. A reset
+    // runs OnClose, or ends the transfer when `resetEndsTransfer`; any other
+    // failure but "would block" ends the transfer.
     bool ReceiveIntoBuffer(bool resetEndsTransfer);
     // Takes the next packet ended by FORM FEED off the front of the buffer;
     // a FORM FEED alone carries no packet and is skipped.

@@ -49,7 +49,9 @@ struct RunControl {
 
 // Locks, in the order they may nest:
 //   serviceLock or clientLock (never both) -> threadLock -> the socket
-//   thread's grave lock; reservedLock and runLock stand alone.
+//   thread's grave lock; serviceLock or clientLock -> runLock (Wake).
+//   reservedLock stands alone; none is held across a wait that can last,
+//   and a socket is never called to finish under a list lock (Disconnect).
 // serviceLock guards `services` and the fields of its wrappers, clientLock
 // `clients` and theirs. threadLock guards socketThread, socketOwner and
 // retired; reservedLock the stored-items threads; runLock the worker.

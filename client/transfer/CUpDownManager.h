@@ -16,8 +16,8 @@
 //   deleted while the socket thread may be inside it.
 // - A service socket owns itself and is destroyed on the socket thread when
 //   it finishes; its destructor detaches it from its wrapper.
-// - Find*Socket answer only on the socket thread; what they return stays
-//   valid until the calling handler returns.
+// - Find*Socket answer only on the socket thread (null on any other); what
+//   they return stays valid until the calling handler returns.
 // Locks: the service list lock and the client list lock (each recursive)
 // are never held together; the id counters have their own locks. Messages
 // to windows are posted, never sent, while a list lock is held.

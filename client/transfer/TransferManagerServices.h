@@ -13,4 +13,9 @@ public:
     bool init(platform::WindowHandle owner) override;
     void startReceiveReserved(platform::WindowHandle owner, bool reserved,
                               bool serverNotice) override;
+    // A CRcvChkMDAsyncSocket for the receipt, registered with the manager;
+    // its id, or 0 when the manager took none (the socket is dropped then,
+    // before it ever had a descriptor).
+    std::uint32_t startReadReceiptTransfer(const QString& receiptKey, const QString& packetText,
+                                           const QString& relayHost, int relayPort) override;
 };

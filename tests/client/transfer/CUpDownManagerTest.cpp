@@ -25,6 +25,7 @@
 #include "client/transfer/CUpDownManager.h"
 #include "client/transfer/TransferConstants.h"
 #include "client/transfer/TransferManagerServices.h"
+#include "core/CDBEmulator.h"
 #include "core/CLogFile.h"
 #include "core/CServerInfo_.h"
 #include "core/ClientServices.h"
@@ -78,10 +79,40 @@ private:
     int port_ = 0;
 };
 
+// A listener whose queue of connections is full and never taken: a connect
+// to it stays pending (the system drops its opening), as with a relay that
+// cannot be reached.
+class FullListener {
+public:
+    FullListener() {
+        sockaddr_in address;
+        listener_ = boundSocket(address);
+        port_ = ntohs(address.sin_port);
+        sockaddr_in own;
+        filler_ = boundSocket(own);
+        if (::listen(listener_, 0) != 0 ||
+            ::connect(filler_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            ADD_FAILURE() << "no full loopback listener";
+    }
+    ~FullListener() {
+        ::close(filler_);
+        ::close(listener_);
+    }
+    FullListener(const FullListener&) = delete;
+    FullListener& operator=(const FullListener&) = delete;
+    int port() const { return port_; }
+
+private:
+    int listener_ = -1;
+    int filler_ = -1;
+    int port_ = 0;
+};
+
 // A peer or relay that accepts every connection on a free loopback port and
-// keeps it open without a word. A connection that sends something is the
-// stored-items fetch that init starts against the relay: it hears "no" (no
-// item waits), so that fetch ends; the fake senders send nothing.
+// keeps it open without a word. A connection that sends something (the
+// stored-items fetch that init starts against the relay, a receiver's
+// "hello") has its first read kept and hears "no" (no item waits), so that
+// fetch ends; the fake senders send nothing.
 class SilentPeer {
 public:
     SilentPeer() {
@@ -114,6 +145,11 @@ public:
     }
     bool waitForSilentCount(int count) const {
         return pollUntil([&] { return silentCount() >= count; });
+    }
+    // The first read of every connection that spoke.
+    std::vector<QByteArray> said() const {
+        std::lock_guard guard(lock_);
+        return said_;
     }
     int spokeCount() const {
         std::lock_guard guard(lock_);
@@ -157,6 +193,7 @@ private:
                 const ssize_t got = ::recv(c.fd, byte, sizeof byte, 0);
                 if (got > 0) {
                     c.spoke = true;
+                    said_.emplace_back(byte, static_cast<qsizetype>(got));
                     ::send(c.fd, "no\f", 3, MSG_NOSIGNAL);
                 } else {
                     c.ended = true;
@@ -175,8 +212,9 @@ private:
     int listener_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};
-    mutable std::mutex lock_;  // guards connections_
+    mutable std::mutex lock_;  // guards connections_ and said_
     std::vector<Connection> connections_;
+    std::vector<QByteArray> said_;
     std::thread worker_;
 };
 
@@ -523,29 +561,112 @@ TEST_F(CUpDownManagerTest, AnAnsweredConnectionHasNoTimeLimit) {
 
 // ---- The listener and the service side ----
 
+// A plain peer connected to the manager's listener.
+class ListenerPeer {
+public:
+    explicit ListenerPeer(quint16 port) {
+        sockaddr_in address;
+        fd_ = boundSocket(address);
+        address.sin_port = htons(port);
+        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~ListenerPeer() { ::close(fd_); }
+    ListenerPeer(const ListenerPeer&) = delete;
+    ListenerPeer& operator=(const ListenerPeer&) = delete;
+
+    bool connected() const { return connected_; }
+    bool send(const QByteArray& bytes) {
+        return ::send(fd_, bytes.constData(), static_cast<size_t>(bytes.size()), MSG_NOSIGNAL) ==
+               bytes.size();
+    }
+    // One answer, through its form feed; what came when the bound ran out.
+    QByteArray readAnswer(int ms = kBoundMs) {
+        QByteArray answer;
+        for (QDeadlineTimer deadline(ms); !answer.endsWith('\f') && !deadline.hasExpired();) {
+            pollfd wanted{fd_, POLLIN, 0};
+            if (::poll(&wanted, 1, 20) != 1)
+                continue;
+            char byte;
+            if (::recv(fd_, &byte, 1, 0) != 1)
+                break;
+            answer += byte;
+        }
+        return answer;
+    }
+
+private:
+    int fd_ = -1;
+    bool connected_ = false;
+};
+
 TEST_F(CUpDownManagerTest, TheListenerHandsAnAcceptedPeerToAServiceSocket) {
     start();
-    const quint16 port = manager().ListenerPort();
-    ASSERT_NE(port, 0);
-    sockaddr_in address;
-    const int peer = boundSocket(address);
-    address.sin_port = htons(port);
-    ASSERT_EQ(::connect(peer, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_NE(manager().ListenerPort(), 0);
+    ListenerPeer peer(manager().ListenerPort());
+    ASSERT_TRUE(peer.connected());
     // A word no receiver knows: the service socket answers "error".
-    ASSERT_EQ(::send(peer, "bogus\tword\f", 11, MSG_NOSIGNAL), 11);
-    QByteArray answer;
-    for (QDeadlineTimer deadline(kBoundMs); !answer.endsWith('\f') && !deadline.hasExpired();) {
-        pollfd wanted{peer, POLLIN, 0};
-        if (::poll(&wanted, 1, 100) != 1)
-            continue;
-        char buffer[64];
-        const ssize_t got = ::recv(peer, buffer, sizeof buffer, 0);
-        if (got <= 0)
-            break;
-        answer.append(buffer, got);
+    ASSERT_TRUE(peer.send("bogus\tword\f"));
+    EXPECT_EQ(peer.readAnswer(), QByteArray("error\f"));
+}
+
+// The server's setting that every incoming note and file asks the user first.
+struct ConsentRequired {
+    ConsentRequired() {
+        CDBEmulator::Instance().AddConfigurationInfo(QStringLiteral("MF_ALLOW_MODE:Y"));
     }
-    EXPECT_EQ(answer, QByteArray("error\f"));
-    ::close(peer);
+    ~ConsentRequired() {
+        CDBEmulator::Instance().AddConfigurationInfo(QStringLiteral("MF_ALLOW_MODE:"));
+    }
+};
+
+TEST_F(CUpDownManagerTest, TheConsentAnswerReachesTheServiceSocketOfItsId) {
+    const ConsentRequired consent;
+    start();
+    ListenerPeer peer(manager().ListenerPort());
+    ASSERT_TRUE(peer.connected());
+    ASSERT_TRUE(peer.send("msg\tkim\t10\f"));
+    EXPECT_EQ(peer.readAnswer(), QByteArray("ready\f"));
+    ASSERT_TRUE(peer.send("allow_rq\tkim\t10\f"));
+    const auto asked = [&] {
+        for (const EventRecorder::Message& m : recorder.messages())
+            if (m.message == UM_ASK_ACCEPT_MESSAGE)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(pollUntil(asked));
+    // The accepted peer is the first service id; another id reaches nothing.
+    EXPECT_TRUE(manager().AnswerAllow(kFirstTransferId + 1, true));
+    EXPECT_EQ(peer.readAnswer(300), QByteArray());
+    EXPECT_TRUE(manager().AnswerAllow(kFirstTransferId, false));
+    EXPECT_EQ(peer.readAnswer(), QByteArray("allow_no\f"));
+}
+
+TEST_F(CUpDownManagerTest, AnIncomingItemOnTheRelayIsFetchedWithTheRelayNumber) {
+    start();
+    const std::uint32_t id = manager().AddP2PService(recorder.handle(), 4242);
+    EXPECT_EQ(id, kFirstTransferId);
+    const auto heard = [&] {
+        for (const QByteArray& bytes : relay.said())
+            if (bytes == QByteArray("hello\t4242\f"))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(pollUntil(heard));
+}
+
+TEST_F(CUpDownManagerTest, AnIncomingItemStillConnectingToTheRelayIsEndedAfterSixSeconds) {
+    start();
+    FullListener unreachable;
+    CServerInfo_::SetRelayPort(unreachable.port());
+    ASSERT_NE(manager().AddP2PService(recorder.handle(), 4242), 0u);
+    // The service socket has not read an opener, so it ends as one of no kind.
+    const char* const ended = "[ ERROR ] CServiceASyncSocket::Finish() Unknown MDType.";
+    letTheWorkerSweep();
+    clock.advance(kConnectTimeoutMs - 1);
+    letTheWorkerSweep();
+    EXPECT_FALSE(log().contains(ended));
+    clock.advance(1);
+    EXPECT_TRUE(pollUntil([&] { return log().contains(ended); }));
 }
 
 TEST_F(CUpDownManagerTest, TheListenerPortFollowsTheConfiguredPort) {
@@ -553,7 +674,8 @@ TEST_F(CUpDownManagerTest, TheListenerPortFollowsTheConfiguredPort) {
     CServerInfo_::SetP2PPort(taken.port());
     ASSERT_TRUE(manager().init(recorder.handle()));
     EXPECT_EQ(manager().ListenerPort(), 0);
-    EXPECT_TRUE(log().contains("[ ERROR ] P2P Listen socket "));
+    EXPECT_TRUE(log().contains("[ ERROR ] P2P Listen socket create failed. ErrorCode : 10048"))
+        << log().toStdString();
 }
 
 // ---- Cleanup ----
