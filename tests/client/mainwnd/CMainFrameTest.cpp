@@ -34,6 +34,7 @@
 #include "client/mainwnd/LoginPageController.h"
 #include "client/mainwnd/LoginPagePasswordStore.h"
 #include "client/transfer/CMFAllowDlg.h"
+#include "client/transfer/CUpDownManager.h"
 #include "controls/menu/CNewMenuItemData.h"
 #include "controls/menu/MenuDefinitions.h"
 #include "core/CClientSocketIOAgent.h"
@@ -498,6 +499,17 @@ TEST_F(CMainFrameTest, LogoutRefusesTheOpenConsentQuestionsFirst) {
               (std::vector<int>{CQuarrowMessengerApp::kLoggedIn, CQuarrowMessengerApp::kLoggedIn}))
         << "refused before the session ends";
     EXPECT_EQ(CountMFAllowDlgs(), 0);
+}
+
+TEST_F(CMainFrameTest, LogoutEndsTheTransfersOfTheSession) {
+    ASSERT_NO_FATAL_FAILURE(makeFrame());
+    ASSERT_NO_FATAL_FAILURE(logIn());
+
+    send(WM_COMMAND, client_command::Logout);
+
+    // Nothing is received for a user who is gone: the listener and the
+    // stored-items fetch end with the login.
+    EXPECT_TRUE(CUpDownManager::Instance().IsCleaningUp());
 }
 
 TEST_F(CMainFrameTest, ASavedPasswordStaysOnThePageAfterLogout) {
