@@ -134,7 +134,7 @@ void CRcvGroupMessageMDAsyncSocket::OnConnect(int error) {
 void CRcvGroupMessageMDAsyncSocket::ProcessData(const QStringList& fields) {
     const QString word = fields.value(0);
     if (word == QLatin1String("ready") && fields.size() >= 3) {
-        StartData(fields[2]);
+        StartData(fields);
         return;
     }
     if (word == QLatin1String("ok"))
@@ -147,10 +147,10 @@ void CRcvGroupMessageMDAsyncSocket::ProcessData(const QStringList& fields) {
     Finish(false, 0);
 }
 
-void CRcvGroupMessageMDAsyncSocket::StartData(const QString& sizeField) {
-    const std::optional<quint64> size = TransferNumber::Unsigned64(sizeField);
+void CRcvGroupMessageMDAsyncSocket::StartData(const QStringList& fields) {
+    const std::optional<quint64> size = TransferNumber::Unsigned64(fields[2]);
     if (!size) {
-        LogUnknownPacket({QStringLiteral("ready"), QString(), sizeField});
+        LogUnknownPacket(fields);
         Finish(false, 0);
         return;
     }

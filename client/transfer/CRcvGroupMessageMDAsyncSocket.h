@@ -63,7 +63,8 @@ protected:
 
 private:
     void Report(int code) const;
-    void StartData(const QString& sizeField);
+    // "ready" with the size as its third field.
+    void StartData(const QStringList& fields);
     void DiscardCreatedFile();
 
     QString m_strGroupMessageKey;

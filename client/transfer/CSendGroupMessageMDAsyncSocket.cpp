@@ -118,8 +118,12 @@ void CSendGroupMessageMDAsyncSocket::OnSend(int /*error*/) {
         FailLocally(transfer::event::kFileOpenFailed);
         return;
     }
-    if (m_nPending == 0 && m_nSent == m_nTotalSize && !SendText(TransferPackets::Finish()))
-        return;
+    if (m_nPending == 0 && m_nSent == m_nTotalSize && !m_bFinishSent) {
+        // Once only: the relay may answer the last piece with an "ok" too.
+        m_bFinishSent = true;
+        if (!SendText(TransferPackets::Finish()))
+            return;
+    }
     SelectReadClose();
 }
 

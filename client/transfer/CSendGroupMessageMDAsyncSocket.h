@@ -64,4 +64,5 @@ private:
     QByteArray m_baSendBuffer;
     int m_nSendPasses = 0;
     bool m_bFinished = false;
+    bool m_bFinishSent = false;  // the end mark has gone out
 };

@@ -151,6 +151,16 @@ void CStreamMDAsyncSocket::OnSend(int error) {
     qsizetype plainBytes = 0;
     switch (m_source.Next(chunk, plainBytes)) {
         case TransferStreamSource::Step::Chunk:
+            // A chunk that would take the count past the total, or reach it
+            // with more of the stream to come, never goes out: the receiver
+            // would take a stream of the announced length whose files no
+            // longer sit where the header says.
+            if (m_nSent + static_cast<quint64>(plainBytes) > m_nTotalSize ||
+                (m_nSent + static_cast<quint64>(plainBytes) == m_nTotalSize &&
+                 m_source.HasMore())) {
+                FailShortStream();
+                return;
+            }
             if (Send(chunk.constData(), static_cast<int>(chunk.size())) < 0) {
                 Finish(false, 1);
                 return;

@@ -57,9 +57,9 @@ private:
     void SendDirectOpener();
     void StartDataPhase(std::uint32_t selection);
     void ReportProgress();
-    // The stream ended at another length than announced (the files changed
-    // since they were measured): 1007 when nothing at all could be sent,
-    // else 1008. Waiting would never end, as the receiver counts on the
+    // The stream is not of the announced length (the files changed since
+    // they were measured): 1007 when nothing at all could be sent, else
+    // 1008. Waiting would never end, as the receiver counts on the
     // announced total.
     void FailShortStream();
     void LogReadFailure() const;

@@ -1,5 +1,7 @@
 #include "client/transfer/TransferStreamSource.h"
 
+#include <QFileInfo>
+
 namespace {
 
 // Plaintext bytes of a chunk of whole blocks (24 Base64 characters each).
@@ -24,6 +26,18 @@ void TransferStreamSource::Rewind() {
     m_failedFile.clear();
     m_failedOnFirstRead = false;
     m_failedError = 0;
+}
+
+bool TransferStreamSource::HasMore() const {
+    if (m_ended)
+        return false;
+    if (m_chunker.Carried() > 0 || InHeader() || (m_file && !m_file->atEnd()))
+        return true;
+    for (qsizetype i = m_nextFile; i < m_files.size(); ++i) {
+        if (QFileInfo(m_files[i]).size() > 0)
+            return true;
+    }
+    return false;
 }
 
 void TransferStreamSource::CloseFile() {

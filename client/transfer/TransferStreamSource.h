@@ -36,6 +36,10 @@ public:
     bool InHeader() const { return m_headerOffset < m_header.size(); }
     bool HasFiles() const { return !m_files.isEmpty(); }
     bool Ended() const { return m_ended; }
+    // Bytes of the stream are left that no chunk has carried yet: carried
+    // bytes, the header's rest, the open file's rest or a later file that
+    // is not empty.
+    bool HasMore() const;
     QString FailedFile() const { return m_failedFile; }
     // The failed read was the first of a newly opened file.
     bool FailedOnFirstRead() const { return m_failedOnFirstRead; }

@@ -204,6 +204,35 @@ TEST_F(FileSenderTest, FilesShorterThanAnnouncedEndTheTransferInsteadOfWaiting) 
     }
 }
 
+TEST_F(FileSenderTest, AFileThatGrewSinceItWasMeasuredNeverPassesAsTheAnnouncedStream) {
+    // The receiver splits the stream by the sizes the batch announced; a
+    // file that grew pushes the next file out of place.
+    const QByteArray header = makeBytes(16, 'h');
+    const QString grown = makeFile(QStringLiteral("grown.bin"), 1000, 'g');
+    const QString next = makeFile(QStringLiteral("next.bin"), 8, 'n');
+    connect(batchOf(header, {grown, next}));
+    EXPECT_EQ(peer.readThrough('\f'), "file\tme\t1024\f");
+    {
+        QFile file(grown);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        ASSERT_EQ(file.write(makeBytes(8, 'x')), 8);
+    }
+    ASSERT_TRUE(peer.write("ready\f"));
+    EXPECT_EQ(readChunk(16), header);
+    ASSERT_TRUE(peer.write("ok\f"));
+    // A receiver that has counted the announced total leaves.
+    const QByteArray received = peer.read(1008 / 16 * 24);
+    peer.close();
+    ASSERT_TRUE(pollUntil([&] {
+        return owner.hasEvent(event::kDone) || owner.hasEvent(event::kFailedOrCancelled) ||
+               owner.hasEvent(event::kFailed);
+    }));
+    EXPECT_FALSE(owner.hasEvent(event::kDone)) << "a changed batch was reported as sent";
+    QByteArray plain;
+    EXPECT_TRUE(SeedDecryptBuffer(received.left(received.size() / 24 * 24), plain));
+    EXPECT_LT(plain.size(), 1008) << "the receiver was given a whole, misplaced stream";
+}
+
 TEST_F(FileSenderTest, AnswersThatEndTheTransfer) {
     struct Case {
         QByteArray answer;

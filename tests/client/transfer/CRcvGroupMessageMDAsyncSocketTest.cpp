@@ -275,6 +275,8 @@ TEST_F(CRcvGroupMessageMDAsyncSocketTest, BadAnnouncementsFailWithoutAFile) {
         // The relay acknowledges counts as a signed 32-bit number.
         {"ready\t0\t2147483648\f", "too large (2147483648 bytes"},
         {"ready\t0\t12ab\f", "CRcvGroupMessageMDAsyncSocket::ProcessData() Unknown Packet"},
+        // The packet's own fields are logged, as they came.
+        {"ready\t7\t12ab\f", "\t[ ERRORINFO ] Parameter1 : 7\r\n"},
         {"ready\t0\f", "\t[ ERRORINFO ] Parameter1 : 0"},
         {"welcome\t7\f", "\t[ ERRORINFO ] Parameter0 : welcome"},
     };

@@ -87,6 +87,21 @@ TEST_F(CSendGroupMessageMDAsyncSocketTest, PiecesFollowReadyAndEachOkThenFinish)
     EXPECT_TRUE(ownerDataAlwaysTheIndex());
 }
 
+TEST_F(CSendGroupMessageMDAsyncSocketTest, AnOkAfterTheEndMarkBringsNoSecondOne) {
+    // The upload announces no size, so the relay tells data from the end
+    // mark only by what follows it; an "ok" for the last piece must not
+    // bring another "finish".
+    const QByteArray content(100, 'a');
+    ASSERT_TRUE(start(fileOf(content)));
+    expectOpener();
+    ASSERT_TRUE(peer_.write("ready\f"));
+    EXPECT_EQ(peer_.read(100 + 7), content + "finish\f");
+    ASSERT_TRUE(peer_.write("ok\t100\f"));
+    EXPECT_EQ(peer_.readFor(200), QByteArray());
+    peer_.close();
+    ASSERT_TRUE(owner_.waitForEvent(100));
+}
+
 TEST_F(CSendGroupMessageMDAsyncSocketTest, EmptyFileSendsFinishRightAfterReady) {
     ASSERT_TRUE(start(fileOf({})));
     expectOpener();
