@@ -10,6 +10,7 @@
 // whose thread it shares; no locks (the book has its own).
 
 #include <functional>
+#include <utility>
 
 #include <QHash>
 #include <QHostAddress>
