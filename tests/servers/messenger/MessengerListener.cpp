@@ -1,8 +1,5 @@
 #include "tests/servers/messenger/MessengerListener.h"
 
-#include <QTcpServer>
-#include <QTcpSocket>
-
 #include "platform/Cp949Codec.h"
 #include "tests/servers/messenger/MessengerSession.h"
 #include "tests/servers/messenger/SessionBook.h"
@@ -11,53 +8,37 @@
 namespace messengerserver {
 
 MessengerListener::MessengerListener(Organisation organisation, SessionBook& book)
-    : server_(new QTcpServer(this)), organisation_(std::move(organisation)), book_(book) {
-    connect(server_, &QTcpServer::newConnection, this, &MessengerListener::acceptConnections);
-}
+    : organisation_(std::move(organisation)),
+      book_(book),
+      sessions_(
+          *this, book,
+          [this](QTcpSocket* socket, int index) { return startSession(socket, index); },
+          [this](MessengerSession& session) { sessionEnding(session); }) {}
 
 bool MessengerListener::listen(const QHostAddress& address, quint16 port, QString* error) {
-    if (!server_->listen(address, port)) {
-        if (error)
-            *error = server_->errorString();
+    if (!sessions_.listen(address, port, error))
         return false;
-    }
     if (!httpPrefixExpected_)
-        defaults_.httpPrefixExpected = server_->serverPort() == 80 || server_->serverPort() == 8080;
+        defaults_.httpPrefixExpected = sessions_.onWebPort();
     return true;
 }
 
 quint16 MessengerListener::port() const {
-    return server_->serverPort();
+    return sessions_.port();
 }
 
 void MessengerListener::closeAll() {
-    server_->close();
-    const QList<MessengerSession*> open = sessions_.values();
-    sessions_.clear();
-    for (MessengerSession* session : open) {
-        book_.setClosed(session->index());
-        delete session;
-    }
+    sessions_.closeAll();
 }
 
-void MessengerListener::acceptConnections() {
-    while (QTcpSocket* socket = server_->nextPendingConnection()) {
-        const int index = book_.add();
-        auto* session = new MessengerSession(socket, index, *this, defaults_);
-        session->setParent(this);
-        sessions_.insert(index, session);
-        connect(session, &MessengerSession::ended, this, &MessengerListener::sessionEnded);
-    }
+MessengerSession* MessengerListener::startSession(QTcpSocket* socket, int index) {
+    return new MessengerSession(socket, index, *this, defaults_);
 }
 
-void MessengerListener::sessionEnded(MessengerSession* session) {
-    if (!sessions_.remove(session->index()))
-        return;
-    if (session->isLoggedIn() && presence_.sessionEnded(session->userId()))
-        tellOthers(*session, WirePacket::frame(QStringList{
-                                 QStringLiteral("Icon"), session->userId(), QStringLiteral("0")}));
-    book_.setClosed(session->index());
-    session->deleteLater();
+void MessengerListener::sessionEnding(MessengerSession& session) {
+    if (session.isLoggedIn() && presence_.sessionEnded(session.userId()))
+        tellOthers(session, WirePacket::frame(QStringList{QStringLiteral("Icon"), session.userId(),
+                                                          QStringLiteral("0")}));
 }
 
 void MessengerListener::sessionLoggedIn(MessengerSession& session) {
@@ -74,7 +55,7 @@ void MessengerListener::presenceChanged(MessengerSession& session, const QByteAr
 }
 
 void MessengerListener::tellOthers(const MessengerSession& sender, const QByteArray& packet) {
-    for (MessengerSession* other : std::as_const(sessions_)) {
+    for (MessengerSession* other : sessions_.open()) {
         if (other != &sender && other->isLoggedIn())
             other->answer(packet);
     }
@@ -82,7 +63,7 @@ void MessengerListener::tellOthers(const MessengerSession& sender, const QByteAr
 
 MessengerSession* MessengerListener::newestLoggedIn(const QString& userId) const {
     MessengerSession* newest = nullptr;
-    for (MessengerSession* open : std::as_const(sessions_)) {
+    for (MessengerSession* open : sessions_.open()) {
         if (open->isLoggedIn() && open->userId() == userId &&
             (!newest || open->index() > newest->index()))
             newest = open;
@@ -110,46 +91,30 @@ bool MessengerListener::noticeStoredItem(const QString& userId, const QString& f
 }
 
 void MessengerListener::setWriteSplit(int session, const WriteSplit& split) {
-    if (session == kAllSessions) {
+    if (session == kAllSessions)
         defaults_.split = split;
-        for (MessengerSession* open : std::as_const(sessions_))
-            open->setWriteSplit(split);
-    } else if (MessengerSession* open = sessions_.value(session)) {
-        open->setWriteSplit(split);
-    }
+    sessions_.forSessions(session, [&split](MessengerSession& open) { open.setWriteSplit(split); });
 }
 
 void MessengerListener::setSilent(int session, bool silent) {
-    if (session == kAllSessions) {
+    if (session == kAllSessions)
         defaults_.silent = silent;
-        for (MessengerSession* open : std::as_const(sessions_))
-            open->setSilent(silent);
-    } else if (MessengerSession* open = sessions_.value(session)) {
-        open->setSilent(silent);
-    }
+    sessions_.forSessions(session, [silent](MessengerSession& open) { open.setSilent(silent); });
 }
 
 void MessengerListener::setHttpPrefixExpected(bool expected) {
     httpPrefixExpected_ = expected;
     defaults_.httpPrefixExpected = expected;
-    for (MessengerSession* open : std::as_const(sessions_))
-        open->setHttpPrefixExpected(expected);
+    sessions_.forSessions(
+        kAllSessions, [expected](MessengerSession& open) { open.setHttpPrefixExpected(expected); });
 }
 
 bool MessengerListener::send(int session, const QByteArray& bytes) {
-    MessengerSession* open = sessions_.value(session);
-    if (!open)
-        return false;
-    open->sendScripted(bytes);
-    return true;
+    return sessions_.sendScripted(session, bytes);
 }
 
 bool MessengerListener::close(int session) {
-    MessengerSession* open = sessions_.value(session);
-    if (!open)
-        return false;
-    open->closeWhenWritten();
-    return true;
+    return sessions_.closeWhenWritten(session);
 }
 
 }  // namespace messengerserver

@@ -10,25 +10,22 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
-#include <QHash>
 #include <QHostAddress>
 #include <QObject>
 
+#include "tests/servers/common/SessionTable.h"
+#include "tests/servers/messenger/MessengerSession.h"
 #include "tests/servers/messenger/Organisation.h"
 #include "tests/servers/messenger/PresenceBoard.h"
+#include "tests/servers/messenger/SessionBook.h"
 #include "tests/servers/messenger/SessionSettings.h"
 
-class QTcpServer;
-
 namespace messengerserver {
-
-class MessengerSession;
-class SessionBook;
 
 class MessengerListener : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kAllSessions = -1;
+    static constexpr int kAllSessions = serverdouble::kAllSessions;
 
     MessengerListener(Organisation organisation, SessionBook& book);
 
@@ -61,18 +58,17 @@ public:
     bool noticeStoredItem(const QString& userId, const QString& fromId, const QString& kind);
 
 private:
-    void acceptConnections();
-    void sessionEnded(MessengerSession* session);
+    MessengerSession* startSession(QTcpSocket* socket, int index);
+    void sessionEnding(MessengerSession& session);
     void tellOthers(const MessengerSession& sender, const QByteArray& packet);
     MessengerSession* newestLoggedIn(const QString& userId) const;
 
-    QTcpServer* server_;
     Organisation organisation_;
     PresenceBoard presence_;
     SessionBook& book_;
-    QHash<int, MessengerSession*> sessions_;  // the open ones
     SessionSettings defaults_;
     std::optional<bool> httpPrefixExpected_;  // by the port when not set
+    serverdouble::SessionTable<MessengerSession, SessionBook> sessions_;
 };
 
 }  // namespace messengerserver

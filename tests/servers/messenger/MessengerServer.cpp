@@ -6,55 +6,35 @@
 namespace messengerserver {
 
 MessengerServer::MessengerServer(Organisation organisation)
-    : listener_(new MessengerListener(std::move(organisation), book_)) {
-    thread_.setObjectName(QStringLiteral("messenger server"));
-    listener_->moveToThread(&thread_);
-    QObject::connect(&thread_, &QThread::finished, listener_, &QObject::deleteLater);
-    thread_.start();
-}
+    : listener_(new MessengerListener(std::move(organisation), book_)),
+      thread_(QStringLiteral("messenger server"), listener_) {}
 
 MessengerServer::~MessengerServer() {
-    runOnServerThread([this] { listener_->closeAll(); });
-    thread_.quit();
-    thread_.wait();
-}
-
-template <typename Call>
-void MessengerServer::runOnServerThread(Call call) const {
-    if (QThread::currentThread() == &thread_)
-        call();
-    else
-        QMetaObject::invokeMethod(listener_, call, Qt::BlockingQueuedConnection);
+    thread_.run([this] { listener_->closeAll(); });
 }
 
 bool MessengerServer::listen(quint16 port, const QHostAddress& address, QString* error) {
-    bool listening = false;
-    runOnServerThread([&] { listening = listener_->listen(address, port, error); });
-    return listening;
+    return thread_.run([&] { return listener_->listen(address, port, error); });
 }
 
 quint16 MessengerServer::port() const {
-    quint16 port = 0;
-    runOnServerThread([&] { port = listener_->port(); });
-    return port;
+    return thread_.run([&] { return listener_->port(); });
 }
 
 void MessengerServer::setWriteSplit(const WriteSplit& split, int session) {
-    runOnServerThread([&] { listener_->setWriteSplit(session, split); });
+    thread_.run([&] { listener_->setWriteSplit(session, split); });
 }
 
 void MessengerServer::setSilent(bool silent, int session) {
-    runOnServerThread([&] { listener_->setSilent(session, silent); });
+    thread_.run([&] { listener_->setSilent(session, silent); });
 }
 
 void MessengerServer::setHttpPrefixExpected(bool expected) {
-    runOnServerThread([&] { listener_->setHttpPrefixExpected(expected); });
+    thread_.run([&] { listener_->setHttpPrefixExpected(expected); });
 }
 
 bool MessengerServer::send(int session, const QByteArray& bytes) {
-    bool sent = false;
-    runOnServerThread([&] { sent = listener_->send(session, bytes); });
-    return sent;
+    return thread_.run([&] { return listener_->send(session, bytes); });
 }
 
 bool MessengerServer::sendPacket(int session, const QStringList& fields) {
@@ -62,16 +42,12 @@ bool MessengerServer::sendPacket(int session, const QStringList& fields) {
 }
 
 bool MessengerServer::close(int session) {
-    bool closing = false;
-    runOnServerThread([&] { closing = listener_->close(session); });
-    return closing;
+    return thread_.run([&] { return listener_->close(session); });
 }
 
 bool MessengerServer::noticeStoredItem(const QString& userId, const QString& fromId,
                                        const QString& kind) {
-    bool told = false;
-    runOnServerThread([&] { told = listener_->noticeStoredItem(userId, fromId, kind); });
-    return told;
+    return thread_.run([&] { return listener_->noticeStoredItem(userId, fromId, kind); });
 }
 
 int MessengerServer::sessionCount() const {

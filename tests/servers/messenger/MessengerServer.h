@@ -22,8 +22,8 @@
 #include <QHostAddress>
 #include <QString>
 #include <QStringList>
-#include <QThread>
 
+#include "tests/servers/common/ServerThread.h"
 #include "tests/servers/messenger/Organisation.h"
 #include "tests/servers/messenger/SessionBook.h"
 #include "tests/servers/messenger/WriteSplit.h"
@@ -84,12 +84,9 @@ public:
     bool waitForClosed(int session, int ms) const;
 
 private:
-    template <typename Call>
-    void runOnServerThread(Call call) const;
-
     SessionBook book_;
-    QThread thread_;
-    MessengerListener* listener_;
+    MessengerListener* listener_;  // deleted by the server thread as it ends
+    serverdouble::ServerThread thread_;
 };
 
 }  // namespace messengerserver

@@ -1,68 +1,49 @@
 #include "tests/servers/relay/RelayListener.h"
 
-#include <QTcpServer>
-#include <QTcpSocket>
-
 #include "platform/Clock.h"
 #include "tests/servers/relay/RelaySession.h"
 
 namespace relayserver {
 
-RelayListener::RelayListener(RelayBook& book) : server_(new QTcpServer(this)), book_(book) {
-    connect(server_, &QTcpServer::newConnection, this, &RelayListener::acceptConnections);
-}
+RelayListener::RelayListener(RelayBook& book)
+    : book_(book),
+      sessions_(
+          *this, book,
+          [this](QTcpSocket* socket, int index) { return startSession(socket, index); },
+          [this](const RelaySession& session) { sessionEnding(session); }) {}
 
 bool RelayListener::listen(const QHostAddress& address, quint16 port, QString* error) {
-    if (!server_->listen(address, port)) {
-        if (error)
-            *error = server_->errorString();
+    if (!sessions_.listen(address, port, error))
         return false;
-    }
     if (!httpPrefixExpected_)
-        defaults_.httpPrefixExpected = server_->serverPort() == 80 || server_->serverPort() == 8080;
+        defaults_.httpPrefixExpected = sessions_.onWebPort();
     return true;
 }
 
 quint16 RelayListener::port() const {
-    return server_->serverPort();
+    return sessions_.port();
 }
 
 void RelayListener::closeAll() {
-    server_->close();
-    const QList<RelaySession*> open = sessions_.values();
-    sessions_.clear();
     waiting_.clear();
-    for (RelaySession* session : open) {
-        book_.setClosed(session->index());
-        delete session;
-    }
+    sessions_.closeAll();
 }
 
 QDateTime RelayListener::now() const {
     return clock_ ? clock_->now() : platform::clock().now();
 }
 
-void RelayListener::acceptConnections() {
-    while (QTcpSocket* socket = server_->nextPendingConnection()) {
-        const int index = book_.add();
-        auto* session = new RelaySession(socket, index, *this, defaults_);
-        session->setParent(this);
-        sessions_.insert(index, session);
-        connect(session, &RelaySession::ended, this, &RelayListener::sessionEnded);
-    }
+RelaySession* RelayListener::startSession(QTcpSocket* socket, int index) {
+    return new RelaySession(socket, index, *this, defaults_);
 }
 
-void RelayListener::sessionEnded(RelaySession* session) {
-    if (!sessions_.remove(session->index()))
-        return;
+void RelayListener::sessionEnding(const RelaySession& session) {
     for (auto waiting = waiting_.begin(); waiting != waiting_.end();) {
-        if (waiting.value() == session || waiting.value().isNull())
+        if (waiting.value() == &session || waiting.value().isNull())
             waiting = waiting_.erase(waiting);
         else
             ++waiting;
     }
-    book_.setClosed(session->index());
-    session->deleteLater();
 }
 
 quint32 RelayListener::welcome(RelaySession& sender) {
@@ -95,13 +76,9 @@ void RelayListener::keep(const RelayItem& item) {
 }
 
 void RelayListener::change(int session, const SettingsEdit& edit) {
-    if (session == kAllSessions) {
+    if (session == kAllSessions)
         edit(defaults_);
-        for (RelaySession* open : std::as_const(sessions_))
-            open->changeSettings(edit);
-    } else if (RelaySession* open = sessions_.value(session)) {
-        open->changeSettings(edit);
-    }
+    sessions_.forSessions(session, [&edit](RelaySession& open) { open.changeSettings(edit); });
 }
 
 void RelayListener::setWriteSplit(int session, const WriteSplit& split) {
@@ -140,19 +117,11 @@ void RelayListener::setNextRelayNumber(quint32 number) {
 }
 
 bool RelayListener::send(int session, const QByteArray& bytes) {
-    RelaySession* open = sessions_.value(session);
-    if (!open)
-        return false;
-    open->sendScripted(bytes);
-    return true;
+    return sessions_.sendScripted(session, bytes);
 }
 
 bool RelayListener::close(int session) {
-    RelaySession* open = sessions_.value(session);
-    if (!open)
-        return false;
-    open->closeWhenWritten();
-    return true;
+    return sessions_.closeWhenWritten(session);
 }
 
 }  // namespace relayserver

@@ -15,10 +15,10 @@
 #include <QObject>
 #include <QPointer>
 
+#include "tests/servers/common/SessionTable.h"
 #include "tests/servers/relay/RelayBook.h"
+#include "tests/servers/relay/RelaySession.h"
 #include "tests/servers/relay/RelaySettings.h"
-
-class QTcpServer;
 
 namespace platform {
 class Clock;
@@ -26,15 +26,13 @@ class Clock;
 
 namespace relayserver {
 
-class RelaySession;
-
 using WelcomeHook = std::function<void(quint32 relayNumber, int session)>;
 using KeptHook = std::function<void(const RelayItem& item)>;
 
 class RelayListener : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kAllSessions = -1;
+    static constexpr int kAllSessions = serverdouble::kAllSessions;
     // Relay numbers stay below 2^31: clients read them as signed numbers.
     static constexpr quint32 kRelayNumberEnd = 0x80000000u;
 
@@ -73,13 +71,11 @@ public:
     bool close(int session);
 
 private:
-    void acceptConnections();
-    void sessionEnded(RelaySession* session);
+    RelaySession* startSession(QTcpSocket* socket, int index);
+    void sessionEnding(const RelaySession& session);
     void change(int session, const SettingsEdit& edit);
 
-    QTcpServer* server_;
     RelayBook& book_;
-    QHash<int, RelaySession*> sessions_;  // the open ones
     QHash<quint32, QPointer<RelaySession>> waiting_;
     quint32 nextRelayNumber_ = 1;
     RelaySettings defaults_;
@@ -87,6 +83,7 @@ private:
     const platform::Clock* clock_ = nullptr;  // the platform's when not set
     WelcomeHook welcomeHook_;
     KeptHook keptHook_;
+    serverdouble::SessionTable<RelaySession, RelayBook> sessions_;
 };
 
 }  // namespace relayserver

@@ -2,81 +2,63 @@
 
 namespace relayserver {
 
-RelayServer::RelayServer() : listener_(new RelayListener(book_)) {
-    thread_.setObjectName(QStringLiteral("relay server"));
-    listener_->moveToThread(&thread_);
-    QObject::connect(&thread_, &QThread::finished, listener_, &QObject::deleteLater);
-    thread_.start();
-}
+RelayServer::RelayServer()
+    : listener_(new RelayListener(book_)), thread_(QStringLiteral("relay server"), listener_) {}
 
 RelayServer::~RelayServer() {
-    runOnRelayThread([this] { listener_->closeAll(); });
-    thread_.quit();
-    thread_.wait();
-}
-
-template <typename Call>
-void RelayServer::runOnRelayThread(Call call) const {
-    if (QThread::currentThread() == &thread_)
-        call();
-    else
-        QMetaObject::invokeMethod(listener_, call, Qt::BlockingQueuedConnection);
+    thread_.run([this] { listener_->closeAll(); });
 }
 
 bool RelayServer::listen(quint16 port, const QHostAddress& address, QString* error) {
-    bool listening = false;
-    runOnRelayThread([&] { listening = listener_->listen(address, port, error); });
-    return listening;
+    return thread_.run([&] { return listener_->listen(address, port, error); });
 }
 
 quint16 RelayServer::port() const {
-    quint16 port = 0;
-    runOnRelayThread([&] { port = listener_->port(); });
-    return port;
+    return thread_.run([&] { return listener_->port(); });
 }
 
 void RelayServer::setWriteSplit(const WriteSplit& split, int session) {
-    runOnRelayThread([&] { listener_->setWriteSplit(session, split); });
+    thread_.run([&] { listener_->setWriteSplit(session, split); });
 }
 
 void RelayServer::setSilent(bool silent, int session) {
-    runOnRelayThread([&] { listener_->setSilent(session, silent); });
+    thread_.run([&] { listener_->setSilent(session, silent); });
 }
 
 void RelayServer::setDataCut(qint64 bytes, int session) {
-    runOnRelayThread([&] { listener_->setDataCut(session, bytes); });
+    thread_.run([&] { listener_->setDataCut(session, bytes); });
 }
 
 void RelayServer::setHttpPrefixExpected(bool expected) {
-    runOnRelayThread([&] { listener_->setHttpPrefixExpected(expected); });
+    thread_.run([&] { listener_->setHttpPrefixExpected(expected); });
 }
 
 void RelayServer::setOkWithCount(bool withCount) {
-    runOnRelayThread([&] { listener_->setOkWithCount(withCount); });
+    thread_.run([&] { listener_->setOkWithCount(withCount); });
 }
 
 void RelayServer::setQuietMs(int ms) {
-    runOnRelayThread([&] { listener_->setQuietMs(ms); });
+    thread_.run([&] { listener_->setQuietMs(ms); });
 }
 
 void RelayServer::setAttachmentPieceSize(int bytes) {
-    runOnRelayThread([&] { listener_->setPieceSize(bytes); });
+    thread_.run([&] { listener_->setPieceSize(bytes); });
 }
 
 void RelayServer::setNextRelayNumber(quint32 number) {
-    runOnRelayThread([&] { listener_->setNextRelayNumber(number); });
+    thread_.run([&] { listener_->setNextRelayNumber(number); });
 }
 
 void RelayServer::setClock(const platform::Clock* clock) {
-    runOnRelayThread([&] { listener_->setClock(clock); });
+    thread_.run([&] { listener_->setClock(clock); });
 }
 
 void RelayServer::setWelcomeHook(WelcomeHook hook) {
-    runOnRelayThread([&] { listener_->setWelcomeHook(std::move(hook)); });
+    thread_.run([&] { listener_->setWelcomeHook(std::move(hook)); });
 }
 
 void RelayServer::setKeptHook(KeptHook hook) {
-    runOnRelayThread([&] { listener_->setKeptHook(std::move(hook)); });
+    thread_.run([&] { listener_->setKeptHook(std::move(hook)); });
 }
 
 void RelayServer::setRecordLimit(qint64 bytes) {
@@ -84,15 +66,11 @@ void RelayServer::setRecordLimit(qint64 bytes) {
 }
 
 bool RelayServer::send(int session, const QByteArray& bytes) {
-    bool sent = false;
-    runOnRelayThread([&] { sent = listener_->send(session, bytes); });
-    return sent;
+    return thread_.run([&] { return listener_->send(session, bytes); });
 }
 
 bool RelayServer::close(int session) {
-    bool closing = false;
-    runOnRelayThread([&] { closing = listener_->close(session); });
-    return closing;
+    return thread_.run([&] { return listener_->close(session); });
 }
 
 int RelayServer::keepItem(const QString& recipient, const QString& extension,

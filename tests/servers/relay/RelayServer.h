@@ -20,8 +20,8 @@
 
 #include <QByteArray>
 #include <QHostAddress>
-#include <QThread>
 
+#include "tests/servers/common/ServerThread.h"
 #include "tests/servers/relay/RelayBook.h"
 #include "tests/servers/relay/RelayListener.h"
 
@@ -85,12 +85,9 @@ public:
     bool waitForWaitingItems(const QString& user, int count, int ms) const;
 
 private:
-    template <typename Call>
-    void runOnRelayThread(Call call) const;
-
     RelayBook book_;
-    QThread thread_;
-    RelayListener* listener_;
+    RelayListener* listener_;  // deleted by the relay thread as it ends
+    serverdouble::ServerThread thread_;
 };
 
 }  // namespace relayserver

@@ -9,44 +9,17 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/servers/common/tests/DoubleProgram.h"
 #include "tests/servers/messenger/OrganisationGenerator.h"
 #include "tests/servers/messenger/tests/RawClient.h"
 
 namespace messengerserver::test {
 namespace {
 
-class ServerProgram {
+class ServerProgram : public serverdouble::test::DoubleProgram {
 public:
-    explicit ServerProgram(QStringList arguments) {
-        process_.start(TESSALY_MESSENGER_SERVER, arguments);
-    }
-    ~ServerProgram() {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished(kBoundMs);
-        }
-    }
-
-    // The port of its "listening <port>" line; 0 when none came.
-    quint16 port() {
-        while (!process_.canReadLine()) {
-            if (!process_.waitForReadyRead(kBoundMs))
-                return 0;
-        }
-        const QList<QByteArray> words = process_.readLine().trimmed().split(' ');
-        if (words.size() != 2 || words[0] != "listening")
-            return 0;
-        return words[1].toUShort();
-    }
-
-    bool endsNormally() {
-        return process_.waitForFinished(kBoundMs) && process_.exitStatus() == QProcess::NormalExit;
-    }
-
-    QProcess& process() { return process_; }
-
-private:
-    QProcess process_;
+    explicit ServerProgram(const QStringList& arguments)
+        : DoubleProgram(TESSALY_MESSENGER_SERVER, arguments) {}
 };
 
 QStringList sampleArguments() {
@@ -111,15 +84,6 @@ TEST(MessengerServerProgramTest, ServesAGeneratedOrganisation) {
     EXPECT_EQ(client.readThrough("\f"), "OrganizationSize\t2100\f");
 }
 
-// The next line the program prints, or "" when none comes in time.
-QByteArray nextLine(QProcess& process) {
-    while (!process.canReadLine()) {
-        if (!process.waitForReadyRead(kBoundMs))
-            return {};
-    }
-    return process.readLine().trimmed();
-}
-
 TEST(MessengerServerProgramTest, ReportsALoginAndItsEndWhenAsked) {
     QStringList arguments = sampleArguments();
     arguments << "--report-logins";
@@ -156,9 +120,9 @@ TEST(MessengerServerProgramTest, ReportsALoginAndItsEndWhenAsked) {
             ASSERT_TRUE(client.write(request));
             ASSERT_TRUE(client.readThrough(answerEnd).endsWith(answerEnd)) << request;
         }
-        EXPECT_EQ(nextLine(program.process()), "login kimmj");
+        EXPECT_EQ(program.nextLine(), "login kimmj");
     }
-    EXPECT_EQ(nextLine(program.process()), "logout kimmj");
+    EXPECT_EQ(program.nextLine(), "logout kimmj");
 }
 
 struct BadArguments {

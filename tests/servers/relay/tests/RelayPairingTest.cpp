@@ -29,6 +29,19 @@ protected:
         EXPECT_TRUE(welcome.startsWith("welcome\t")) << welcome.toStdString();
         return welcome.mid(8).chopped(1).toUInt();
     }
+
+    // A receiver says "hello" with the number; returns its session.
+    int hello(RawClient& receiver, quint32 number) {
+        return open(receiver, "hello\t" + QByteArray::number(number) + "\f");
+    }
+
+    // A sender says "hi", a receiver joins it and the sender reads its
+    // "type"; returns the receiver's session.
+    int join(RawClient& sender, RawClient& receiver) {
+        const int joined = hello(receiver, hi(sender));
+        expectNext(sender, "type\f");
+        return joined;
+    }
 };
 
 TEST_F(RelayPairingTest, JoinsTheSenderAndPassesBytesBothWaysUnchanged) {
@@ -65,19 +78,15 @@ TEST_F(RelayPairingTest, JoinsTheSenderAndPassesBytesBothWaysUnchanged) {
 
 TEST_F(RelayPairingTest, SaysNothingToTheReceiver) {
     RawClient sender;
-    const quint32 number = hi(sender);
     RawClient receiver;
-    const int joined = open(receiver, "hello\t" + QByteArray::number(number) + "\f");
-    expectNext(sender, "type\f");
+    const int joined = join(sender, receiver);
     expectNothingMore(receiver, joined);
 }
 
 TEST_F(RelayPairingTest, ClosingOneSideClosesTheOtherAfterWhatItSent) {
     RawClient sender;
-    const quint32 number = hi(sender);
     RawClient receiver;
-    open(receiver, "hello\t" + QByteArray::number(number) + "\f");
-    expectNext(sender, "type\f");
+    join(sender, receiver);
     ASSERT_TRUE(receiver.write("ok\f"));
     receiver.disconnect();
     expectNext(sender, "ok\f");
@@ -88,23 +97,23 @@ TEST_F(RelayPairingTest, AnUnknownNumberIsRefusedAndTheSenderKeepsWaiting) {
     RawClient sender;
     const quint32 number = hi(sender);
     RawClient stranger;
-    const int refused = open(stranger, "hello\t" + QByteArray::number(number + 1) + "\f");
+    const int refused = hello(stranger, number + 1);
     EXPECT_TRUE(stranger.waitForClosedByServer());
     EXPECT_TRUE(relay_.record(refused).refused);
 
     RawClient receiver;
-    open(receiver, "hello\t" + QByteArray::number(number) + "\f");
+    hello(receiver, number);
     expectNext(sender, "type\f");
 }
 
 TEST_F(RelayPairingTest, ANumberJoinsOnlyOnce) {
     RawClient sender;
-    const QByteArray hello = "hello\t" + QByteArray::number(hi(sender)) + "\f";
+    const QByteArray opener = "hello\t" + QByteArray::number(hi(sender)) + "\f";
     RawClient receiver;
-    open(receiver, hello);
+    open(receiver, opener);
     expectNext(sender, "type\f");
     RawClient second;
-    const int refused = open(second, hello);
+    const int refused = open(second, opener);
     EXPECT_TRUE(second.waitForClosedByServer());
     EXPECT_TRUE(relay_.record(refused).refused);
 }
@@ -115,7 +124,7 @@ TEST_F(RelayPairingTest, ASenderThatLeftCannotBeJoined) {
     sender.disconnect();
     ASSERT_TRUE(relay_.waitForClosed(0, kBoundMs));
     RawClient receiver;
-    open(receiver, "hello\t" + QByteArray::number(number) + "\f");
+    hello(receiver, number);
     EXPECT_TRUE(receiver.waitForClosedByServer());
 }
 
@@ -127,9 +136,9 @@ TEST_F(RelayPairingTest, TwoPairsAtOnceKeepTheirBytesApart) {
     EXPECT_NE(first, second);
     RawClient secondReceiver;
     RawClient firstReceiver;
-    open(secondReceiver, "hello\t" + QByteArray::number(second) + "\f");
+    hello(secondReceiver, second);
     expectNext(secondSender, "type\f");
-    open(firstReceiver, "hello\t" + QByteArray::number(first) + "\f");
+    hello(firstReceiver, first);
     expectNext(firstSender, "type\f");
 
     ASSERT_TRUE(firstSender.write("one\f"));
@@ -147,7 +156,7 @@ TEST_F(RelayPairingTest, BytesTheSenderSentBeforeTheJoinArePassedOn) {
     const quint32 number = hi(sender);
     say(sender, 0, "msg\tkim\t0\f");
     RawClient receiver;
-    open(receiver, "hello\t" + QByteArray::number(number) + "\f");
+    hello(receiver, number);
     expectNext(sender, "type\f");
     expectNext(receiver, "msg\tkim\t0\f");
 }
@@ -173,10 +182,8 @@ TEST_F(RelayPairingTest, RelayNumbersStayBelowTwoToThe31) {
 
 TEST_F(RelayPairingTest, AJoinedPairPassesAQuarterMegabyteEachWay) {
     RawClient sender;
-    const quint32 number = hi(sender);
     RawClient receiver;
-    open(receiver, "hello\t" + QByteArray::number(number) + "\f");
-    expectNext(sender, "type\f");
+    join(sender, receiver);
     const QByteArray big = everyByte().repeated(1024);
     ASSERT_TRUE(sender.write(big));
     ASSERT_TRUE(receiver.write(big));
@@ -211,7 +218,7 @@ TEST_F(RelayPairingTest, ASlowReceiverGetsEverythingInOrder) {
         senderThread.join();
         FAIL() << "the sender was not welcomed";
     }
-    open(receiver, "hello\t" + QByteArray::number(number) + "\f");
+    hello(receiver, number);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     expectNext(receiver, big);
     ASSERT_TRUE(receiver.write("bye\f"));

@@ -6,46 +6,16 @@
 
 #include <QProcess>
 
+#include "tests/servers/common/tests/DoubleProgram.h"
 #include "tests/servers/relay/tests/RelayTestFixture.h"
 
 namespace relayserver::test {
 namespace {
 
-class RelayProgram {
+class RelayProgram : public serverdouble::test::DoubleProgram {
 public:
-    explicit RelayProgram(const QStringList& arguments) {
-        process_.start(TESSALY_RELAY_SERVER, arguments);
-    }
-    ~RelayProgram() {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished(kBoundMs);
-        }
-    }
-
-    // The next line the program prints, or "" when none comes in time.
-    QByteArray nextLine() {
-        while (!process_.canReadLine()) {
-            if (!process_.waitForReadyRead(kBoundMs))
-                return {};
-        }
-        return process_.readLine().trimmed();
-    }
-
-    // The port of its "listening <port>" line; 0 when none came.
-    quint16 port() {
-        const QList<QByteArray> words = nextLine().split(' ');
-        return words.size() == 2 && words[0] == "listening" ? words[1].toUShort() : 0;
-    }
-
-    bool endsNormally() {
-        return process_.waitForFinished(kBoundMs) && process_.exitStatus() == QProcess::NormalExit;
-    }
-
-    QProcess& process() { return process_; }
-
-private:
-    QProcess process_;
+    explicit RelayProgram(const QStringList& arguments)
+        : DoubleProgram(TESSALY_RELAY_SERVER, arguments) {}
 };
 
 class RelayProgramStopSignalTest : public ::testing::TestWithParam<int> {};

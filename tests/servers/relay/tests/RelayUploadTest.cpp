@@ -158,42 +158,47 @@ TEST_F(RelayTest, AnUnknownAttachmentIsNo) {
     EXPECT_FALSE(relay_.record(session).refused);
 }
 
-// 3000 bytes in pieces of 1000: each next piece only once the client has
-// counted everything sent so far.
-TEST_F(RelayTest, AnAttachmentDownloadIsPacedByTheClientsOk) {
-    relay_.setAttachmentPieceSize(1000);
-    const QByteArray bytes = pattern(3000);
-    relay_.keepAttachment("g-1", "a.txt", bytes);
+// A download of 3000 bytes in pieces of 1000.
+class RelayDownloadTest : public RelayTest {
+protected:
+    // Keeps the bytes as an attachment, asks for it and says "ready" to its
+    // header; returns the session once the first piece came.
+    int startDownload(RawClient& client) {
+        relay_.setAttachmentPieceSize(1000);
+        relay_.keepAttachment("g-1", "a.txt", bytes_);
+        const int session = open(client, "GETA\tg-1\ta.txt");
+        expectNext(client, "ready\t0\t3000\f");
+        say(client, session, "ready\f");
+        expectNext(client, bytes_.left(1000));
+        return session;
+    }
+
+    const QByteArray bytes_ = pattern(3000);
+};
+
+// Each next piece only once the client has counted everything sent so far.
+TEST_F(RelayDownloadTest, AnAttachmentDownloadIsPacedByTheClientsOk) {
     RawClient client;
-    const int session = open(client, "GETA\tg-1\ta.txt");
-    expectNext(client, "ready\t0\t3000\f");
-    say(client, session, "ready\f");
-    expectNext(client, bytes.left(1000));
+    const int session = startDownload(client);
     // A count short of what was sent asks for nothing.
     say(client, session, "ok\t600\f");
     expectNothingMore(client, session);
     say(client, session, kPrefix + "ok\t1000\f");
-    expectNext(client, bytes.mid(1000, 1000));
+    expectNext(client, bytes_.mid(1000, 1000));
     say(client, session, "ok\t2000\f");
-    expectNext(client, bytes.mid(2000));
+    expectNext(client, bytes_.mid(2000));
     EXPECT_EQ(relay_.record(session).lines,
               (QByteArrayList{"ready", "ok\t600", kPrefix + "ok\t1000", "ok\t2000"}));
     // The relay waits for the client to close.
     expectNothingMore(client, session);
 }
 
-TEST_F(RelayTest, AnAttachmentDownloadWithADataCutCloses) {
-    relay_.setAttachmentPieceSize(1000);
+TEST_F(RelayDownloadTest, AnAttachmentDownloadWithADataCutCloses) {
     relay_.setDataCut(2000);
-    const QByteArray bytes = pattern(3000);
-    relay_.keepAttachment("g-1", "a.txt", bytes);
     RawClient client;
-    const int session = open(client, "GETA\tg-1\ta.txt");
-    expectNext(client, "ready\t0\t3000\f");
-    say(client, session, "ready\f");
-    expectNext(client, bytes.left(1000));
+    const int session = startDownload(client);
     say(client, session, "ok\t1000\f");
-    expectNext(client, bytes.mid(1000, 1000));
+    expectNext(client, bytes_.mid(1000, 1000));
     say(client, session, "ok\t2000\f");
     EXPECT_TRUE(client.waitForClosedByServer());
     EXPECT_EQ(client.read(1), QByteArray());
