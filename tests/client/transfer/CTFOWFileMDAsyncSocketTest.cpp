@@ -6,6 +6,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include <QFile>
@@ -228,8 +229,9 @@ protected:
     }
 
     // `blocks` cipher blocks, deciphered.
-    QByteArray readBlocks(qsizetype blocks) {
-        const QByteArray cipher = peer.read(blocks * 24);
+    QByteArray readBlocks(qsizetype blocks) { return readBlocksFrom(peer, blocks); }
+    static QByteArray readBlocksFrom(ScriptedPeer& from, qsizetype blocks) {
+        const QByteArray cipher = from.read(blocks * 24);
         EXPECT_EQ(cipher.size(), blocks * 24);
         QByteArray plain;
         EXPECT_TRUE(SeedDecryptBuffer(cipher, plain));
@@ -307,6 +309,45 @@ TEST_F(TFOWFileSocketTest, AnEmptyFileOpensNothingAndIsDoneWhenTheReceiverCloses
     EXPECT_FALSE(owner.hasEvent(event::kFileOpenFailed));
 }
 
+// An empty file has reached the peer only once the receiver said "ready":
+// a receiver, or a relay, that leaves without a word has not got it.
+TEST_F(TFOWFileSocketTest, AnEmptyFileIsNotDoneWhenTheOtherEndLeavesBeforeReady) {
+    struct Case {
+        bool relay;
+        QByteArray opener;
+        int expected;
+    };
+    for (const Case& c : {Case{false, opener(0), event::kDirectConnectFailed},
+                          Case{true, "hi\f", event::kFailed}}) {
+        ScriptedPeer receiver;
+        EventRecorder window;
+        auto made = std::make_unique<CTFOWFileMDAsyncSocket>(thread.id());
+        ASSERT_TRUE(
+            made->SetTransferInfo("peer", 7, 2, dir.filePath("empty"), 0, "k1me", window.handle()));
+        made->SetRelayMode(c.relay, c.relay);
+        connect(std::move(made), receiver.port());
+        ASSERT_TRUE(receiver.accept());
+        EXPECT_EQ(receiver.readThrough('\f'), c.opener);
+        receiver.close();
+        ASSERT_TRUE(window.waitForEvent(c.expected)) << c.relay;
+        EXPECT_FALSE(window.hasEvent(event::kDone)) << c.relay;
+        thread.run([&] {
+            thread.socket = nullptr;
+            socket.reset();
+        });
+    }
+}
+
+TEST_F(TFOWFileSocketTest, AnEmptyFileIsDoneWhenTheReceiverClosesRightAfterReady) {
+    connect(filled(dir.filePath(QStringLiteral("not there")), 0));
+    EXPECT_EQ(peer.readThrough('\f'), opener(0));
+    ASSERT_TRUE(peer.write("ready\f"));
+    peer.close();
+    clock.open();
+    ASSERT_TRUE(owner.waitForEvent(event::kDone));
+    EXPECT_FALSE(owner.hasEvent(event::kFailed));
+}
+
 TEST_F(TFOWFileSocketTest, ACancelMidFileStopsTheDataAndLateStepsDoNothing) {
     connect(filled(makeFile(5000), 5000));
     peer.readThrough('\f');
@@ -354,6 +395,46 @@ TEST_F(TFOWFileSocketTest, AReceiverThatLeavesBeforeAnyDataIsADirectFailure) {
     peer.close();
     ASSERT_TRUE(owner.waitForEvent(event::kDirectConnectFailed));
     EXPECT_EQ(owner.events(), (std::vector<int>{event::kConnected, event::kDirectConnectFailed}));
+}
+
+// The manager retries a direct failure through the relay with the same
+// socket; the pacing of the direct attempt must not go on into it.
+TEST_F(TFOWFileSocketTest, AReceiverThatLeavesAfterReadyButBeforeDataLeavesNoPacerForTheRelay) {
+    connect(filled(makeFile(20), 20));
+    peer.readThrough('\f');
+    ASSERT_TRUE(peer.write("ready\f"));
+    ASSERT_TRUE(owner.waitForEvent(0));
+    peer.close();
+    // The pacer is within its first delay: its slices may end, a few at a
+    // time, until the socket has seen the close.
+    ASSERT_TRUE(pollUntil([&] {
+        if (owner.hasEvent(event::kDirectConnectFailed))
+            return true;
+        clock.allow(10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return false;
+    }));
+
+    // What the manager does on UMT_RECONNECT_P2P_CLIENT.
+    ScriptedPeer relay;
+    thread.run([&] {
+        socket->ClearReceiveBuffer();
+        socket->SetRelayMode(true, true);
+        ASSERT_TRUE(socket->Create());
+        socket->Connect(QStringLiteral("127.0.0.1"), relay.port());
+    });
+    ASSERT_TRUE(relay.accept());
+    EXPECT_EQ(relay.readThrough('\f'), "hi\f");
+    clock.allow(1000);
+    EXPECT_TRUE(relay.readFor(300).isEmpty()) << "data went to the relay before any \"ready\"";
+
+    ASSERT_TRUE(relay.write("type\f"));
+    EXPECT_EQ(relay.readThrough('\f'), opener(20));
+    ASSERT_TRUE(relay.write("ready\f"));
+    clock.allow(1000);
+    EXPECT_EQ(readBlocksFrom(relay, 2).left(20), contents);
+    relay.close();
+    ASSERT_TRUE(owner.waitForEvent(event::kDone));
 }
 
 TEST_F(TFOWFileSocketTest, ARefusedConnectReportsByMode) {
