@@ -2,6 +2,7 @@
 // loopback: the opener, the chunks and how they are paced, the relay
 // handshake, and every way the transfer ends. Time runs on a clock that
 // lets the pacer sleep only as far as the test allows.
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -9,11 +10,13 @@
 #include <thread>
 #include <vector>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include "client/transfer/CServiceASyncSocket.h"
 #include "client/transfer/CTFOWAgent.h"
 #include "client/transfer/CTFOWFileMDAsyncSocket.h"
 #include "client/transfer/CUpDownManager.h"
@@ -726,6 +729,116 @@ TEST_F(TFOWFileThroughManagerTest, TheRegistryEndingTheFileEndsItsConnection) {
     EXPECT_TRUE(peer.waitForEnd());
     EXPECT_FALSE(owner.hasEvent(event::kDone));
     EXPECT_EQ(registry.GetConnectedTransferCount(), 0);
+}
+
+// The receiving client's chat view: it answers the receiving side's question
+// for the target from its own registry (an accepted, unconnected entry of
+// that sender, number and sequence) and records the progress it is sent.
+class ChatViewDouble final : public platform::MessageTarget {
+public:
+    explicit ChatViewDouble(CTFOWAgent& registry) : registry_(registry) {
+        owner_.run([this] {
+            registration_ = platform::MessageDispatcher::instance().registerTarget(*this);
+        });
+    }
+    ~ChatViewDouble() override {
+        owner_.run([this] { registration_.reset(); });
+    }
+    platform::WindowHandle handle() const { return registration_.handle(); }
+
+    std::intptr_t handleMessage(std::uint32_t message, std::uintptr_t wParam,
+                                std::intptr_t lParam) override {
+        if (message == transfer::UM_WHISPER_DATA) {
+            auto* record = reinterpret_cast<_tagTFOWReceivePath*>(lParam);
+            _tagTFOWFileData entry;
+            if (!registry_.GetTransfer3(record->strSenderId, record->nFileNumber,
+                                        record->nSequenceIndex, entry) ||
+                !entry.bConfirmed || entry.HasConnection())
+                return 0;
+            registry_.SetClientSocketId(record->strSenderId, record->nFileNumber,
+                                        record->nSequenceIndex, TransferSide::Service,
+                                        record->nTransferId);
+            record->hWhisperWnd = handle();
+            record->strFolder = entry.strFolder;
+            record->strFileName = entry.strFileName;
+            return 1;
+        }
+        if (message == transfer::UM_TRANSFER_PROGRESS) {
+            std::lock_guard guard(lock_);
+            progress_.push_back(static_cast<int>(wParam));
+        }
+        return 0;
+    }
+    bool waitForProgress(int code) const {
+        return pollUntil([&] {
+            std::lock_guard guard(lock_);
+            return std::find(progress_.begin(), progress_.end(), code) != progress_.end();
+        });
+    }
+
+private:
+    CTFOWAgent& registry_;
+    platform::test::OwnerThread owner_;
+    platform::WindowRegistration registration_;
+    mutable std::mutex lock_;
+    std::vector<int> progress_;
+};
+
+// An offer accepted on the other side travels as a user sends it: from the
+// sending socket through the transfer manager to a listener, whose receiving
+// side finds the accepted file in the chat's registry and writes it there.
+TEST(TFOWFileBetweenClientsTest, AnAcceptedFileArrivesWholeUnderItsChosenName) {
+    platform::ManualClock clock;
+    platform::setClock(&clock);
+    CMyInfo_::SetUserId(QStringLiteral("me"));
+    CServerInfo_::SetP2PPort(0);
+    CServerInfo_::SetRelayAddress(QStringLiteral("127.0.0.1"));
+    {
+        ScriptedPeer gone;
+        CServerInfo_::SetRelayPort(gone.port());
+    }
+    QTemporaryDir from;
+    QTemporaryDir to;
+    ASSERT_TRUE(from.isValid() && to.isValid());
+    CTFOWAgent receiving;
+    ChatViewDouble chat(receiving);
+    EventRecorder sender;
+    CUpDownManager& manager = CUpDownManager::Instance();
+    ASSERT_TRUE(manager.init(chat.handle()));
+
+    QByteArray contents(3000, Qt::Uninitialized);
+    for (qsizetype i = 0; i < contents.size(); ++i)
+        contents[i] = static_cast<char>(i * 13 + 5);
+    const QString path = from.filePath(QStringLiteral("보고서.bin"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    }
+    // The receiver accepted the offer's file 7 (sequence 2) into its folder.
+    receiving.AddTransfer(1, QStringLiteral("me"), 7, 31, to.path(), QStringLiteral("받은.bin"),
+                          3000, 2, true, nullptr);
+
+    auto made = std::make_unique<CTFOWFileMDAsyncSocket>();
+    ASSERT_TRUE(made->SetTransferInfo(QStringLiteral("me"), 7, 2, path, 3000,
+                                      QStringLiteral("k1me"), sender.handle()));
+    std::unique_ptr<CMDAsyncSocket> socket = std::move(made);
+    const std::uint32_t id =
+        manager.AddP2PClient(socket, QStringLiteral("127.0.0.1"), manager.ListenerPort());
+    ASSERT_NE(id, 0u);
+
+    EXPECT_TRUE(chat.waitForProgress(transfer::progress::kDone));
+    EXPECT_TRUE(sender.waitForEvent(event::kDone));
+    QFile arrived(to.filePath(QStringLiteral("받은.bin")));
+    ASSERT_TRUE(arrived.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(arrived.readAll() == contents) << "the received file differs";
+    EXPECT_EQ(QDir(to.path()).entryList(QDir::Files | QDir::Hidden).size(), 1)
+        << "something else was left in the folder";
+    _tagTFOWFileData entry;
+    ASSERT_TRUE(receiving.GetTransfer(QStringLiteral("me"), 31, entry));
+    EXPECT_EQ(entry.nConnectionSide, TransferSide::Service);
+    manager.cleanup();
+    platform::setClock(nullptr);
 }
 
 }  // namespace
