@@ -59,6 +59,7 @@ bool CTFOWFileMDAsyncSocket::SetTransferInfo(const QString& peerId, int fileNumb
     m_nSent = 0;
     m_nCipherSent = 0;
     m_nLastPercent = -1;
+    m_bReady = false;
     m_bAnswered = false;
     return true;
 }
@@ -119,6 +120,7 @@ void CTFOWFileMDAsyncSocket::OnConnect(int error) {
 
 void CTFOWFileMDAsyncSocket::StartSending() {
     Report(0);
+    m_bReady = true;
     // A repeated "ready" must not start a second pacer.
     if (m_pSendThread)
         return;
@@ -239,12 +241,19 @@ void CTFOWFileMDAsyncSocket::FailRead() {
 
 void CTFOWFileMDAsyncSocket::OnClose(int error) {
     (void)error;
-    if (m_bRelay || m_nSent > 0 || m_nTotalSize == 0) {
-        Finish(m_nSent == m_nTotalSize, 0);
+    // An empty file has reached the peer once it said "ready"; before that a
+    // close of the other end means the file went nowhere.
+    const bool emptyFileReceived = m_nTotalSize == 0 && m_bReady;
+    if (m_bRelay || m_nSent > 0 || emptyFileReceived) {
+        Finish(m_bReady && m_nSent == m_nTotalSize, 0);
         return;
     }
     // A direct receiver that leaves before any data: the manager tries the
-    // relay next.
+    // relay next, with this socket, and that attempt starts its own pacing
+    // on its own "ready".
+    m_bSendEnabled = false;
+    m_pSendThread.reset();
+    m_bReady = false;
     Close();
     CUpDownManager& manager = CUpDownManager::Instance();
     manager.SetP2PClientCloseState(m_nId, transfer::kEndedBadly);

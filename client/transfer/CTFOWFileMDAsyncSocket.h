@@ -87,6 +87,8 @@ private:
     QString m_strFilePath;
     TransferStreamSource m_source;
     int m_nLastPercent = -1;
+    // The receiver said "ready".
+    bool m_bReady = false;
     quint64 m_nSent = 0;
     quint64 m_nCipherSent = 0;
     quint64 m_nTotalSize = 0;

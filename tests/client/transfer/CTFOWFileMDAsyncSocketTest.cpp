@@ -2,17 +2,21 @@
 // loopback: the opener, the chunks and how they are paced, the relay
 // handshake, and every way the transfer ends. Time runs on a clock that
 // lets the pacer sleep only as far as the test allows.
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include "client/transfer/CServiceASyncSocket.h"
 #include "client/transfer/CTFOWAgent.h"
 #include "client/transfer/CTFOWFileMDAsyncSocket.h"
 #include "client/transfer/CUpDownManager.h"
@@ -228,8 +232,9 @@ protected:
     }
 
     // `blocks` cipher blocks, deciphered.
-    QByteArray readBlocks(qsizetype blocks) {
-        const QByteArray cipher = peer.read(blocks * 24);
+    QByteArray readBlocks(qsizetype blocks) { return readBlocksFrom(peer, blocks); }
+    static QByteArray readBlocksFrom(ScriptedPeer& from, qsizetype blocks) {
+        const QByteArray cipher = from.read(blocks * 24);
         EXPECT_EQ(cipher.size(), blocks * 24);
         QByteArray plain;
         EXPECT_TRUE(SeedDecryptBuffer(cipher, plain));
@@ -307,6 +312,45 @@ TEST_F(TFOWFileSocketTest, AnEmptyFileOpensNothingAndIsDoneWhenTheReceiverCloses
     EXPECT_FALSE(owner.hasEvent(event::kFileOpenFailed));
 }
 
+// An empty file has reached the peer only once the receiver said "ready":
+// a receiver, or a relay, that leaves without a word has not got it.
+TEST_F(TFOWFileSocketTest, AnEmptyFileIsNotDoneWhenTheOtherEndLeavesBeforeReady) {
+    struct Case {
+        bool relay;
+        QByteArray opener;
+        int expected;
+    };
+    for (const Case& c : {Case{false, opener(0), event::kDirectConnectFailed},
+                          Case{true, "hi\f", event::kFailed}}) {
+        ScriptedPeer receiver;
+        EventRecorder window;
+        auto made = std::make_unique<CTFOWFileMDAsyncSocket>(thread.id());
+        ASSERT_TRUE(
+            made->SetTransferInfo("peer", 7, 2, dir.filePath("empty"), 0, "k1me", window.handle()));
+        made->SetRelayMode(c.relay, c.relay);
+        connect(std::move(made), receiver.port());
+        ASSERT_TRUE(receiver.accept());
+        EXPECT_EQ(receiver.readThrough('\f'), c.opener);
+        receiver.close();
+        ASSERT_TRUE(window.waitForEvent(c.expected)) << c.relay;
+        EXPECT_FALSE(window.hasEvent(event::kDone)) << c.relay;
+        thread.run([&] {
+            thread.socket = nullptr;
+            socket.reset();
+        });
+    }
+}
+
+TEST_F(TFOWFileSocketTest, AnEmptyFileIsDoneWhenTheReceiverClosesRightAfterReady) {
+    connect(filled(dir.filePath(QStringLiteral("not there")), 0));
+    EXPECT_EQ(peer.readThrough('\f'), opener(0));
+    ASSERT_TRUE(peer.write("ready\f"));
+    peer.close();
+    clock.open();
+    ASSERT_TRUE(owner.waitForEvent(event::kDone));
+    EXPECT_FALSE(owner.hasEvent(event::kFailed));
+}
+
 TEST_F(TFOWFileSocketTest, ACancelMidFileStopsTheDataAndLateStepsDoNothing) {
     connect(filled(makeFile(5000), 5000));
     peer.readThrough('\f');
@@ -354,6 +398,46 @@ TEST_F(TFOWFileSocketTest, AReceiverThatLeavesBeforeAnyDataIsADirectFailure) {
     peer.close();
     ASSERT_TRUE(owner.waitForEvent(event::kDirectConnectFailed));
     EXPECT_EQ(owner.events(), (std::vector<int>{event::kConnected, event::kDirectConnectFailed}));
+}
+
+// The manager retries a direct failure through the relay with the same
+// socket; the pacing of the direct attempt must not go on into it.
+TEST_F(TFOWFileSocketTest, AReceiverThatLeavesAfterReadyButBeforeDataLeavesNoPacerForTheRelay) {
+    connect(filled(makeFile(20), 20));
+    peer.readThrough('\f');
+    ASSERT_TRUE(peer.write("ready\f"));
+    ASSERT_TRUE(owner.waitForEvent(0));
+    peer.close();
+    // The pacer is within its first delay: its slices may end, a few at a
+    // time, until the socket has seen the close.
+    ASSERT_TRUE(pollUntil([&] {
+        if (owner.hasEvent(event::kDirectConnectFailed))
+            return true;
+        clock.allow(10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return false;
+    }));
+
+    // What the manager does on UMT_RECONNECT_P2P_CLIENT.
+    ScriptedPeer relay;
+    thread.run([&] {
+        socket->ClearReceiveBuffer();
+        socket->SetRelayMode(true, true);
+        ASSERT_TRUE(socket->Create());
+        socket->Connect(QStringLiteral("127.0.0.1"), relay.port());
+    });
+    ASSERT_TRUE(relay.accept());
+    EXPECT_EQ(relay.readThrough('\f'), "hi\f");
+    clock.allow(1000);
+    EXPECT_TRUE(relay.readFor(300).isEmpty()) << "data went to the relay before any \"ready\"";
+
+    ASSERT_TRUE(relay.write("type\f"));
+    EXPECT_EQ(relay.readThrough('\f'), opener(20));
+    ASSERT_TRUE(relay.write("ready\f"));
+    clock.allow(1000);
+    EXPECT_EQ(readBlocksFrom(relay, 2).left(20), contents);
+    relay.close();
+    ASSERT_TRUE(owner.waitForEvent(event::kDone));
 }
 
 TEST_F(TFOWFileSocketTest, ARefusedConnectReportsByMode) {
@@ -645,6 +729,116 @@ TEST_F(TFOWFileThroughManagerTest, TheRegistryEndingTheFileEndsItsConnection) {
     EXPECT_TRUE(peer.waitForEnd());
     EXPECT_FALSE(owner.hasEvent(event::kDone));
     EXPECT_EQ(registry.GetConnectedTransferCount(), 0);
+}
+
+// The receiving client's chat view: it answers the receiving side's question
+// for the target from its own registry (an accepted, unconnected entry of
+// that sender, number and sequence) and records the progress it is sent.
+class ChatViewDouble final : public platform::MessageTarget {
+public:
+    explicit ChatViewDouble(CTFOWAgent& registry) : registry_(registry) {
+        owner_.run([this] {
+            registration_ = platform::MessageDispatcher::instance().registerTarget(*this);
+        });
+    }
+    ~ChatViewDouble() override {
+        owner_.run([this] { registration_.reset(); });
+    }
+    platform::WindowHandle handle() const { return registration_.handle(); }
+
+    std::intptr_t handleMessage(std::uint32_t message, std::uintptr_t wParam,
+                                std::intptr_t lParam) override {
+        if (message == transfer::UM_WHISPER_DATA) {
+            auto* record = reinterpret_cast<_tagTFOWReceivePath*>(lParam);
+            _tagTFOWFileData entry;
+            if (!registry_.GetTransfer3(record->strSenderId, record->nFileNumber,
+                                        record->nSequenceIndex, entry) ||
+                !entry.bConfirmed || entry.HasConnection())
+                return 0;
+            registry_.SetClientSocketId(record->strSenderId, record->nFileNumber,
+                                        record->nSequenceIndex, TransferSide::Service,
+                                        record->nTransferId);
+            record->hWhisperWnd = handle();
+            record->strFolder = entry.strFolder;
+            record->strFileName = entry.strFileName;
+            return 1;
+        }
+        if (message == transfer::UM_TRANSFER_PROGRESS) {
+            std::lock_guard guard(lock_);
+            progress_.push_back(static_cast<int>(wParam));
+        }
+        return 0;
+    }
+    bool waitForProgress(int code) const {
+        return pollUntil([&] {
+            std::lock_guard guard(lock_);
+            return std::find(progress_.begin(), progress_.end(), code) != progress_.end();
+        });
+    }
+
+private:
+    CTFOWAgent& registry_;
+    platform::test::OwnerThread owner_;
+    platform::WindowRegistration registration_;
+    mutable std::mutex lock_;
+    std::vector<int> progress_;
+};
+
+// An offer accepted on the other side travels as a user sends it: from the
+// sending socket through the transfer manager to a listener, whose receiving
+// side finds the accepted file in the chat's registry and writes it there.
+TEST(TFOWFileBetweenClientsTest, AnAcceptedFileArrivesWholeUnderItsChosenName) {
+    platform::ManualClock clock;
+    platform::setClock(&clock);
+    CMyInfo_::SetUserId(QStringLiteral("me"));
+    CServerInfo_::SetP2PPort(0);
+    CServerInfo_::SetRelayAddress(QStringLiteral("127.0.0.1"));
+    {
+        ScriptedPeer gone;
+        CServerInfo_::SetRelayPort(gone.port());
+    }
+    QTemporaryDir from;
+    QTemporaryDir to;
+    ASSERT_TRUE(from.isValid() && to.isValid());
+    CTFOWAgent receiving;
+    ChatViewDouble chat(receiving);
+    EventRecorder sender;
+    CUpDownManager& manager = CUpDownManager::Instance();
+    ASSERT_TRUE(manager.init(chat.handle()));
+
+    QByteArray contents(3000, Qt::Uninitialized);
+    for (qsizetype i = 0; i < contents.size(); ++i)
+        contents[i] = static_cast<char>(i * 13 + 5);
+    const QString path = from.filePath(QStringLiteral("보고서.bin"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    }
+    // The receiver accepted the offer's file 7 (sequence 2) into its folder.
+    receiving.AddTransfer(1, QStringLiteral("me"), 7, 31, to.path(), QStringLiteral("받은.bin"),
+                          3000, 2, true, nullptr);
+
+    auto made = std::make_unique<CTFOWFileMDAsyncSocket>();
+    ASSERT_TRUE(made->SetTransferInfo(QStringLiteral("me"), 7, 2, path, 3000,
+                                      QStringLiteral("k1me"), sender.handle()));
+    std::unique_ptr<CMDAsyncSocket> socket = std::move(made);
+    const std::uint32_t id =
+        manager.AddP2PClient(socket, QStringLiteral("127.0.0.1"), manager.ListenerPort());
+    ASSERT_NE(id, 0u);
+
+    EXPECT_TRUE(chat.waitForProgress(transfer::progress::kDone));
+    EXPECT_TRUE(sender.waitForEvent(event::kDone));
+    QFile arrived(to.filePath(QStringLiteral("받은.bin")));
+    ASSERT_TRUE(arrived.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(arrived.readAll() == contents) << "the received file differs";
+    EXPECT_EQ(QDir(to.path()).entryList(QDir::Files | QDir::Hidden).size(), 1)
+        << "something else was left in the folder";
+    _tagTFOWFileData entry;
+    ASSERT_TRUE(receiving.GetTransfer(QStringLiteral("me"), 31, entry));
+    EXPECT_EQ(entry.nConnectionSide, TransferSide::Service);
+    manager.cleanup();
+    platform::setClock(nullptr);
 }
 
 }  // namespace
