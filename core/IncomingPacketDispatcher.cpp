@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include <QFile>
@@ -102,6 +103,22 @@ bool isItemKey(const QString& key) {
 
 QByteArray bytes(const QString& text) {
     return Cp949Codec::encode(text);
+}
+
+// The relay number of "RequestConnect": the sender's relay wrote it as an
+// unsigned 32-bit decimal, which all of its values need.
+std::optional<std::uint32_t> relayNumber(QStringView text) {
+    if (text.isEmpty() || text.size() > 10)
+        return std::nullopt;
+    std::uint64_t value = 0;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    if (value > 0xFFFFFFFFu)
+        return std::nullopt;
+    return static_cast<std::uint32_t>(value);
 }
 
 }  // namespace
@@ -272,7 +289,11 @@ bool IncomingPacketDispatcher::dispatch(const _tagServerPacket& packet) {
         }
     }
     if (command == u"RequestConnect" && n >= 2) {
-        toFrame(kRequestConnect, leadingDecimal(p[1]));  // a number, not a pointer
+        // A number no relay hands out cannot pair a connection.
+        if (const std::optional<std::uint32_t> number = relayNumber(p[1]))
+            toFrame(kRequestConnect, static_cast<std::intptr_t>(*number));  // a number
+        else
+            logPacket("[ ERROR ] RequestConnect - Invalid relay number.", packet);
         return true;
     }
     if (command == u"RCTN" && n >= 3) {

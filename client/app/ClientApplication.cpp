@@ -1,11 +1,13 @@
 #include "client/app/ClientApplication.h"
 
 #include "client/mainwnd/CMainFrame.h"
+#include "client/transfer/CUpDownManager.h"
 #include "core/CClientSocketIOAgent.h"
 #include "core/CDBEmulator.h"
 #include "core/CLogFile.h"
 #include "core/CQuarrowMessengerApp.h"
 #include "core/CUtil.h"
+#include "core/ClientServices.h"
 #include "core/ClientSettings.h"
 #include "core/ClientStartup.h"
 #include "core/LinkPacketHandler.h"
@@ -51,6 +53,9 @@ ClientApplication::~ClientApplication() {
     CClientSocketIOAgent& agent = CClientSocketIOAgent::Instance();
     agent.Stop();
     agent.SetIncomingPacketHandler(nullptr);
+    ClientServices::install(static_cast<TransferServices*>(nullptr));
+    // The transfer threads end while the application's objects still live.
+    CUpDownManager::Instance().cleanup();
 }
 
 bool ClientApplication::InitInstance(const QStringList& arguments) {
@@ -70,6 +75,7 @@ bool ClientApplication::InitInstance(const QStringList& arguments) {
     ClientStartup::ApplyPresentationSettings(app);
     CDBEmulator::Instance();
     CClientSocketIOAgent& agent = CClientSocketIOAgent::Instance();
+    ClientServices::install(&m_transferServices);
     m_packetHandler = std::make_unique<LinkPacketHandler>(agent, m_bus.get());
     agent.SetIncomingPacketHandler(m_packetHandler.get());
     return CreateMainFrame();

@@ -3,7 +3,7 @@
 // in order (settings, APP_NAME, the single-instance guard with the
 // second-start question, the bus, the "/arg:" login values, the log, the
 // daily counter, the server port, the presentation settings, the directory,
-// the server link's packet handler) and creates the skinned main frame;
+// the server link's packet handler, the transfer services) and creates the skinned main frame;
 // ExitInstance restarts Launcher when an update asked for it and closes the
 // log.
 //
@@ -18,6 +18,7 @@
 #include <QStringList>
 
 #include "client/mainwnd/CMainFrame.h"
+#include "client/transfer/TransferManagerServices.h"
 #include "core/CDuplicationProcess.h"
 #include "platform/SleepWatcher.h"
 #include "platform/WindowMessages.h"
@@ -80,5 +81,6 @@ private:
     CDuplicationProcess m_guard;
     std::unique_ptr<platform::ProgramBus> m_bus;
     std::unique_ptr<LinkPacketHandler> m_packetHandler;
+    TransferManagerServices m_transferServices;
     QPointer<CMainFrame> m_frame;
 };

@@ -20,6 +20,8 @@
 #include "client/mainwnd/MainFramePlacement.h"
 #include "client/mainwnd/TrayIconState.h"
 #include "client/mainwnd/TraySystemIcon.h"
+#include "client/transfer/CMFAllowDlg.h"
+#include "client/transfer/CUpDownManager.h"
 #include "controls/menu/CNewMenu.h"
 #include "core/CClientSocketIOAgent.h"
 #include "core/CDBEmulator.h"
@@ -50,6 +52,8 @@ const QString kAppSetting = QStringLiteral("AppSetting");
 const QString kOtherAppCaptionInfo = QStringLiteral("OtherAppCaptionInfo");
 
 constexpr std::uint32_t kWatchdogLimitMs = 5000;
+// UM_NOTIFY_RECEIVE_PACKET of "RequestConnect": lParam the relay number.
+constexpr std::uintptr_t kRequestConnectPacket = 8;
 constexpr int kLoginPauseMs = 100;
 
 // The prefix of the user pickers' titles ("사용자 선택 >> ..." and the hidden
@@ -440,6 +444,14 @@ std::intptr_t CMainFrame::handleMessage(std::uint32_t message, std::uintptr_t wP
         case UM_QUIT_MESSENGER:
             OnExit();
             return 0;
+        case UM_NOTIFY_RECEIVE_PACKET:
+            if (wParam != kRequestConnectPacket)
+                break;
+            // A sender waits at the relay under this number: the item comes
+            // in through a connection of our own to the relay.
+            CUpDownManager::Instance().AddP2PService(mainView(),
+                                                     static_cast<std::uint32_t>(lParam));
+            return 0;
         case UM_REQUEST_SUBSCRIBED_STATUS:
         case UM_UNSUBSCRIBE_STATUS:
         case UM_UNSUBSCRIBE_WINDOW:
@@ -596,6 +608,8 @@ void CMainFrame::OnPowerEvent(int pbtCode) {
 // --- Logout and exit ---
 
 void CMainFrame::Logout(bool byUser, bool startCountdown) {
+    // Open consent questions are refused before the transfers go.
+    CloseAllMFAllowDlgs();
     CUserStatusNotifyAgent::Instance().RemoveAll();
     CloseOtherWindows();
     CQuarrowMessengerApp::Instance().SetLoginState(CQuarrowMessengerApp::kLoggedOut);

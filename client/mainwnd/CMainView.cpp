@@ -10,6 +10,12 @@
 #include <QTime>
 
 #include "client/mainwnd/MainViewHost.h"
+#include "client/popups/CFilePopupWnd.h"
+#include "client/popups/CMessagePopupWnd.h"
+#include "client/transfer/CMFAllowDlg.h"
+#include "client/transfer/CReceiveReservedSocket.h"
+#include "client/transfer/CServiceASyncSocket.h"
+#include "client/transfer/TransferConstants.h"
 #include "controls/CIMM.h"
 #include "core/CClientSocketIOAgent.h"
 #include "core/CDBEmulator.h"
@@ -21,6 +27,7 @@
 #include "core/CUserConfigurationAgent.h"
 #include "core/CUserStatusNotifyAgent.h"
 #include "core/ClientMessages.h"
+#include "core/FormatUserDisplayName.h"
 #include "core/LeadingDecimal.h"
 #include "core/ServerPacket.h"
 #include "core/SettingsKeys.h"
@@ -83,6 +90,20 @@ int PresenceIconOfState(int state) {
     static const int kIconOfState[] = {5, 0, 3, 2, 1, 4};
     return state >= 0 && state < 6 ? kIconOfState[state] : -1;
 }
+
+QString TextOf(std::uintptr_t wParam) {
+    const auto* text = reinterpret_cast<const QString*>(wParam);
+    return text ? *text : QString();
+}
+
+// The sender as the directory names it (fetched from the server first when
+// it is not known yet); the id itself when the directory has no name.
+QString SenderDisplayName(const QString& id, int form) {
+    const QString name = FormatUserDisplayName(CDBEmulator::Instance().GetUserName(id), form);
+    return name.isEmpty() ? id : name;
+}
+
+const char* const kStoredItemSender = "[메신저 서버]";
 
 SkinRect ToSkinRect(const QRect& rect) {
     return SkinRect{rect.left(), rect.top(), rect.left() + rect.width(),
@@ -404,6 +425,18 @@ std::intptr_t CMainView::handleMessage(std::uint32_t message, std::uintptr_t wPa
             return 0;
         case UM_NOTIFY_PACKET_WHISPER_INFO:
             return OnNotifyPacketWhisperInfo(wParam, lParam);
+        case transfer::UM_NOTIFY_RECEIVING_FILE:
+            return OnNotifyReceiving(true, wParam, lParam);
+        case transfer::UM_NOTIFY_RECEIVING_MESSAGE:
+            return OnNotifyReceiving(false, wParam, lParam);
+        case transfer::UM_NOTIFY_START_RECEIVE_RESERVED_FILE_MD:
+            return OnStartReceiveReserved(true, wParam, lParam);
+        case transfer::UM_NOTIFY_START_RECEIVE_RESERVED_MESSAGE_MD:
+            return OnStartReceiveReserved(false, wParam, lParam);
+        case transfer::UM_ASK_ACCEPT_MESSAGE:
+            return OnAskAccept(CMFAllowDlg::kKindNote, wParam, lParam);
+        case transfer::UM_ASK_ACCEPT_FILE:
+            return OnAskAccept(CMFAllowDlg::kKindFile, wParam, lParam);
         default:
             return 0;
     }
@@ -621,3 +654,67 @@ void CMainView::SetUserSortMethod(int method, bool save) {
 }
 
 void CMainView::CloseAllWhispers() {}
+
+std::intptr_t CMainView::OnNotifyReceiving(bool file, std::uintptr_t wParam, std::intptr_t lParam) {
+    auto* socket = reinterpret_cast<CServiceASyncSocket*>(lParam);
+    if (!socket)
+        return 0;
+    const QString name = SenderDisplayName(TextOf(wParam), 0);
+    const QString body =
+        Utf8(file ? "%1 님으로부터 파일을 받고 있습니다." : "%1 님으로부터 메시지를 받고 있습니다.")
+            .arg(name);
+    CReceivePopupWnd* popup = nullptr;
+    if (file)
+        popup = new CFilePopupWnd(body, name, socket->GetSavePath(), socket->GetTransferId(), {});
+    else
+        popup =
+            new CMessagePopupWnd(body, name, socket->GetSavePath(), socket->GetTransferId(), {});
+    popup->show();
+    if (file)
+        socket->SetFileProgressPopupId(popup->handle());
+    else
+        socket->SetMessageProgressPopupId(popup->handle());
+    return 0;
+}
+
+std::intptr_t CMainView::OnStartReceiveReserved(bool file, std::uintptr_t wParam,
+                                                std::intptr_t lParam) {
+    auto* socket = reinterpret_cast<CReceiveReservedSocket*>(lParam);
+    if (!socket)
+        return 0;
+    const CReceivePopupWnd::Origin origin{true, socket->IsReservedReceive(),
+                                          socket->IsServerNoticeReceive()};
+    const char* body = nullptr;
+    if (origin.reserved)
+        body = file ? "예약 전송된 파일을 서버로부터 받고 있습니다."
+                    : "예약 전송된 쪽지를 서버로부터 받고 있습니다.";
+    else if (origin.serverNotice)
+        body = file ? "파일을 서버로부터 받고 있습니다." : "쪽지를 서버로부터 받고 있습니다.";
+    else
+        body = file ? "로그아웃시에 수신된 파일을 서버로부터 받고 있습니다."
+                    : "로그아웃시에 수신된 쪽지를 서버로부터 받고 있습니다.";
+    CReceivePopupWnd* popup = nullptr;
+    if (file)
+        popup = new CFilePopupWnd(Utf8(body), Utf8(kStoredItemSender), TextOf(wParam), 0, origin);
+    else
+        popup =
+            new CMessagePopupWnd(Utf8(body), Utf8(kStoredItemSender), TextOf(wParam), 0, origin);
+    popup->show();
+    socket->SetProgressPopupId(popup->handle());
+    return 1;
+}
+
+// The dialog answers the transfer by its id; the socket itself may be gone
+// by the time the user decides.
+std::intptr_t CMainView::OnAskAccept(int kind, std::uintptr_t wParam, std::intptr_t lParam) {
+    auto* socket = reinterpret_cast<CServiceASyncSocket*>(lParam);
+    if (!socket)
+        return 0;
+    const QString text =
+        Utf8(kind == CMFAllowDlg::kKindNote
+                 ? "%1 님이 쪽지를 전송하시려고 합니다.\r\n\r\n요청을 수락하시겠습니까?"
+                 : "%1 님이 파일을 전송하시려고 합니다.\r\n\r\n요청을 수락하시겠습니까?")
+            .arg(SenderDisplayName(TextOf(wParam), 1));
+    const CMFAllowDlg* dialog = CreateMFAllowDlg(kind, text, socket->GetTransferId(), nullptr);
+    return dialog ? static_cast<std::intptr_t>(dialog->handle().value()) : 0;
+}

@@ -128,6 +128,13 @@ private:
     void OnTimer(std::uintptr_t timerId);
     std::intptr_t OnTabSelected(std::intptr_t tabOrder);
     std::intptr_t OnNotifyPacketWhisperInfo(std::uintptr_t event, std::intptr_t lParam);
+    // The receiving side's notices (sent by the transfer threads, which wait
+    // meanwhile): wParam points to a QString (the sender's id, or the target
+    // path of a stored item), lParam to the socket, both valid during the
+    // call only; the view keeps neither, only ids and window handles.
+    std::intptr_t OnNotifyReceiving(bool file, std::uintptr_t wParam, std::intptr_t lParam);
+    std::intptr_t OnStartReceiveReserved(bool file, std::uintptr_t wParam, std::intptr_t lParam);
+    std::intptr_t OnAskAccept(int kind, std::uintptr_t wParam, std::intptr_t lParam);
     void OnLoginCompletionEvent();
     void ShowNameLine(int state);
     void LogDirectorySize() const;

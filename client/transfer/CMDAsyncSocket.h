@@ -17,7 +17,6 @@
 
 #include "client/transfer/CAsyncSocketEx.h"
 #include "client/transfer/IMDSocket.h"
-#include "client/transfer/TransferPacketReader.h"
 #include "platform/WindowHandle.h"
 
 class CMDAsyncSocket : public CAsyncSocketEx, public IMDSocket {
@@ -41,10 +40,27 @@ public:
     // Set by the manager when it moves a direct connection to the relay.
     void SetRelayMode(bool relay, bool switchedToRelay);
 
+    // Text that a peer may send without ending a packet before the
+    // connection is given up as broken.
+    static constexpr int kMaxPendingPacketBytes = 64 * 1024;
+
 protected:
     // Reads up to 1024 bytes and hands every complete packet to
     // ProcessData, marking the socket answered on "ready" and "error".
+    // Packets after one that ended the transfer are dropped.
     void OnReceive(int error) override;
+
+    // Receives once into the buffer; false when nothing was added. A reset
+    // runs OnClose, or ends the transfer when `resetEndsTransfer`; any other
+    // failure but "would block" ends the transfer.
+    bool ReceiveIntoBuffer(bool resetEndsTransfer);
+    // Takes the next packet ended by FORM FEED off the front of the buffer;
+    // a FORM FEED alone carries no packet and is skipped.
+    bool TakePacket(QStringList& fields);
+    // Marks the socket answered on "ready" and "error", then ProcessData.
+    void DispatchPacket(const QStringList& fields);
+    // Ends the transfer when a peer's text grows without a packet end.
+    bool PendingTextTooLong();
 
     // UM_TRANSFER_EVENT to the owner, lParam the owner data.
     void PostEvent(int code) const;
@@ -56,7 +72,9 @@ protected:
     void SelectCloseOnly() { AsyncSelect(FD_CLOSE); }
 
     std::atomic<std::uint32_t> m_nId{0};
-    TransferPacketReader m_vecRecvBuffer;
+    // Received bytes not yet consumed: the rest of a text packet, or in raw
+    // mode the raw bytes.
+    QByteArray m_vecRecvBuffer;
     QString m_strUserId;
     std::intptr_t m_nOwnerData = 0;
     platform::WindowHandle m_hOwnerWnd;
@@ -71,10 +89,9 @@ protected:
 class CMDAsyncSocketEx : public CMDAsyncSocket {
 protected:
     void OnReceive(int error) override;
-    // The bytes received in raw mode and not yet consumed; the socket takes
-    // what it uses out of `buffer`.
+    // The bytes received in raw mode and not yet consumed (the receive
+    // buffer); the socket takes what it uses out of `buffer`.
     virtual void OnRawData(QByteArray& buffer) = 0;
 
     bool m_bRawMode = false;
-    QByteArray m_rawBuffer;
 };

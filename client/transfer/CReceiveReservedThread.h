@@ -10,6 +10,7 @@
 // from its worker.
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 
 #include "platform/WindowHandle.h"
@@ -31,6 +32,9 @@ public:
     bool WaitForEnd(std::chrono::milliseconds timeout);
     // Asks the fetch to end after the item in hand (WM_QUIT).
     void PostQuit();
+    // Posts a thread message to the fetch's worker (its socket asks for the
+    // next item with UMT_START_RECEIVE_RESERVED); false when it has ended.
+    bool PostThreadMessage(std::uint32_t message);
 
     struct Impl;
 

@@ -14,12 +14,15 @@
 #include <cstdint>
 #include <memory>
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include "client/transfer/CAsyncSocketEx.h"
 #include "client/transfer/IMDSocket.h"
 #include "platform/WindowHandle.h"
+
+class TransferOpener;
 
 // The record of UM_WHISPER_DATA, valid during the call: the receiver of the
 // message fills the chat view window, the folder and the file name.
@@ -42,7 +45,8 @@ public:
     void SetConnectInfo(platform::WindowHandle owner, bool relay, std::uint32_t relayNumber);
     void SetTransferId(std::uint32_t id) { m_nId = id; }
     std::uint32_t GetTransferId() const { return m_nId; }  // also during sendMessage
-    // During the UM_NOTIFY_RECEIVING_* handlers.
+    // During the UM_NOTIFY_RECEIVING_* handlers (wParam there points to a
+    // QString with the sender's id, lParam is this socket).
     void SetFileProgressPopupId(platform::WindowHandle window) { m_hFileWnd = window; }
     void SetMessageProgressPopupId(platform::WindowHandle window) { m_hMessageWnd = window; }
     QString GetSavePath() const { return m_strSavePath; }
@@ -59,8 +63,33 @@ protected:
     void OnConnect(int error) override;
     void OnReceive(int error) override;
     void OnClose(int error) override;
+    // The data step: deciphers what is buffered into the file, reports
+    // progress and answers "ok", or ends the item.
+    virtual void ProcessFileData();
 
 private:
+    void ProcessBuffered();
+    void RefuseUnknownPacket(const QStringList& fields);
+    void StartItem(const TransferOpener& opener);
+    void StartChatFile(const TransferOpener& opener);
+    void NotifyReceiving();
+    void AskConsent();
+    void RunDataStep();
+    platform::WindowHandle ProgressWindow() const;
+    std::intptr_t ProgressParam() const;
+    bool ReadyDownloadFile();
+    bool OpenNew(const QString& path);
+    bool CreateItemFile();
+    bool CreateChatTempFile();
+    void LogOpenFailure(const QString& path);
+    void CloseFile();
+    void KeepFailedFile();
+    void RemoveChatTempFile();
+    bool PlaceChatFile();
+    void Report(bool success, int reason);
+    void LogFailure(int reason);
+    bool SendAll(const QByteArray& bytes);
+
     std::uint32_t m_nId = 0;
     platform::WindowHandle m_hFileWnd;
     platform::WindowHandle m_hMessageWnd;

@@ -16,8 +16,8 @@
 //   deleted while the socket thread may be inside it.
 // - A service socket owns itself and is destroyed on the socket thread when
 //   it finishes; its destructor detaches it from its wrapper.
-// - Find*Socket answer only on the socket thread; what they return stays
-//   valid until the calling handler returns.
+// - Find*Socket answer only on the socket thread (null on any other); what
+//   they return stays valid until the calling handler returns.
 // Locks: the service list lock and the client list lock (each recursive)
 // are never held together; the id counters have their own locks. Messages
 // to windows are posted, never sent, while a list lock is held.
@@ -69,6 +69,9 @@ public:
                                     std::uintptr_t wParam = 0);
     platform::ThreadId SocketThreadId() const;
     bool IsSocketThread() const;
+    // The port the P2P listener is bound to (CServerInfo_::GetP2PPort, or
+    // the one the system chose when that is 0); 0 while none listens.
+    quint16 ListenerPort() const;
 
     // Client side, by id; unknown ids do nothing or give the default.
     void SetP2PClientConnectState(std::uint32_t id, int state);
@@ -103,6 +106,7 @@ public:
     CUpDownManager& operator=(const CUpDownManager&) = delete;
 
     struct Impl;
+    struct Worker;
 
 private:
     CUpDownManager();

@@ -4,6 +4,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <optional>
 #include <vector>
 
 #include <QDir>
@@ -403,4 +404,44 @@ TEST_F(IncomingPacketDispatcherTest, StoredItemsDualConnectionAndRequestConnectR
     EXPECT_EQ(frame.snapshot()[0].lParam, 4711);  // a number, not a pointer
     EXPECT_EQ(frame.snapshot()[1].wParam, 1u);
     EXPECT_EQ(frame.snapshot()[1].lParam, 0);
+}
+
+// The relay number travels as an unsigned 32-bit decimal; one that is not
+// such a number reaches nobody.
+TEST_F(IncomingPacketDispatcherTest, RequestConnectCarriesEveryUnsigned32BitRelayNumber) {
+    struct Case {
+        const char* text;
+        std::optional<std::intptr_t> number;
+    };
+    const Case cases[] = {
+        {"0", 0},
+        {"2147483647", 2147483647},
+        {"2147483648", 2147483648},
+        {"4294967295", 4294967295},
+        {"4294967296", std::nullopt},
+        {"99999999999", std::nullopt},
+        {"-1", std::nullopt},
+        {"12x", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::size_t before = frame.snapshot().size();
+        dispatch(packet("RequestConnect", {"kim", c.text}));
+        dispatch(packet("DualConnection", {}));  // a marker: the packet before is done
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const auto got = frame.snapshot();
+                return got.size() > before && got.back().wParam == 1u;
+            },
+            5000));
+        const auto got = frame.snapshot();
+        if (!c.number) {
+            EXPECT_EQ(got.size(), before + 1);
+            continue;
+        }
+        ASSERT_EQ(got.size(), before + 2);
+        EXPECT_EQ(got[before].wParam, 8u);
+        EXPECT_EQ(got[before].lParam, *c.number);
+    }
 }

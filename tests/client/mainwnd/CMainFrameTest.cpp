@@ -33,6 +33,8 @@
 #include "client/mainwnd/ClientMenus.h"
 #include "client/mainwnd/LoginPageController.h"
 #include "client/mainwnd/LoginPagePasswordStore.h"
+#include "client/transfer/CMFAllowDlg.h"
+#include "client/transfer/CUpDownManager.h"
 #include "controls/menu/CNewMenuItemData.h"
 #include "controls/menu/MenuDefinitions.h"
 #include "core/CClientSocketIOAgent.h"
@@ -41,6 +43,7 @@
 #include "core/CIniWriter.h"
 #include "core/CMyInfo_.h"
 #include "core/CQuarrowMessengerApp.h"
+#include "core/CServerInfo_.h"
 #include "core/CUserStatusNotifyAgent.h"
 #include "core/ClientMessages.h"
 #include "core/ClientServices.h"
@@ -54,6 +57,7 @@
 #include "platform/TimerSource.h"
 #include "skin/CSkinBitmapButton.h"
 #include "tests/client/mainwnd/ClientTestDoubles.h"
+#include "tests/client/transfer/ScriptedRelay.h"
 #include "tests/platform/TestThreads.h"
 #include "tests/servers/messenger/MessengerServer.h"
 #include "tests/servers/messenger/OrganisationFile.h"
@@ -471,6 +475,69 @@ TEST_F(CMainFrameTest, TheUsersOwnLogoutStartsNoCountdown) {
     EXPECT_TRUE(server->waitForClosed(session, kWaitMs));
     timers.advance(5000);
     EXPECT_FALSE(login().controller().isCountingDown());
+}
+
+TEST_F(CMainFrameTest, LogoutRefusesTheOpenConsentQuestionsFirst) {
+    ASSERT_NO_FATAL_FAILURE(makeFrame());
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    std::vector<std::pair<std::uint32_t, bool>> answers;
+    std::vector<int> statesWhenAnswered;
+    CMFAllowDlg::SetAnswerFunction([&](std::uint32_t id, bool accept) {
+        answers.emplace_back(id, accept);
+        statesWhenAnswered.push_back(state());
+        return true;
+    });
+    ASSERT_NE(CreateMFAllowDlg(CMFAllowDlg::kKindNote, QStringLiteral("a"), 0x10000001, nullptr),
+              nullptr);
+    ASSERT_NE(CreateMFAllowDlg(CMFAllowDlg::kKindFile, QStringLiteral("b"), 0x10000002, nullptr),
+              nullptr);
+
+    send(WM_COMMAND, client_command::Logout);
+    CMFAllowDlg::SetAnswerFunction(nullptr);
+
+    EXPECT_EQ(answers, (std::vector<std::pair<std::uint32_t, bool>>{{0x10000001, false},
+                                                                    {0x10000002, false}}));
+    EXPECT_EQ(statesWhenAnswered,
+              (std::vector<int>{CQuarrowMessengerApp::kLoggedIn, CQuarrowMessengerApp::kLoggedIn}))
+        << "refused before the session ends";
+    EXPECT_EQ(CountMFAllowDlgs(), 0);
+}
+
+// "RequestConnect" from the server: a sender waits at the relay, and the
+// frame opens a connection of its own there that names the relay number.
+TEST_F(CMainFrameTest, RequestConnectOpensAnIncomingConnectionAtTheRelay) {
+    ASSERT_NO_FATAL_FAILURE(makeFrame());
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    relay_test::ScriptedRelay relay;
+    QByteArray hello;
+    relay.play([&](relay_test::ScriptedRelay& r) {
+        // The login's fetch of stored items comes too, in either order.
+        for (int n = 0; n < 2; ++n) {
+            const std::unique_ptr<relay_test::RelayConnection> connection = r.accept();
+            if (!connection)
+                return;
+            const QByteArray start = connection->readExactly(4);
+            if (start == "get ") {
+                connection->readExactly(kUser.size());
+                connection->write("no\f");
+                connection->waitForClientClose();
+            } else {
+                hello = start + connection->readUntil("\f");
+            }
+        }
+    });
+    CServerInfo_::SetRelayAddress(QStringLiteral("127.0.0.1"));
+    CServerInfo_::SetRelayPort(relay.port());
+    CServerInfo_::SetP2PPort(0);
+    CUpDownManager& manager = CUpDownManager::Instance();
+    ASSERT_TRUE(manager.init(frame->mainView()));
+
+    EXPECT_EQ(send(UM_NOTIFY_RECEIVE_PACKET, 8, 3000000000), 0);
+    relay.finish();
+    manager.cleanup();
+    CServerInfo_::SetRelayAddress(QString());
+    CServerInfo_::SetRelayPort(0);
+    EXPECT_EQ(hello, "hello\t3000000000\f");
 }
 
 TEST_F(CMainFrameTest, ASavedPasswordStaysOnThePageAfterLogout) {

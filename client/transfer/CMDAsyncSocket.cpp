@@ -1,0 +1,123 @@
+#include "client/transfer/CMDAsyncSocket.h"
+
+#include "client/transfer/TransferConstants.h"
+#include "client/transfer/TransferPacketReader.h"
+#include "core/CLogFile.h"
+#include "platform/Clock.h"
+#include "platform/Cp949Codec.h"
+#include "platform/MessageDispatcher.h"
+
+void CMDAsyncSocket::ClearReceiveBuffer() {
+    m_vecRecvBuffer.clear();
+}
+
+void CMDAsyncSocket::SetRelayMode(bool relay, bool switchedToRelay) {
+    m_bRelay = relay;
+    m_bSwitchedToRelay = switchedToRelay;
+}
+
+int CMDAsyncSocket::Send(const void* data, int length) {
+    const char* bytes = static_cast<const char*>(data);
+    int sent = 0;
+    while (sent < length) {
+        const int now = CAsyncSocketEx::Send(bytes + sent, length - sent);
+        if (now >= 0) {
+            sent += now;
+            continue;
+        }
+        if (GetLastError() != WSAEWOULDBLOCK)
+            return -1;
+        platform::clock().sleepFor(transfer::kSendRetrySleepMs);
+    }
+    return length;
+}
+
+bool CMDAsyncSocket::ReceiveIntoBuffer(bool resetEndsTransfer) {
+    char buffer[transfer::kClientReceiveSize];
+    const int got = Receive(buffer, sizeof buffer);
+    if (got > 0) {
+        m_vecRecvBuffer.append(buffer, got);
+        return true;
+    }
+    if (got < 0) {
+        const int error = GetLastError();
+        if (error == WSAECONNRESET && !resetEndsTransfer)
+            OnClose(error);
+        else if (error != WSAEWOULDBLOCK)
+            Finish(false, 0);
+    }
+    // 0 bytes: the end of the stream, which the close notification reports.
+    return false;
+}
+
+bool CMDAsyncSocket::TakePacket(QStringList& fields) {
+    for (;;) {
+        const qsizetype end = m_vecRecvBuffer.indexOf('\f');
+        if (end < 0)
+            return false;
+        fields = TransferPacketReader::SplitFields(QByteArrayView(m_vecRecvBuffer).first(end));
+        m_vecRecvBuffer.remove(0, end + 1);
+        if (!fields.isEmpty())
+            return true;
+    }
+}
+
+void CMDAsyncSocket::DispatchPacket(const QStringList& fields) {
+    if (fields.front() == u"ready" || fields.front() == u"error")
+        m_bAnswered = true;
+    ProcessData(fields);
+}
+
+bool CMDAsyncSocket::PendingTextTooLong() {
+    if (m_vecRecvBuffer.size() <= kMaxPendingPacketBytes)
+        return false;
+    m_vecRecvBuffer.clear();
+    Finish(false, 0);
+    return true;
+}
+
+void CMDAsyncSocket::OnReceive(int error) {
+    (void)error;
+    if (!ReceiveIntoBuffer(false))
+        return;
+    // A packet may end the transfer and close the socket; what followed it
+    // in the same read belongs to nothing any more.
+    QStringList fields;
+    while (IsValid() && TakePacket(fields))
+        DispatchPacket(fields);
+    if (IsValid())
+        PendingTextTooLong();
+}
+
+void CMDAsyncSocket::PostEvent(int code) const {
+    platform::postMessage(m_hOwnerWnd, transfer::UM_TRANSFER_EVENT,
+                          static_cast<std::uintptr_t>(code), m_nOwnerData);
+}
+
+void CMDAsyncSocket::LogUnknownPacket(const QStringList& fields) const {
+    CLogFile& log = CLogFile::Instance();
+    const QByteArray name = platform::Cp949Codec::encode(GetSocketClassName());
+    log.Write("[ ERROR ] %s::ProcessData() Unknown Packet", name.constData());
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        log.Write("\t[ ERRORINFO ] Parameter%d : %s", static_cast<int>(i),
+                  platform::Cp949Codec::encode(fields[i]).constData());
+    }
+}
+
+void CMDAsyncSocketEx::OnReceive(int error) {
+    (void)error;
+    if (ReceiveIntoBuffer(true)) {
+        // Packets end at FORM FEED only until one of them switches raw mode
+        // on; the bytes after it, in this read too, are raw data, in which a
+        // FORM FEED is just a byte.
+        QStringList fields;
+        while (IsValid() && !m_bRawMode && TakePacket(fields))
+            DispatchPacket(fields);
+        if (IsValid() && !m_bRawMode)
+            PendingTextTooLong();
+        if (IsValid() && m_bRawMode && !m_vecRecvBuffer.isEmpty())
+            OnRawData(m_vecRecvBuffer);
+    }
+    if (IsValid())
+        AsyncSelect(FD_READ | FD_CLOSE);
+}

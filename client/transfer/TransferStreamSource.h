@@ -1,0 +1,60 @@
+#pragma once
+// The plaintext stream of a note or a file batch, read on demand and cut
+// into enciphered chunks: first the header block (the item's message-data
+// record), then each file of the list in order, back to back. Every chunk
+// but the last holds whole 16-byte blocks and at most 1024 plaintext bytes
+// (EncipheredChunker); a chunk never waits for more of the stream than its
+// own bytes, so short and empty files are read through on the way.
+// Owned by the sending socket's thread; not thread-safe.
+
+#include <memory>
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include "client/transfer/EncipheredChunker.h"
+
+class TransferStreamSource {
+public:
+    enum class Step {
+        Chunk,       // `cipher` holds the next chunk
+        End,         // the stream has gone out whole
+        OpenFailed,  // FailedFile() could not be opened
+        ReadFailed,  // FailedFile() could not be read
+    };
+
+    void SetContent(const QByteArray& header, const QStringList& files);
+    // Back to the start of the header, every file closed.
+    void Rewind();
+    // The next chunk's cipher text and the plaintext bytes it carries.
+    Step Next(QByteArray& cipher, qsizetype& plainBytes);
+    void CloseFile();
+
+    bool InHeader() const { return m_headerOffset < m_header.size(); }
+    bool HasFiles() const { return !m_files.isEmpty(); }
+    bool Ended() const { return m_ended; }
+    QString FailedFile() const { return m_failedFile; }
+    // The failed read was the first of a newly opened file.
+    bool FailedOnFirstRead() const { return m_failedOnFirstRead; }
+    int FailedError() const { return m_failedError; }
+
+private:
+    // Reads the next piece of the open file into the chunker; false on a
+    // failed read.
+    bool ReadOpenFile(QByteArray& cipher);
+
+    QByteArray m_header;
+    QStringList m_files;
+    qsizetype m_headerOffset = 0;
+    int m_nextFile = 0;
+    std::unique_ptr<QFile> m_file;
+    bool m_freshFile = false;
+    EncipheredChunker m_chunker;
+    bool m_ended = false;
+    QString m_failedFile;
+    bool m_failedOnFirstRead = false;
+    int m_failedError = 0;
+};

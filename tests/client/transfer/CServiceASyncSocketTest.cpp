@@ -1,0 +1,962 @@
+// The receiving side against a sender that the test plays byte by byte on
+// loopback: the service socket on a socket thread of the test, connected out
+// to a scripted relay (after "hello" the exchange is the direct one) or
+// accepted by the listener. What it answers, what it writes where, whom it
+// tells, and what a failure leaves behind.
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <poll.h>
+#include <thread>
+#include <vector>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "client/transfer/CP2PListener.h"
+#include "client/transfer/CServiceASyncSocket.h"
+#include "client/transfer/CUpDownManager.h"
+#include "client/transfer/EncipheredChunker.h"
+#include "client/transfer/TransferConstants.h"
+#include "client/transfer/TransferPackets.h"
+#include "core/CDBEmulator.h"
+#include "core/CEnviromentInfo_.h"
+#include "core/CIniWriter.h"
+#include "core/CMyInfo_.h"
+#include "core/CQuarrowMessengerApp.h"
+#include "core/CServerInfo_.h"
+#include "core/SettingsKeys.h"
+#include "platform/Clock.h"
+#include "platform/MessageDispatcher.h"
+#include "tests/client/transfer/TransferTestSupport.h"
+#include "tests/platform/TestThreads.h"
+
+namespace {
+
+using namespace transfer;
+using transfer::test::EventRecorder;
+using transfer::test::kBoundMs;
+using transfer::test::LogFileCapture;
+using transfer::test::pollUntil;
+using transfer::test::ScriptedPeer;
+using transfer::test::SocketThread;
+
+const QString kUser = QStringLiteral("lee");
+const QString kSender = QStringLiteral("kim");
+
+// The enciphered text of a whole stream, cut as a sender cuts it.
+QByteArray CipherOf(const QByteArray& plain) {
+    EncipheredChunker chunker;
+    QByteArray text;
+    for (qsizetype at = 0; at < plain.size();) {
+        const qsizetype take = std::min(chunker.ReadSize(), plain.size() - at);
+        QByteArray chunk;
+        EXPECT_TRUE(chunker.Push(QByteArrayView(plain).sliced(at, take), chunk));
+        text += chunk;
+        at += take;
+    }
+    return text + chunker.Finish();
+}
+
+QByteArray Bytes(qsizetype size) {
+    QByteArray bytes(size, '\0');
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 7 + 3) % 251);
+    return bytes;
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList FilesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// The main view as the receiving side sees it: it hands in the progress
+// window, opens (or not) a consent dialog and answers the in-chat target.
+class MainViewDouble final : public platform::MessageTarget {
+public:
+    struct Seen {
+        std::uint32_t message = 0;
+        QString sender;
+        QString savePath;
+        std::uint32_t transferId = 0;
+        _tagTFOWReceivePath chat;
+    };
+
+    MainViewDouble() {
+        owner_.run([this] {
+            registration_ = platform::MessageDispatcher::instance().registerTarget(*this);
+        });
+    }
+    ~MainViewDouble() override {
+        owner_.run([this] { registration_.reset(); });
+    }
+    platform::WindowHandle handle() const { return registration_.handle(); }
+
+    std::intptr_t handleMessage(std::uint32_t message, std::uintptr_t wParam,
+                                std::intptr_t lParam) override {
+        Seen seen;
+        seen.message = message;
+        std::intptr_t result = 0;
+        if (message == UM_NOTIFY_RECEIVING_FILE || message == UM_NOTIFY_RECEIVING_MESSAGE ||
+            message == UM_ASK_ACCEPT_FILE || message == UM_ASK_ACCEPT_MESSAGE) {
+            auto* socket = reinterpret_cast<CServiceASyncSocket*>(lParam);
+            seen.sender = *reinterpret_cast<const QString*>(wParam);
+            seen.savePath = socket->GetSavePath();
+            seen.transferId = socket->GetTransferId();
+            if (message == UM_NOTIFY_RECEIVING_FILE)
+                socket->SetFileProgressPopupId(popup);
+            else if (message == UM_NOTIFY_RECEIVING_MESSAGE)
+                socket->SetMessageProgressPopupId(popup);
+            else
+                result = dialog.toParam();
+            if (message == UM_ASK_ACCEPT_FILE || message == UM_ASK_ACCEPT_MESSAGE) {
+                std::lock_guard guard(lock_);
+                asking_ = socket;
+            }
+            if (onNotify &&
+                (message == UM_NOTIFY_RECEIVING_FILE || message == UM_NOTIFY_RECEIVING_MESSAGE))
+                onNotify(seen.savePath);
+        } else if (message == UM_WHISPER_DATA) {
+            auto* record = reinterpret_cast<_tagTFOWReceivePath*>(lParam);
+            seen.chat = *record;
+            if (chatFolder) {
+                record->hWhisperWnd = chatView;
+                record->strFolder = *chatFolder;
+                record->strFileName = chatFileName;
+                result = 1;
+            }
+        }
+        std::lock_guard guard(lock_);
+        seen_.push_back(seen);
+        return result;
+    }
+
+    std::vector<Seen> seen() const {
+        std::lock_guard guard(lock_);
+        return seen_;
+    }
+    std::optional<Seen> first(std::uint32_t message) const {
+        for (const Seen& s : seen())
+            if (s.message == message)
+                return s;
+        return std::nullopt;
+    }
+    bool waitFor(std::uint32_t message) const {
+        return pollUntil([&] { return first(message).has_value(); });
+    }
+    // The socket that asked for consent; valid until it finishes.
+    CServiceASyncSocket* asking() const {
+        std::lock_guard guard(lock_);
+        return asking_;
+    }
+
+    // Set before the socket runs.
+    platform::WindowHandle popup;
+    platform::WindowHandle dialog;
+    platform::WindowHandle chatView;
+    std::optional<QString> chatFolder;  // unset: UM_WHISPER_DATA answers 0
+    QString chatFileName;
+    std::function<void(const QString&)> onNotify;
+
+private:
+    platform::test::OwnerThread owner_;
+    platform::WindowRegistration registration_;
+    mutable std::mutex lock_;
+    std::vector<Seen> seen_;
+    CServiceASyncSocket* asking_ = nullptr;
+};
+
+// A sender that connects to the listener.
+class ConnectingPeer {
+public:
+    explicit ConnectingPeer(int port) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (fd_ < 0 || ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            ADD_FAILURE() << "cannot connect to the listener";
+    }
+    ~ConnectingPeer() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    ConnectingPeer(const ConnectingPeer&) = delete;
+    ConnectingPeer& operator=(const ConnectingPeer&) = delete;
+
+    bool write(QByteArrayView bytes) {
+        return ::send(fd_, bytes.data(), static_cast<size_t>(bytes.size()), MSG_NOSIGNAL) ==
+               bytes.size();
+    }
+    // Up to and with `end`, one byte at a time.
+    QByteArray readThrough(char end) {
+        QByteArray bytes;
+        while (!bytes.endsWith(end)) {
+            pollfd wanted{fd_, POLLIN, 0};
+            char one = 0;
+            if (::poll(&wanted, 1, kBoundMs) != 1 || ::recv(fd_, &one, 1, 0) != 1)
+                break;
+            bytes += one;
+        }
+        return bytes;
+    }
+    // Everything until the other side ends the stream.
+    std::optional<QByteArray> readToEnd() {
+        QByteArray bytes;
+        const QDeadlineTimer deadline(kBoundMs);
+        for (;;) {
+            pollfd wanted{fd_, POLLIN, 0};
+            if (::poll(&wanted, 1, static_cast<int>(deadline.remainingTime())) != 1)
+                return std::nullopt;
+            char buffer[4096];
+            const ssize_t got = ::recv(fd_, buffer, sizeof buffer, 0);
+            if (got <= 0)
+                return bytes;
+            bytes.append(buffer, got);
+        }
+    }
+
+private:
+    int fd_ = -1;
+};
+
+class ServiceSocketTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        const QString config = dir.filePath(QStringLiteral("Messenger.Config"));
+        CEnviromentInfo_::SetConfigFilePath(config);
+        archive = dir.filePath(QStringLiteral("archive"));
+        ASSERT_TRUE(QDir().mkpath(archive));
+        ASSERT_TRUE(CIniWriter(config).WriteString(QString::fromLatin1(settings::kMessengerAppInfo),
+                                                   QString::fromLatin1(settings::kDefaultMdPath),
+                                                   archive));
+        CMyInfo_::SetUserId(kUser);
+        SetConsent(false);
+        // A test of this program before may have logged out.
+        if (CUpDownManager::Instance().IsCleaningUp())
+            CUpDownManager::Instance().init({});
+        view.popup = popup.handle();
+        view.dialog = dialog.handle();
+        view.chatView = chat.handle();
+    }
+    void TearDown() override {
+        platform::setClock(nullptr);
+        SetConsent(false);
+        CServerInfo_::SetRelayAddress(QString());
+        CServerInfo_::SetRelayPort(0);
+        CMyInfo_::ClearAtLogout();
+        CEnviromentInfo_::SetConfigFilePath(QString());
+    }
+
+    static void SetConsent(bool on) {
+        CDBEmulator::Instance().AddConfigurationInfo(on ? QStringLiteral("MF_ALLOW_MODE:Y")
+                                                        : QStringLiteral("MF_ALLOW_MODE:"));
+    }
+    static QString Folder(const char* kind) {
+        return CQuarrowMessengerApp::Instance().GetMDFolder(QString::fromLatin1(kind), kUser);
+    }
+
+    // A service socket that connects out to `relay` for the relay number, as
+    // the manager starts one for "RequestConnect" (the relay's address is
+    // not the configured one, so nothing else of the program goes there);
+    // true once the relay has the connection and its "hello".
+    bool StartRelayed(ScriptedPeer& relay, std::uint32_t number = 77) {
+        bool started = false;
+        socketThread.run([&] {
+            auto* socket = new CServiceASyncSocket();
+            socket->SetConnectInfo(view.handle(), true, number);
+            CUpDownManager& manager = CUpDownManager::Instance();
+            const std::uint32_t id = manager.AddP2PServiceSocket(socket, kConnecting);
+            started = id != 0 && socket->Create(0, CAsyncSocketEx::FD_ALL_EVENTS) &&
+                      (socket->Connect(QStringLiteral("127.0.0.1"), relay.port()) ||
+                       socket->GetLastError() == CAsyncSocketEx::WSAEWOULDBLOCK);
+            if (!started)
+                delete socket;
+        });
+        if (!started || !relay.accept())
+            return false;
+        const QByteArray hello = relay.readThrough('\f');
+        EXPECT_EQ(hello, "hello\t" + QByteArray::number(number) + "\f");
+        return hello.startsWith("hello\t");
+    }
+
+    // What the receiver sent until it closed; nullopt when it never did.
+    static std::optional<QByteArray> UntilClosed(ScriptedPeer& peer) {
+        QByteArray rest;
+        if (!peer.waitForEnd(&rest))
+            return std::nullopt;
+        return rest;
+    }
+
+    std::vector<std::pair<std::uintptr_t, std::intptr_t>> ProgressOf(
+        const EventRecorder& window) const {
+        std::vector<std::pair<std::uintptr_t, std::intptr_t>> seen;
+        for (const EventRecorder::Message& m : window.messages())
+            if (m.message == UM_TRANSFER_PROGRESS)
+                seen.emplace_back(m.wParam, m.lParam);
+        return seen;
+    }
+    bool WaitForProgress(const EventRecorder& window, std::uintptr_t wParam) const {
+        return pollUntil([&] {
+            for (const auto& [w, l] : ProgressOf(window))
+                if (w == wParam)
+                    return true;
+            return false;
+        });
+    }
+
+    QTemporaryDir dir;
+    QString archive;
+    LogFileCapture log;
+    EventRecorder popup;
+    EventRecorder dialog;
+    EventRecorder chat;
+    MainViewDouble view;
+    SocketThread socketThread;
+};
+
+// ---- Notes and files ----
+
+TEST_F(ServiceSocketTest, RelayedConnectionIntroducesItselfWithTheUnsigned32BitNumber) {
+    ScriptedPeer relay;
+    ASSERT_TRUE(StartRelayed(relay, 4000000000u));
+    relay.close();
+}
+
+TEST_F(ServiceSocketTest, NoteIsSavedWithExactlyItsBytesAndAnnounced) {
+    const QByteArray plain = Bytes(1000);  // not a whole number of blocks
+    ScriptedPeer relay;
+    ASSERT_TRUE(StartRelayed(relay));
+    ASSERT_TRUE(relay.write(TransferPackets::NoteOpener(kSender, plain.size())));
+    EXPECT_EQ(relay.readThrough('\f'), "ready\f");
+    ASSERT_TRUE(relay.write(CipherOf(plain)));
+    const std::optional<QByteArray> rest = UntilClosed(relay);
+    ASSERT_TRUE(rest.has_value()) << "the receiver did not close at the total";
+    EXPECT_TRUE(rest->isEmpty() || rest->startsWith("ok\f"));
+
+    const std::optional<MainViewDouble::Seen> told = view.first(UM_NOTIFY_RECEIVING_MESSAGE);
+    ASSERT_TRUE(told.has_value());
+    EXPECT_EQ(told->sender, kSender);
+    EXPECT_GE(told->transferId, kFirstTransferId);
+    EXPECT_EQ(QFileInfo(told->savePath).absolutePath() + u'/', Folder("ReceiveMessage"));
+    EXPECT_TRUE(told->savePath.endsWith(QStringLiteral(".rmb")));
+    ASSERT_TRUE(WaitForProgress(popup, progress::kDone));
+    EXPECT_EQ(ReadFile(told->savePath), plain);
+    EXPECT_EQ(FilesIn(Folder("ReceiveMessage")), QStringList{QFileInfo(told->savePath).fileName()});
+    const QFileDevice::Permissions mode = QFileInfo(told->savePath).permissions();
+    EXPECT_FALSE(mode & (QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther));
+}
+
+TEST_F(ServiceSocketTest, ProgressComesOncePerPercentBelow100AndThenTheEnd) {
+    const QByteArray plain = Bytes(20000);
+    const QByteArray cipher = CipherOf(plain);
+    ScriptedPeer relay;
+    ASSERT_TRUE(StartRelayed(relay));
+    ASSERT_TRUE(relay.write(TransferPackets::FileOpener(kSender, plain.size())));
+    EXPECT_EQ(relay.readThrough('\f'), "ready\f");
+    // One block per write and an "ok" awaited for each, so every read of
+    // the receiver ends short of the total.
+    int oks = 0;
+    for (qsizetype at = 0; at < cipher.size(); at += 24 * 64) {
+        ASSERT_TRUE(relay.write(cipher.mid(at, 24 * 64)));
+        if (at + 24 * 64 < cipher.size()) {
+            ASSERT_EQ(relay.readThrough('\f'), "ok\f");
+            ++oks;
+        }
+    }
+    ASSERT_TRUE(UntilClosed(relay).has_value());
+    ASSERT_TRUE(WaitForProgress(popup, progress::kDone));
+    const auto seen = ProgressOf(popup);
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen.back(), std::make_pair(std::uintptr_t{100}, std::intptr_t{0}));
+    for (std::size_t i = 0; i + 1 < seen.size(); ++i) {
+        EXPECT_LE(seen[i].first, 99u);
+        EXPECT_EQ(seen[i].second, 0);
+        if (i > 0) {
+            EXPECT_GT(seen[i].first, seen[i - 1].first) << "a percent came twice";
+        }
+    }
+    EXPECT_GT(oks, 0);
+    const std::optional<MainViewDouble::Seen> told = view.first(UM_NOTIFY_RECEIVING_FILE);
+    ASSERT_TRUE(told.has_value());
+    EXPECT_EQ(QFileInfo(told->savePath).absolutePath() + u'/', Folder("ReceiveFile"));
+    EXPECT_TRUE(told->savePath.endsWith(QStringLiteral(".rfb")));
+    EXPECT_EQ(ReadFile(told->savePath), plain);
+}
+
+// The opener cut at every byte: the first part alone is never answered and
+// never ends the transfer.
+TEST_F(ServiceSocketTest, OpenerSplitAtEveryBytePositionIsReadWhole) {
+    const QByteArray plain = Bytes(10);
+    const QByteArray opener = TransferPackets::NoteOpener(kSender, plain.size());
+    for (qsizetype cut = 1; cut < opener.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        ScriptedPeer relay;
+        ASSERT_TRUE(StartRelayed(relay));
+        ASSERT_TRUE(relay.write(opener.first(cut)));
+        EXPECT_TRUE(relay.readFor(20).isEmpty()) << "answered before the line ended";
+        ASSERT_TRUE(relay.write(opener.sliced(cut)));
+        EXPECT_EQ(relay.readThrough('\f'), "ready\f");
+        ASSERT_TRUE(relay.write(CipherOf(plain)));
+        ASSERT_TRUE(UntilClosed(relay).has_value());
+    }
+    const QStringList files = FilesIn(Folder("ReceiveMessage"));
+    EXPECT_EQ(files.size(), opener.size() - 1);
+    for (const QString& name : files)
+        EXPECT_EQ(ReadFile(Folder("ReceiveMessage") + name), plain) << name.toStdString();
+}
+
+// A group cut inside, between its two "=" or right after them: the block is
+// decoded once the rest arrives.
+TEST_F(ServiceSocketTest, DataGroupSplitAcrossReadsIsDecodedWhole) {
+    const QByteArray plain = Bytes(40);  // three blocks, the last one padded
+    const QByteArray cipher = CipherOf(plain);
+    ASSERT_EQ(cipher.size(), 72);
+    for (const qsizetype cut : {1, 22, 23, 24, 25, 47, 71}) {
+        SCOPED_TRACE(cut);
+        ScriptedPeer relay;
+        ASSERT_TRUE(StartRelayed(relay));
+        ASSERT_TRUE(relay.write(TransferPackets::FileOpener(kSender, plain.size())));
+        EXPECT_EQ(relay.readThrough('\f'), "ready\f");
+        ASSERT_TRUE(relay.write(cipher.first(cut)));
+        EXPECT_EQ(relay.readThrough('\f'), "ok\f");
+        ASSERT_TRUE(relay.write(cipher.sliced(cut)));
+        ASSERT_TRUE(UntilClosed(relay).has_value());
+    }
+    const QStringList files = FilesIn(Folder("ReceiveFile"));
+    ASSERT_EQ(files.size(), 7);
+    for (const QString& name : files)
+        EXPECT_EQ(ReadFile(Folder("ReceiveFile") + name), plain) << name.toStdString();
+}
+
+TEST_F(ServiceSocketTest, ZeroSizeItemEndsRightAfterItsOpener) {
+    ScriptedPeer relay;
+    ASSERT_TRUE(StartRelayed(relay));
+    ASSERT_TRUE(relay.write(TransferPackets::FileOpener(kSender, 0)));
+    const std::optional<QByteArray> rest = UntilClosed(relay);
+    ASSERT_TRUE(rest.has_value());
+    EXPECT_EQ(*rest, "ready\f");
+    ASSERT_TRUE(WaitForProgress(popup, progress::kDone));
+    const QStringList files = FilesIn(Folder("ReceiveFile"));
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(ReadFile(Folder("ReceiveFile") + files[0]).isEmpty());
+}
+
+TEST_F(ServiceSocketTest, TwoItemsInOneSecondGetTwoNames) {
+    platform::ManualClock clock;  // the time stands still
+    platform::setClock(&clock);
+    const QByteArray first = Bytes(5);
+    const QByteArray second = Bytes(33);
+    for (const QByteArray& plain : {first, second}) {
+        ScriptedPeer relay;
+        ASSERT_TRUE(StartRelayed(relay));
+        ASSERT_TRUE(relay.write(TransferPackets::NoteOpener(kSender, plain.size())));
+        EXPECT_EQ(relay.readThrough('\f'), "ready\f");
+        ASSERT_TRUE(relay.write(CipherOf(plain)));
+        ASSERT_TRUE(UntilClosed(relay).has_value());
+    }
+    const QStringList files = FilesIn(Folder("ReceiveMessage"));
+    ASSERT_EQ(files.size(), 2);
+    const QString seconds = QString::number(clock.secondsSinceEpoch());
+    const QRegularExpression pattern(QStringLiteral("^%1\\d+\\d\\d\\.rmb$").arg(seconds));
+    for (const QString& name : files)
+        EXPECT_TRUE(pattern.match(name).hasMatch()) << name.toStdString();
+    QList<QByteArray> contents{ReadFile(Folder("ReceiveMessage") + files[0]),
+                               ReadFile(Folder("ReceiveMessage") + files[1])};
+    EXPECT_TRUE(contents.contains(first));
+    EXPECT_TRUE(contents.contains(second));
+}
+
+// The sender stops halfway: the part goes to a ".backup" name that no file
+// has, the item's own name is gone, and a ".backup" that was there stays.
+TEST_F(ServiceSocketTest, FailedNoteKeepsItsPartUnderAFreshBackupName) {
+    const QByteArray plain = Bytes(1000);
+    const QByteArray cipher = CipherOf(plain);
+    const QByteArray earlier = "an earlier backup";
+    view.onNotify = [&](const QString& path) {
+        QFile old(path + QStringLiteral(".backup"));
+        if (old.open(QIODevice::WriteOnly))
+            old.write(earlier);
+    };
+    ScriptedPeer relay;
+    ASSERT_TRUE(StartRelayed(relay));
+    ASSERT_TRUE(relay.write(TransferPackets::NoteOpener(kSender, plain.size())));
+    EXPECT_EQ(relay.readThrough('\f'), "ready\f");
+    ASSERT_TRUE(relay.write(cipher.first(24 * 10)));
+    EXPECT_EQ(relay.readThrough('\f'), "ok\f");
+    relay.close();
+    ASSERT_TRUE(WaitForProgress(popup, 0));
+    EXPECT_EQ(ProgressOf(popup).back(),
+              std::make_pair(std::uintptr_t{0}, std::intptr_t{progress::kSenderClosed}));
+
+    const QString path = view.first(UM_NOTIFY_RECEIVING_MESSAGE)->savePath;
+    const QString name = QFileInfo(path).fileName();
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(ReadFile(path + QStringLiteral(".backup")), earlier);
+    EXPECT_EQ(ReadFile(path + QStringLiteral(".1.backup")), plain.first(160));
+    EXPECT_EQ(FilesIn(Folder("ReceiveMessage")),
+              (QStringList{name + QStringLiteral(".1.backup"), name + QStringLiteral(".backup")}));
+    const QByteArray text = log.contents();
+    EXPECT_TRUE(text.contains("[ ERROR ] CServiceASyncSocket::Finish() Download failed."));
+    EXPECT_TRUE(text.contains("\t[ ERRORINFO ] Cancel User : 1"));
+    EXPECT_TRUE(
+        text.contains("\t[ ERRORINFO ] TotalDownloadFileSize(1000), CurrentDownloadFileSize(160)"));
+}
+
+// ---- Consent ----
+
+TEST_F(ServiceSocketTest, ConsentModeAnswersReadyWithoutCreatingAFile) {
+    SetConsent(true);
+    ScriptedPeer relay;
+    ASSERT_TRUE(StartRelayed(relay));
+    ASSERT_TRUE(relay.write(TransferPackets::FileOpener(kSender, 100)));
+    EXPECT_EQ(relay.readThrough('\f'), "ready\f");
+    EXPECT_TRUE(FilesIn(Folder("ReceiveFile")).isEmpty());
+    ASSERT_TRUE(relay.write(TransferPackets::ConsentRequest(kSender, 100)));
+    ASSERT_TRUE(view.waitFor(UM_ASK_ACCEPT_FILE));
+    EXPECT_EQ(view.first(UM_ASK_ACCEPT_FILE)->sender, kSender);
+    EXPECT_TRUE(FilesIn(Folder("ReceiveFile")).isEmpty());
+    EXPECT_FALSE(view.first(UM_NOTIFY_RECEIVING_FILE).has_value());
+    // The sender gives up while the question is open: the dialog is told.
+    relay.close();
+    ASSERT_TRUE(pollUntil([&] {
+        for (const EventRecorder::Message& m : dialog.messages())
+            if (m.message == UM_ALLOW_CANCELLED)
+                return true;
+        return false;
+    }));
+    EXPECT_TRUE(FilesIn(Folder("ReceiveFile")).isEmpty());
+    EXPECT_TRUE(popup.messages().empty());
+}
+
+struct ConsentCase {
+    const char* name;
+    bool note;
+    bool viaPass;      // "allow_pass" instead of "allow_rq"
+    bool dialogOpens;  // the main view returns a dialog
+    bool userAccepts;
+    qsizetype size;
+    QByteArray answer;  // the receiver's answer to the consent line
+    bool received;
+};
+
+class ConsentTest : public ServiceSocketTest, public ::testing::WithParamInterface<ConsentCase> {};
+
+TEST_P(ConsentTest, AnswersAndReceivesAsTheUserDecides) {
+    const ConsentCase& c = GetParam();
+    SetConsent(true);
+    if (!c.dialogOpens)
+        view.dialog = {};
+    const QByteArray plain = Bytes(c.size);
+    ScriptedPeer relay;
+    ASSERT_TRUE(StartRelayed(relay));
+    ASSERT_TRUE(relay.write(c.note ? TransferPackets::NoteOpener(kSender, plain.size())
+                                   : TransferPackets::FileOpener(kSender, plain.size())));
+    EXPECT_EQ(relay.readThrough('\f'), "ready\f");
+    ASSERT_TRUE(relay.write(c.viaPass ? TransferPackets::ConsentPass(kSender, plain.size())
+                                      : TransferPackets::ConsentRequest(kSender, plain.size())));
+    const std::uint32_t ask = c.note ? UM_ASK_ACCEPT_MESSAGE : UM_ASK_ACCEPT_FILE;
+    if (!c.viaPass) {
+        ASSERT_TRUE(view.waitFor(ask));
+        if (c.dialogOpens)
+            socketThread.run([&] { view.asking()->AnswerAllow(c.userAccepts); });
+    }
+    EXPECT_EQ(relay.readThrough('\f'), c.answer);
+    EXPECT_EQ(view.first(ask).has_value(), !c.viaPass);
+    const char* kind = c.note ? "ReceiveMessage" : "ReceiveFile";
+    if (!c.received) {
+        // Nothing more is answered, and nothing is kept once the sender
+        // leaves.
+        EXPECT_TRUE(relay.readFor(50).isEmpty());
+        relay.close();
+        EXPECT_TRUE(FilesIn(Folder(kind)).isEmpty());
+        EXPECT_FALSE(view.first(c.note ? UM_NOTIFY_RECEIVING_MESSAGE : UM_NOTIFY_RECEIVING_FILE)
+                         .has_value());
+        return;
+    }
+    if (c.size > 0) {
+        ASSERT_TRUE(relay.write(CipherOf(plain)));
+    }
+    ASSERT_TRUE(UntilClosed(relay).has_value());
+    ASSERT_TRUE(WaitForProgress(popup, progress::kDone));
+    const QStringList files = FilesIn(Folder(kind));
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(ReadFile(Folder(kind) + files[0]), plain);
+    // No cancel for a dialog that has answered.
+    for (const EventRecorder::Message& m : dialog.messages())
+        EXPECT_NE(m.message, UM_ALLOW_CANCELLED);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConsentTest,
+    ::testing::Values(
+        ConsentCase{"FileAccepted", false, false, true, true, 3000, "allow_ok\f", true},
+        ConsentCase{"NoteAccepted", true, false, true, true, 17, "allow_ok\f", true},
+        ConsentCase{"ZeroSizeAccepted", false, false, true, true, 0, "allow_ok\f", true},
+        ConsentCase{"Refused", false, false, true, false, 3000, "allow_no\f", false},
+        ConsentCase{"NoDialogIsARefusal", true, false, false, true, 17, "allow_no\f", false},
+        ConsentCase{"NoteWithoutAttachmentsPasses", true, true, true, true, 17, "allow_ok\f", true},
+        ConsentCase{"ZeroSizePass", true, true, true, true, 0, "allow_ok\f", true}),
+    [](const ::testing::TestParamInfo<ConsentCase>& info) { return info.param.name; });
+
+// ---- In-chat files ----
+
+class ChatFileTest : public ServiceSocketTest {
+protected:
+    void SetUp() override {
+        ServiceSocketTest::SetUp();
+        received = dir.filePath(QStringLiteral("received"));
+        ASSERT_TRUE(QDir().mkpath(received));
+        view.chatFolder = received;
+        view.chatFileName = QStringLiteral("report.txt");
+    }
+    QByteArray Opener(qsizetype size) const {
+        return TransferPackets::ChatFileOpener(kSender, size, 4, 2, QStringLiteral("12kim"));
+    }
+    QString received;
+};
+
+TEST_F(ChatFileTest, ArrivesUnderTheNameTheChatChoseOnlyWhenComplete) {
+    const QByteArray plain = Bytes(5000);
+    const QByteArray cipher = CipherOf(plain);
+    ScriptedPeer relay;
+    ASSERT_TRUE(StartRelayed(relay));
+    ASSERT_TRUE(relay.write(Opener(plain.size())));
+    EXPECT_EQ(relay.readThrough('\f'), "ready\f");
+    const std::optional<MainViewDouble::Seen> asked = view.first(UM_WHISPER_DATA);
+    ASSERT_TRUE(asked.has_value());
+    EXPECT_EQ(asked->chat.strSenderId, kSender);
+    EXPECT_EQ(asked->chat.strChatKey, QStringLiteral("12kim"));
+    EXPECT_EQ(asked->chat.nFileNumber, 4);
+    EXPECT_EQ(asked->chat.nSequenceIndex, 2);
+    const std::uint32_t id = asked->chat.nTransferId;
+    EXPECT_GE(id, kFirstTransferId);
+    ASSERT_TRUE(WaitForProgress(chat, progress::kChatFileStarted));
+
+    ASSERT_TRUE(relay.write(cipher.first(2400)));
+    EXPECT_EQ(relay.readThrough('\f'), "ok\f");
+    EXPECT_FALSE(QFileInfo::exists(received + QStringLiteral("/report.txt")))
+        << "a partial file under its real name";
+    ASSERT_TRUE(relay.write(cipher.sliced(2400)));
+    ASSERT_TRUE(UntilClosed(relay).has_value());
+    ASSERT_TRUE(WaitForProgress(chat, progress::kDone));
+    EXPECT_EQ(ReadFile(received + QStringLiteral("/report.txt")), plain);
+    EXPECT_EQ(FilesIn(received), QStringList{QStringLiteral("report.txt")});
+    for (const auto& [w, l] : ProgressOf(chat))
+        EXPECT_EQ(l, static_cast<std::intptr_t>(id));
+    EXPECT_TRUE(popup.messages().empty());
+}
+
+struct ChatFailureCase {
+    const char* name;
+    qsizetype sentBeforeEnd;  // -1: nothing after the opener is answered
+    bool reset;
+    int code;
+};
+
+class ChatFileFailureTest : public ChatFileTest,
+                            public ::testing::WithParamInterface<ChatFailureCase> {};
+
+// Whatever the moment, the chat view hears of the failure and nothing is
+// left in the folder.
+TEST_P(ChatFileFailureTest, LeavesNoPartialFileAndTellsTheChat) {
+    const ChatFailureCase& c = GetParam();
+    const QByteArray plain = Bytes(3000);
+    ScriptedPeer relay;
+    ASSERT_TRUE(StartRelayed(relay));
+    ASSERT_TRUE(relay.write(Opener(plain.size())));
+    EXPECT_EQ(relay.readThrough('\f'), "ready\f");
+    if (c.sentBeforeEnd > 0) {
+        ASSERT_TRUE(relay.write(CipherOf(plain).first(c.sentBeforeEnd)));
+        EXPECT_EQ(relay.readThrough('\f'), "ok\f");
+    }
+    if (c.reset)
+        relay.reset();
+    else
+        relay.close();
+    ASSERT_TRUE(WaitForProgress(chat, static_cast<std::uintptr_t>(c.code)));
+    EXPECT_TRUE(FilesIn(received).isEmpty()) << FilesIn(received).join(u' ').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChatFileFailureTest,
+    ::testing::Values(
+        ChatFailureCase{"ClosedBeforeAnyData", 0, false, progress::kChatFileSenderClosed},
+        ChatFailureCase{"ClosedMidFile", 24 * 40, false, progress::kChatFileSenderClosed},
+        ChatFailureCase{"ResetMidFile", 24 * 40, true, progress::kChatFileSenderClosed}),
+    [](const ::testing::TestParamInfo<ChatFailureCase>& info) { return info.param.name; });
+
+TEST_F(ChatFileTest, TheUsersFileOfThatNameIsNeverTouched) {
+    const QString mine = received + QStringLiteral("/report.txt");
+    {
+        QFile file(mine);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the user's own report");
+    }
+    ScriptedPeer relay;
+    ASSERT_TRUE(StartRelayed(relay));
+    ASSERT_TRUE(relay.write(Opener(100)));
+    const std::optional<QByteArray> rest = UntilClosed(relay);
+    ASSERT_TRUE(rest.has_value());
+    EXPECT_EQ(*rest, "error\f");
+    ASSERT_TRUE(WaitForProgress(chat, progress::kChatFileFailed));
+    EXPECT_EQ(ReadFile(mine), "the user's own report");
+    EXPECT_EQ(FilesIn(received), QStringList{QStringLiteral("report.txt")});
+}
+
+// A file that appears under the target's name while the data comes in
+// stays; the received one is dropped and the chat told.
+TEST_F(ChatFileTest, AFileThatAppearsMeanwhileIsNotReplaced) {
+    const QByteArray plain = Bytes(100);
+    const QByteArray cipher = CipherOf(plain);
+    ScriptedPeer relay;
+    ASSERT_TRUE(StartRelayed(relay));
+    ASSERT_TRUE(relay.write(Opener(plain.size())));
+    EXPECT_EQ(relay.readThrough('\f'), "ready\f");
+    {
+        QFile file(received + QStringLiteral("/report.txt"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+        file.write("saved meanwhile");
+    }
+    ASSERT_TRUE(relay.write(cipher));
+    ASSERT_TRUE(UntilClosed(relay).has_value());
+    ASSERT_TRUE(WaitForProgress(chat, progress::kChatFileFailed));
+    EXPECT_EQ(ReadFile(received + QStringLiteral("/report.txt")), "saved meanwhile");
+    EXPECT_EQ(FilesIn(received), QStringList{QStringLiteral("report.txt")});
+}
+
+TEST_F(ChatFileTest, AnOfferNoChatExpectsIsRefused) {
+    view.chatFolder.reset();
+    ScriptedPeer relay;
+    ASSERT_TRUE(StartRelayed(relay));
+    ASSERT_TRUE(relay.write(Opener(100)));
+    const std::optional<QByteArray> rest = UntilClosed(relay);
+    ASSERT_TRUE(rest.has_value());
+    EXPECT_EQ(*rest, "error\f");
+    EXPECT_TRUE(view.first(UM_WHISPER_DATA).has_value());
+    EXPECT_TRUE(FilesIn(received).isEmpty());
+    EXPECT_TRUE(chat.messages().empty());
+}
+
+TEST_F(ChatFileTest, ANameThatWouldLeaveTheFolderStaysInsideIt) {
+    view.chatFileName = QStringLiteral("../outside.txt");
+    const QByteArray plain = Bytes(20);
+    ScriptedPeer relay;
+    ASSERT_TRUE(StartRelayed(relay));
+    ASSERT_TRUE(relay.write(Opener(plain.size())));
+    EXPECT_EQ(relay.readThrough('\f'), "ready\f");
+    ASSERT_TRUE(relay.write(CipherOf(plain)));
+    ASSERT_TRUE(UntilClosed(relay).has_value());
+    ASSERT_TRUE(WaitForProgress(chat, progress::kDone));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("outside.txt"))));
+    const QStringList files = FilesIn(received);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(ReadFile(received + u'/' + files[0]), plain);
+}
+
+// ---- What the receiver refuses ----
+
+struct RefusedCase {
+    const char* name;
+    bool consent;             // MF_ALLOW_MODE "Y": text lines go on after "ready"
+    QList<QByteArray> lines;  // the last one is refused
+    QByteArray firstField;
+};
+
+class RefusedLineTest : public ServiceSocketTest,
+                        public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedLineTest, IsAnsweredErrorAndLoggedWithItsFields) {
+    const RefusedCase& c = GetParam();
+    SetConsent(c.consent);
+    ScriptedPeer relay;
+    ASSERT_TRUE(StartRelayed(relay));
+    for (qsizetype i = 0; i + 1 < c.lines.size(); ++i) {
+        ASSERT_TRUE(relay.write(c.lines[i]));
+        if (c.lines[i].startsWith("allow_rq")) {
+            ASSERT_TRUE(view.waitFor(UM_ASK_ACCEPT_FILE));  // answered later
+        } else {
+            EXPECT_EQ(relay.readThrough('\f'), "ready\f");
+        }
+    }
+    ASSERT_TRUE(relay.write(c.lines.back()));
+    const std::optional<QByteArray> rest = UntilClosed(relay);
+    ASSERT_TRUE(rest.has_value());
+    EXPECT_EQ(*rest, "error\f");
+    const QByteArray text = log.contents();
+    EXPECT_TRUE(text.contains("[ ERROR ] CServiceASyncSocket::ProcessData() Unknown Packet"));
+    EXPECT_TRUE(text.contains("\t[ ERRORINFO ] Parameter0 : " + c.firstField));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedLineTest,
+    ::testing::Values(
+        RefusedCase{"UnknownWord", false, {"hello\tthere\f"}, "hello"},
+        RefusedCase{"SizeNotANumber", false, {"msg\tkim\t12x\f"}, "msg"},
+        RefusedCase{"SignedSize", false, {"file\tkim\t-5\f"}, "file"},
+        RefusedCase{"NoSender", false, {"file\t\t5\f"}, "file"},
+        RefusedCase{"ChatFileWithFiveFields", false, {"tfow_file\tkim\t10\t1\t2\f"}, "tfow_file"},
+        RefusedCase{"ConsentWithoutOpener", true, {"allow_rq\tkim\t10\f"}, "allow_rq"},
+        RefusedCase{"ConsentOutsideConsentMode", false, {"allow_pass\tkim\t10\f"}, "allow_pass"},
+        RefusedCase{"SecondOpener", true, {"file\tkim\t100\f", "msg\tkim\t100\f"}, "msg"},
+        RefusedCase{"ConsentAskedTwice",
+                    true,
+                    {"file\tkim\t100\f", "allow_rq\tkim\t100\f", "allow_rq\tkim\t100\f"},
+                    "allow_rq"}),
+    [](const ::testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
+
+TEST_F(ServiceSocketTest, TextWithoutAnEndFailsTheTransfer) {
+    ScriptedPeer relay;
+    ASSERT_TRUE(StartRelayed(relay));
+    const QByteArray longLine = "msg\tkim\t" + QByteArray(5000, '1');
+    for (qsizetype at = 0; at < longLine.size(); at += 1000)
+        ASSERT_TRUE(relay.write(longLine.mid(at, 1000)));
+    const std::optional<QByteArray> rest = UntilClosed(relay);
+    ASSERT_TRUE(rest.has_value()) << "still waiting for the end of an endless line";
+    EXPECT_TRUE(rest->isEmpty());
+    EXPECT_TRUE(log.contents().contains("CServiceASyncSocket::OnReceive() - Text without"));
+    EXPECT_TRUE(FilesIn(Folder("ReceiveMessage")).isEmpty());
+}
+
+TEST_F(ServiceSocketTest, DataThatIsNoBlockFailsTheItem) {
+    ScriptedPeer relay;
+    ASSERT_TRUE(StartRelayed(relay));
+    ASSERT_TRUE(relay.write(TransferPackets::FileOpener(kSender, 100)));
+    EXPECT_EQ(relay.readThrough('\f'), "ready\f");
+    ASSERT_TRUE(relay.write(QByteArray(24, 'A')));  // no "==" at its end
+    ASSERT_TRUE(UntilClosed(relay).has_value());
+    ASSERT_TRUE(WaitForProgress(popup, 0));
+    EXPECT_EQ(ProgressOf(popup).back(),
+              std::make_pair(std::uintptr_t{0}, std::intptr_t{progress::kFailed}));
+    const QStringList files = FilesIn(Folder("ReceiveFile"));
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(files[0].endsWith(QStringLiteral(".rfb.backup")));
+}
+
+// ---- The listener ----
+
+TEST_F(ServiceSocketTest, ListenerServesAPeerThatConnectsDirectly) {
+    std::unique_ptr<CP2PListener> listener;
+    unsigned port = 0;
+    socketThread.run([&] {
+        listener = std::make_unique<CP2PListener>();
+        listener->SetOwnerWnd(view.handle());
+        QString address;
+        if (listener->Create(0, CAsyncSocketEx::FD_ALL_EVENTS, "127.0.0.1") && listener->Listen(5))
+            listener->GetSockName(address, port);
+    });
+    ASSERT_NE(port, 0u);
+    const QByteArray plain = Bytes(700);
+    {
+        ConnectingPeer peer(static_cast<int>(port));
+        ASSERT_TRUE(peer.write(TransferPackets::FileOpener(kSender, plain.size())));
+        ASSERT_TRUE(view.waitFor(UM_NOTIFY_RECEIVING_FILE));
+        ASSERT_TRUE(peer.write(CipherOf(plain)));
+        const std::optional<QByteArray> answers = peer.readToEnd();
+        ASSERT_TRUE(answers.has_value());
+        EXPECT_TRUE(answers->startsWith("ready\f"));
+    }
+    ASSERT_TRUE(WaitForProgress(popup, progress::kDone));
+    const MainViewDouble::Seen told = *view.first(UM_NOTIFY_RECEIVING_FILE);
+    EXPECT_GE(told.transferId, kFirstTransferId);
+    EXPECT_EQ(ReadFile(told.savePath), plain);
+    socketThread.run([&] { listener.reset(); });
+}
+
+// ---- With the transfer manager ----
+
+// The manager as a login starts it: its socket thread hosts the listener
+// and every service socket.
+class ManagedServiceTest : public ServiceSocketTest {
+protected:
+    void SetUp() override {
+        ServiceSocketTest::SetUp();
+        CServerInfo_::SetP2PPort(0);
+        ASSERT_TRUE(Manager().init(view.handle()));
+        port = Manager().ListenerPort();
+        ASSERT_NE(port, 0);
+    }
+    void TearDown() override {
+        Manager().cleanup();
+        CServerInfo_::SetP2PPort(0);
+        ServiceSocketTest::TearDown();
+    }
+    static CUpDownManager& Manager() { return CUpDownManager::Instance(); }
+
+    // The file opener answered and `sent` of the data's text written.
+    void StartFile(ConnectingPeer& peer, const QByteArray& plain, qsizetype sent) {
+        ASSERT_TRUE(peer.write(TransferPackets::FileOpener(kSender, plain.size())));
+        EXPECT_EQ(peer.readThrough('\f'), "ready\f");
+        if (sent > 0) {
+            ASSERT_TRUE(peer.write(CipherOf(plain).first(sent)));
+            EXPECT_EQ(peer.readThrough('\f'), "ok\f");
+        }
+    }
+
+    quint16 port = 0;
+};
+
+// The consent dialog answers by the transfer id; the manager runs the
+// answer on the socket thread.
+TEST_F(ManagedServiceTest, ConsentGivenByIdReachesTheSocket) {
+    SetConsent(true);
+    const QByteArray plain = Bytes(2000);
+    ConnectingPeer peer(port);
+    StartFile(peer, plain, 0);
+    ASSERT_TRUE(peer.write(TransferPackets::ConsentRequest(kSender, plain.size())));
+    ASSERT_TRUE(view.waitFor(UM_ASK_ACCEPT_FILE));
+    const std::uint32_t id = view.first(UM_ASK_ACCEPT_FILE)->transferId;
+    ASSERT_GE(id, kFirstTransferId);
+    ASSERT_TRUE(Manager().AnswerAllow(id, true));
+    EXPECT_EQ(peer.readThrough('\f'), "allow_ok\f");
+    ASSERT_TRUE(peer.write(CipherOf(plain)));
+    ASSERT_TRUE(peer.readToEnd().has_value());
+    ASSERT_TRUE(WaitForProgress(popup, progress::kDone));
+    EXPECT_EQ(ReadFile(view.first(UM_NOTIFY_RECEIVING_FILE)->savePath), plain);
+}
+
+// Logging out: the next read of a running transfer ends it as cancelled.
+TEST_F(ManagedServiceTest, ReadWhileTheManagerCleansUpCancelsTheItem) {
+    const QByteArray plain = Bytes(1000);
+    const QByteArray cipher = CipherOf(plain);
+    ConnectingPeer peer(port);
+    StartFile(peer, plain, 240);
+    std::atomic<bool> cleaned{false};
+    std::thread logout([&] {
+        Manager().cleanup();
+        cleaned = true;
+    });
+    ASSERT_TRUE(pollUntil([] { return Manager().IsCleaningUp(); }));
+    ASSERT_TRUE(peer.write(cipher.sliced(240, 240)));
+    EXPECT_TRUE(peer.readToEnd().has_value());
+    platform::test::joinFinished(logout, pollUntil([&] { return cleaned.load(); }));
+    ASSERT_TRUE(WaitForProgress(popup, 0));
+    EXPECT_EQ(ProgressOf(popup).back(),
+              std::make_pair(std::uintptr_t{0}, std::intptr_t{progress::kCancelled}));
+    const QByteArray text = log.contents();
+    EXPECT_TRUE(text.contains("[ WARNING ] CServiceASyncSocket::OnReceive() - Download failed."));
+    EXPECT_TRUE(text.contains("[ WARNING ] \tCUpDwonManager"));
+    const QStringList files = FilesIn(Folder("ReceiveFile"));
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(files[0].endsWith(QStringLiteral(".rfb.backup")));
+    EXPECT_EQ(ReadFile(Folder("ReceiveFile") + files[0]), plain.first(160));
+}
+
+}  // namespace

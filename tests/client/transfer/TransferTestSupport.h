@@ -1,0 +1,314 @@
+#pragma once
+// What the transfer socket tests share: a socket thread (a MessageThread on
+// which the sockets live), a window that records the messages it gets, a
+// byte-scripted loopback peer that plays the receiver or the relay, and the
+// program log read back. Every wait is bounded.
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "client/transfer/TransferConstants.h"
+#include "core/CLogFile.h"
+#include "platform/MessageDispatcher.h"
+#include "platform/MessageThread.h"
+#include "tests/platform/TestThreads.h"
+
+namespace transfer::test {
+
+using platform::test::kBoundMs;
+using platform::test::pollUntil;
+
+// The transfer socket thread of the tests: runs calls on its worker, where
+// the sockets are created, notified and deleted.
+class SocketThread final : public platform::ThreadMessageHandler {
+public:
+    SocketThread() : thread_(*this, QStringLiteral("test socket thread")) {
+        if (!thread_.start())
+            std::abort();
+    }
+    ~SocketThread() override { thread_.stop(std::chrono::milliseconds(kBoundMs)); }
+
+    // Runs `call` on the worker and returns once it has run.
+    void run(const std::function<void()>& call) {
+        Job job{call, {}};
+        if (!thread_.post(kRun, 0, reinterpret_cast<std::intptr_t>(&job)) ||
+            !pollUntil([&] { return job.done.load(); })) {
+            ADD_FAILURE() << "the socket thread did not run the call";
+            std::abort();  // the job lives on this stack
+        }
+    }
+
+    void onThreadMessage(const platform::ThreadMessage& message) override {
+        if (message.message != kRun)
+            return;
+        auto* job = reinterpret_cast<Job*>(message.lParam);
+        job->call();
+        job->done = true;
+    }
+
+private:
+    static constexpr std::uint32_t kRun = platform::WM_USER + 1;
+    struct Job {
+        std::function<void()> call;
+        std::atomic<bool> done;
+    };
+    platform::MessageThread thread_;
+};
+
+// A window that records what it is sent and posted; it lives on a thread of
+// its own, so a socket thread that sends to it waits for that thread only.
+class EventRecorder final : public platform::MessageTarget {
+public:
+    struct Message {
+        std::uint32_t message;
+        std::uintptr_t wParam;
+        std::intptr_t lParam;
+    };
+
+    EventRecorder() {
+        owner_.run([this] {
+            registration_ = platform::MessageDispatcher::instance().registerTarget(*this);
+        });
+    }
+    ~EventRecorder() override {
+        owner_.run([this] { registration_.reset(); });
+    }
+
+    platform::WindowHandle handle() const { return registration_.handle(); }
+
+    std::intptr_t handleMessage(std::uint32_t message, std::uintptr_t wParam,
+                                std::intptr_t lParam) override {
+        std::lock_guard guard(lock_);
+        messages_.push_back({message, wParam, lParam});
+        return 1;
+    }
+
+    std::vector<Message> messages() const {
+        std::lock_guard guard(lock_);
+        return messages_;
+    }
+    // The wParams of UM_TRANSFER_EVENT, in order.
+    std::vector<int> events() const {
+        std::vector<int> codes;
+        for (const Message& m : messages()) {
+            if (m.message == UM_TRANSFER_EVENT)
+                codes.push_back(static_cast<int>(m.wParam));
+        }
+        return codes;
+    }
+    bool hasEvent(int code) const {
+        for (int event : events()) {
+            if (event == code)
+                return true;
+        }
+        return false;
+    }
+    bool waitForEvent(int code) const {
+        return pollUntil([&] { return hasEvent(code); });
+    }
+
+private:
+    platform::test::OwnerThread owner_;
+    platform::WindowRegistration registration_;
+    mutable std::mutex lock_;
+    std::vector<Message> messages_;
+};
+
+// The other end of a transfer connection, driven byte by byte by the test:
+// a listener on a free loopback port that accepts one connection.
+class ScriptedPeer {
+public:
+    ScriptedPeer() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (listener_ < 0 ||
+            ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(listener_, 4) != 0 ||
+            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            ADD_FAILURE() << "no loopback listener";
+            return;
+        }
+        port_ = ntohs(address.sin_port);
+    }
+    ~ScriptedPeer() {
+        close();
+        if (listener_ >= 0)
+            ::close(listener_);
+    }
+    ScriptedPeer(const ScriptedPeer&) = delete;
+    ScriptedPeer& operator=(const ScriptedPeer&) = delete;
+
+    int port() const { return port_; }
+
+    bool accept() {
+        if (!waitReadable(listener_, kBoundMs))
+            return false;
+        connection_ = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        return connection_ >= 0;
+    }
+
+    // Exactly `count` bytes, or what came before the bound ran out.
+    QByteArray read(qsizetype count) {
+        QByteArray bytes;
+        const QDeadlineTimer deadline(kBoundMs);
+        while (bytes.size() < count && !closed_) {
+            if (!waitReadable(connection_, static_cast<int>(deadline.remainingTime())))
+                break;
+            char buffer[16384];
+            const qsizetype want = std::min<qsizetype>(count - bytes.size(), sizeof buffer);
+            const ssize_t got = ::recv(connection_, buffer, static_cast<size_t>(want), 0);
+            if (got <= 0) {
+                closed_ = true;
+                break;
+            }
+            bytes.append(buffer, got);
+        }
+        return bytes;
+    }
+    // Up to and with `end`; one byte at a time, so nothing after it is taken.
+    QByteArray readThrough(char end) {
+        QByteArray bytes;
+        while (!bytes.endsWith(end)) {
+            const QByteArray one = read(1);
+            if (one.isEmpty())
+                break;
+            bytes += one;
+        }
+        return bytes;
+    }
+    // What arrives within `ms` (to show that nothing more comes).
+    QByteArray readFor(int ms) {
+        QByteArray bytes;
+        const QDeadlineTimer deadline(ms);
+        while (!closed_ && waitReadable(connection_, static_cast<int>(deadline.remainingTime()))) {
+            char buffer[4096];
+            const ssize_t got = ::recv(connection_, buffer, sizeof buffer, 0);
+            if (got <= 0) {
+                closed_ = true;
+                break;
+            }
+            bytes.append(buffer, got);
+        }
+        return bytes;
+    }
+    // True once the other side has ended the stream (bytes before the end
+    // are read and kept in `rest`).
+    bool waitForEnd(QByteArray* rest = nullptr) {
+        const QDeadlineTimer deadline(kBoundMs);
+        while (!closed_ && !deadline.hasExpired()) {
+            const QByteArray more =
+                readFor(static_cast<int>(std::min<qint64>(deadline.remainingTime(), 200)));
+            if (rest)
+                *rest += more;
+        }
+        return closed_;
+    }
+
+    bool write(QByteArrayView bytes) {
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t sent = ::send(connection_, bytes.data() + done,
+                                        static_cast<size_t>(bytes.size() - done), MSG_NOSIGNAL);
+            if (sent <= 0)
+                return false;
+            done += sent;
+        }
+        return true;
+    }
+
+    void close() {
+        if (connection_ >= 0)
+            ::close(connection_);
+        connection_ = -1;
+    }
+    // Ends the connection with a reset instead of an orderly end.
+    void reset() {
+        const linger hard{1, 0};
+        ::setsockopt(connection_, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+        close();
+    }
+
+private:
+    static bool waitReadable(int fd, int ms) {
+        pollfd wanted{fd, POLLIN, 0};
+        return ::poll(&wanted, 1, std::max(ms, 0)) == 1;
+    }
+
+    int listener_ = -1;
+    int connection_ = -1;
+    int port_ = 0;
+    bool closed_ = false;
+};
+
+// A loopback port that refuses connections for as long as this lives: it is
+// bound but never listens, so no other program can take it meanwhile.
+class RefusingPort {
+public:
+    RefusingPort() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            ADD_FAILURE() << "no loopback port";
+            return;
+        }
+        port_ = ntohs(address.sin_port);
+    }
+    ~RefusingPort() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    RefusingPort(const RefusingPort&) = delete;
+    RefusingPort& operator=(const RefusingPort&) = delete;
+
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+// The program log in a folder of the test, read back between steps.
+class LogFileCapture {
+public:
+    LogFileCapture() { CLogFile::Instance().Open(path(), false); }
+    ~LogFileCapture() { CLogFile::Instance().Close(); }
+
+    QByteArray contents() const {
+        CLogFile::Instance().Close();
+        QFile file(path());
+        QByteArray text;
+        if (file.open(QIODevice::ReadOnly))
+            text = file.readAll();
+        CLogFile::Instance().Open(path(), true);
+        return text;
+    }
+
+private:
+    QString path() const { return dir_.filePath(QStringLiteral("transfer.log")); }
+    QTemporaryDir dir_;
+};
+
+}  // namespace transfer::test
