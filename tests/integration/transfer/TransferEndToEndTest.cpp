@@ -402,13 +402,21 @@ TEST_P(TransferBreakTest, TheSurvivorReportsAFailureAndKeepsNoPartialItem) {
         bob->kill(kWaitMs);
         const auto ended = alice->waitFor(QStringLiteral("event (100|1004|1005) 1"), kWaitMs);
         ASSERT_TRUE(ended) << alice->lines().join(u'\n').toStdString();
-        EXPECT_EQ(ended->captured(1), u"1004");
+        // The sender notices the end in a read (1004, closed before the
+        // total) or in a send that fails (1005), whichever comes first.
+        EXPECT_TRUE(ended->captured(1) == u"1004" || ended->captured(1) == u"1005")
+            << ended->captured(0).toStdString();
         EXPECT_TRUE(alice->quit(kWaitMs));
+        EXPECT_EQ(alice->matching(QStringLiteral("event (100|1004|1005) 1")).size(), 1)
+            << alice->lines().join(u'\n').toStdString();
     } else {
         alice->kill(kWaitMs);
         const auto failed = bob->waitFor(QStringLiteral("(received|failed) (.*)"), kWaitMs);
         ASSERT_TRUE(failed) << bob->lines().join(u'\n').toStdString();
         EXPECT_EQ(failed->captured(0), QStringLiteral("failed %1 1").arg(itemPath));
+        // The window hears of the failure before the socket has put the
+        // partial file aside; once logged out, the socket is done.
+        EXPECT_TRUE(bob->quit(kWaitMs));
         // What arrived is kept aside, never under the item's own name.
         EXPECT_FALSE(QFileInfo::exists(itemPath));
         const QStringList left = ItemsIn(Home(QStringLiteral("bob")), QStringLiteral("ReceiveFile"),
@@ -416,7 +424,6 @@ TEST_P(TransferBreakTest, TheSurvivorReportsAFailureAndKeepsNoPartialItem) {
         ASSERT_EQ(left.size(), 1) << left.join(u' ').toStdString();
         EXPECT_TRUE(left[0].startsWith(itemPath + QStringLiteral(".backup")));
         EXPECT_LT(QFileInfo(left[0]).size(), 48 * 1024 * 1024);
-        EXPECT_TRUE(bob->quit(kWaitMs));
     }
 }
 
