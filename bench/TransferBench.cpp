@@ -75,20 +75,21 @@ CipherRates MeasureCipher() {
     const QByteArray& pattern = Pattern();
     double encipherSeconds = 0;
     double decipherSeconds = 0;
-    QByteArray cipher;
-    QByteArray plain;
     for (qint64 done = 0; done < kTransferBytes; done += pattern.size()) {
         std::vector<QByteArray> groups;
         groups.reserve(pattern.size() / kChunk);
         QElapsedTimer timer;
         timer.start();
         for (qsizetype at = 0; at < pattern.size(); at += kChunk) {
+            // The cipher appends: each chunk gets its own text, as a sender's does.
+            QByteArray cipher;
             SeedEncryptBuffer(QByteArrayView(pattern).sliced(at, kChunk), cipher);
-            groups.push_back(cipher);
+            groups.push_back(std::move(cipher));
         }
         encipherSeconds += static_cast<double>(timer.nsecsElapsed()) / 1e9;
         timer.restart();
         for (const QByteArray& text : groups) {
+            QByteArray plain;
             if (!SeedDecryptBuffer(text, plain))
                 return {};
             benchmark::DoNotOptimize(plain.data());
@@ -188,7 +189,6 @@ void PlainTcpCopy(benchmark::State& state) {
 class TransferBench {
 public:
     bool start(QString& error) {
-        Application();
         if (!dir_.isValid() || !relay_.listen(0)) {
             error = QStringLiteral("no folder or no relay");
             return false;
@@ -285,6 +285,8 @@ private:
 };
 
 void Transfer(benchmark::State& state, bool throughRelay) {
+    // The relay double's thread and the peer programs need the application.
+    Application();
     TransferBench bench;
     QString error;
     if (!bench.start(error)) {

@@ -352,6 +352,8 @@ TEST_F(TransferEndToEndTest, StoredItemsArriveAfterTheReceiverLogsIn) {
     ASSERT_EQ(kept.waiting.size(), 2);
     EXPECT_EQ(kept.waiting[0].extension, u"rmb");
     EXPECT_EQ(kept.waiting[1].extension, u"rfb");
+    EXPECT_EQ(relay.record(kept.waiting[0].fromSession).kind, RelayOpener::Kind::StoreNote);
+    EXPECT_EQ(relay.record(kept.waiting[1].fromSession).kind, RelayOpener::Kind::StoreFiles);
 
     const auto bob = StartPeer(QStringLiteral("bob"));
     ASSERT_TRUE(bob);
