@@ -184,7 +184,6 @@ void TransferPeer::ReadCommands() {
     const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
     if (got <= 0) {
         // The test is gone: log out as "quit" would.
-        input_.setEnabled(false);
         Quit();
         return;
     }
@@ -262,6 +261,10 @@ void TransferPeer::SendItem(bool file, const QStringList& words, const QString& 
 }
 
 void TransferPeer::Quit() {
+    if (quitting_)
+        return;
+    quitting_ = true;
+    input_.setEnabled(false);
     CUpDownManager::Instance().cleanup();
     CLogFile::Instance().Close();
     Say(QStringLiteral("bye"));

@@ -78,6 +78,7 @@ private:
     QSocketNotifier input_;
     QByteArray pending_;
     std::intptr_t nextOwnerData_ = 1;
+    bool quitting_ = false;
     std::vector<std::unique_ptr<ItemWindow>> items_;
     std::vector<std::unique_ptr<ConsentWindow>> consents_;
 };
