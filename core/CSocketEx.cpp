@@ -11,6 +11,7 @@
 
 #include <QSocketNotifier>
 
+#include "core/Ipv4Address.h"
 #include "platform/LocalEventWait.h"
 
 namespace {
@@ -35,24 +36,6 @@ private:
 bool setNonBlocking(int fd) {
     const int flags = ::fcntl(fd, F_GETFL);
     return flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
-}
-
-bool resolve(const QString& host, int port, sockaddr_in& out) {
-    out = {};
-    out.sin_family = AF_INET;
-    out.sin_port = htons(static_cast<uint16_t>(port));
-    const QByteArray name = host.toLatin1();
-    if (::inet_pton(AF_INET, name.constData(), &out.sin_addr) == 1)
-        return true;
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (::getaddrinfo(name.constData(), nullptr, &hints, &found) != 0 || !found)
-        return false;
-    out.sin_addr = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
-    ::freeaddrinfo(found);
-    return true;
 }
 
 bool wouldBlock(int error) {
@@ -145,7 +128,7 @@ bool CSocketEx::Connect(const QString& host, int port) {
         return false;
     }
     sockaddr_in peer{};
-    if (port <= 0 || port > 0xFFFF || !resolve(host, port, peer)) {
+    if (port <= 0 || port > 0xFFFF || !ResolveIpv4(host, port, peer)) {
         SetLastError(EHOSTUNREACH);
         return false;
     }
@@ -292,18 +275,7 @@ void CSocketEx::Close() {
 }
 
 bool CSocketEx::GetSockName(QString& address, unsigned& port) const {
-    if (fd_ < 0)
-        return false;
-    sockaddr_in local{};
-    socklen_t length = sizeof local;
-    if (::getsockname(fd_, reinterpret_cast<sockaddr*>(&local), &length) != 0)
-        return false;
-    char text[INET_ADDRSTRLEN] = {};
-    if (!::inet_ntop(AF_INET, &local.sin_addr, text, sizeof text))
-        return false;
-    address = QString::fromLatin1(text);
-    port = ntohs(local.sin_port);
-    return true;
+    return Ipv4EndOf(fd_, false, address, port);
 }
 
 void CSocketEx::armNotifier() {

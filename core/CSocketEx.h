@@ -23,25 +23,12 @@
 #include <QDeadlineTimer>
 #include <QString>
 
+#include "core/SocketCodes.h"
+
 class QSocketNotifier;
 
-class CSocketEx {
+class CSocketEx : public SocketCodes {
 public:
-    // Event-mask bits of Create.
-    static constexpr long FD_READ = 0x01;
-    static constexpr long FD_WRITE = 0x02;
-    static constexpr long FD_OOB = 0x04;
-    static constexpr long FD_ACCEPT = 0x08;
-    static constexpr long FD_CONNECT = 0x10;
-    static constexpr long FD_CLOSE = 0x20;
-    static constexpr long FD_ALL_EVENTS = 0x3F;
-
-    // Windows Sockets error numbers handed to OnClose.
-    static constexpr int WSAECONNABORTED = 10053;
-    static constexpr int WSAECONNRESET = 10054;
-    static constexpr int WSAETIMEDOUT = 10060;
-    static constexpr int WSAEOTHER = 10000;  // any other failure
-
     // The Windows Sockets number of a system error (0 stays 0).
     static int SocketErrorCode(int systemError);
 

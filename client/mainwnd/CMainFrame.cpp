@@ -20,6 +20,7 @@
 #include "client/mainwnd/MainFramePlacement.h"
 #include "client/mainwnd/TrayIconState.h"
 #include "client/mainwnd/TraySystemIcon.h"
+#include "client/transfer/CGroupMessageManager.h"
 #include "client/transfer/CMFAllowDlg.h"
 #include "client/transfer/CUpDownManager.h"
 #include "controls/menu/CNewMenu.h"
@@ -608,8 +609,12 @@ void CMainFrame::OnPowerEvent(int pbtCode) {
 // --- Logout and exit ---
 
 void CMainFrame::Logout(bool byUser, bool startCountdown) {
-    // Open consent questions are refused before the transfers go.
+    // Open consent questions are refused before the transfers go; then the
+    // attachment downloads are cancelled and the transfers of this login end
+    // (no listener, no stored-items fetch while nobody is logged in).
     CloseAllMFAllowDlgs();
+    CGroupMessageManager::Instance().CancelAllDownloads();
+    CUpDownManager::Instance().cleanup();
     CUserStatusNotifyAgent::Instance().RemoveAll();
     CloseOtherWindows();
     CQuarrowMessengerApp::Instance().SetLoginState(CQuarrowMessengerApp::kLoggedOut);

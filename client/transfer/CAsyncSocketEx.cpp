@@ -10,37 +10,12 @@
 #include <QObject>
 #include <QSocketNotifier>
 
-namespace {
+#include "core/Ipv4Address.h"
 
-bool resolve(const QString& host, int port, sockaddr_in& out) {
-    out = {};
-    out.sin_family = AF_INET;
-    out.sin_port = htons(static_cast<uint16_t>(port));
-    const QByteArray name = host.toLatin1();
-    if (::inet_pton(AF_INET, name.constData(), &out.sin_addr) == 1)
-        return true;
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (name.isEmpty() || ::getaddrinfo(name.constData(), nullptr, &hints, &found) != 0 || !found)
-        return false;
-    out.sin_addr = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
-    ::freeaddrinfo(found);
-    return true;
-}
+namespace {
 
 bool wouldBlock(int error) {
     return error == EAGAIN || error == EWOULDBLOCK;
-}
-
-bool addressText(const sockaddr_in& address, QString& text, unsigned& port) {
-    char buffer[INET_ADDRSTRLEN] = {};
-    if (!::inet_ntop(AF_INET, &address.sin_addr, buffer, sizeof buffer))
-        return false;
-    text = QString::fromLatin1(buffer);
-    port = ntohs(address.sin_port);
-    return true;
 }
 
 }  // namespace
@@ -172,7 +147,7 @@ bool CAsyncSocketEx::Connect(const QString& host, int port) {
         return false;
     }
     sockaddr_in remote{};
-    if (port <= 0 || port > 65535 || !resolve(host, port, remote)) {
+    if (port <= 0 || port > 65535 || !ResolveIpv4(host, port, remote)) {
         SetLastError(port <= 0 || port > 65535 ? WSAEINVAL : WSAHOST_NOT_FOUND);
         return false;
     }
@@ -333,19 +308,11 @@ void CAsyncSocketEx::DestroyLater() {
 }
 
 bool CAsyncSocketEx::GetSockName(QString& address, unsigned& port) const {
-    sockaddr_in local{};
-    socklen_t length = sizeof local;
-    if (fd_ < 0 || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&local), &length) != 0)
-        return false;
-    return addressText(local, address, port);
+    return Ipv4EndOf(fd_, false, address, port);
 }
 
 bool CAsyncSocketEx::GetPeerName(QString& address, unsigned& port) const {
-    sockaddr_in remote{};
-    socklen_t length = sizeof remote;
-    if (fd_ < 0 || ::getpeername(fd_, reinterpret_cast<sockaddr*>(&remote), &length) != 0)
-        return false;
-    return addressText(remote, address, port);
+    return Ipv4EndOf(fd_, true, address, port);
 }
 
 template <typename Call>

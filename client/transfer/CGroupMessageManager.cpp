@@ -12,7 +12,6 @@
 #include "client/transfer/archive/CMDFile.h"
 #include "core/CLogFile.h"
 #include "core/CServerInfo_.h"
-#include "core/ClientServices.h"
 #include "platform/Cp949Codec.h"
 #include "platform/MessageDispatcher.h"
 
@@ -82,7 +81,16 @@ CGroupMessageManager& CGroupMessageManager::Instance() {
     return instance;
 }
 
-CGroupMessageManager::CGroupMessageManager(Transfers& transfers) : m_transfers(transfers) {}
+CGroupMessageManager::CGroupMessageManager(Transfers& transfers, int firstRequestId)
+    : m_transfers(transfers), m_nNextRequestId(firstRequestId) {}
+
+std::intptr_t CGroupMessageManager::EventTarget::handleMessage(std::uint32_t message,
+                                                               std::uintptr_t wParam,
+                                                               std::intptr_t lParam) {
+    if (message == transfer::UM_TRANSFER_EVENT)
+        m_manager.NotifyDownloadProgressStatus(static_cast<int>(wParam), lParam);
+    return 0;
+}
 
 CGroupMessageManager::~CGroupMessageManager() = default;
 
@@ -95,6 +103,10 @@ int CGroupMessageManager::NextRequestId() {
 
 bool CGroupMessageManager::RequestDownload(const GroupMessageDownloadItem& request) {
     std::lock_guard guard(m_cs);
+    if (!m_bEventWindowMade) {
+        m_bEventWindowMade = true;
+        m_eventRegistration = platform::MessageDispatcher::instance().registerTarget(m_eventTarget);
+    }
     for (GroupMessageDownloadItem& entry : m_lstRunning) {
         if (!entry.IsSameDownload(request))
             continue;
@@ -127,12 +139,13 @@ bool CGroupMessageManager::RequestDownload(const GroupMessageDownloadItem& reque
 
 void CGroupMessageManager::CancelDownload(int requestId) {
     std::lock_guard guard(m_cs);
-    for (const GroupMessageDownloadItem& entry : m_lstRunning) {
+    for (GroupMessageDownloadItem& entry : m_lstRunning) {
         if (entry.m_nRequestId != requestId)
             continue;
         // The socket lives on the socket thread: it is told to end there and
         // reports its end, which removes the entry.
         if (m_transfers.GetClientCloseState(entry.m_nTransferId) == transfer::kOpen) {
+            entry.m_bCancelRequested = true;
             m_transfers.SetClientConnectState(entry.m_nTransferId, transfer::kGivenUp);
             m_transfers.PostSocketThreadMessage(transfer::UMT_DISCONNECT_P2P_CLIENT,
                                                 static_cast<std::intptr_t>(entry.m_nTransferId));
@@ -146,8 +159,10 @@ void CGroupMessageManager::CancelAllDownloads() {
     {
         std::lock_guard guard(m_cs);
         m_lstWaiting.clear();
-        for (const GroupMessageDownloadItem& entry : m_lstRunning)
+        for (GroupMessageDownloadItem& entry : m_lstRunning) {
+            entry.m_bCancelRequested = true;
             ids.push_back(entry.m_nTransferId);
+        }
     }
     std::vector<std::uint32_t> gone;
     for (std::uint32_t id : ids) {
@@ -234,6 +249,8 @@ void CGroupMessageManager::NotifyDownloadProgressStatus(int code, std::intptr_t 
         default:
             return;
     }
+    if (entry->m_bCancelRequested)
+        notice = kNoticeCancelled;
     entry->m_nState = GroupMessageDownloadItem::kEnded;
     const GroupMessageDownloadItem item = *entry;
     RemoveRunning(entry);
@@ -257,7 +274,7 @@ bool CGroupMessageManager::StartDownload(GroupMessageDownloadItem& item) {
         NotifyDownloadProgressStatus(code, requestId);
     });
     if (!socket->SetTransferInfo(item.m_strMessageKey, item.m_strFileName, item.m_nRequestId,
-                                 ClientServices::mainWindow().mainFrame()))
+                                 EventWindow()))
         return false;
     const QString localPath = socket->GetTargetPath();
     std::unique_ptr<CMDAsyncSocket> owned = std::move(socket);

@@ -32,6 +32,8 @@
 #include <QString>
 
 #include "client/transfer/GroupMessageDownloadItem.h"
+#include "platform/MessageDispatcher.h"
+#include "platform/MessageTarget.h"
 #include "platform/WindowHandle.h"
 #include "platform/WindowMessages.h"
 
@@ -76,9 +78,10 @@ public:
 
     static CGroupMessageManager& Instance();
 
-    // A queue of its own over `transfers`, which must outlive it; programs
-    // use Instance().
-    explicit CGroupMessageManager(Transfers& transfers);
+    // A queue of its own over `transfers`, which must outlive it, whose
+    // request numbers start at `firstRequestId`; programs use Instance().
+    // Destroy it on the thread that calls RequestDownload.
+    explicit CGroupMessageManager(Transfers& transfers, int firstRequestId = 0);
     virtual ~CGroupMessageManager();
     CGroupMessageManager(const CGroupMessageManager&) = delete;
     CGroupMessageManager& operator=(const CGroupMessageManager&) = delete;
@@ -90,15 +93,25 @@ public:
     // new window and number. false when it could neither start nor wait.
     bool RequestDownload(const GroupMessageDownloadItem& request);
     // Cancels the running download of that request number; a waiting one
-    // is not affected. The entry leaves the queue when its socket reports.
+    // is not affected. The entry leaves the queue when its socket reports,
+    // and its window is told it was cancelled unless it completed.
     void CancelDownload(int requestId);
     // Forgets the waiting downloads without telling their windows and
     // cancels the running ones. A running entry whose connection the
     // transfer manager no longer has open can report no more: it is dropped
     // at once, its window told that it was cancelled.
     void CancelAllDownloads();
-    // The socket's report (its event code) for the request number.
+    // A socket's report (its event code) under the request number it was
+    // started with.
     void NotifyDownloadProgressStatus(int code, std::intptr_t requestId);
+
+    // The owner window of the download sockets. What the transfer manager
+    // posts to a socket's owner (UM_TRANSFER_EVENT: a connect that could not
+    // start, a time-out) reaches NotifyDownloadProgressStatus through it.
+    // It is made by the first RequestDownload and lives on that thread (the
+    // user-interface thread, whose event loop outlives every login); null
+    // before, or when that thread runs no event loop.
+    platform::WindowHandle EventWindow() const { return m_eventRegistration.handle(); }
 
     // For tests and the group-message window: copies of the lists.
     std::vector<GroupMessageDownloadItem> RunningDownloads() const;
@@ -112,7 +125,20 @@ private:
     static void Notify(const GroupMessageDownloadItem& item, int lParam);
     static void Refresh(GroupMessageDownloadItem& entry, const GroupMessageDownloadItem& request);
 
+    class EventTarget : public platform::MessageTarget {
+    public:
+        explicit EventTarget(CGroupMessageManager& manager) : m_manager(manager) {}
+        std::intptr_t handleMessage(std::uint32_t message, std::uintptr_t wParam,
+                                    std::intptr_t lParam) override;
+
+    private:
+        CGroupMessageManager& m_manager;
+    };
+
     Transfers& m_transfers;
+    EventTarget m_eventTarget{*this};
+    platform::WindowRegistration m_eventRegistration;
+    bool m_bEventWindowMade = false;
     int m_nNextRequestId = 0;
     mutable std::recursive_mutex m_cs;
     std::list<GroupMessageDownloadItem> m_lstRunning;

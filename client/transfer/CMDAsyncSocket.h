@@ -33,7 +33,7 @@ public:
     std::uint32_t GetTransferId() const { return m_nId.load(); }
     void SetTransferId(std::uint32_t id) { m_nId = id; }
     platform::WindowHandle GetOwnerWnd() const { return m_hOwnerWnd; }
-    std::intptr_t GetOwnerData() const { return m_nOwnerData; }
+    virtual std::intptr_t GetOwnerData() const { return m_nOwnerData; }
     bool IsRelay() const { return m_bRelay.load(); }
     bool IsSwitchedToRelay() const { return m_bSwitchedToRelay.load(); }
     bool IsAnswered() const { return m_bAnswered.load(); }

@@ -21,6 +21,7 @@ namespace {
 constexpr quint64 kLargestAcknowledged = std::numeric_limits<qint32>::max();
 constexpr int kMaxNumberedNames = 1000;
 
+// `path` names an entry directly inside `folder`.
 bool StaysInside(const QString& folder, const QString& path) {
     const QString inside = QDir::cleanPath(folder) + QLatin1Char('/');
     const QString cleaned = QDir::cleanPath(path);
@@ -81,8 +82,7 @@ bool CRcvGroupMessageMDAsyncSocket::SetTransferInfo(const QString& groupMessageK
     const QString tempFolder =
         CQuarrowMessengerApp::Instance().GetMDFolder(QStringLiteral("temp"), QString());
     const QString messageFolder = tempFolder + messageFolderName + QLatin1Char('/');
-    if (!StaysInside(tempFolder, messageFolder + QLatin1Char('x')) ||
-        !QDir().mkpath(messageFolder)) {
+    if (!StaysInside(tempFolder, tempFolder + messageFolderName) || !QDir().mkpath(messageFolder)) {
         CLogFile::Instance().WriteText(
             QStringLiteral("[ ERROR ] CRcvGroupMessageMDAsyncSocket::SetTransferInfo() cannot "
                            "make the folder %1")
@@ -235,6 +235,9 @@ void CRcvGroupMessageMDAsyncSocket::OnClose(int /*error*/) {
 }
 
 void CRcvGroupMessageMDAsyncSocket::Finish(bool bSuccess, int nReason) {
+    // The transfer manager ends a connection that the relay left unanswered
+    // (or that the queue cancelled, which the queue knows) with reason -1.
+    m_bEndedUnanswered = !bSuccess && nReason == -1 && !IsAnswered();
     FinishDownload(bSuccess, nReason != 0, false);
 }
 
@@ -262,6 +265,8 @@ void CRcvGroupMessageMDAsyncSocket::FinishDownload(bool bSuccess, bool bPeerFail
     DiscardCreatedFile();
     if (bNotFound)
         Report(transfer::event::kNotOnRelay);
+    else if (m_bEndedUnanswered)
+        Report(transfer::event::kTimedOut);
     else if (bPeerFailure)
         Report(transfer::event::kFailedOrCancelled);
     else

@@ -14,7 +14,9 @@
 // owner data (the request number) instead of a window message: 0 to 99
 // percent (0 also at the start), 100 done, 1001 connected, 1002 connect
 // failed, 1004 an unexpected packet, a socket error or a target that cannot
-// be created, 1005 closed early or a relay failure, 1010 not on the relay.
+// be created, 1005 closed early, a relay failure or ended by the transfer
+// manager, 1006 ended by the transfer manager before the relay answered (its
+// time-outs), 1010 not on the relay.
 //
 // Threads: SetTransferInfo and SetProgressSink run on the creating thread
 // before the socket is registered with the transfer manager; from then on
@@ -74,5 +76,6 @@ private:
     QString m_strTargetPath;
     bool m_bCreated = false;  // this download made the file at the target path
     bool m_bFinished = false;
+    bool m_bEndedUnanswered = false;  // given up before the relay answered
     ProgressSink m_sink;
 };

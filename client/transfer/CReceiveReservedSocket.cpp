@@ -140,6 +140,7 @@ void CReceiveReservedSocket::SendGetRequest() {
     m_nRawReceived = 0;
     m_nLastPercent = -1;
     m_bEndMarkSeen = false;
+    m_bLineSeen = false;
     m_bFinished = false;
     m_strSavePath.clear();
     m_vBuffer.clear();
@@ -209,8 +210,10 @@ void CReceiveReservedSocket::ProcessLines() {
         }
         const QByteArray line = m_vBuffer.left(end);
         m_vBuffer.remove(0, end + 1);
-        if (!line.isEmpty())
-            Process(TransferPacketReader::SplitFields(line));
+        if (line.isEmpty())
+            continue;
+        m_bLineSeen = true;
+        Process(TransferPacketReader::SplitFields(line));
     }
 }
 
@@ -393,8 +396,16 @@ void CReceiveReservedSocket::FinishDownload(bool success) {
                               transfer::progress::kFailed);
         KeepFailedFile();
     }
-    if (m_pThread)
+    if (!m_pThread)
+        return;
+    // A relay that drops the connection before it answers the "get" offers
+    // no item to move past: asking again at once would only repeat this
+    // without end. The run ends instead, as when it cannot connect, and the
+    // next trigger starts it again.
+    if (m_bLineSeen)
         m_pThread->PostThreadMessage(transfer::UMT_START_RECEIVE_RESERVED);
+    else
+        m_pThread->PostQuit();
 }
 
 void CReceiveReservedSocket::ProcessStoredReceipt() {

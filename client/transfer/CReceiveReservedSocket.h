@@ -115,5 +115,6 @@ private:
     quint64 m_nRawReceived = 0;
     int m_nLastPercent = -1;
     bool m_bEndMarkSeen = false;
+    bool m_bLineSeen = false;  // the relay answered the "get" with a line
     bool m_bFinished = false;  // the item has been reported; nothing more is read
 };

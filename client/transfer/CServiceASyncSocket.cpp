@@ -599,11 +599,12 @@ void CServiceASyncSocket::Report(bool success, int reason) {
             return;
         }
         LogFailure(reason);
+        // The window that hears of the failure finds the part in its place.
+        KeepFailedFile();
         const int code = reason == 1    ? progress::kSenderClosed
                          : reason == -1 ? progress::kCancelled
                                         : progress::kFailed;
         platform::postMessage(progressWindow, UM_TRANSFER_PROGRESS, 0, code);
-        KeepFailedFile();
         return;
     }
     if (d.mdType == kTypeChatFile) {

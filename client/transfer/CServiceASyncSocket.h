@@ -45,8 +45,9 @@ public:
     void SetConnectInfo(platform::WindowHandle owner, bool relay, std::uint32_t relayNumber);
     void SetTransferId(std::uint32_t id) { m_nId = id; }
     std::uint32_t GetTransferId() const { return m_nId; }  // also during sendMessage
-    // During the UM_NOTIFY_RECEIVING_* handlers (wParam there points to a
-    // QString with the sender's id, lParam is this socket).
+    // During the UM_NOTIFY_RECEIVING_* handlers. Their wParam, and that of
+    // UM_ASK_ACCEPT_*, points to a QString with the sender's id; lParam is
+    // this socket.
     void SetFileProgressPopupId(platform::WindowHandle window) { m_hFileWnd = window; }
     void SetMessageProgressPopupId(platform::WindowHandle window) { m_hMessageWnd = window; }
     QString GetSavePath() const { return m_strSavePath; }

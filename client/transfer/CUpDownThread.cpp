@@ -4,6 +4,7 @@
 
 #include "client/transfer/CP2PListener.h"
 #include "client/transfer/CServiceASyncSocket.h"
+#include "client/transfer/CTFOWFileMDAsyncSocket.h"
 #include "client/transfer/CUpDownManager.h"
 #include "client/transfer/TransferConstants.h"
 #include "core/CLogFile.h"
@@ -182,6 +183,11 @@ void CUpDownThread::onThreadMessage(const platform::ThreadMessage& message) {
             break;
         case UMT_DESTROY_DETACHED_SOCKET:
             DestroyDetachedSocket(reinterpret_cast<CAsyncSocketEx*>(message.lParam));
+            break;
+        case UMT_TFOW_SEND_STEP:
+            if (auto* socket =
+                    dynamic_cast<CTFOWFileMDAsyncSocket*>(m_manager.FindP2PClientSocket(id)))
+                socket->RunSendStep();
             break;
         case UMT_ANSWER_ALLOW:
             if (CServiceASyncSocket* socket = m_manager.FindP2PServiceSocket(id))

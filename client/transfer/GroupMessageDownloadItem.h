@@ -35,6 +35,9 @@ struct GroupMessageDownloadItem {
     // The number the running socket reports under: the request number it
     // started with, which a repeated request does not change.
     int m_nReportId = 0;
+    // The queue asked the transfer manager to end it: however it ends, it
+    // was cancelled.
+    bool m_bCancelRequested = false;
     int m_nState = kWaiting;
 
     // The same attachment of the same message: keys equal with case, names

@@ -540,6 +540,17 @@ TEST_F(CMainFrameTest, RequestConnectOpensAnIncomingConnectionAtTheRelay) {
     EXPECT_EQ(hello, "hello\t3000000000\f");
 }
 
+TEST_F(CMainFrameTest, LogoutEndsTheTransfersOfTheSession) {
+    ASSERT_NO_FATAL_FAILURE(makeFrame());
+    ASSERT_NO_FATAL_FAILURE(logIn());
+
+    send(WM_COMMAND, client_command::Logout);
+
+    // Nothing is received for a user who is gone: the listener and the
+    // stored-items fetch end with the login.
+    EXPECT_TRUE(CUpDownManager::Instance().IsCleaningUp());
+}
+
 TEST_F(CMainFrameTest, ASavedPasswordStaysOnThePageAfterLogout) {
     setting("MessengerAppInfo", "SAVE_PASSWORD", "1");
     ASSERT_NO_FATAL_FAILURE(makeFrame());

@@ -290,6 +290,26 @@ TEST_F(ReceiveReservedFixture, ConnectionRefusedEndsTheFetch) {
     EXPECT_TRUE(frame.received().empty());
 }
 
+TEST_F(ReceiveReservedFixture, RelayThatDropsTheRequestUnansweredEndsTheFetch) {
+    Session dropped;
+    relay.play([&](ScriptedRelay& r) {
+        std::unique_ptr<RelayConnection> client = r.accept();
+        if (!client)
+            return;
+        dropped.request = client->readUntil(kGetRequest);
+        client->close();
+    });
+
+    // Asking again would meet the same closed door forever; the fetch ends
+    // and waits for the next trigger.
+    ASSERT_TRUE(runFetch());
+
+    EXPECT_EQ(dropped.request, kGetRequest);
+    EXPECT_TRUE(view.received().empty());
+    EXPECT_TRUE(frame.received().empty());
+    EXPECT_TRUE(popup.received().empty());
+}
+
 struct KindCase {
     const char* label;
     QByteArray name;

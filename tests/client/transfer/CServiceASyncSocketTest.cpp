@@ -41,6 +41,7 @@
 #include "platform/MessageDispatcher.h"
 #include "tests/client/transfer/TransferTestSupport.h"
 #include "tests/platform/TestThreads.h"
+#include "tests/servers/relay/RelayServer.h"
 
 namespace {
 
@@ -273,11 +274,11 @@ protected:
         return CQuarrowMessengerApp::Instance().GetMDFolder(QString::fromLatin1(kind), kUser);
     }
 
-    // A service socket that connects out to `relay` for the relay number, as
-    // the manager starts one for "RequestConnect" (the relay's address is
-    // not the configured one, so nothing else of the program goes there);
-    // true once the relay has the connection and its "hello".
-    bool StartRelayed(ScriptedPeer& relay, std::uint32_t number = 77) {
+    // A service socket that connects out to the relay at `port` for the
+    // relay number, as the manager starts one for "RequestConnect" (the
+    // relay's address is not the configured one, so nothing else of the
+    // program goes there).
+    bool ConnectToRelay(int port, std::uint32_t number) {
         bool started = false;
         socketThread.run([&] {
             auto* socket = new CServiceASyncSocket();
@@ -285,16 +286,38 @@ protected:
             CUpDownManager& manager = CUpDownManager::Instance();
             const std::uint32_t id = manager.AddP2PServiceSocket(socket, kConnecting);
             started = id != 0 && socket->Create(0, CAsyncSocketEx::FD_ALL_EVENTS) &&
-                      (socket->Connect(QStringLiteral("127.0.0.1"), relay.port()) ||
+                      (socket->Connect(QStringLiteral("127.0.0.1"), port) ||
                        socket->GetLastError() == CAsyncSocketEx::WSAEWOULDBLOCK);
             if (!started)
                 delete socket;
         });
-        if (!started || !relay.accept())
+        return started;
+    }
+    // The same against a scripted relay; true once it has the connection and
+    // its "hello".
+    bool StartRelayed(ScriptedPeer& relay, std::uint32_t number = 77) {
+        if (!ConnectToRelay(relay.port(), number) || !relay.accept())
             return false;
         const QByteArray hello = relay.readThrough('\f');
         EXPECT_EQ(hello, "hello\t" + QByteArray::number(number) + "\f");
         return hello.startsWith("hello\t");
+    }
+
+    // A listener on a free loopback port; 0 when it cannot listen.
+    int StartListener() {
+        unsigned port = 0;
+        socketThread.run([&] {
+            listener = std::make_unique<CP2PListener>();
+            listener->SetOwnerWnd(view.handle());
+            QString address;
+            if (listener->Create(0, CAsyncSocketEx::FD_ALL_EVENTS, "127.0.0.1") &&
+                listener->Listen(5))
+                listener->GetSockName(address, port);
+        });
+        return static_cast<int>(port);
+    }
+    void StopListener() {
+        socketThread.run([&] { listener.reset(); });
     }
 
     // What the receiver sent until it closed; nullopt when it never did.
@@ -330,6 +353,7 @@ protected:
     EventRecorder chat;
     MainViewDouble view;
     SocketThread socketThread;
+    std::unique_ptr<CP2PListener> listener;  // lives on the socket thread
 };
 
 // ---- Notes and files ----
@@ -664,6 +688,18 @@ TEST_F(ChatFileTest, ArrivesUnderTheNameTheChatChoseOnlyWhenComplete) {
     EXPECT_TRUE(popup.messages().empty());
 }
 
+TEST_F(ChatFileTest, AnEmptyFileArrivesRightAfterItsOpener) {
+    ScriptedPeer relay;
+    ASSERT_TRUE(StartRelayed(relay));
+    ASSERT_TRUE(relay.write(Opener(0)));
+    const std::optional<QByteArray> rest = UntilClosed(relay);
+    ASSERT_TRUE(rest.has_value());
+    EXPECT_EQ(*rest, "ready\f");
+    ASSERT_TRUE(WaitForProgress(chat, progress::kDone));
+    EXPECT_EQ(FilesIn(received), QStringList{QStringLiteral("report.txt")});
+    EXPECT_TRUE(ReadFile(received + QStringLiteral("/report.txt")).isEmpty());
+}
+
 struct ChatFailureCase {
     const char* name;
     qsizetype sentBeforeEnd;  // -1: nothing after the opener is answered
@@ -853,19 +889,11 @@ TEST_F(ServiceSocketTest, DataThatIsNoBlockFailsTheItem) {
 // ---- The listener ----
 
 TEST_F(ServiceSocketTest, ListenerServesAPeerThatConnectsDirectly) {
-    std::unique_ptr<CP2PListener> listener;
-    unsigned port = 0;
-    socketThread.run([&] {
-        listener = std::make_unique<CP2PListener>();
-        listener->SetOwnerWnd(view.handle());
-        QString address;
-        if (listener->Create(0, CAsyncSocketEx::FD_ALL_EVENTS, "127.0.0.1") && listener->Listen(5))
-            listener->GetSockName(address, port);
-    });
-    ASSERT_NE(port, 0u);
+    const int port = StartListener();
+    ASSERT_NE(port, 0);
     const QByteArray plain = Bytes(700);
     {
-        ConnectingPeer peer(static_cast<int>(port));
+        ConnectingPeer peer(port);
         ASSERT_TRUE(peer.write(TransferPackets::FileOpener(kSender, plain.size())));
         ASSERT_TRUE(view.waitFor(UM_NOTIFY_RECEIVING_FILE));
         ASSERT_TRUE(peer.write(CipherOf(plain)));
@@ -877,7 +905,44 @@ TEST_F(ServiceSocketTest, ListenerServesAPeerThatConnectsDirectly) {
     const MainViewDouble::Seen told = *view.first(UM_NOTIFY_RECEIVING_FILE);
     EXPECT_GE(told.transferId, kFirstTransferId);
     EXPECT_EQ(ReadFile(told.savePath), plain);
-    socketThread.run([&] { listener.reset(); });
+    StopListener();
+}
+
+// A direct in-chat file whose sender leaves before any data: the chat
+// still hears of it, so its entry does not wait for ever.
+TEST_F(ChatFileTest, ADirectSenderThatLeavesBeforeAnyDataIsReported) {
+    const int port = StartListener();
+    ASSERT_NE(port, 0);
+    {
+        ConnectingPeer peer(port);
+        ASSERT_TRUE(peer.write(Opener(100)));
+        EXPECT_EQ(peer.readThrough('\f'), "ready\f");
+    }
+    ASSERT_TRUE(WaitForProgress(chat, progress::kChatFileSenderClosed));
+    EXPECT_TRUE(FilesIn(received).isEmpty());
+    StopListener();
+}
+
+// ---- With the relay double ----
+
+// A sender waits at the relay under a number past 2^31; this client's
+// connection for that number meets it and the note comes through.
+TEST_F(ServiceSocketTest, PairsWithAWaitingSenderAtTheRelayDouble) {
+    relayserver::RelayServer relayServer;
+    ASSERT_TRUE(relayServer.listen(0));
+    relayServer.setNextRelayNumber(3000000000u);
+    ConnectingPeer sender(relayServer.port());
+    ASSERT_TRUE(sender.write(TransferPackets::RelayHi(relayServer.port())));
+    EXPECT_EQ(sender.readThrough('\f'), "welcome\t3000000000\f");
+
+    ASSERT_TRUE(ConnectToRelay(relayServer.port(), 3000000000u));
+    EXPECT_EQ(sender.readThrough('\f'), "type\f");
+    const QByteArray plain = Bytes(3000);
+    ASSERT_TRUE(sender.write(TransferPackets::NoteOpener(kSender, plain.size())));
+    EXPECT_EQ(sender.readThrough('\f'), "ready\f");
+    ASSERT_TRUE(sender.write(CipherOf(plain)));
+    ASSERT_TRUE(WaitForProgress(popup, progress::kDone));
+    EXPECT_EQ(ReadFile(view.first(UM_NOTIFY_RECEIVING_MESSAGE)->savePath), plain);
 }
 
 // ---- With the transfer manager ----

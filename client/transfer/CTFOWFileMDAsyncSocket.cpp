@@ -1,0 +1,273 @@
+#include "client/transfer/CTFOWFileMDAsyncSocket.h"
+
+#include <algorithm>
+
+#include "client/transfer/CTFOWSendThread.h"
+#include "client/transfer/CUpDownManager.h"
+#include "client/transfer/RelayAnswer.h"
+#include "client/transfer/TransferConstants.h"
+#include "client/transfer/TransferPackets.h"
+#include "core/CClientSocketIOAgent.h"
+#include "core/CLogFile.h"
+#include "core/CMyInfo_.h"
+#include "core/CServerInfo_.h"
+#include "platform/Cp949Codec.h"
+#include "platform/MessageDispatcher.h"
+
+namespace {
+
+QByteArray Cp949(const QString& text) {
+    return platform::Cp949Codec::encode(text);
+}
+
+bool SendRequestConnect(const QString& peerId, std::uint32_t relayNumber,
+                        platform::WindowHandle owner) {
+    return CClientSocketIOAgent::Instance().SendRequestConnect(peerId, relayNumber, owner);
+}
+
+}  // namespace
+
+CTFOWFileMDAsyncSocket::CTFOWFileMDAsyncSocket(platform::ThreadId stepThread)
+    : m_stepThread(stepThread), m_relayRequest(SendRequestConnect) {}
+
+// The pacer is joined here, on the socket thread; a delay it is in ends at
+// once on Quit.
+CTFOWFileMDAsyncSocket::~CTFOWFileMDAsyncSocket() = default;
+
+bool CTFOWFileMDAsyncSocket::SetTransferInfo(const QString& peerId, int fileNumber,
+                                             int sequenceIndex, const QString& filePath,
+                                             quint64 fileSize, const QString& chatKey,
+                                             platform::WindowHandle owner) {
+    if (fileSize > kMaxFileSize) {
+        CLogFile::Instance().Write(
+            "[ ERROR ] CTFOWFileMDAsyncSocket::SetTransferInfo() function failed - File size "
+            "%llu is over %llu.",
+            static_cast<unsigned long long>(fileSize),
+            static_cast<unsigned long long>(kMaxFileSize));
+        return false;
+    }
+    m_strUserId = peerId;
+    m_nFileNumber = fileNumber;
+    m_nSequenceIndex = sequenceIndex;
+    m_strFilePath = filePath;
+    m_source.SetContent(QByteArray(), fileSize > 0 ? QStringList{filePath} : QStringList());
+    m_nTotalSize = fileSize;
+    m_strChatKey = chatKey;
+    m_hOwnerWnd = owner;
+    m_nOwnerData = 0;
+    SetRelayMode(false, false);
+    m_nSent = 0;
+    m_nCipherSent = 0;
+    m_nLastPercent = -1;
+    m_bAnswered = false;
+    return true;
+}
+
+void CTFOWFileMDAsyncSocket::SetRelayRequest(RelayRequest request) {
+    m_relayRequest = std::move(request);
+}
+
+void CTFOWFileMDAsyncSocket::Report(int code) const {
+    platform::postMessage(m_hOwnerWnd, transfer::UM_TRANSFER_EVENT,
+                          static_cast<std::uintptr_t>(code),
+                          static_cast<std::intptr_t>(GetTransferId()));
+}
+
+void CTFOWFileMDAsyncSocket::SendBytes(const QByteArray& bytes) {
+    Send(bytes.constData(), static_cast<int>(bytes.size()));
+}
+
+void CTFOWFileMDAsyncSocket::SendDirectOpener() {
+    SendBytes(TransferPackets::ChatFileOpener(CMyInfo_::GetUserId(), m_nTotalSize, m_nFileNumber,
+                                              m_nSequenceIndex, m_strChatKey));
+}
+
+void CTFOWFileMDAsyncSocket::FailConnect(int connectState, int code) {
+    ShutDown(1);
+    Close();
+    CUpDownManager& manager = CUpDownManager::Instance();
+    manager.SetP2PClientCloseState(m_nId, transfer::kEndedBadly);
+    manager.SetP2PClientConnectState(m_nId, connectState);
+    Report(code);
+}
+
+void CTFOWFileMDAsyncSocket::OnConnect(int error) {
+    if (error != 0) {
+        // A socket the manager closed to move it to the relay reports the
+        // end of its old attempt; the new one is under way.
+        if (m_bRelay && error == WSAENOTSOCK)
+            return;
+        if (m_bRelay)
+            FailConnect(transfer::kIdle, transfer::event::kRelayConnectFailed);
+        else
+            FailConnect(transfer::kDirectFailed, transfer::event::kDirectConnectFailed);
+        return;
+    }
+    if (m_bRelay && !m_bSwitchedToRelay) {
+        // An in-chat file is never left on the relay for later.
+        FailConnect(transfer::kIdle, transfer::event::kRelayConnectFailed);
+        return;
+    }
+    CUpDownManager::Instance().SetP2PClientConnectState(m_nId, transfer::kConnectedState);
+    Report(transfer::event::kConnected);
+    if (m_bRelay)
+        SendBytes(TransferPackets::RelayHi(static_cast<quint16>(CServerInfo_::GetRelayPort())));
+    else
+        SendDirectOpener();
+    SelectReadClose();
+}
+
+void CTFOWFileMDAsyncSocket::StartSending() {
+    Report(0);
+    // A repeated "ready" must not start a second pacer.
+    if (m_pSendThread)
+        return;
+    m_bSendEnabled = true;
+    auto pacer = std::make_unique<CTFOWSendThread>(GetTransferId(), StepThread());
+    if (!pacer->Start()) {
+        CLogFile::Instance().Write(
+            "[ ERROR ] CTFOWFileMDAsyncSocket::ProcessData() CTFOWSendThread creation failed.");
+        Finish(false, -1);
+        return;
+    }
+    m_pSendThread = std::move(pacer);
+    m_pSendThread->SendNext(kFirstStepDelayMs);
+}
+
+platform::ThreadId CTFOWFileMDAsyncSocket::StepThread() const {
+    return m_stepThread != platform::ThreadId::None ? m_stepThread
+                                                    : CUpDownManager::Instance().SocketThreadId();
+}
+
+void CTFOWFileMDAsyncSocket::ProcessData(const QStringList& fields) {
+    const QString& word = fields.front();
+    if (word == u"ready") {
+        StartSending();
+    } else if (word == u"error") {
+        Finish(false, 1);
+    } else if (const auto number = RelayAnswer::WelcomeNumber(fields);
+               number && *number <= 0xFFFFFFFFull) {
+        // Sent from the socket thread; the link queues it for its own.
+        m_relayRequest(m_strUserId, static_cast<std::uint32_t>(*number), m_hOwnerWnd);
+    } else if (word == u"type") {
+        SendDirectOpener();
+    } else if (RelayAnswer::IsOk(fields)) {
+        // The chunks are paced, not acknowledged.
+    } else {
+        LogUnknownPacket(fields);
+        Finish(false, 0);
+    }
+}
+
+void CTFOWFileMDAsyncSocket::RunSendStep() {
+    if (!m_bSendEnabled || !IsValid() ||
+        CUpDownManager::Instance().GetP2PClientState(m_nId) == transfer::kGivenUp)
+        return;
+
+    if (!m_source.Ended()) {
+        QByteArray chunk;
+        qsizetype plainBytes = 0;
+        switch (m_source.Next(chunk, plainBytes)) {
+            case TransferStreamSource::Step::Chunk:
+                if (Send(chunk.constData(), static_cast<int>(chunk.size())) < 0) {
+                    Finish(false, 1);
+                    return;
+                }
+                m_nSent += static_cast<quint64>(plainBytes);
+                m_nCipherSent += static_cast<quint64>(chunk.size());
+                break;
+            case TransferStreamSource::Step::End:
+                break;
+            case TransferStreamSource::Step::OpenFailed:
+                SendBytes(TransferPackets::Error());
+                Report(transfer::event::kFileOpenFailed);
+                Finish(false, -1);
+                return;
+            case TransferStreamSource::Step::ReadFailed:
+                FailRead();
+                return;
+        }
+    }
+
+    ReportProgress();
+    if (m_nSent > m_nTotalSize || (m_source.Ended() && m_nSent != m_nTotalSize)) {
+        FailShortFile();
+        return;
+    }
+    if (m_nSent == m_nTotalSize) {
+        // The receiver closes once it has the whole file.
+        m_pSendThread->Quit();
+        return;
+    }
+    m_pSendThread->SendNext(0);
+}
+
+void CTFOWFileMDAsyncSocket::ReportProgress() {
+    int percent = 0;
+    if (m_nTotalSize > 0)
+        percent = static_cast<int>(std::min<quint64>(m_nSent * 100 / m_nTotalSize, 99));
+    if (percent != m_nLastPercent) {
+        m_nLastPercent = percent;
+        Report(percent);
+    }
+}
+
+void CTFOWFileMDAsyncSocket::FailShortFile() {
+    m_source.CloseFile();
+    SendBytes(TransferPackets::Error());
+    if (m_nSent == 0) {
+        Report(transfer::event::kFileOpenFailed);
+    } else {
+        CLogFile::Instance().Write(
+            "[ ERROR ] CTFOWFileMDAsyncSocket::OnSend() function failed - File size changed.");
+        CLogFile::Instance().Write("\t[ ERRORINFO ] File Name : %s",
+                                   Cp949(m_strFilePath).constData());
+        Report(transfer::event::kFileReadFailed);
+    }
+    Finish(false, -1);
+}
+
+void CTFOWFileMDAsyncSocket::FailRead() {
+    CLogFile& log = CLogFile::Instance();
+    log.Write("[ ERROR ] CTFOWFileMDAsyncSocket::OnSend() function failed - ReadFile() is faled.");
+    log.Write("\t[ ERRORINFO ] File Name : %s", Cp949(m_strFilePath).constData());
+    log.Write("\t[ ERRORINFO ] Error Code : %d", m_source.FailedError());
+    SendBytes(TransferPackets::Error());
+    Report(transfer::event::kFileReadFailed);
+    Finish(false, -1);
+}
+
+void CTFOWFileMDAsyncSocket::OnClose(int error) {
+    (void)error;
+    if (m_bRelay || m_nSent > 0 || m_nTotalSize == 0) {
+        Finish(m_nSent == m_nTotalSize, 0);
+        return;
+    }
+    // A direct receiver that leaves before any data: the manager tries the
+    // relay next.
+    Close();
+    CUpDownManager& manager = CUpDownManager::Instance();
+    manager.SetP2PClientCloseState(m_nId, transfer::kEndedBadly);
+    manager.SetP2PClientConnectState(m_nId, transfer::kDirectFailed);
+    Report(transfer::event::kDirectConnectFailed);
+}
+
+void CTFOWFileMDAsyncSocket::Finish(bool bSuccess, int nReason) {
+    m_bSendEnabled = false;
+    // Ends the pacer's thread now, not when the manager deletes the socket.
+    m_pSendThread.reset();
+    CUpDownManager& manager = CUpDownManager::Instance();
+    manager.SetP2PClientConnectState(m_nId, transfer::kIdle);
+    manager.SetP2PClientCloseState(m_nId, bSuccess ? transfer::kEndedWell : transfer::kEndedBadly);
+    m_source.CloseFile();
+    ShutDown(1);
+    Close();
+    if (bSuccess)
+        Report(transfer::event::kDone);
+    else if (nReason == 0)
+        Report(transfer::event::kFailed);
+    else if (nReason == 2)
+        Report(transfer::event::kConsentRefused);
+    else
+        Report(transfer::event::kFailedOrCancelled);
+}
