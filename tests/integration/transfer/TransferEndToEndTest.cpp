@@ -416,16 +416,15 @@ TEST_P(TransferBreakTest, TheSurvivorReportsAFailureAndKeepsNoPartialItem) {
         const auto failed = bob->waitFor(QStringLiteral("(received|failed) (.*)"), kWaitMs);
         ASSERT_TRUE(failed) << bob->lines().join(u'\n').toStdString();
         EXPECT_EQ(failed->captured(0), QStringLiteral("failed %1 1").arg(itemPath));
-        // The window hears of the failure before the socket has put the
-        // partial file aside; once logged out, the socket is done.
-        EXPECT_TRUE(bob->quit(kWaitMs));
-        // What arrived is kept aside, never under the item's own name.
+        // What arrived is kept aside, never under the item's own name, by
+        // the time the window hears of the failure.
         EXPECT_FALSE(QFileInfo::exists(itemPath));
         const QStringList left = ItemsIn(Home(QStringLiteral("bob")), QStringLiteral("ReceiveFile"),
                                          QStringLiteral("bob"));
         ASSERT_EQ(left.size(), 1) << left.join(u' ').toStdString();
         EXPECT_TRUE(left[0].startsWith(itemPath + QStringLiteral(".backup")));
         EXPECT_LT(QFileInfo(left[0]).size(), 48 * 1024 * 1024);
+        EXPECT_TRUE(bob->quit(kWaitMs));
     }
 }
 
