@@ -1,0 +1,90 @@
+// tessaly_transfer_peer --user ID --home DIR [--p2p-port N] --relay HOST:PORT
+//     [--allow-mode Y|N]
+// One headless client of the transfer layer (TransferPeer.h says what it
+// reads and writes). Everything it keeps goes under the home folder.
+
+#include <cstdio>
+#include <sys/stat.h>
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QGuiApplication>
+
+#include "tests/integration/transfer/TransferPeer.h"
+
+namespace {
+
+// The program's settings, data and runtime folders go under the home folder
+// before anything reads them, so that peers on one machine keep apart.
+bool PlaceFoldersUnder(const QString& home) {
+    const QDir root(home);
+    const QString runtime = root.filePath(QStringLiteral("run"));
+    if (!QDir().mkpath(runtime) || ::chmod(QFile::encodeName(runtime).constData(), 0700) != 0)
+        return false;
+    qputenv("HOME", QFile::encodeName(home));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root.filePath(QStringLiteral("config"))));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(root.filePath(QStringLiteral("data"))));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(root.filePath(QStringLiteral("cache"))));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    return true;
+}
+
+int Usage(const char* why) {
+    std::fprintf(stderr, "tessaly_transfer_peer: %s\n", why);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The home folder is needed before the application reads its folders.
+    QString home;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (QByteArray(argv[i]) == "--home")
+            home = QDir(QFile::decodeName(argv[i + 1])).absolutePath();
+    }
+    if (home.isEmpty())
+        return Usage("--home is required");
+    if (!PlaceFoldersUnder(home))
+        return Usage("the home folder cannot be used");
+
+    QGuiApplication app(argc, argv);
+    QCommandLineParser parser;
+    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("user id"),
+                                  QStringLiteral("ID"));
+    const QCommandLineOption homeOption(QStringLiteral("home"), QStringLiteral("home folder"),
+                                        QStringLiteral("DIR"));
+    const QCommandLineOption p2pPort(QStringLiteral("p2p-port"), QStringLiteral("listen port"),
+                                     QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption relay(QStringLiteral("relay"), QStringLiteral("relay server"),
+                                   QStringLiteral("HOST:PORT"));
+    const QCommandLineOption allowMode(QStringLiteral("allow-mode"), QStringLiteral("consent mode"),
+                                       QStringLiteral("Y|N"), QStringLiteral("N"));
+    parser.addOptions({user, homeOption, p2pPort, relay, allowMode});
+    if (!parser.parse(app.arguments()))
+        return Usage(qPrintable(parser.errorText()));
+
+    TransferPeerOptions options;
+    options.user = parser.value(user);
+    options.home = home;
+    bool portOk = false;
+    options.p2pPort = parser.value(p2pPort).toInt(&portOk);
+    const QString relayText = parser.value(relay);
+    const qsizetype colon = relayText.lastIndexOf(u':');
+    bool relayOk = false;
+    if (colon > 0) {
+        options.relayHost = relayText.left(colon);
+        options.relayPort = relayText.mid(colon + 1).toInt(&relayOk);
+    }
+    const QString mode = parser.value(allowMode);
+    options.consentMode = mode == u"Y";
+    if (options.user.isEmpty() || !portOk || !relayOk || (mode != u"Y" && mode != u"N"))
+        return Usage("--user ID, --relay HOST:PORT, --p2p-port N and --allow-mode Y|N");
+
+    TransferPeer peer(options);
+    if (!peer.start())
+        return 1;
+    return app.exec();
+}
