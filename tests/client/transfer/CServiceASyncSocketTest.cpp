@@ -544,6 +544,65 @@ TEST_F(ServiceSocketTest, FailedNoteKeepsItsPartUnderAFreshBackupName) {
         text.contains("\t[ ERRORINFO ] TotalDownloadFileSize(1000), CurrentDownloadFileSize(160)"));
 }
 
+// The main view hands in no progress window: nobody hears of the end, but
+// a complete item stays in the archive under its own name and only a part
+// goes to a ".backup" name.
+struct UnwatchedCase {
+    const char* name;
+    bool note;
+    bool complete;
+};
+
+class UnwatchedItemTest : public ServiceSocketTest,
+                          public ::testing::WithParamInterface<UnwatchedCase> {};
+
+TEST_P(UnwatchedItemTest, KeepsACompleteItemUnderItsOwnName) {
+    const UnwatchedCase& c = GetParam();
+    view.popup = {};
+    const QByteArray plain = Bytes(1000);
+    const QByteArray cipher = CipherOf(plain);
+    ScriptedPeer relay;
+    ASSERT_TRUE(StartRelayed(relay));
+    ASSERT_TRUE(relay.write(c.note ? TransferPackets::NoteOpener(kSender, plain.size())
+                                   : TransferPackets::FileOpener(kSender, plain.size())));
+    EXPECT_EQ(relay.readThrough('\f'), "ready\f");
+    if (c.complete) {
+        ASSERT_TRUE(relay.write(cipher));
+        ASSERT_TRUE(UntilClosed(relay).has_value());
+    } else {
+        ASSERT_TRUE(relay.write(cipher.first(24 * 10)));
+        EXPECT_EQ(relay.readThrough('\f'), "ok\f");
+        relay.close();
+    }
+    const QByteArray type = c.note ? "1" : "3";
+    ASSERT_TRUE(
+        pollUntil([&] { return log.contents().contains("\t[ ERRORINFO ] MDType : " + type); }));
+    EXPECT_TRUE(log.contents().contains("[ ERROR ] CServiceASyncSocket::Finish() Unknown MDType."));
+
+    const std::optional<MainViewDouble::Seen> told =
+        view.first(c.note ? UM_NOTIFY_RECEIVING_MESSAGE : UM_NOTIFY_RECEIVING_FILE);
+    ASSERT_TRUE(told.has_value());
+    const QString name = QFileInfo(told->savePath).fileName();
+    const QString folder = Folder(c.note ? "ReceiveMessage" : "ReceiveFile");
+    if (c.complete) {
+        EXPECT_EQ(ReadFile(told->savePath), plain);
+        EXPECT_EQ(FilesIn(folder), QStringList{name});
+    } else {
+        EXPECT_FALSE(QFileInfo::exists(told->savePath));
+        EXPECT_EQ(ReadFile(told->savePath + QStringLiteral(".backup")), plain.first(160));
+        EXPECT_EQ(FilesIn(folder), QStringList{name + QStringLiteral(".backup")});
+    }
+    EXPECT_TRUE(popup.messages().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnwatchedItemTest,
+                         ::testing::Values(UnwatchedCase{"CompleteNote", true, true},
+                                           UnwatchedCase{"CompleteFile", false, true},
+                                           UnwatchedCase{"FailedNote", true, false}),
+                         [](const ::testing::TestParamInfo<UnwatchedCase>& info) {
+                             return info.param.name;
+                         });
+
 // ---- Consent ----
 
 TEST_F(ServiceSocketTest, ConsentModeAnswersReadyWithoutCreatingAFile) {
