@@ -28,6 +28,7 @@
 #include "client/transfer/CServiceASyncSocket.h"
 #include "client/transfer/CUpDownManager.h"
 #include "client/transfer/EncipheredChunker.h"
+#include "client/transfer/ServiceReceiveStream.h"
 #include "client/transfer/TransferConstants.h"
 #include "client/transfer/TransferPackets.h"
 #include "core/CDBEmulator.h"
@@ -920,7 +921,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ServiceSocketTest, TextWithoutAnEndFailsTheTransfer) {
     ScriptedPeer relay;
     ASSERT_TRUE(StartRelayed(relay));
-    const QByteArray longLine = "msg\tkim\t" + QByteArray(5000, '1');
+    // One byte past the longest line, and nothing after it: the receiver
+    // may close (even with a reset) once it has that byte, so no write
+    // can come after the close.
+    const QByteArray prefix = "msg\tkim\t";
+    const QByteArray longLine =
+        prefix + QByteArray(ServiceReceiveStream::kMaxLineBytes + 1 - prefix.size(), '1');
     for (qsizetype at = 0; at < longLine.size(); at += 1000)
         ASSERT_TRUE(relay.write(longLine.mid(at, 1000)));
     const std::optional<QByteArray> rest = UntilClosed(relay);
