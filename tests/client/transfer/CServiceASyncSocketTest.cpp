@@ -567,6 +567,9 @@ TEST_P(UnwatchedItemTest, KeepsACompleteItemUnderItsOwnName) {
     ASSERT_TRUE(relay.write(c.note ? TransferPackets::NoteOpener(kSender, plain.size())
                                    : TransferPackets::FileOpener(kSender, plain.size())));
     EXPECT_EQ(relay.readThrough('\f'), "ready\f");
+    const std::optional<MainViewDouble::Seen> told =
+        view.first(c.note ? UM_NOTIFY_RECEIVING_MESSAGE : UM_NOTIFY_RECEIVING_FILE);
+    ASSERT_TRUE(told.has_value());
     if (c.complete) {
         ASSERT_TRUE(relay.write(cipher));
         ASSERT_TRUE(UntilClosed(relay).has_value());
@@ -574,26 +577,25 @@ TEST_P(UnwatchedItemTest, KeepsACompleteItemUnderItsOwnName) {
         ASSERT_TRUE(relay.write(cipher.first(24 * 10)));
         EXPECT_EQ(relay.readThrough('\f'), "ok\f");
         relay.close();
+        ASSERT_TRUE(pollUntil([&] { return !QFileInfo::exists(told->savePath); }));
     }
-    const QByteArray type = c.note ? "1" : "3";
-    ASSERT_TRUE(
-        pollUntil([&] { return log.contents().contains("\t[ ERRORINFO ] MDType : " + type); }));
-    EXPECT_TRUE(log.contents().contains("[ ERROR ] CServiceASyncSocket::Finish() Unknown MDType."));
+    // The receiver has closed: once the socket thread runs this, it is
+    // past the end of the item.
+    socketThread.run([] {});
 
-    const std::optional<MainViewDouble::Seen> told =
-        view.first(c.note ? UM_NOTIFY_RECEIVING_MESSAGE : UM_NOTIFY_RECEIVING_FILE);
-    ASSERT_TRUE(told.has_value());
     const QString name = QFileInfo(told->savePath).fileName();
     const QString folder = Folder(c.note ? "ReceiveMessage" : "ReceiveFile");
     if (c.complete) {
         EXPECT_EQ(ReadFile(told->savePath), plain);
         EXPECT_EQ(FilesIn(folder), QStringList{name});
     } else {
-        EXPECT_FALSE(QFileInfo::exists(told->savePath));
         EXPECT_EQ(ReadFile(told->savePath + QStringLiteral(".backup")), plain.first(160));
         EXPECT_EQ(FilesIn(folder), QStringList{name + QStringLiteral(".backup")});
     }
     EXPECT_TRUE(popup.messages().empty());
+    const QByteArray text = log.contents();
+    EXPECT_TRUE(text.contains("[ ERROR ] CServiceASyncSocket::Finish() Unknown MDType."));
+    EXPECT_TRUE(text.contains(QByteArray("\t[ ERRORINFO ] MDType : ") + (c.note ? "1" : "3")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnwatchedItemTest,
