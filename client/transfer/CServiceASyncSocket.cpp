@@ -628,10 +628,13 @@ void CServiceASyncSocket::Report(bool success, int reason) {
         platform::postMessage(d.whisperWnd, UM_TRANSFER_PROGRESS, code, m_nId);
         return;
     }
+    // A note or file whose progress window was never handed in: nobody is
+    // told, but a complete item stays in the archive under its own name.
     CLogFile& log = CLogFile::Instance();
     log.Write("[ ERROR ] CServiceASyncSocket::Finish() Unknown MDType.");
     log.Write("\t[ ERRORINFO ] MDType : %d", d.mdType);
-    KeepFailedFile();
+    if (!success)
+        KeepFailedFile();
 }
 
 void CServiceASyncSocket::LogFailure(int reason) {

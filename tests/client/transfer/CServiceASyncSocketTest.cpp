@@ -28,6 +28,7 @@
 #include "client/transfer/CServiceASyncSocket.h"
 #include "client/transfer/CUpDownManager.h"
 #include "client/transfer/EncipheredChunker.h"
+#include "client/transfer/ServiceReceiveStream.h"
 #include "client/transfer/TransferConstants.h"
 #include "client/transfer/TransferPackets.h"
 #include "core/CDBEmulator.h"
@@ -544,6 +545,67 @@ TEST_F(ServiceSocketTest, FailedNoteKeepsItsPartUnderAFreshBackupName) {
         text.contains("\t[ ERRORINFO ] TotalDownloadFileSize(1000), CurrentDownloadFileSize(160)"));
 }
 
+// The main view hands in no progress window: nobody hears of the end, but
+// a complete item stays in the archive under its own name and only a part
+// goes to a ".backup" name.
+struct UnwatchedCase {
+    const char* name;
+    bool note;
+    bool complete;
+};
+
+class UnwatchedItemTest : public ServiceSocketTest,
+                          public ::testing::WithParamInterface<UnwatchedCase> {};
+
+TEST_P(UnwatchedItemTest, KeepsACompleteItemUnderItsOwnName) {
+    const UnwatchedCase& c = GetParam();
+    view.popup = {};
+    const QByteArray plain = Bytes(1000);
+    const QByteArray cipher = CipherOf(plain);
+    ScriptedPeer relay;
+    ASSERT_TRUE(StartRelayed(relay));
+    ASSERT_TRUE(relay.write(c.note ? TransferPackets::NoteOpener(kSender, plain.size())
+                                   : TransferPackets::FileOpener(kSender, plain.size())));
+    EXPECT_EQ(relay.readThrough('\f'), "ready\f");
+    const std::optional<MainViewDouble::Seen> told =
+        view.first(c.note ? UM_NOTIFY_RECEIVING_MESSAGE : UM_NOTIFY_RECEIVING_FILE);
+    ASSERT_TRUE(told.has_value());
+    if (c.complete) {
+        ASSERT_TRUE(relay.write(cipher));
+        ASSERT_TRUE(UntilClosed(relay).has_value());
+    } else {
+        ASSERT_TRUE(relay.write(cipher.first(24 * 10)));
+        EXPECT_EQ(relay.readThrough('\f'), "ok\f");
+        relay.close();
+        ASSERT_TRUE(pollUntil([&] { return !QFileInfo::exists(told->savePath); }));
+    }
+    // The receiver has closed: once the socket thread runs this, it is
+    // past the end of the item.
+    socketThread.run([] {});
+
+    const QString name = QFileInfo(told->savePath).fileName();
+    const QString folder = Folder(c.note ? "ReceiveMessage" : "ReceiveFile");
+    if (c.complete) {
+        EXPECT_EQ(ReadFile(told->savePath), plain);
+        EXPECT_EQ(FilesIn(folder), QStringList{name});
+    } else {
+        EXPECT_EQ(ReadFile(told->savePath + QStringLiteral(".backup")), plain.first(160));
+        EXPECT_EQ(FilesIn(folder), QStringList{name + QStringLiteral(".backup")});
+    }
+    EXPECT_TRUE(popup.messages().empty());
+    const QByteArray text = log.contents();
+    EXPECT_TRUE(text.contains("[ ERROR ] CServiceASyncSocket::Finish() Unknown MDType."));
+    EXPECT_TRUE(text.contains(QByteArray("\t[ ERRORINFO ] MDType : ") + (c.note ? "1" : "3")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnwatchedItemTest,
+                         ::testing::Values(UnwatchedCase{"CompleteNote", true, true},
+                                           UnwatchedCase{"CompleteFile", false, true},
+                                           UnwatchedCase{"FailedNote", true, false}),
+                         [](const ::testing::TestParamInfo<UnwatchedCase>& info) {
+                             return info.param.name;
+                         });
+
 // ---- Consent ----
 
 TEST_F(ServiceSocketTest, ConsentModeAnswersReadyWithoutCreatingAFile) {
@@ -861,7 +923,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ServiceSocketTest, TextWithoutAnEndFailsTheTransfer) {
     ScriptedPeer relay;
     ASSERT_TRUE(StartRelayed(relay));
-    const QByteArray longLine = "msg\tkim\t" + QByteArray(5000, '1');
+    // One byte past the longest line, and nothing after it: the receiver
+    // may close (even with a reset) once it has that byte, so no write
+    // can come after the close.
+    const QByteArray prefix = "msg\tkim\t";
+    const QByteArray longLine =
+        prefix + QByteArray(ServiceReceiveStream::kMaxLineBytes + 1 - prefix.size(), '1');
     for (qsizetype at = 0; at < longLine.size(); at += 1000)
         ASSERT_TRUE(relay.write(longLine.mid(at, 1000)));
     const std::optional<QByteArray> rest = UntilClosed(relay);
