@@ -2,7 +2,11 @@
 # Builds the suite (Release) and runs its main job: Launcher brings a fresh
 # installation up to date from a local update server, then starts the
 # messenger client `tessaly`, which logs in automatically as kimmj to a local
-# messenger server that serves the sample organisation.
+# messenger server that serves the sample organisation, with a local relay
+# server for transfers. Before the login a second user, leesy (a headless
+# client of the transfer layer), leaves a note for kimmj on the relay; the
+# client fetches it after the login. Then leesy sends kimmj a file directly,
+# and the client receives it into its archive.
 #
 # The suite runs from a program folder of its own (a copy of the programs,
 # skins and Launcher's settings), so its settings, logs and data are fresh
@@ -28,9 +32,11 @@ bash scripts/install-deps.sh
 export BUILD_DIR=${BUILD_DIR:-build-release}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$BUILD_DIR" -j "$(nproc)" --target tessaly launcher upsprig \
-  tessaly_messenger_server_program
+  tessaly_messenger_server_program tessaly_relay_server tessaly_transfer_peer
 
 server_bin="$BUILD_DIR/tests/servers/messenger/tessaly_messenger_server"
+relay_bin="$BUILD_DIR/tests/servers/relay/tessaly_relay_server"
+peer_bin="$BUILD_DIR/tests/integration/transfer/tessaly_transfer_peer"
 client_bin="$BUILD_DIR/client/app/tessaly"
 program_build_folder=$(dirname "$client_bin")
 web_double=tests/servers/web/web_double.py
@@ -44,6 +50,8 @@ placeholder=$'\x1f{5E0C7B1A-3D92-4F6B-8A17-C24D9E61B0F3}:0\x1e'
 
 work=$(mktemp -d)
 server_pid=""
+relay_pid=""
+peer_pid=""
 web_pid=""
 launcher_pid=""
 client_pid=""
@@ -52,6 +60,8 @@ cleanup() {
   [ -n "$launcher_pid" ] && kill "$launcher_pid" 2>/dev/null || true
   [ -n "$client_pid" ] && kill "$client_pid" 2>/dev/null || true
   [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
+  [ -n "$peer_pid" ] && kill "$peer_pid" 2>/dev/null || true
+  [ -n "$relay_pid" ] && kill "$relay_pid" 2>/dev/null || true
   [ -n "$web_pid" ] && kill "$web_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
@@ -73,6 +83,43 @@ wait_for() {
   done
   fail "$what did not happen within $wait_seconds s"
 }
+
+# A free port on the loopback address, for the client's transfer listener.
+free_port() {
+  python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+
+# --- the local relay server -------------------------------------------------
+"$relay_bin" --port 0 --report >"$work/relay.out" 2>&1 &
+relay_pid=$!
+relay_known() { grep -q '^listening ' "$work/relay.out"; }
+wait_for "the local relay server's start" relay_known
+relay_port=$(awk '/^listening /{print $2}' "$work/relay.out")
+p2p_port=$(free_port)
+echo "run: local relay server on port $relay_port; the client will listen on port $p2p_port"
+# The messenger server tells the client where the relay is and which port to
+# listen on.
+sed -e "s/^PROXY_PORT:.*/PROXY_PORT:$relay_port/" -e "s/^P2P_PORT:.*/P2P_PORT:$p2p_port/" \
+  "$organisation" >"$work/organisation.tsv"
+organisation="$work/organisation.tsv"
+
+# --- leesy, a second user, leaves a note for kimmj on the relay ---------------
+mkfifo "$work/peer.in"
+exec 4<>"$work/peer.in"
+"$peer_bin" --user leesy --home "$work/leesy" --relay "127.0.0.1:$relay_port" <&4 \
+  >"$work/peer.out" 2>&1 &
+peer_pid=$!
+peer_said() { grep -qE "$1" "$work/peer.out"; }
+peer_up() { peer_said '^listening '; }
+wait_for "the second user's start" peer_up
+echo "note $user_id 127.0.0.1 $relay_port stored 민준 님, 오늘 회의 자료를 보냈습니다." >&4
+# The end of a sending: done (100) or one of the failures (1002 to 1012 but
+# the consent question 1011).
+sending_ended() { peer_said "^event (100|100[2-9]|1010|1012) $1\$"; }
+note_stored() { sending_ended 1; }
+wait_for "the note's way to the relay" note_stored
+peer_said '^event 100 1$' || fail "the note was not stored on the relay: $(cat "$work/peer.out")"
+echo "run: leesy left a note for $user_id on the relay"
 
 # --- the local messenger server ---------------------------------------------
 "$server_bin" --port 0 --organisation "$organisation" --report-logins >"$work/server.out" 2>&1 &
@@ -191,6 +238,32 @@ logged_in() {
 }
 wait_for "the login" logged_in
 echo "run: the local messenger server saw $user_id log in"
+
+# --- the items that reach kimmj ---------------------------------------------
+# The client keeps its data in the program folder while it may write there.
+archive_items() {
+  find "$program_folder" "$XDG_DATA_HOME" -name "*.$1" -type f 2>/dev/null || true
+}
+note_fetched() { [ -n "$(archive_items rmb)" ]; }
+wait_for "the stored note's fetch after the login" note_fetched
+echo "run: the client fetched the note from the relay: $(archive_items rmb | head -n1)"
+
+printf '분기 보고서\n1. 매출\n2. 비용\n' >"$work/report.txt"
+echo "file $user_id 127.0.0.1 $p2p_port direct $work/report.txt" >&4
+file_sent() { sending_ended 2; }
+wait_for "the file's transfer to the client" file_sent
+peer_said '^event 100 2$' || fail "the file did not reach the client: $(cat "$work/peer.out")"
+file_received() { [ -n "$(archive_items rfb)" ]; }
+wait_for "the received file's archive item" file_received
+received_item=$(archive_items rfb | head -n1)
+# The item is the stream as it came: the file's record, then the file itself.
+python3 -c 'import sys; sys.exit(0 if open(sys.argv[1], "rb").read().endswith(open(sys.argv[2], "rb").read()) else 1)' \
+  "$received_item" "$work/report.txt" || fail "the received item does not end with the file sent"
+echo "run: leesy sent $user_id a file directly; the client keeps it as $received_item"
+echo quit >&4
+peer_gone() { ! running "$peer_pid"; }
+wait_for "the second user's end" peer_gone
+peer_pid=""
 
 if [ "$headless" = 0 ]; then
   echo "run: the client runs on your display; quit it (its menu: 종료) to end the job"
