@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "client/transfer/CUpDownManager.h"
+#include "client/transfer/ReceivedFileNames.h"
 #include "client/transfer/TransferConstants.h"
 #include "client/transfer/TransferNumber.h"
 #include "client/transfer/TransferPackets.h"
@@ -20,14 +21,6 @@ namespace {
 
 constexpr quint64 kLargestAcknowledged = std::numeric_limits<qint32>::max();
 constexpr int kMaxNumberedNames = 1000;
-
-// `path` names an entry directly inside `folder`.
-bool StaysInside(const QString& folder, const QString& path) {
-    const QString inside = QDir::cleanPath(folder) + QLatin1Char('/');
-    const QString cleaned = QDir::cleanPath(path);
-    return cleaned.startsWith(inside) && cleaned.size() > inside.size() &&
-           !cleaned.mid(inside.size()).contains(QLatin1Char('/'));
-}
 
 // `name` in `folder`, or "base (n).ext" when that is taken; empty when
 // every tried name is taken.
@@ -82,7 +75,8 @@ bool CRcvGroupMessageMDAsyncSocket::SetTransferInfo(const QString& groupMessageK
     const QString tempFolder =
         CQuarrowMessengerApp::Instance().GetMDFolder(QStringLiteral("temp"), QString());
     const QString messageFolder = tempFolder + messageFolderName + QLatin1Char('/');
-    if (!StaysInside(tempFolder, tempFolder + messageFolderName) || !QDir().mkpath(messageFolder)) {
+    if (!ReceivedFileNames::LiesDirectlyInside(tempFolder, tempFolder + messageFolderName) ||
+        !QDir().mkpath(messageFolder)) {
         CLogFile::Instance().WriteText(
             QStringLiteral("[ ERROR ] CRcvGroupMessageMDAsyncSocket::SetTransferInfo() cannot "
                            "make the folder %1")
@@ -90,7 +84,7 @@ bool CRcvGroupMessageMDAsyncSocket::SetTransferInfo(const QString& groupMessageK
         return false;
     }
     const QString target = FreeNameIn(messageFolder, plainName);
-    if (target.isEmpty() || !StaysInside(messageFolder, target)) {
+    if (target.isEmpty() || !ReceivedFileNames::LiesDirectlyInside(messageFolder, target)) {
         CLogFile::Instance().WriteText(
             QStringLiteral("[ ERROR ] CRcvGroupMessageMDAsyncSocket::SetTransferInfo() no free "
                            "name for %1 in %2")

@@ -10,6 +10,7 @@
 
 #include "client/transfer/CReceiveReservedThread.h"
 #include "client/transfer/CUpDownManager.h"
+#include "client/transfer/ReceivedFileNames.h"
 #include "client/transfer/TransferConstants.h"
 #include "client/transfer/TransferNumber.h"
 #include "client/transfer/TransferPacketReader.h"
@@ -29,7 +30,6 @@ namespace {
 const QByteArray kEndMark = QByteArrayLiteral("finish\f");
 // One enciphered block as text.
 constexpr qsizetype kGroupChars = 24;
-constexpr int kMaxFreshNames = 1000;
 
 // Received files are data: never executable.
 constexpr QFileDevice::Permissions kReceivedFilePermissions =
@@ -80,30 +80,6 @@ QString NumberedName(const QString& name, int extensionLength, int n) {
     if (split <= 0)
         split = std::max<qsizetype>(0, name.size() - extensionLength);
     return name.left(split) + QStringLiteral("_%1").arg(n) + name.mid(split);
-}
-
-bool IsTaken(const QString& path) {
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
-
-// A name for the kept rest of a failed item that no file has yet.
-QString FreshBackupPath(const QString& path) {
-    QString candidate = path + QStringLiteral(".backup");
-    for (int n = 1; IsTaken(candidate) && n < kMaxFreshNames; ++n)
-        candidate = path + QStringLiteral(".%1.backup").arg(n);
-    return IsTaken(candidate) ? QString() : candidate;
-}
-
-// The folder (ending with "/") joined with a plain name, or empty when the
-// result would not lie directly inside the folder.
-QString PathInside(const QString& folder, const QString& name) {
-    const QString plain = PlainName(name);
-    if (plain.isEmpty())
-        return {};
-    const QString path = folder + plain;
-    const QString parent = QFileInfo(QDir::cleanPath(path)).absolutePath();
-    return parent == QFileInfo(QDir::cleanPath(folder)).absoluteFilePath() ? path : QString();
 }
 
 }  // namespace
@@ -268,7 +244,7 @@ void CReceiveReservedSocket::ReadyDownloadFile(const QString& folderKind, bool u
 }
 
 bool CReceiveReservedSocket::CreateTargetFile(const QString& folder, const QString& name) {
-    const QString path = PathInside(folder, name);
+    const QString path = ReceivedFileNames::PathInside(folder, name);
     m_strSavePath = path.isEmpty() ? folder + PlainName(name) : path;
     if (path.isEmpty()) {
         errno = EINVAL;
@@ -277,7 +253,7 @@ bool CReceiveReservedSocket::CreateTargetFile(const QString& folder, const QStri
     const QString plain = QFileInfo(path).fileName();
     const StoredKind* kind = KindOfName(plain);
     const int extensionLength = kind ? static_cast<int>(qstrlen(kind->extension)) : 0;
-    for (int n = 0; n < kMaxFreshNames; ++n) {
+    for (int n = 0; n < ReceivedFileNames::kMaxTries; ++n) {
         const QString candidate = n == 0 ? path : folder + NumberedName(plain, extensionLength, n);
         m_file.setFileName(candidate);
         if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kReceivedFilePermissions)) {
@@ -287,7 +263,7 @@ bool CReceiveReservedSocket::CreateTargetFile(const QString& folder, const QStri
             return true;
         }
         const int error = errno;
-        if (!IsTaken(candidate)) {
+        if (!ReceivedFileNames::IsTaken(candidate)) {
             errno = error;
             return false;
         }
@@ -436,7 +412,7 @@ void CReceiveReservedSocket::ProcessStoredReceipt() {
     if (!folderKind.isEmpty()) {
         const QString folder =
             CQuarrowMessengerApp::Instance().GetMDFolder(folderKind, CMyInfo_::GetUserId());
-        logPath = PathInside(folder, fields[3] + QStringLiteral(".log"));
+        logPath = ReceivedFileNames::PathInside(folder, fields[3] + QStringLiteral(".log"));
     }
     QFile readLog(logPath);
     if (logPath.isEmpty() ||
@@ -469,7 +445,7 @@ void CReceiveReservedSocket::KeepFailedFile() {
     if (!m_bFileCreated)
         return;
     m_bFileCreated = false;
-    const QString backup = FreshBackupPath(m_strSavePath);
+    const QString backup = ReceivedFileNames::FreshName(m_strSavePath, QStringLiteral(".backup"));
     if (backup.isEmpty() || !QFile::rename(m_strSavePath, backup))
         CLogFile::Instance().Write("\t[ ERRORINFO ] Backup failed : %s",
                                    cp(m_strSavePath).constData());

@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <optional>
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
 #include "client/transfer/CUpDownManager.h"
+#include "client/transfer/ReceivedFileNames.h"
 #include "client/transfer/ServiceReceiveStream.h"
 #include "client/transfer/TransferConstants.h"
 #include "client/transfer/TransferOpener.h"
@@ -19,7 +19,6 @@
 #include "core/CMyInfo_.h"
 #include "core/CQuarrowMessengerApp.h"
 #include "core/CServerInfo_.h"
-#include "core/PlainName.h"
 #include "platform/Clock.h"
 #include "platform/Cp949Codec.h"
 #include "platform/MessageDispatcher.h"
@@ -32,7 +31,6 @@ constexpr int kTypeNote = 1;
 constexpr int kTypeFile = 3;
 constexpr int kTypeChatFile = 14;
 
-constexpr int kMaxFreshNames = 1000;
 // Answers are a few bytes; a socket that cannot take them for this many
 // tries of 10 ms is broken.
 constexpr int kMaxSendTries = 500;
@@ -47,32 +45,6 @@ constexpr QFileDevice::Permissions kReceivedFilePermissions =
 
 QByteArray cp(const QString& text) {
     return platform::Cp949Codec::encode(text);
-}
-
-bool IsTaken(const QString& path) {
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
-
-// `path` + `suffix`, or with a number before the suffix, naming no file yet.
-QString FreshName(const QString& path, const QString& suffix) {
-    QString candidate = path + suffix;
-    for (int n = 1; IsTaken(candidate) && n < kMaxFreshNames; ++n)
-        candidate = path + QStringLiteral(".%1").arg(n) + suffix;
-    return IsTaken(candidate) ? QString() : candidate;
-}
-
-// The folder joined with a plain name, or empty when the result would not
-// lie directly inside the folder.
-QString PathInside(QString folder, const QString& name) {
-    const QString plain = PlainName(name);
-    if (plain.isEmpty() || folder.isEmpty())
-        return {};
-    if (!folder.endsWith(u'/'))
-        folder += u'/';
-    const QString path = folder + plain;
-    const QString parent = QFileInfo(QDir::cleanPath(path)).absolutePath();
-    return parent == QFileInfo(QDir::cleanPath(folder)).absoluteFilePath() ? path : QString();
 }
 
 bool ConsentRequired() {
@@ -322,8 +294,9 @@ void CServiceASyncSocket::StartChatFile(const TransferOpener& opener) {
         return;
     if (answer != 0)
         d.whisperWnd = record.hWhisperWnd;
-    const QString target =
-        answer != 0 ? PathInside(record.strFolder, record.strFileName) : QString();
+    const QString target = answer != 0
+                               ? ReceivedFileNames::PathInside(record.strFolder, record.strFileName)
+                               : QString();
     if (!target.isEmpty())
         m_strSavePath = target;
     if (target.isEmpty() || !ReadyDownloadFile()) {
@@ -482,7 +455,7 @@ bool CServiceASyncSocket::CreateItemFile() {
         CMyInfo_::GetUserId());
     const QString extension = note ? QStringLiteral("rmb") : QStringLiteral("rfb");
     const qint64 seconds = platform::clock().secondsSinceEpoch();
-    for (int attempt = 1; attempt <= kMaxFreshNames; ++attempt) {
+    for (int attempt = 1; attempt <= ReceivedFileNames::kMaxTries; ++attempt) {
         const quint32 random = QRandomGenerator::global()->bounded(kNameRandomRange);
         const QString candidate = QStringLiteral("%1%2%3%4.%5")
                                       .arg(folder)
@@ -494,7 +467,7 @@ bool CServiceASyncSocket::CreateItemFile() {
             m_strSavePath = candidate;
             return true;
         }
-        if (!IsTaken(candidate)) {
+        if (!ReceivedFileNames::IsTaken(candidate)) {
             LogOpenFailure(candidate);
             return false;
         }
@@ -508,7 +481,7 @@ bool CServiceASyncSocket::CreateItemFile() {
 // chat view chose the name, asking the user first when it was taken).
 bool CServiceASyncSocket::CreateChatTempFile() {
     Impl& d = *impl_;
-    const QString temp = FreshName(m_strSavePath, QStringLiteral(".part"));
+    const QString temp = ReceivedFileNames::FreshName(m_strSavePath, QStringLiteral(".part"));
     if (temp.isEmpty() || !OpenNew(temp)) {
         LogOpenFailure(m_strSavePath);
         return false;
@@ -536,7 +509,7 @@ void CServiceASyncSocket::KeepFailedFile() {
     if (!d.fileCreated)
         return;
     d.fileCreated = false;
-    const QString backup = FreshName(m_strSavePath, QStringLiteral(".backup"));
+    const QString backup = ReceivedFileNames::FreshName(m_strSavePath, QStringLiteral(".backup"));
     if (backup.isEmpty() || !QFile::rename(m_strSavePath, backup))
         CLogFile::Instance().Write("\t[ ERRORINFO ] Backup failed : %s",
                                    cp(m_strSavePath).constData());

@@ -1,0 +1,118 @@
+#include <string>
+
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "client/transfer/ReceivedFileNames.h"
+
+namespace {
+
+class ReceivedFileNamesTest : public testing::Test {
+protected:
+    QString Path(const QString& name) const { return folder_.filePath(name); }
+
+    void Touch(const QString& name) const {
+        QFile file(Path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
+    }
+
+    QTemporaryDir folder_;
+};
+
+TEST_F(ReceivedFileNamesTest, AnythingAtTheNameTakesIt) {
+    ASSERT_TRUE(folder_.isValid());
+    Touch(QStringLiteral("file"));
+    ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("folder")));
+    ASSERT_TRUE(QFile::link(Path(QStringLiteral("nowhere")), Path(QStringLiteral("dangling"))));
+
+    EXPECT_FALSE(ReceivedFileNames::IsTaken(Path(QStringLiteral("free"))));
+    EXPECT_TRUE(ReceivedFileNames::IsTaken(Path(QStringLiteral("file"))));
+    EXPECT_TRUE(ReceivedFileNames::IsTaken(Path(QStringLiteral("folder"))));
+    EXPECT_TRUE(ReceivedFileNames::IsTaken(Path(QStringLiteral("dangling"))));
+}
+
+TEST_F(ReceivedFileNamesTest, FreshNameNumbersBeforeTheSuffix) {
+    ASSERT_TRUE(folder_.isValid());
+    const QString target = Path(QStringLiteral("a.txt"));
+    EXPECT_EQ(ReceivedFileNames::FreshName(target, QStringLiteral(".backup")),
+              target + QStringLiteral(".backup"));
+
+    Touch(QStringLiteral("a.txt.backup"));
+    EXPECT_EQ(ReceivedFileNames::FreshName(target, QStringLiteral(".backup")),
+              target + QStringLiteral(".1.backup"));
+
+    ASSERT_TRUE(QFile::link(Path(QStringLiteral("nowhere")), target + QStringLiteral(".1.backup")));
+    EXPECT_EQ(ReceivedFileNames::FreshName(target, QStringLiteral(".backup")),
+              target + QStringLiteral(".2.backup"));
+    EXPECT_EQ(ReceivedFileNames::FreshName(target, QStringLiteral(".part")),
+              target + QStringLiteral(".part"));
+}
+
+TEST_F(ReceivedFileNamesTest, FreshNameGivesUpWhenEveryTriedNameIsTaken) {
+    ASSERT_TRUE(folder_.isValid());
+    Touch(QStringLiteral("a.part"));
+    for (int n = 1; n < ReceivedFileNames::kMaxTries; ++n)
+        Touch(QStringLiteral("a.%1.part").arg(n));
+    EXPECT_TRUE(
+        ReceivedFileNames::FreshName(Path(QStringLiteral("a")), QStringLiteral(".part")).isEmpty());
+
+    ASSERT_TRUE(
+        QFile::remove(Path(QStringLiteral("a.%1.part").arg(ReceivedFileNames::kMaxTries - 1))));
+    EXPECT_EQ(ReceivedFileNames::FreshName(Path(QStringLiteral("a")), QStringLiteral(".part")),
+              Path(QStringLiteral("a.%1.part").arg(ReceivedFileNames::kMaxTries - 1)));
+}
+
+struct InsideCase {
+    const char* folder;
+    const char* name;
+    const char* expected;  // empty: refused
+};
+
+class ReceivedFileNamesPathInside : public testing::TestWithParam<InsideCase> {};
+
+TEST_P(ReceivedFileNamesPathInside, JoinsOnlyWhatStaysInTheFolder) {
+    const InsideCase& c = GetParam();
+    EXPECT_EQ(ReceivedFileNames::PathInside(QString::fromUtf8(c.folder), QString::fromUtf8(c.name))
+                  .toStdString(),
+              std::string(c.expected))
+        << c.folder << " + " << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ReceivedFileNamesPathInside,
+                         testing::Values(InsideCase{"/tmp/in/", "a.txt", "/tmp/in/a.txt"},
+                                         InsideCase{"/tmp/in", "a.txt", "/tmp/in/a.txt"},
+                                         InsideCase{"/tmp/in/", "문서.hwp", "/tmp/in/문서.hwp"},
+                                         InsideCase{"/tmp/in/", "../a.txt", "/tmp/in/..%2Fa.txt"},
+                                         InsideCase{"/tmp/in/", "a/b", "/tmp/in/a%2Fb"},
+                                         InsideCase{"/tmp/in/", "..", "/tmp/in/%2E%2E"},
+                                         InsideCase{"/tmp/in/", ".", "/tmp/in/%2E"},
+                                         InsideCase{"/tmp/in/", "", ""},
+                                         InsideCase{"", "a.txt", ""}));
+
+class ReceivedFileNamesLiesInside : public testing::TestWithParam<InsideCase> {};
+
+TEST_P(ReceivedFileNamesLiesInside, OnlyAnEntryDirectlyInTheFolder) {
+    const InsideCase& c = GetParam();
+    const bool expected = *c.expected == 'y';
+    EXPECT_EQ(ReceivedFileNames::LiesDirectlyInside(QString::fromUtf8(c.folder),
+                                                    QString::fromUtf8(c.name)),
+              expected)
+        << c.folder << " ~ " << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, ReceivedFileNamesLiesInside,
+                         testing::Values(InsideCase{"/tmp/in/", "/tmp/in/a", "y"},
+                                         InsideCase{"/tmp/in", "/tmp/in/a", "y"},
+                                         InsideCase{"/tmp/in/", "/tmp/in/./a", "y"},
+                                         InsideCase{"/tmp/in/", "/tmp/in", "n"},
+                                         InsideCase{"/tmp/in/", "/tmp/in/", "n"},
+                                         InsideCase{"/tmp/in/", "/tmp/in/a/b", "n"},
+                                         InsideCase{"/tmp/in/", "/tmp/in/../a", "n"},
+                                         InsideCase{"/tmp/in/", "/tmp/inner/a", "n"},
+                                         InsideCase{"/tmp/in/", "/tmp/other/a", "n"}));
+
+}  // namespace
