@@ -1,5 +1,6 @@
 #include "client/transfer/CMDAsyncSocket.h"
 
+#include "client/transfer/CUpDownManager.h"
 #include "client/transfer/TransferConstants.h"
 #include "client/transfer/TransferPacketReader.h"
 #include "core/CLogFile.h"
@@ -87,6 +88,39 @@ void CMDAsyncSocket::OnReceive(int error) {
         DispatchPacket(fields);
     if (IsValid())
         PendingTextTooLong();
+}
+
+bool CMDAsyncSocket::MaySend() const {
+    return m_bSendEnabled &&
+           CUpDownManager::Instance().GetP2PClientState(m_nId) != transfer::kGivenUp;
+}
+
+void CMDAsyncSocket::CloseFailedConnect(int connectState) {
+    ShutDown(1);
+    Close();
+    RecordConnectFailed(connectState);
+}
+
+void CMDAsyncSocket::RecordConnectFailed(int connectState) {
+    CUpDownManager& manager = CUpDownManager::Instance();
+    manager.SetP2PClientCloseState(m_nId, transfer::kEndedBadly);
+    manager.SetP2PClientConnectState(m_nId, connectState);
+}
+
+void CMDAsyncSocket::RecordEnd(bool success) {
+    CUpDownManager& manager = CUpDownManager::Instance();
+    manager.SetP2PClientConnectState(m_nId, transfer::kIdle);
+    manager.SetP2PClientCloseState(m_nId, success ? transfer::kEndedWell : transfer::kEndedBadly);
+}
+
+int CMDAsyncSocket::StreamEndEvent(bool success, int reason) {
+    if (success)
+        return transfer::event::kDone;
+    if (reason == 0)
+        return transfer::event::kFailed;
+    if (reason == 2)
+        return transfer::event::kConsentRefused;
+    return transfer::event::kFailedOrCancelled;
 }
 
 void CMDAsyncSocket::PostEvent(int code) const {

@@ -62,6 +62,20 @@ protected:
     // Ends the transfer when a peer's text grows without a packet end.
     bool PendingTextTooLong();
 
+    // The owner asked for data and the manager has not given the transfer
+    // up.
+    bool MaySend() const;
+    // Shuts the connection after a connect that failed and has the manager
+    // record it as ended badly, in `connectState`.
+    void CloseFailedConnect(int connectState);
+    // The manager's record of a connect that failed (the caller closed it).
+    void RecordConnectFailed(int connectState);
+    // The manager's record of the end: idle, and ended well or badly.
+    void RecordEnd(bool success);
+    // The owner's event at the end of a sent stream: done, or failed for
+    // reason 0, refused by the receiver for 2, failed or cancelled else.
+    static int StreamEndEvent(bool success, int reason);
+
     // UM_TRANSFER_EVENT to the owner, lParam the owner data.
     void PostEvent(int code) const;
     // The class's "Unknown Packet" line and one line per field.

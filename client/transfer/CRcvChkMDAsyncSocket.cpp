@@ -19,10 +19,7 @@ void CRcvChkMDAsyncSocket::SetTransferInfo(const QString& addresseeId, const QSt
 void CRcvChkMDAsyncSocket::OnConnect(int error) {
     CUpDownManager& manager = CUpDownManager::Instance();
     if (error != 0) {
-        ShutDown(1);
-        Close();
-        manager.SetP2PClientCloseState(m_nId, transfer::kEndedBadly);
-        manager.SetP2PClientConnectState(m_nId, transfer::kIdle);
+        CloseFailedConnect(transfer::kIdle);
         manager.DeleteP2PClient(m_nId);
         return;
     }
@@ -44,8 +41,7 @@ void CRcvChkMDAsyncSocket::ProcessData(const QStringList& fields) {
 
 void CRcvChkMDAsyncSocket::OnSend(int error) {
     (void)error;
-    if (!m_bSendEnabled ||
-        CUpDownManager::Instance().GetP2PClientState(m_nId) == transfer::kGivenUp)
+    if (!MaySend())
         return;
     const int sent = CAsyncSocketEx::Send(m_baReceipt.constData(), m_nRemaining);
     if (sent < 0) {
@@ -73,10 +69,8 @@ void CRcvChkMDAsyncSocket::OnClose(int error) {
 
 void CRcvChkMDAsyncSocket::Finish(bool bSuccess, int nReason) {
     (void)nReason;
-    CUpDownManager& manager = CUpDownManager::Instance();
-    manager.SetP2PClientConnectState(m_nId, transfer::kIdle);
-    manager.SetP2PClientCloseState(m_nId, bSuccess ? transfer::kEndedWell : transfer::kEndedBadly);
+    RecordEnd(bSuccess);
     ShutDown(1);
     Close();
-    manager.DeleteP2PClient(m_nId);
+    CUpDownManager::Instance().DeleteP2PClient(m_nId);
 }

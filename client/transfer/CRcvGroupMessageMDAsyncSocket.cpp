@@ -106,11 +106,8 @@ QString CRcvGroupMessageMDAsyncSocket::GetSocketClassName() const {
 void CRcvGroupMessageMDAsyncSocket::OnConnect(int error) {
     CUpDownManager& manager = CUpDownManager::Instance();
     if (error != 0) {
-        ShutDown(1);
-        Close();
+        CloseFailedConnect(transfer::kIdle);
         m_bFinished = true;
-        manager.SetP2PClientCloseState(GetTransferId(), transfer::kEndedBadly);
-        manager.SetP2PClientConnectState(GetTransferId(), transfer::kIdle);
         Report(transfer::event::kRelayConnectFailed);
         return;
     }
@@ -246,10 +243,7 @@ void CRcvGroupMessageMDAsyncSocket::FinishDownload(bool bSuccess, bool bPeerFail
         m_file.close();
         m_bFileOpen = false;
     }
-    CUpDownManager& manager = CUpDownManager::Instance();
-    manager.SetP2PClientConnectState(GetTransferId(), transfer::kIdle);
-    manager.SetP2PClientCloseState(GetTransferId(),
-                                   bSuccess ? transfer::kEndedWell : transfer::kEndedBadly);
+    RecordEnd(bSuccess);
     ShutDown(1);
     Close();
     if (bSuccess) {

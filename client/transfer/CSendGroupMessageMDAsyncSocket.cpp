@@ -62,11 +62,8 @@ QString CSendGroupMessageMDAsyncSocket::GetSocketClassName() const {
 void CSendGroupMessageMDAsyncSocket::OnConnect(int error) {
     CUpDownManager& manager = CUpDownManager::Instance();
     if (error != 0) {
-        ShutDown(1);
-        Close();
+        CloseFailedConnect(transfer::kIdle);
         m_bFinished = true;
-        manager.SetP2PClientCloseState(GetTransferId(), transfer::kEndedBadly);
-        manager.SetP2PClientConnectState(GetTransferId(), transfer::kIdle);
         PostEvent(transfer::event::kRelayConnectFailed);
         return;
     }
@@ -97,8 +94,7 @@ void CSendGroupMessageMDAsyncSocket::ProcessData(const QStringList& fields) {
 }
 
 void CSendGroupMessageMDAsyncSocket::OnSend(int /*error*/) {
-    if (m_bFinished || !m_bSendEnabled ||
-        CUpDownManager::Instance().GetP2PClientState(GetTransferId()) == transfer::kGivenUp)
+    if (m_bFinished || !MaySend())
         return;
     SelectCloseOnly();
     if (!SendPending())
@@ -218,10 +214,7 @@ void CSendGroupMessageMDAsyncSocket::Finish(bool bSuccess, int nReason) {
         m_file.close();
         m_bFileOpen = false;
     }
-    CUpDownManager& manager = CUpDownManager::Instance();
-    manager.SetP2PClientConnectState(GetTransferId(), transfer::kIdle);
-    manager.SetP2PClientCloseState(GetTransferId(),
-                                   bSuccess ? transfer::kEndedWell : transfer::kEndedBadly);
+    RecordEnd(bSuccess);
     ShutDown(1);
     Close();
     if (bSuccess)

@@ -72,11 +72,7 @@ void CStreamMDAsyncSocket::OnConnect(int error) {
         // end of its old attempt; the new one is under way.
         if (m_bRelay && error == WSAENOTSOCK)
             return;
-        ShutDown(1);
-        Close();
-        manager.SetP2PClientCloseState(m_nId, transfer::kEndedBadly);
-        manager.SetP2PClientConnectState(m_nId,
-                                         m_bRelay ? transfer::kIdle : transfer::kDirectFailed);
+        CloseFailedConnect(m_bRelay ? transfer::kIdle : transfer::kDirectFailed);
         PostEvent(m_bRelay ? transfer::event::kRelayConnectFailed
                            : transfer::event::kDirectConnectFailed);
         return;
@@ -142,8 +138,7 @@ void CStreamMDAsyncSocket::ProcessData(const QStringList& fields) {
 
 void CStreamMDAsyncSocket::OnSend(int error) {
     (void)error;
-    if (!m_bSendEnabled ||
-        CUpDownManager::Instance().GetP2PClientState(m_nId) == transfer::kGivenUp)
+    if (!MaySend())
         return;
     SelectCloseOnly();
 
@@ -241,25 +236,14 @@ void CStreamMDAsyncSocket::OnClose(int error) {
     // A direct receiver that leaves before any data: the manager tries the
     // relay next.
     Close();
-    CUpDownManager& manager = CUpDownManager::Instance();
-    manager.SetP2PClientCloseState(m_nId, transfer::kEndedBadly);
-    manager.SetP2PClientConnectState(m_nId, transfer::kDirectFailed);
+    RecordConnectFailed(transfer::kDirectFailed);
     PostEvent(transfer::event::kDirectConnectFailed);
 }
 
 void CStreamMDAsyncSocket::Finish(bool bSuccess, int nReason) {
-    CUpDownManager& manager = CUpDownManager::Instance();
-    manager.SetP2PClientConnectState(m_nId, transfer::kIdle);
-    manager.SetP2PClientCloseState(m_nId, bSuccess ? transfer::kEndedWell : transfer::kEndedBadly);
+    RecordEnd(bSuccess);
     m_source.CloseFile();
     ShutDown(1);
     Close();
-    if (bSuccess)
-        PostEvent(transfer::event::kDone);
-    else if (nReason == 0)
-        PostEvent(transfer::event::kFailed);
-    else if (nReason == 2)
-        PostEvent(transfer::event::kConsentRefused);
-    else
-        PostEvent(transfer::event::kFailedOrCancelled);
+    PostEvent(StreamEndEvent(bSuccess, nReason));
 }

@@ -84,11 +84,7 @@ void CTFOWFileMDAsyncSocket::SendDirectOpener() {
 }
 
 void CTFOWFileMDAsyncSocket::FailConnect(int connectState, int code) {
-    ShutDown(1);
-    Close();
-    CUpDownManager& manager = CUpDownManager::Instance();
-    manager.SetP2PClientCloseState(m_nId, transfer::kEndedBadly);
-    manager.SetP2PClientConnectState(m_nId, connectState);
+    CloseFailedConnect(connectState);
     Report(code);
 }
 
@@ -162,8 +158,7 @@ void CTFOWFileMDAsyncSocket::ProcessData(const QStringList& fields) {
 }
 
 void CTFOWFileMDAsyncSocket::RunSendStep() {
-    if (!m_bSendEnabled || !IsValid() ||
-        CUpDownManager::Instance().GetP2PClientState(m_nId) == transfer::kGivenUp)
+    if (!MaySend() || !IsValid())
         return;
 
     if (!m_source.Ended()) {
@@ -255,9 +250,7 @@ void CTFOWFileMDAsyncSocket::OnClose(int error) {
     m_pSendThread.reset();
     m_bReady = false;
     Close();
-    CUpDownManager& manager = CUpDownManager::Instance();
-    manager.SetP2PClientCloseState(m_nId, transfer::kEndedBadly);
-    manager.SetP2PClientConnectState(m_nId, transfer::kDirectFailed);
+    RecordConnectFailed(transfer::kDirectFailed);
     Report(transfer::event::kDirectConnectFailed);
 }
 
@@ -265,18 +258,9 @@ void CTFOWFileMDAsyncSocket::Finish(bool bSuccess, int nReason) {
     m_bSendEnabled = false;
     // Ends the pacer's thread now, not when the manager deletes the socket.
     m_pSendThread.reset();
-    CUpDownManager& manager = CUpDownManager::Instance();
-    manager.SetP2PClientConnectState(m_nId, transfer::kIdle);
-    manager.SetP2PClientCloseState(m_nId, bSuccess ? transfer::kEndedWell : transfer::kEndedBadly);
+    RecordEnd(bSuccess);
     m_source.CloseFile();
     ShutDown(1);
     Close();
-    if (bSuccess)
-        Report(transfer::event::kDone);
-    else if (nReason == 0)
-        Report(transfer::event::kFailed);
-    else if (nReason == 2)
-        Report(transfer::event::kConsentRefused);
-    else
-        Report(transfer::event::kFailedOrCancelled);
+    Report(StreamEndEvent(bSuccess, nReason));
 }

@@ -41,10 +41,7 @@ bool CUserPictureMDAsyncSocket::SetTransferInfo(const QString& picturePath, bool
 void CUserPictureMDAsyncSocket::OnConnect(int error) {
     CUpDownManager& manager = CUpDownManager::Instance();
     if (error != 0) {
-        ShutDown(1);
-        Close();
-        manager.SetP2PClientCloseState(m_nId, transfer::kEndedBadly);
-        manager.SetP2PClientConnectState(m_nId, transfer::kIdle);
+        CloseFailedConnect(transfer::kIdle);
         PostEvent(transfer::event::kRelayConnectFailed);
         return;
     }
@@ -74,8 +71,7 @@ void CUserPictureMDAsyncSocket::ProcessData(const QStringList& fields) {
 
 void CUserPictureMDAsyncSocket::OnSend(int error) {
     (void)error;
-    if (!m_bSendEnabled ||
-        CUpDownManager::Instance().GetP2PClientState(m_nId) == transfer::kGivenUp)
+    if (!MaySend())
         return;
     SelectCloseOnly();
     for (;;) {
@@ -174,9 +170,7 @@ void CUserPictureMDAsyncSocket::OnClose(int error) {
 }
 
 void CUserPictureMDAsyncSocket::Finish(bool bSuccess, int nReason) {
-    CUpDownManager& manager = CUpDownManager::Instance();
-    manager.SetP2PClientConnectState(m_nId, transfer::kIdle);
-    manager.SetP2PClientCloseState(m_nId, bSuccess ? transfer::kEndedWell : transfer::kEndedBadly);
+    RecordEnd(bSuccess);
     m_file.reset();
     ShutDown(1);
     Close();
