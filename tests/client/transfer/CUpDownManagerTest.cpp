@@ -40,44 +40,15 @@ namespace {
 using namespace transfer;
 using platform::test::kBoundMs;
 using platform::test::pollUntil;
+using transfer::test::BoundLoopbackSocket;
 using transfer::test::EventRecorder;
+using transfer::test::RefusingPort;
 using ClientIds = CSocketWrapperEx<CMDAsyncSocket, 1>;
 using ServiceIds = CSocketWrapperEx<CServiceASyncSocket, 0>;
 
 CUpDownManager& manager() {
     return CUpDownManager::Instance();
 }
-
-int boundSocket(sockaddr_in& address) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        ADD_FAILURE() << "no loopback socket";
-    return fd;
-}
-
-// A loopback port bound but not listening: every connect to it is refused,
-// and no other program can take it while the test runs.
-class RefusingPort {
-public:
-    RefusingPort() {
-        sockaddr_in address;
-        fd_ = boundSocket(address);
-        port_ = ntohs(address.sin_port);
-    }
-    ~RefusingPort() { ::close(fd_); }
-    RefusingPort(const RefusingPort&) = delete;
-    RefusingPort& operator=(const RefusingPort&) = delete;
-    int port() const { return port_; }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
 
 // A listener whose queue of connections is full and never taken: a connect
 // to it stays pending (the system drops its opening), as with a relay that
@@ -86,10 +57,10 @@ class FullListener {
 public:
     FullListener() {
         sockaddr_in address;
-        listener_ = boundSocket(address);
+        listener_ = BoundLoopbackSocket(address);
         port_ = ntohs(address.sin_port);
         sockaddr_in own;
-        filler_ = boundSocket(own);
+        filler_ = BoundLoopbackSocket(own);
         if (::listen(listener_, 0) != 0 ||
             ::connect(filler_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
             ADD_FAILURE() << "no full loopback listener";
@@ -117,7 +88,7 @@ class SilentPeer {
 public:
     SilentPeer() {
         sockaddr_in address;
-        listener_ = boundSocket(address);
+        listener_ = BoundLoopbackSocket(address);
         port_ = ntohs(address.sin_port);
         if (::listen(listener_, 16) != 0)
             ADD_FAILURE() << "no loopback listener";
@@ -566,7 +537,7 @@ class ListenerPeer {
 public:
     explicit ListenerPeer(quint16 port) {
         sockaddr_in address;
-        fd_ = boundSocket(address);
+        fd_ = BoundLoopbackSocket(address);
         address.sin_port = htons(port);
         connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     }

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/client/transfer/LoopbackSockets.h"
 #include "tests/platform/TestThreads.h"
 
 namespace relay_test {
@@ -107,20 +108,7 @@ private:
 
 class ScriptedRelay {
 public:
-    ScriptedRelay() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(fd_, 8) != 0 ||
-            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            ADD_FAILURE() << "the relay cannot listen";
-            return;
-        }
-        port_ = ntohs(address.sin_port);
-    }
+    ScriptedRelay() { fd_ = transfer::test::LoopbackListener(8, port_); }
     ~ScriptedRelay() {
         finish();
         if (fd_ >= 0)

@@ -27,6 +27,7 @@
 #include "core/CLogFile.h"
 #include "platform/MessageDispatcher.h"
 #include "platform/MessageThread.h"
+#include "tests/client/transfer/LoopbackSockets.h"
 #include "tests/platform/TestThreads.h"
 
 namespace transfer::test {
@@ -134,21 +135,7 @@ private:
 // a listener on a free loopback port that accepts one connection.
 class ScriptedPeer {
 public:
-    ScriptedPeer() {
-        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (listener_ < 0 ||
-            ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(listener_, 4) != 0 ||
-            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            ADD_FAILURE() << "no loopback listener";
-            return;
-        }
-        port_ = ntohs(address.sin_port);
-    }
+    ScriptedPeer() { listener_ = LoopbackListener(4, port_); }
     ~ScriptedPeer() {
         close();
         if (listener_ >= 0)
@@ -257,37 +244,6 @@ private:
     int connection_ = -1;
     int port_ = 0;
     bool closed_ = false;
-};
-
-// A loopback port that refuses connections for as long as this lives: it is
-// bound but never listens, so no other program can take it meanwhile.
-class RefusingPort {
-public:
-    RefusingPort() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            ADD_FAILURE() << "no loopback port";
-            return;
-        }
-        port_ = ntohs(address.sin_port);
-    }
-    ~RefusingPort() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    RefusingPort(const RefusingPort&) = delete;
-    RefusingPort& operator=(const RefusingPort&) = delete;
-
-    int port() const { return port_; }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
 };
 
 // The program log in a folder of the test, read back between steps.

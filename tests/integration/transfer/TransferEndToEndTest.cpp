@@ -22,6 +22,7 @@
 #include "client/transfer/archive/CReceiveMessageMD.h"
 #include "client/transfer/archive/CreateMDFromFile.h"
 #include "client/transfer/archive/IMD.h"
+#include "tests/client/transfer/LoopbackSockets.h"
 #include "tests/integration/transfer/TransferPeerProcess.h"
 #include "tests/servers/relay/RelayServer.h"
 
@@ -35,33 +36,7 @@ constexpr int kWaitMs = 20000;
 
 const QString kNoteText = QStringLiteral("주간 회의는 3층 회의실에서 합니다. 자료를 읽어 오세요.");
 
-// A loopback port that refuses every connection while this lives: bound,
-// never listening, so no other program can take it meanwhile.
-class RefusingPort {
-public:
-    RefusingPort() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            ADD_FAILURE() << "no loopback port";
-        port_ = ntohs(address.sin_port);
-    }
-    ~RefusingPort() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    RefusingPort(const RefusingPort&) = delete;
-    RefusingPort& operator=(const RefusingPort&) = delete;
-    int port() const { return port_; }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
+using transfer::test::RefusingPort;
 
 QByteArray PatternBytes(qint64 size, quint32 seed) {
     QByteArray bytes(size, Qt::Uninitialized);
