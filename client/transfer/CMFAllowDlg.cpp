@@ -6,15 +6,14 @@
 #include <vector>
 
 #include <QCloseEvent>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
 
 #include "client/transfer/CUpDownManager.h"
+#include "client/transfer/DialogUnits.h"
 #include "client/transfer/TransferConstants.h"
 #include "platform/Clock.h"
-#include "platform/FontFaces.h"
 #include "platform/MessageDispatcher.h"
 #include "platform/ui/WindowAdapter.h"
 
@@ -29,22 +28,6 @@ const QString kNoteCancelledText =
     QStringLiteral("쪽지 전송이 취소되었습니다. 잠시후에 창이 닫힙니다.");
 const QString kFileCancelledText =
     QStringLiteral("파일 전송이 취소되었습니다. 잠시후에 창이 닫힙니다.");
-
-// Dialog units of a 9-point 굴림체 dialog, converted with that font's metrics.
-struct DialogUnits {
-    int baseX;
-    int baseY;
-    QRect rect(int x, int y, int width, int height) const {
-        return {x * baseX / 4, y * baseY / 8, width * baseX / 4, height * baseY / 8};
-    }
-};
-
-QFont dialogFont() {
-    QFont font;
-    font.setFamilies(platform::withKoreanFallbacks(QStringLiteral("굴림체")));
-    font.setPointSize(9);
-    return font;
-}
 
 // The open dialogs; the lock is a leaf.
 std::mutex g_csMFAllowDlg;
@@ -86,9 +69,7 @@ platform::WindowHandle CMFAllowDlg::handle() const {
 
 void CMFAllowDlg::BuildControls() {
     setWindowTitle(kCaption);
-    setFont(dialogFont());
-    const QFontMetrics metrics(font());
-    const DialogUnits units{qMax(1, metrics.averageCharWidth()), qMax(1, metrics.height())};
+    const DialogUnits units = DialogUnits::SetDialogFont(*this, QStringLiteral("굴림체"));
     setFixedSize(units.rect(0, 0, 248, 66).size());
 
     m_iconLabel = new QLabel(this);

@@ -1,12 +1,11 @@
 #include "client/transfer/CTfowFileConfirmDlg.h"
 
 #include <QFileDialog>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
 
-#include "platform/FontFaces.h"
+#include "client/transfer/DialogUnits.h"
 
 namespace {
 
@@ -19,22 +18,6 @@ const QString kNoText = QStringLiteral("아니오(&N)");
 const QString kOkText = QStringLiteral("확인");
 // Every file; the pattern itself stays out of sight.
 const QString kAllFilesFilter = QStringLiteral("모든 파일(*.*) (*)");
-
-// Dialog units of a 9-point 굴림체 dialog, converted with that font's metrics.
-struct DialogUnits {
-    int baseX;
-    int baseY;
-    QRect rect(int x, int y, int width, int height) const {
-        return {x * baseX / 4, y * baseY / 8, width * baseX / 4, height * baseY / 8};
-    }
-};
-
-QFont dialogFont() {
-    QFont font;
-    font.setFamilies(platform::withKoreanFallbacks(QStringLiteral("굴림체")));
-    font.setPointSize(9);
-    return font;
-}
 
 QPushButton* addButton(QWidget* parent, const QString& text, int id, const QRect& geometry) {
     auto* button = new QPushButton(text, parent);
@@ -53,9 +36,7 @@ CTfowFileConfirmDlg::CTfowFileConfirmDlg(QString folder, QString fileName, QWidg
 
 void CTfowFileConfirmDlg::BuildControls() {
     setWindowTitle(kCaption);
-    setFont(dialogFont());
-    const QFontMetrics metrics(font());
-    const DialogUnits units{qMax(1, metrics.averageCharWidth()), qMax(1, metrics.height())};
+    const DialogUnits units = DialogUnits::SetDialogFont(*this, QStringLiteral("굴림체"));
     setFixedSize(units.rect(0, 0, 282, 76).size());
 
     auto* icon = new QLabel(this);

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <limits>
 
-#include <QFontMetrics>
 #include <QLabel>
 #include <QMetaObject>
 #include <QProgressBar>
 #include <QPushButton>
 
-#include "platform/FontFaces.h"
+#include "client/transfer/DialogUnits.h"
 #include "platform/MessageDispatcher.h"
 #include "platform/Prompt.h"
 #include "platform/ui/WindowAdapter.h"
@@ -24,22 +23,6 @@ const QString kCancellingText = QStringLiteral("파일 저장 작업을 취소�
 const QString kDoneText = QStringLiteral("파일 저장이 완료되었습니다.");
 const QString kDesignStatusText = QStringLiteral("파일 저장중입니다.");
 const QString kCancelButtonText = QStringLiteral("취소(&C)");
-
-// Dialog units of a 9-point 굴림 dialog, converted with that font's metrics.
-struct DialogUnits {
-    int baseX;
-    int baseY;
-    QRect rect(int x, int y, int width, int height) const {
-        return {x * baseX / 4, y * baseY / 8, width * baseX / 4, height * baseY / 8};
-    }
-};
-
-QFont dialogFont() {
-    QFont font;
-    font.setFamilies(platform::withKoreanFallbacks(QStringLiteral("굴림")));
-    font.setPointSize(9);
-    return font;
-}
 
 }  // namespace
 
@@ -63,9 +46,7 @@ CFileSaveDlg::~CFileSaveDlg() {
 
 void CFileSaveDlg::buildControls() {
     setWindowTitle(kCaption);
-    setFont(dialogFont());
-    const QFontMetrics metrics(font());
-    const DialogUnits units{qMax(1, metrics.averageCharWidth()), qMax(1, metrics.height())};
+    const DialogUnits units = DialogUnits::SetDialogFont(*this, QStringLiteral("굴림"));
     setFixedSize(units.rect(0, 0, 203, 56).size());
 
     m_statusLabel = new QLabel(kDesignStatusText, this);
