@@ -1,6 +1,7 @@
 #include "client/transfer/CServiceASyncSocket.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 
 #include <QDir>
@@ -502,12 +503,12 @@ bool CServiceASyncSocket::CreateItemFile() {
     return false;
 }
 
-// The user's own file of that name is never touched: the target must not
-// exist, and the data goes to a fresh file beside it.
+// The data goes to a fresh file beside the target, so a file the user has
+// under the target's name stays as it is until the new one is complete (the
+// chat view chose the name, asking the user first when it was taken).
 bool CServiceASyncSocket::CreateChatTempFile() {
     Impl& d = *impl_;
-    const QString temp =
-        IsTaken(m_strSavePath) ? QString() : FreshName(m_strSavePath, QStringLiteral(".part"));
+    const QString temp = FreshName(m_strSavePath, QStringLiteral(".part"));
     if (temp.isEmpty() || !OpenNew(temp)) {
         LogOpenFailure(m_strSavePath);
         return false;
@@ -549,11 +550,12 @@ void CServiceASyncSocket::RemoveChatTempFile() {
     QFile::remove(d.chatTempPath);
 }
 
-// QFile::rename never replaces an existing file, so a file that appeared
-// under the target's name meanwhile stays as it is.
+// The complete file takes the target's name in one step, replacing what
+// stood there (rename(2); QFile::rename would refuse an existing target).
 bool CServiceASyncSocket::PlaceChatFile() {
     Impl& d = *impl_;
-    if (!d.fileCreated || !QFile::rename(d.chatTempPath, m_strSavePath))
+    if (!d.fileCreated || ::rename(QFile::encodeName(d.chatTempPath).constData(),
+                                   QFile::encodeName(m_strSavePath).constData()) != 0)
         return false;
     d.fileCreated = false;
     return true;

@@ -801,44 +801,44 @@ INSTANTIATE_TEST_SUITE_P(
         ChatFailureCase{"ResetMidFile", 24 * 40, true, progress::kChatFileSenderClosed}),
     [](const ::testing::TestParamInfo<ChatFailureCase>& info) { return info.param.name; });
 
-TEST_F(ChatFileTest, TheUsersFileOfThatNameIsNeverTouched) {
+// The chat view asked the user before it chose a name that is taken: the
+// complete file replaces the old one, a broken transfer leaves it as it was.
+class ChatFileOverTheUsersFileTest : public ChatFileTest,
+                                     public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ChatFileOverTheUsersFileTest, ReplacesItOnlyWhenTheNewOneIsComplete) {
+    const bool complete = GetParam();
     const QString mine = received + QStringLiteral("/report.txt");
     {
         QFile file(mine);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("the user's own report");
     }
-    ScriptedPeer relay;
-    ASSERT_TRUE(StartRelayed(relay));
-    ASSERT_TRUE(relay.write(Opener(100)));
-    const std::optional<QByteArray> rest = UntilClosed(relay);
-    ASSERT_TRUE(rest.has_value());
-    EXPECT_EQ(*rest, "error\f");
-    ASSERT_TRUE(WaitForProgress(chat, progress::kChatFileFailed));
-    EXPECT_EQ(ReadFile(mine), "the user's own report");
-    EXPECT_EQ(FilesIn(received), QStringList{QStringLiteral("report.txt")});
-}
-
-// A file that appears under the target's name while the data comes in
-// stays; the received one is dropped and the chat told.
-TEST_F(ChatFileTest, AFileThatAppearsMeanwhileIsNotReplaced) {
-    const QByteArray plain = Bytes(100);
+    const QByteArray plain = Bytes(3000);
     const QByteArray cipher = CipherOf(plain);
     ScriptedPeer relay;
     ASSERT_TRUE(StartRelayed(relay));
     ASSERT_TRUE(relay.write(Opener(plain.size())));
     EXPECT_EQ(relay.readThrough('\f'), "ready\f");
-    {
-        QFile file(received + QStringLiteral("/report.txt"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::NewOnly));
-        file.write("saved meanwhile");
+    if (complete) {
+        ASSERT_TRUE(relay.write(cipher));
+        ASSERT_TRUE(UntilClosed(relay).has_value());
+        ASSERT_TRUE(WaitForProgress(chat, progress::kDone));
+        EXPECT_EQ(ReadFile(mine), plain);
+    } else {
+        ASSERT_TRUE(relay.write(cipher.first(24 * 40)));
+        EXPECT_EQ(relay.readThrough('\f'), "ok\f");
+        relay.close();
+        ASSERT_TRUE(WaitForProgress(chat, progress::kChatFileSenderClosed));
+        EXPECT_EQ(ReadFile(mine), "the user's own report");
     }
-    ASSERT_TRUE(relay.write(cipher));
-    ASSERT_TRUE(UntilClosed(relay).has_value());
-    ASSERT_TRUE(WaitForProgress(chat, progress::kChatFileFailed));
-    EXPECT_EQ(ReadFile(received + QStringLiteral("/report.txt")), "saved meanwhile");
     EXPECT_EQ(FilesIn(received), QStringList{QStringLiteral("report.txt")});
 }
+
+INSTANTIATE_TEST_SUITE_P(Ends, ChatFileOverTheUsersFileTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Complete" : "Broken";
+                         });
 
 TEST_F(ChatFileTest, AnOfferNoChatExpectsIsRefused) {
     view.chatFolder.reset();
