@@ -31,7 +31,14 @@
 
 namespace {
 
-constexpr qint64 kTransferBytes = qint64(1) << 30;
+// TESSALY_BENCH_TRANSFER_MIB runs a shorter comparison; a gigabyte by default.
+qint64 TransferBytes() {
+    bool ok = false;
+    const qint64 mebibytes = qEnvironmentVariableIntValue("TESSALY_BENCH_TRANSFER_MIB", &ok);
+    return (ok && mebibytes > 0 ? mebibytes : 1024) << 20;
+}
+
+const qint64 kTransferBytes = TransferBytes();
 constexpr int kChunk = 1024;
 // A gigabyte at a few MB/s still ends within this.
 constexpr int kTransferWaitMs = 20 * 60 * 1000;

@@ -113,7 +113,8 @@ void CAsyncSocketEx::attach(int fd, long events, bool connected) {
     connecting_ = false;
     listening_ = false;
     readWanted_ = true;
-    writeArmed_ = connected;  // an accepted socket can take data at once
+    writesDue_ = connected && (events & FD_WRITE) ? 1 : 0;  // an accepted socket can take data
+    roomAwaited_ = false;
     endSeen_ = false;
     if (!notifiers_)
         notifiers_ = std::make_unique<Notifiers>();
@@ -136,7 +137,8 @@ void CAsyncSocketEx::updateNotifiers() {
     else if (valid && !connecting_ && !endSeen_)
         read = ((events_ & FD_READ) && readWanted_) ||
                (!(events_ & FD_READ) && (events_ & FD_CLOSE) && readWanted_);
-    const bool write = valid && (connecting_ || (writeArmed_ && (events_ & FD_WRITE)));
+    const bool write =
+        valid && (connecting_ || writesDue_ > 0 || (roomAwaited_ && (events_ & FD_WRITE)));
     notifiers_->read->setEnabled(read);
     notifiers_->write->setEnabled(write);
 }
@@ -206,8 +208,9 @@ bool CAsyncSocketEx::AsyncSelect(long events) {
     }
     events_ = events;
     readWanted_ = true;
-    if (events & FD_WRITE)
-        writeArmed_ = true;
+    // While connecting, the end of the connect makes the first one due.
+    if ((events & FD_WRITE) && !connecting_)
+        ++writesDue_;
     updateNotifiers();
     return true;
 }
@@ -261,7 +264,7 @@ int CAsyncSocketEx::Send(const void* data, int length) {
         const int error = errno;
         SetLastError(ErrorFromErrno(error));
         if (wouldBlock(error)) {
-            writeArmed_ = true;
+            roomAwaited_ = true;
             updateNotifiers();
         }
         return -1;
@@ -292,6 +295,8 @@ void CAsyncSocketEx::Close() {
     }
     connecting_ = false;
     listening_ = false;
+    writesDue_ = 0;
+    roomAwaited_ = false;
 }
 
 void CAsyncSocketEx::DestroyLater() {
@@ -377,14 +382,17 @@ void CAsyncSocketEx::onWritable() {
         if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
             error = errno;
         connecting_ = false;
-        writeArmed_ = error == 0;
+        writesDue_ = error == 0 && (events_ & FD_WRITE) ? 1 : 0;
         updateNotifiers();
         const int code = ErrorFromErrno(error);
         if (events_ & FD_CONNECT)
             notify([this, code] { OnConnect(code); });
         return;
     }
-    writeArmed_ = false;
+    // The room a failed Send waited for has come with this one.
+    if (writesDue_ > 0)
+        --writesDue_;
+    roomAwaited_ = false;
     updateNotifiers();
     notify([this] { OnSend(0); });
 }

@@ -12,10 +12,17 @@
 //   OnReceive(error)  bytes (or the end of the stream) wait to be read. After
 //                     one notification the next comes only once Receive has
 //                     been called again (or AsyncSelect re-selects FD_READ).
-//   OnSend(error)     the socket can take data: once after the connect, once
-//                     after each AsyncSelect that includes FD_WRITE while the
-//                     socket is writable, and once after a Send that failed
-//                     with WSAEWOULDBLOCK when room comes.
+//   OnSend(error)     the socket can take data. Like the posted messages of
+//                     Windows Sockets, these are counted and delivered one at
+//                     a time while the socket is writable, whatever is
+//                     selected by then: one after the connect (when FD_WRITE
+//                     is selected) or the accept, and one per AsyncSelect
+//                     that includes FD_WRITE, so a sender that selects
+//                     FD_WRITE once per answer of its peer gets one pass per
+//                     answer even when several arrive in one read. A Send
+//                     that failed with WSAEWOULDBLOCK makes one due when room
+//                     comes, if FD_WRITE is selected then. Close drops what
+//                     is due. It never repeats by itself.
 //   OnClose(error)    the peer ended the stream (0) or reset it
 //                     (WSAECONNRESET), when no FD_READ is selected or once a
 //                     Receive has returned 0.
@@ -102,9 +109,10 @@ private:
     int lastError_ = 0;
     bool connecting_ = false;
     bool listening_ = false;
-    bool readWanted_ = true;   // cleared after OnReceive until Receive runs
-    bool writeArmed_ = false;  // one OnSend is due when writable
-    bool endSeen_ = false;     // Receive returned 0: OnClose is due
+    bool readWanted_ = true;    // cleared after OnReceive until Receive runs
+    int writesDue_ = 0;         // OnSend notifications to deliver when writable
+    bool roomAwaited_ = false;  // a Send would block: OnSend when room comes
+    bool endSeen_ = false;      // Receive returned 0: OnClose is due
     bool inNotification_ = false;
     bool destroyWhenDone_ = false;
     std::unique_ptr<Notifiers> notifiers_;

@@ -31,6 +31,7 @@ constexpr int kTypeNote = 1;
 constexpr int kTypeFile = 3;
 constexpr int kTypeChatFile = 14;
 
+constexpr int kReadsPerNotification = 64;
 // Answers are a few bytes; a socket that cannot take them for this many
 // tries of 10 ms is broken.
 constexpr int kMaxSendTries = 500;
@@ -145,30 +146,37 @@ void CServiceASyncSocket::OnConnect(int error) {
 void CServiceASyncSocket::OnReceive(int error) {
     (void)error;
     Impl& d = *impl_;
-    if (d.finished)
-        return;
-    char buffer[kServiceReceiveSize];
-    const int got = Receive(buffer, sizeof buffer);
-    if (CUpDownManager::Instance().IsCleaningUp()) {
-        CLogFile& log = CLogFile::Instance();
-        log.Write("[ WARNING ] CServiceASyncSocket::OnReceive() - Download failed.");
-        log.Write("[ WARNING ] \t%s",
-                  cp(QString::fromUtf8("CUpDwonManager가 현재 cleanup 중입니다. 파일(%1)")
-                         .arg(m_strSavePath))
-                      .constData());
-        Finish(false, -1);
-        return;
+    // Reads on while a whole buffer came and more may wait, each read taken
+    // and answered as if it had had a notification of its own; the bound
+    // gives the other transfers of this thread their turn.
+    for (int reads = 0; reads < kReadsPerNotification && !d.finished; ++reads) {
+        char buffer[kServiceReceiveSize];
+        const int got = Receive(buffer, sizeof buffer);
+        if (CUpDownManager::Instance().IsCleaningUp()) {
+            CLogFile& log = CLogFile::Instance();
+            log.Write("[ WARNING ] CServiceASyncSocket::OnReceive() - Download failed.");
+            log.Write("[ WARNING ] \t%s",
+                      cp(QString::fromUtf8("CUpDwonManager가 현재 cleanup 중입니다. 파일(%1)")
+                             .arg(m_strSavePath))
+                          .constData());
+            Finish(false, -1);
+            return;
+        }
+        if (got < 0) {
+            const int failure = GetLastError();
+            if (failure != WSAEWOULDBLOCK) {
+                Finish(false, failure == WSAECONNRESET ? 1 : 0);
+                return;
+            }
+            break;
+        }
+        if (got == 0)
+            return;  // the close notification follows
+        d.stream.Append(QByteArrayView(buffer, got));
+        ProcessBuffered();
+        if (got < static_cast<int>(sizeof buffer))
+            break;
     }
-    if (got < 0) {
-        const int failure = GetLastError();
-        if (failure != WSAEWOULDBLOCK)
-            Finish(false, failure == WSAECONNRESET ? 1 : 0);
-        return;
-    }
-    if (got == 0)
-        return;  // the close notification follows
-    d.stream.Append(QByteArrayView(buffer, got));
-    ProcessBuffered();
     if (!d.finished)
         AsyncSelect(FD_READ | FD_CLOSE);
 }
@@ -373,7 +381,12 @@ void CServiceASyncSocket::ProcessFileData() {
     }
     QByteArray plain;
     const bool wellFormed = d.stream.TakeData(plain);
-    if (!plain.isEmpty() && d.file.write(plain) != plain.size()) {
+    // The file buffers what it is given; at the total the rest goes to disk
+    // here, so a failing last write fails the item instead of being lost in
+    // the close.
+    const bool written = (plain.isEmpty() || d.file.write(plain) == plain.size()) &&
+                         (!wellFormed || !d.stream.IsComplete() || d.file.flush());
+    if (!written) {
         CLogFile::Instance().Write(
             "[ ERROR ] CServiceASyncSocket::ProcessFileData() File write failed. FileName : %s",
             cp(d.mdType == kTypeChatFile ? d.chatTempPath : m_strSavePath).constData());

@@ -44,6 +44,7 @@ public:
 
     bool readOnNotify = true;
     bool destroyInReceive = false;
+    bool deselectWriteOnSend = false;
     CAsyncSocketEx* acceptInto = nullptr;
     QThread* expectedThread = nullptr;
 
@@ -71,7 +72,11 @@ protected:
         else if (got == 0)
             events_.push_back("end");
     }
-    void OnSend(int error) override { record("send " + std::to_string(error)); }
+    void OnSend(int error) override {
+        record("send " + std::to_string(error));
+        if (deselectWriteOnSend)
+            AsyncSelect(FD_READ | FD_CLOSE);
+    }
     void OnClose(int error) override { record("close " + std::to_string(error)); }
 
 private:
@@ -142,6 +147,22 @@ TEST_F(CAsyncSocketExTest, OnSendComesOnceAfterTheConnectAndOncePerSelectionOfWr
     owner.run([this] { client->AsyncSelect(CAsyncSocketEx::FD_READ | CAsyncSocketEx::FD_CLOSE); });
     QThread::msleep(50);
     EXPECT_EQ(client->count("send 0"), 2);
+}
+
+// A sender selects write once per answer of its peer and takes write off
+// again in each pass; several answers read at once still earn a pass each.
+TEST_F(CAsyncSocketExTest, EachSelectionOfWriteEarnsItsOwnOnSend) {
+    connectPair();
+    ASSERT_TRUE(pollUntil([&] { return client->count("send 0") == 1; }));
+    owner.run([this] {
+        client->deselectWriteOnSend = true;
+        client->AsyncSelect(CAsyncSocketEx::FD_READ | CAsyncSocketEx::FD_WRITE);
+        client->AsyncSelect(CAsyncSocketEx::FD_READ | CAsyncSocketEx::FD_WRITE);
+    });
+    ASSERT_TRUE(pollUntil([&] { return client->count("send 0") == 3; }))
+        << "two selections of write gave " << client->count("send 0") - 1 << " OnSend";
+    QThread::msleep(50);
+    EXPECT_EQ(client->count("send 0"), 3);
 }
 
 TEST_F(CAsyncSocketExTest, OneReceiveNotificationPerReceiveCall) {

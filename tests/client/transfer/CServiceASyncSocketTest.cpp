@@ -426,6 +426,32 @@ TEST_F(ServiceSocketTest, ProgressComesOncePerPercentBelow100AndThenTheEnd) {
     EXPECT_EQ(ReadFile(told->savePath), plain);
 }
 
+// Data that waits in larger amounts is still read 512 bytes at a time, and
+// every read short of the total earns its own "ok": a sender streams on
+// those answers.
+TEST_F(ServiceSocketTest, EveryReadOf512BytesIsAnsweredByItsOwnOk) {
+    const QByteArray plain = Bytes(8000);
+    const QByteArray cipher = CipherOf(plain);
+    constexpr int kReads = 10;
+    ASSERT_GT(cipher.size(), kReads * kServiceReceiveSize);
+    ScriptedPeer relay;
+    ASSERT_TRUE(StartRelayed(relay));
+    ASSERT_TRUE(relay.write(TransferPackets::FileOpener(kSender, plain.size())));
+    EXPECT_EQ(relay.readThrough('\f'), "ready\f");
+    ASSERT_TRUE(relay.write(cipher.first(kReads * kServiceReceiveSize)));
+    QByteArray answers;
+    for (int i = 0; i < kReads; ++i)
+        answers += relay.readThrough('\f');
+    EXPECT_EQ(answers, QByteArray("ok\f").repeated(kReads));
+    EXPECT_TRUE(relay.readFor(50).isEmpty()) << "more answers than reads";
+    ASSERT_TRUE(relay.write(cipher.sliced(kReads * kServiceReceiveSize)));
+    ASSERT_TRUE(UntilClosed(relay).has_value());
+    ASSERT_TRUE(WaitForProgress(popup, progress::kDone));
+    const std::optional<MainViewDouble::Seen> told = view.first(UM_NOTIFY_RECEIVING_FILE);
+    ASSERT_TRUE(told.has_value());
+    EXPECT_EQ(ReadFile(told->savePath), plain);
+}
+
 // The opener cut at every byte: the first part alone is never answered and
 // never ends the transfer.
 TEST_F(ServiceSocketTest, OpenerSplitAtEveryBytePositionIsReadWhole) {

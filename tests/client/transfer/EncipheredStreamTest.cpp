@@ -103,6 +103,24 @@ TEST(EncipheredStreamReader, RoundTripWithTextSplitAtEveryPosition) {
     }
 }
 
+TEST(EncipheredStreamReader, RunsOfGroupsSplitAcrossManyAppends) {
+    const QByteArray file = Pattern(5000, 10);
+    QByteArray text;
+    for (const QByteArray& chunk : Chunks({file}))
+        text += chunk;
+    // Reads of a socket: several whole groups and a part of the next.
+    for (const qsizetype piece : {25, 100, 512, 1000, 4096}) {
+        EncipheredStreamReader reader(file.size());
+        QByteArray plain;
+        for (qsizetype at = 0; at < text.size(); at += piece)
+            ASSERT_TRUE(reader.Append(
+                QByteArrayView(text).sliced(at, std::min(piece, text.size() - at)), plain))
+                << "piece " << piece << " at " << at;
+        EXPECT_TRUE(reader.IsComplete());
+        ASSERT_EQ(plain, file) << "piece " << piece;
+    }
+}
+
 TEST(EncipheredStreamReader, KeepsSeventeenBytesOfTwoBlocks) {
     const QByteArray file = Pattern(17, 8);
     EncipheredStreamReader reader(17);
@@ -136,6 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(MalformedCase{"no == at the group end", QByteArray(24, 'A'), 16},
                     MalformedCase{"== too early", QByteArray(20, 'A') + "==AA", 16},
                     MalformedCase{"== inside the group", "AAAA==" + QByteArray(16, 'A') + "==", 16},
+                    MalformedCase{"a bad group inside a run", kGroup + QByteArray(24, 'A') + kGroup,
+                                  48},
                     MalformedCase{"a group past the total", kGroup + kGroup, 16},
                     MalformedCase{"text past the total", kGroup + "A", 16},
                     MalformedCase{"a group for an empty stream", kGroup, 0}));
