@@ -1,0 +1,62 @@
+#pragma once
+// The toast popups that the main view and the main frame raise for server
+// events: chat requests, incoming calls, system notices and the alerts of
+// other systems relayed by the server. The popup windows themselves belong
+// to the popup family of the client; the main window reaches them only
+// through this interface, so that it can be driven without them.
+//
+// Threads: user-interface thread only.
+
+#include <QString>
+#include <QStringList>
+
+#include "platform/WindowHandle.h"
+
+class PopupFactory {
+public:
+    virtual ~PopupFactory() = default;
+
+    // Prepares the popup skin and slots; called at every login completion.
+    virtual void Initialize() = 0;
+    // A chat request beside the chat frame's window; returns the popup id.
+    virtual platform::WindowHandle ShowWhisperPopup(const QString& text,
+                                                    platform::WindowHandle frame) = 0;
+    // The login-alarm kind of popup, also used for incoming calls.
+    virtual platform::WindowHandle ShowLoginPopup(const QString& text, const QString& userId) = 0;
+
+    // A system notice. A click on a script popup calls the page script named
+    // by `target` with `scriptArguments`; a click on any other popup opens
+    // `target` as a web page of width by height (maximised when either is 0).
+    // With `useDefaultTime` the popup stays for the user's default display
+    // time, else for `seconds`.
+    struct SystemNotice {
+        QString text;
+        QString target;
+        bool script = false;
+        QStringList scriptArguments;
+        bool useDefaultTime = false;
+        int seconds = 0;
+        int width = 0;
+        int height = 0;
+    };
+    virtual platform::WindowHandle ShowSystemNotifyPopup(const SystemNotice& notice) = 0;
+
+    // An alert of another system relayed by the server; the fields are
+    // handed on in this order and their meaning beyond this is the alert
+    // popup's own.
+    struct RelayedAlert {
+        QString fieldA;
+        QString fieldB;
+        QString senderId;
+        QString fieldC;
+        QString body;
+        QString content;
+        int itemNumber = 0;
+        QString title;
+        int linkNumber = -1;
+        QString category;
+        int width = 0;
+        int height = 0;
+    };
+    virtual platform::WindowHandle ShowNotifyEdPopup(const RelayedAlert& alert) = 0;
+};
