@@ -125,7 +125,10 @@ std::pair<QString, QString> SplitNamePair(const QString& item) {
 }  // namespace
 
 CMainView::CMainView(MainViewHost& host, QString configFilePath, QWidget* parent)
-    : CJSkinView(parent), m_host(host), m_configFilePath(std::move(configFilePath)) {
+    : CJSkinView(parent),
+      m_host(host),
+      m_configFilePath(std::move(configFilePath)),
+      m_whispers(*this, m_configFilePath) {
     for (QWidget*& page : m_pages) {
         page = new QWidget(this);
         page->hide();
@@ -653,7 +656,9 @@ void CMainView::SetUserSortMethod(int method, bool save) {
     }
 }
 
-void CMainView::CloseAllWhispers() {}
+void CMainView::CloseAllWhispers() {
+    m_whispers.CloseAllWhispers();
+}
 
 std::intptr_t CMainView::OnNotifyReceiving(bool file, std::uintptr_t wParam, std::intptr_t lParam) {
     auto* socket = reinterpret_cast<CServiceASyncSocket*>(lParam);

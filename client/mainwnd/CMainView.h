@@ -18,6 +18,7 @@
 #include <QRect>
 #include <QString>
 
+#include "client/mainwnd/WhisperRegistry.h"
 #include "platform/MessageDispatcher.h"
 #include "platform/MessageTarget.h"
 #include "platform/WindowHandle.h"
@@ -87,6 +88,17 @@ public:
     void SetUserSortMethod(int method, bool save);
     // Closes every open chat window.
     void CloseAllWhispers();
+
+    // The register of open chats, and the calls the chat frames and the
+    // call managers make on the view.
+    WhisperRegistry& Whispers() { return m_whispers; }
+    const WhisperRegistry& Whispers() const { return m_whispers; }
+    // Any thread.
+    WhisperView* FindWhisperView(const QString& key) const {
+        return m_whispers.FindWhisperView(key);
+    }
+    // A chat view that closes calls this with its key.
+    void RemoveWhisperView(const QString& key) { m_whispers.RemoveWhisperView(key); }
 
     // What the view shows, for the frame and for checks.
     QString NameLineText() const { return m_nameLine.GetText(); }
@@ -170,5 +182,6 @@ private:
     QPoint m_myStateChangeOffsetLeftTop;
     QPoint m_myStateChangeOffsetRightBottom;
 
+    WhisperRegistry m_whispers;
     platform::WindowRegistration m_registration;
 };
