@@ -143,6 +143,11 @@ CMainView::~CMainView() {
     platform::killTimer(handle(), TIMER_KEEP_ALIVE);
 }
 
+void CMainView::SetCollaborators(const ClientCollaborators& collaborators) {
+    m_collaborators = collaborators;
+    m_whispers.SetFrameFactory(collaborators.whisperFrames);
+}
+
 void CMainView::ConnectCommandButtons() {
     const auto command = [this](CSkinBitmapButton& button, std::uintptr_t id) {
         connect(&button, &QAbstractButton::clicked, this, [this, id] { HandleCommand(id); });
@@ -426,6 +431,11 @@ std::intptr_t CMainView::handleMessage(std::uint32_t message, std::uintptr_t wPa
             return OnTabSelected(lParam);
         case skin::kMessageTabUnselected:
             return 0;
+        case UM_UPDATE_WINDOW_STYLE:
+            m_whispers.OnUpdateWindowStyle(static_cast<int>(wParam));
+            return 0;
+        case transfer::UM_WHISPER_DATA:
+            return m_whispers.OnWhisperData(reinterpret_cast<_tagTFOWReceivePath*>(lParam));
         case UM_NOTIFY_PACKET_WHISPER_INFO:
             return OnNotifyPacketWhisperInfo(wParam, lParam);
         case transfer::UM_NOTIFY_RECEIVING_FILE:
@@ -477,7 +487,7 @@ void CMainView::OnStateOffline() {
     QStringList captions;
     for (const char* key : kOtherAppCaptionKeys)
         captions.append(settings.GetString(Utf8(kOtherAppCaptionSection), Utf8(key), QString()));
-    bool windowsOpen = false;
+    bool windowsOpen = !m_whispers.IsEmpty();
     for (const QString& caption : captions)
         windowsOpen = windowsOpen || m_host.isWindowCaptionPresent(caption);
     if (windowsOpen) {
@@ -629,13 +639,14 @@ void CMainView::SetMyInfo(const QString& text) {
 
 void CMainView::UpdateUserStatus(const QString& userId, const QString& stateText,
                                  const QString& presenceText) {
-    (void)presenceText;  // for the contact trees, which come with their pages
+    (void)presenceText;
     const int state = leadingDecimal(stateText);
-    if (userId != CMyInfo_::GetUserId())
-        return;
-    ShowMyState(state, false);
-    m_host.setTrayIconState(state);
-    ShowNameLine(CDBEmulator::Instance().GetKnownUserState(userId));
+    if (userId == CMyInfo_::GetUserId()) {
+        ShowMyState(state, false);
+        m_host.setTrayIconState(state);
+        ShowNameLine(CDBEmulator::Instance().GetKnownUserState(userId));
+    }
+    m_whispers.NotifyUserPresence(userId, state);
 }
 
 void CMainView::SetNickName(const QString& nickName) {

@@ -73,7 +73,8 @@ public:
     // Brings the chat of `key` forward, or re-keys the open one-to-one chat
     // with the single invitee (then *reused is set), or creates a chat of
     // the invitees and the own user, shown or (an incoming chat) hidden.
-    // Null when no frame could be made.
+    // Null when no frame could be made. It may show a message box (a skin
+    // that fails), so call it without holding Hold().
     WhisperFrame* OpenWhisper(const QString& key, const QStringList& invitees, bool show,
                               bool* reused);
     // Checks the invitees and opens a chat with those online under a new
