@@ -80,9 +80,9 @@ public:
     // The participants' ids, the own id included; copied under the chat
     // view's lock.
     virtual QStringList GetParticipants() const = 0;
-    // The chat view; null before it exists. The voice/video and
-    // remote-control managers reach it from their threads through
-    // CMainView::FindWhisperView.
+    // The chat view; null before it exists. Any thread: the voice/video
+    // and remote-control managers ask for it from their own threads
+    // through CMainView::FindWhisperView.
     virtual WhisperView* GetWhisperView() const = 0;
     // The chat view's window; null when there is no view.
     virtual platform::WindowHandle GetWhisperViewWindow() const = 0;

@@ -125,7 +125,10 @@ std::pair<QString, QString> SplitNamePair(const QString& item) {
 }  // namespace
 
 CMainView::CMainView(MainViewHost& host, QString configFilePath, QWidget* parent)
-    : CJSkinView(parent), m_host(host), m_configFilePath(std::move(configFilePath)) {
+    : CJSkinView(parent),
+      m_host(host),
+      m_configFilePath(std::move(configFilePath)),
+      m_whispers(*this, m_configFilePath) {
     for (QWidget*& page : m_pages) {
         page = new QWidget(this);
         page->hide();
@@ -138,6 +141,11 @@ CMainView::CMainView(MainViewHost& host, QString configFilePath, QWidget* parent
 
 CMainView::~CMainView() {
     platform::killTimer(handle(), TIMER_KEEP_ALIVE);
+}
+
+void CMainView::SetCollaborators(const ClientCollaborators& collaborators) {
+    m_collaborators = collaborators;
+    m_whispers.SetFrameFactory(collaborators.whisperFrames);
 }
 
 void CMainView::ConnectCommandButtons() {
@@ -423,6 +431,11 @@ std::intptr_t CMainView::handleMessage(std::uint32_t message, std::uintptr_t wPa
             return OnTabSelected(lParam);
         case skin::kMessageTabUnselected:
             return 0;
+        case UM_UPDATE_WINDOW_STYLE:
+            m_whispers.OnUpdateWindowStyle(static_cast<int>(wParam));
+            return 0;
+        case transfer::UM_WHISPER_DATA:
+            return m_whispers.OnWhisperData(reinterpret_cast<_tagTFOWReceivePath*>(lParam));
         case UM_NOTIFY_PACKET_WHISPER_INFO:
             return OnNotifyPacketWhisperInfo(wParam, lParam);
         case transfer::UM_NOTIFY_RECEIVING_FILE:
@@ -474,7 +487,7 @@ void CMainView::OnStateOffline() {
     QStringList captions;
     for (const char* key : kOtherAppCaptionKeys)
         captions.append(settings.GetString(Utf8(kOtherAppCaptionSection), Utf8(key), QString()));
-    bool windowsOpen = false;
+    bool windowsOpen = !m_whispers.IsEmpty();
     for (const QString& caption : captions)
         windowsOpen = windowsOpen || m_host.isWindowCaptionPresent(caption);
     if (windowsOpen) {
@@ -626,13 +639,14 @@ void CMainView::SetMyInfo(const QString& text) {
 
 void CMainView::UpdateUserStatus(const QString& userId, const QString& stateText,
                                  const QString& presenceText) {
-    (void)presenceText;  // for the contact trees, which come with their pages
+    (void)presenceText;
     const int state = leadingDecimal(stateText);
-    if (userId != CMyInfo_::GetUserId())
-        return;
-    ShowMyState(state, false);
-    m_host.setTrayIconState(state);
-    ShowNameLine(CDBEmulator::Instance().GetKnownUserState(userId));
+    if (userId == CMyInfo_::GetUserId()) {
+        ShowMyState(state, false);
+        m_host.setTrayIconState(state);
+        ShowNameLine(CDBEmulator::Instance().GetKnownUserState(userId));
+    }
+    m_whispers.NotifyUserPresence(userId, state);
 }
 
 void CMainView::SetNickName(const QString& nickName) {
@@ -653,7 +667,9 @@ void CMainView::SetUserSortMethod(int method, bool save) {
     }
 }
 
-void CMainView::CloseAllWhispers() {}
+void CMainView::CloseAllWhispers() {
+    m_whispers.CloseAllWhispers();
+}
 
 std::intptr_t CMainView::OnNotifyReceiving(bool file, std::uintptr_t wParam, std::intptr_t lParam) {
     auto* socket = reinterpret_cast<CServiceASyncSocket*>(lParam);

@@ -18,9 +18,12 @@
 #include <QRect>
 #include <QString>
 
+#include "client/mainwnd/ClientCollaborators.h"
+#include "client/mainwnd/WhisperRegistry.h"
 #include "platform/MessageDispatcher.h"
 #include "platform/MessageTarget.h"
 #include "platform/WindowHandle.h"
+#include "platform/WindowMessages.h"
 #include "skin/CJSkinView.h"
 #include "skin/CSkinBitmapButton.h"
 #include "skin/CSkinControlCustomT.h"
@@ -51,6 +54,11 @@ public:
     static constexpr std::uintptr_t kCommandStateOther = 32842;
     static constexpr std::uintptr_t kCommandStateOffline = 32843;
 
+    static constexpr std::uintptr_t kCommandStartWhisper = 21029;
+
+    // From the options dialog: wParam the chat windows' transparency.
+    static constexpr std::uint32_t UM_UPDATE_WINDOW_STYLE = platform::WM_USER + 914;
+
     static constexpr int kActionButtonCount = 9;
     static constexpr int kTabCount = 4;
     static constexpr int kPresenceIconCount = 6;
@@ -58,6 +66,9 @@ public:
 
     CMainView(MainViewHost& host, QString configFilePath, QWidget* parent = nullptr);
     ~CMainView() override;
+
+    // The other families of the client the view reaches (chat frames, ...).
+    void SetCollaborators(const ClientCollaborators& collaborators);
 
     bool InitializeSkin(const QString& skinName, QString& errorText, const CSkinManager* manager,
                         bool defer) override;
@@ -87,6 +98,17 @@ public:
     void SetUserSortMethod(int method, bool save);
     // Closes every open chat window.
     void CloseAllWhispers();
+
+    // The register of open chats, and the calls the chat frames and the
+    // call managers make on the view.
+    WhisperRegistry& Whispers() { return m_whispers; }
+    const WhisperRegistry& Whispers() const { return m_whispers; }
+    // Any thread.
+    WhisperView* FindWhisperView(const QString& key) const {
+        return m_whispers.FindWhisperView(key);
+    }
+    // A chat view that closes calls this with its key.
+    void RemoveWhisperView(const QString& key) { m_whispers.RemoveWhisperView(key); }
 
     // What the view shows, for the frame and for checks.
     QString NameLineText() const { return m_nameLine.GetText(); }
@@ -141,6 +163,7 @@ private:
 
     MainViewHost& m_host;
     QString m_configFilePath;
+    ClientCollaborators m_collaborators;
 
     std::array<CSkinPictureObj, kEdgePictureCount> m_edgePictures;
     QFont m_controlFont;
@@ -170,5 +193,6 @@ private:
     QPoint m_myStateChangeOffsetLeftTop;
     QPoint m_myStateChangeOffsetRightBottom;
 
+    WhisperRegistry m_whispers;
     platform::WindowRegistration m_registration;
 };
