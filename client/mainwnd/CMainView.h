@@ -10,9 +10,11 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include <QComboBox>
 #include <QFont>
+#include <QImage>
 #include <QLineEdit>
 #include <QPoint>
 #include <QRect>
@@ -32,6 +34,8 @@
 #include "skin/CSkinTabButton.h"
 #include "skin/CSkinTextObj.h"
 
+class CGroupListTreeCtrl;
+class CMyListTreeCtrl;
 class MainViewHost;
 struct _tagServerPacket;
 
@@ -95,7 +99,11 @@ public:
                           const QString& presenceText);
     void SetNickName(const QString& nickName);
     void UpdateUserNickName(const QString& userId, const QString& nickName);
+    void SetUserPhoneState(const QString& userId, int phoneState);
     void SetUserSortMethod(int method, bool save);
+    // The state image list of the main frame for both trees; give it before
+    // the first skin.
+    void SetStatusImageList(const std::vector<QImage>& images);
     // Closes every open chat window.
     void CloseAllWhispers();
 
@@ -122,6 +130,8 @@ public:
     QRect TabPageRect() const;
     // The page of each tab, in the order buddy, group, search, favourites.
     QWidget* TabPage(int index) const { return m_pages[static_cast<std::size_t>(index)]; }
+    CMyListTreeCtrl& MyListTree() const { return *m_myListTree; }
+    CGroupListTreeCtrl& GroupListTree() const { return *m_groupListTree; }
     CSkinTabButton& TabButton(int index) { return m_tabButtons[static_cast<std::size_t>(index)]; }
     QLineEdit& SearchWordEdit() { return m_searchWord; }
     QComboBox& SearchKeyCombo() { return m_searchKey; }
@@ -147,6 +157,7 @@ private:
     void OnStateOffline();
     void OnMyStateArrow();
     void OnSearch();
+    void StartWhisperWithSelection();
     void OnTimer(std::uintptr_t timerId);
     std::intptr_t OnTabSelected(std::intptr_t tabOrder);
     std::intptr_t OnNotifyPacketWhisperInfo(std::uintptr_t event, std::intptr_t lParam);
@@ -186,8 +197,11 @@ private:
     QPoint m_tabPageOffsetRightBottom;
     QString m_initialTabName;
     QString m_myDisplayName;
-    // Empty pages until the trees, the search page and the favourites page
-    // take their places; owned by the view as its children.
+    // The buddy tree, the organisation tree, and empty pages until the
+    // search page and the favourites page take their places; owned by the
+    // view as its children.
+    CMyListTreeCtrl* m_myListTree = nullptr;
+    CGroupListTreeCtrl* m_groupListTree = nullptr;
     std::array<QWidget*, kTabCount> m_pages{};
     bool m_useMyStateChangeArea = false;
     QPoint m_myStateChangeOffsetLeftTop;
