@@ -8,6 +8,7 @@
 
 #include "client/calls/RemoteControl.h"
 #include "client/calls/VoiceVideoCalls.h"
+#include "client/mainwnd/CMainView.h"
 #include "client/mainwnd/ClientCollaborators.h"
 #include "client/mainwnd/WhisperRegistry.h"
 #include "client/popups/PopupFactory.h"
@@ -34,6 +35,27 @@ const char* const kNextChunk = "RTFNEXT";
 
 constexpr int kPresenceAway = 2;
 constexpr int kPresenceBusy = 5;
+
+// The main view itself as the events' target.
+class ViewTargets final : public MainViewEventTargets {
+public:
+    explicit ViewTargets(CMainView& view) : m_view(view) {}
+    void SetMyInfo(const QString& text) override { m_view.SetMyInfo(text); }
+    void UpdateUserStatus(const QString& userId, const QString& stateText,
+                          const QString& presenceText) override {
+        m_view.UpdateUserStatus(userId, stateText, presenceText);
+    }
+    void UpdateUserNickName(const QString& userId, const QString& nickName) override {
+        m_view.UpdateUserNickName(userId, nickName);
+    }
+    void SetUserPhoneState(const QString& userId, int phoneState) override {
+        m_view.SetUserPhoneState(userId, phoneState);
+    }
+    void CompleteLogin() override { m_view.OnLoginCompletionEvent(); }
+
+private:
+    CMainView& m_view;
+};
 
 // A file size: leading white space, an optional "+", then the digits up to
 // the first other character; 0 without digits or after a "-", the largest
@@ -142,6 +164,13 @@ void LogMissing(const char* family, const char* action) {
 }
 
 }  // namespace
+
+MainViewServerEvents::MainViewServerEvents(CMainView& view, WhisperRegistry& registry,
+                                           const ClientCollaborators& collaborators)
+    : m_viewTargets(std::make_unique<ViewTargets>(view)),
+      m_targets(*m_viewTargets),
+      m_registry(registry),
+      m_collaborators(collaborators) {}
 
 MainViewServerEvents::MainViewServerEvents(MainViewEventTargets& targets, WhisperRegistry& registry,
                                            const ClientCollaborators& collaborators)

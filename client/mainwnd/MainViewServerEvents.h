@@ -13,12 +13,14 @@
 // after the lock is released.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <QString>
 
 #include "client/chat/WhisperFrame.h"
 
+class CMainView;
 class WhisperRegistry;
 struct ClientCollaborators;
 struct _tagServerPacket;
@@ -73,8 +75,11 @@ public:
         kCallDelivered = 35,
     };
 
+    // The events of the view itself go to `view` (or to `targets`);
     // `collaborators` is read at each event, so families handed in later are
     // used from then on. All three outlive the handler.
+    MainViewServerEvents(CMainView& view, WhisperRegistry& registry,
+                         const ClientCollaborators& collaborators);
     MainViewServerEvents(MainViewEventTargets& targets, WhisperRegistry& registry,
                          const ClientCollaborators& collaborators);
     ~MainViewServerEvents();
@@ -117,6 +122,7 @@ private:
                         const QString& reason) const;
     void AnnounceNewChat(WhisperFrame& frame, const QString& sender, std::uintptr_t event);
 
+    std::unique_ptr<MainViewEventTargets> m_viewTargets;
     MainViewEventTargets& m_targets;
     WhisperRegistry& m_registry;
     const ClientCollaborators& m_collaborators;

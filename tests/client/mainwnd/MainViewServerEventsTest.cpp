@@ -896,3 +896,20 @@ TEST_F(MainViewServerEventsLinkTest, AbsenceRepliesGoOutOnlyWhileAwayOrBusyAsThe
         EXPECT_EQ(sentBeforeMarker(before), c.sent);
     }
 }
+
+// The view's own handler, from the server through the link and the
+// dispatcher to the open chat of the key.
+TEST_F(MainViewServerEventsLinkTest, AChatMessageFromTheServerReachesTheOpenChatOfItsKey) {
+    ASSERT_TRUE(logIn());
+    bool reused = false;
+    auto* frame = static_cast<RecordingFrame*>(
+        view->Whispers().OpenWhisper(QStringLiteral("12kimmj"), {kPeer}, true, &reused));
+    ASSERT_NE(frame, nullptr);
+    frame->calls.clear();
+    ASSERT_TRUE(server->sendPacket(
+        session,
+        {"Whisper", kPeer, enciphered(text("회의 10분 전입니다")), enciphered("F2"), "12kimmj"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->calls.isEmpty(); }, kWaitMs));
+    EXPECT_EQ(frame->calls, QStringList{text("ReceiveChatMessage(회의 10분 전입니다|F2|leesy|0)")});
+    EXPECT_TRUE(targets.calls.isEmpty()) << "the view's own handler took it";
+}
