@@ -140,6 +140,8 @@ bool CMyListTreeCtrl::DeleteGroup(TreeItem groupItem) {
         // the walk for good: it leaves the tree without a packet.
         if (!removed && GetChildItem(groupItem) == child) {
             ForgetSubtreeItems(child);
+            if (_tagTreeData* childData = GetItemData(child))
+                RemoveRecordItem(*childData, child);
             DeleteItem(child);
         }
     }
@@ -231,9 +233,19 @@ void CMyListTreeCtrl::MoveGroup(TreeItem groupItem, TreeItem target) {
     const QString oldParentKey = GroupKeyOf(oldParent);
     const QString newParentKey = GroupKeyOf(target);
 
+    // The sub-groups are built again from the directory with records of
+    // their own; the old ones would stay behind as doubles.
+    std::vector<const _tagTreeData*> subGroups;
+    for (const TreeItem below : Model().subtree(groupItem)) {
+        const _tagTreeData* belowRecord = GetItemData(below);
+        if (below != groupItem && IsGroupItem(below) && belowRecord)
+            subGroups.push_back(belowRecord);
+    }
     ForgetSubtreeItems(groupItem);
     RemoveRecordItem(*record, groupItem);
     DeleteItem(groupItem);
+    for (const _tagTreeData* subGroup : subGroups)
+        EraseGroupRecord(subGroup);
     UpdateGroupLabel(oldParent);
 
     const TreeItem item = InsertItem(FormatUserDisplayName(record->strName, 1), record->nState,

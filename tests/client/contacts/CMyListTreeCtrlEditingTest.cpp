@@ -201,6 +201,22 @@ TEST_F(CMyListTreeCtrlEditingTest, AMovedGroupIsBuiltAgainUnderItsNewParent) {
                                              })));
 }
 
+TEST_F(CMyListTreeCtrlEditingTest, AGroupMovedWhileFilteringKeepsOneRecordPerGroup) {
+    ASSERT_TRUE(tree.Rebuild());
+    tree.SetGroupFilter(1);
+    tree.MoveGroup(tree.GetGroupItem(QStringLiteral("M2")),
+                   tree.GetGroupItem(QStringLiteral("17")));
+    QStringList keys;
+    for (const _tagTreeData* record : tree.CopyGroupRecords())
+        keys.append(record->strID);
+    keys.sort();
+    EXPECT_EQ(keys, (QStringList{"1", "17", "F1", "M2", "M3"}));
+    EXPECT_EQ(tree.GetParentItem(tree.GetGroupItem(QStringLiteral("M3"))),
+              tree.GetGroupItem(QStringLiteral("M2")));
+    EXPECT_EQ(tree.GetParentItem(tree.GetGroupItem(QStringLiteral("M2"))),
+              tree.GetGroupItem(QStringLiteral("17")));
+}
+
 // ---- Against the local messenger server ----
 
 namespace {

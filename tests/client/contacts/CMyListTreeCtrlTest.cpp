@@ -174,6 +174,7 @@ TEST_F(CMyListTreeCtrlTest, TheFilterTakesOfflineUsersOutOfBothMapsAndBringsThem
     tree.SetGroupFilter(1);
     EXPECT_EQ(tree.GetGroupFilter(), 1);
     EXPECT_EQ(joined(dumpTree(tree)), joined(kFilteredTree));
+    EXPECT_EQ(tree.GetSelectedItem(), tree.GetRootItem());
 
     // Coming online: into every group of the directory that holds the user,
     // and into the own department when the departments agree.
@@ -320,6 +321,21 @@ TEST_F(CMyListTreeCtrlTest, NicknamesAndPhoneStatesReachEveryItemOfTheUser) {
     };
     visit(visit, tree.GetChildItem(kTreeRoot));
     EXPECT_EQ(shown, 3);
+
+    // A new presentation method reaches every label at once.
+    CQuarrowMessengerApp::Instance().SetUserPresentationMethod(3, false);
+    tree.SendNotifyToAll();
+    QStringList labels;
+    const auto collect = [&](auto&& self, TreeItem first) -> void {
+        for (auto item = first; item; item = tree.GetNextSiblingItem(item)) {
+            const _tagTreeData* record = tree.GetItemData(item);
+            if (tree.IsUserItem(item) && record && record->strID == u"x")
+                labels.append(tree.GetItemLabel(item));
+            self(self, tree.GetChildItem(item));
+        }
+    };
+    collect(collect, tree.GetRootItem());
+    EXPECT_EQ(labels, (QStringList{"별명", "별명", "별명"}));
     CQuarrowMessengerApp::Instance().SetUserPresentationMethod(0, false);
 }
 
