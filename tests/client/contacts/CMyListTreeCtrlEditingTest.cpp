@@ -54,6 +54,8 @@ TEST_F(CMyListTreeCtrlEditingTest, ANewGroupTakesTheKeyAfterTheHighestLoadedOne)
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
+        // The highest key lives as long as the tree.
+        CMyListTreeCtrl tree{configuration};
         CDBEmulator& directory = CDBEmulator::Instance();
         if (!c.withKey17) {
             for (const char* id : {"y", "x", "h", "ghost"})
