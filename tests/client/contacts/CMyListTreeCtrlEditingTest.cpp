@@ -152,6 +152,8 @@ TEST_F(CMyListTreeCtrlEditingTest, RemovingMovingRenamingAndDeletingChangeTheRow
     // Users of the top level, groups as users and the root are refused.
     EXPECT_FALSE(tree.RemoveUserFromGroup(groupOf("17")));
     EXPECT_FALSE(tree.MoveUserToGroup(userIn("M3", "y"), userIn("M3", "x")));
+    EXPECT_FALSE(tree.MoveUserToGroup(groupOf("M3"), groupOf("17")));
+    EXPECT_TRUE(groupOf("M3"));
 
     ASSERT_TRUE(tree.CommitGroupRename(groupOf("M3"), QStringLiteral("새 이름")));
     std::vector<_tagTreeData> rows;
