@@ -1,6 +1,7 @@
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -299,10 +300,12 @@ TEST_F(CMyListTreeCtrlServerTest, TheLoginBuildsTheTreeThatIsShown) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
     const QImage picture = tree.grab().toImage();
     ASSERT_FALSE(picture.isNull());
-    const QString path =
-        QDir(QStringLiteral(TEST_OUTPUT_DIR)).filePath(QStringLiteral("buddy-tree.png"));
-    EXPECT_TRUE(picture.save(path)) << path.toStdString();
-    // Rows of text and icons, not an empty page.
+    // Kept beside the test program for a look, where the build folder lets us.
+    const QString folder = QStringLiteral(TEST_OUTPUT_DIR);
+    if (QFileInfo(folder).isWritable()) {
+        EXPECT_TRUE(picture.save(QDir(folder).filePath(QStringLiteral("buddy-tree.png"))));
+    }
+    // Rows of text, not an empty page.
     int marked = 0;
     for (int y = 0; y < picture.height(); ++y) {
         for (int x = 0; x < picture.width(); ++x)
