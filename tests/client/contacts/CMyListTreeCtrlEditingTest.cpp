@@ -19,15 +19,9 @@
 using buddytest::addFolder;
 using buddytest::dumpTree;
 using buddytest::joined;
+using buddytest::lines;
 
 namespace {
-
-QStringList lines(std::initializer_list<const char*> texts) {
-    QStringList out;
-    for (const char* text : texts)
-        out.append(QString::fromUtf8(text));
-    return out;
-}
 
 QStringList topLevelLabels(CMyListTreeCtrl& tree) {
     QStringList labels;
@@ -225,8 +219,6 @@ TEST_F(CMyListTreeCtrlEditingTest, AGroupMovedWhileFilteringKeepsOneRecordPerGro
 // ---- Against the local messenger server ----
 
 namespace {
-
-constexpr int kWaitMs = 20000;
 
 QByteArray wire(const QString& text) {
     return platform::Cp949Codec::encode(text);
