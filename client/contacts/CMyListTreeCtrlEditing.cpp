@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "client/contacts/CMyListTreeCtrl.h"
+#include "client/contacts/UserTreeRules.h"
 #include "core/CClientSocketIOAgent.h"
 #include "core/CDBEmulator.h"
 #include "core/FormatUserDisplayName.h"
@@ -80,7 +81,8 @@ TreeItem CMyListTreeCtrl::AddGroup(TreeItem parent, const QString& name) {
     row.nDetail = 0;
     _tagTreeData* record = CreateGroupRecord(row, 'M');
     const TreeItem item =
-        InsertItem(QStringLiteral("%1 (0/0)").arg(name), 6, 6, record, parent, kInsertLast);
+        InsertItem(QStringLiteral("%1 (0/0)").arg(name), usertree::kGroupClosedImage,
+                   usertree::kGroupClosedImage, record, parent, kInsertLast);
     AddRecordItem(*record, item);
     m_groupItems[key] = item;
 
@@ -93,13 +95,12 @@ TreeItem CMyListTreeCtrl::AddGroup(TreeItem parent, const QString& name) {
     return item;
 }
 
+// Both leave the locking to AddGroup, which gives the lock up for its packet.
 TreeItem CMyListTreeCtrl::AddTopGroup(const QString& name) {
-    Lock hold(m_lock);
     return AddGroup(kTreeRoot, name);
 }
 
 TreeItem CMyListTreeCtrl::AddSubGroup(const QString& parentKey, const QString& name) {
-    Lock hold(m_lock);
     const TreeItem parent = GetGroupItem(parentKey);
     return parent ? AddGroup(parent, name) : TreeItem{0};
 }
@@ -140,6 +141,8 @@ bool CMyListTreeCtrl::DeleteGroup(TreeItem groupItem) {
         // the walk for good: it leaves the tree without a packet.
         if (!removed && GetChildItem(groupItem) == child) {
             ForgetSubtreeItems(child);
+            if (_tagTreeData* childData = GetItemData(child))
+                RemoveRecordItem(*childData, child);
             DeleteItem(child);
         }
     }
@@ -163,7 +166,8 @@ bool CMyListTreeCtrl::MoveUserToGroup(TreeItem userItem, TreeItem groupItem) {
     Lock hold(m_lock);
     _tagTreeData* record = GetItemData(userItem);
     const TreeItem oldGroup = userItem ? GetParentItem(userItem) : 0;
-    if (!record || !oldGroup || !IsGroupItem(oldGroup) || !IsGroupItem(groupItem))
+    if (!IsUserItem(userItem) || !record || !oldGroup || !IsGroupItem(oldGroup) ||
+        !IsGroupItem(groupItem))
         return false;
     DeleteItem(userItem);
     RemoveRecordItem(*record, userItem);
@@ -231,9 +235,19 @@ void CMyListTreeCtrl::MoveGroup(TreeItem groupItem, TreeItem target) {
     const QString oldParentKey = GroupKeyOf(oldParent);
     const QString newParentKey = GroupKeyOf(target);
 
+    // The sub-groups are built again from the directory with records of
+    // their own; the old ones would stay behind as doubles.
+    std::vector<const _tagTreeData*> subGroups;
+    for (const TreeItem below : Model().subtree(groupItem)) {
+        const _tagTreeData* belowRecord = GetItemData(below);
+        if (below != groupItem && IsGroupItem(below) && belowRecord)
+            subGroups.push_back(belowRecord);
+    }
     ForgetSubtreeItems(groupItem);
     RemoveRecordItem(*record, groupItem);
     DeleteItem(groupItem);
+    for (const _tagTreeData* subGroup : subGroups)
+        EraseGroupRecord(subGroup);
     UpdateGroupLabel(oldParent);
 
     const TreeItem item = InsertItem(FormatUserDisplayName(record->strName, 1), record->nState,

@@ -1,6 +1,7 @@
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -18,15 +19,9 @@
 using buddytest::addFolder;
 using buddytest::dumpTree;
 using buddytest::joined;
+using buddytest::lines;
 
 namespace {
-
-QStringList lines(std::initializer_list<const char*> texts) {
-    QStringList out;
-    for (const char* text : texts)
-        out.append(QString::fromUtf8(text));
-    return out;
-}
 
 QStringList topLevelLabels(CMyListTreeCtrl& tree) {
     QStringList labels;
@@ -54,6 +49,8 @@ TEST_F(CMyListTreeCtrlEditingTest, ANewGroupTakesTheKeyAfterTheHighestLoadedOne)
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
+        // The highest key lives as long as the tree.
+        CMyListTreeCtrl tree{configuration};
         CDBEmulator& directory = CDBEmulator::Instance();
         if (!c.withKey17) {
             for (const char* id : {"y", "x", "h", "ghost"})
@@ -150,6 +147,8 @@ TEST_F(CMyListTreeCtrlEditingTest, RemovingMovingRenamingAndDeletingChangeTheRow
     // Users of the top level, groups as users and the root are refused.
     EXPECT_FALSE(tree.RemoveUserFromGroup(groupOf("17")));
     EXPECT_FALSE(tree.MoveUserToGroup(userIn("M3", "y"), userIn("M3", "x")));
+    EXPECT_FALSE(tree.MoveUserToGroup(groupOf("M3"), groupOf("17")));
+    EXPECT_TRUE(groupOf("M3"));
 
     ASSERT_TRUE(tree.CommitGroupRename(groupOf("M3"), QStringLiteral("새 이름")));
     std::vector<_tagTreeData> rows;
@@ -201,11 +200,25 @@ TEST_F(CMyListTreeCtrlEditingTest, AMovedGroupIsBuiltAgainUnderItsNewParent) {
                                              })));
 }
 
+TEST_F(CMyListTreeCtrlEditingTest, AGroupMovedWhileFilteringKeepsOneRecordPerGroup) {
+    ASSERT_TRUE(tree.Rebuild());
+    tree.SetGroupFilter(1);
+    tree.MoveGroup(tree.GetGroupItem(QStringLiteral("M2")),
+                   tree.GetGroupItem(QStringLiteral("17")));
+    QStringList keys;
+    for (const _tagTreeData* record : tree.CopyGroupRecords())
+        keys.append(record->strID);
+    keys.sort();
+    EXPECT_EQ(keys, (QStringList{"1", "17", "F1", "M2", "M3"}));
+    EXPECT_EQ(tree.GetParentItem(tree.GetGroupItem(QStringLiteral("M3"))),
+              tree.GetGroupItem(QStringLiteral("M2")));
+    EXPECT_EQ(tree.GetParentItem(tree.GetGroupItem(QStringLiteral("M2"))),
+              tree.GetGroupItem(QStringLiteral("17")));
+}
+
 // ---- Against the local messenger server ----
 
 namespace {
-
-constexpr int kWaitMs = 20000;
 
 QByteArray wire(const QString& text) {
     return platform::Cp949Codec::encode(text);
@@ -279,10 +292,12 @@ TEST_F(CMyListTreeCtrlServerTest, TheLoginBuildsTheTreeThatIsShown) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
     const QImage picture = tree.grab().toImage();
     ASSERT_FALSE(picture.isNull());
-    const QString path =
-        QDir(QStringLiteral(TEST_OUTPUT_DIR)).filePath(QStringLiteral("buddy-tree.png"));
-    EXPECT_TRUE(picture.save(path)) << path.toStdString();
-    // Rows of text and icons, not an empty page.
+    // Kept beside the test program for a look, where the build folder lets us.
+    const QString folder = QStringLiteral(TEST_OUTPUT_DIR);
+    if (QFileInfo(folder).isWritable()) {
+        EXPECT_TRUE(picture.save(QDir(folder).filePath(QStringLiteral("buddy-tree.png"))));
+    }
+    // Rows of text, not an empty page.
     int marked = 0;
     for (int y = 0; y < picture.height(); ++y) {
         for (int x = 0; x < picture.width(); ++x)

@@ -12,15 +12,9 @@
 using buddytest::addFolder;
 using buddytest::dumpTree;
 using buddytest::joined;
+using buddytest::lines;
 
 namespace {
-
-QStringList lines(std::initializer_list<const char*> texts) {
-    QStringList out;
-    for (const char* text : texts)
-        out.append(QString::fromUtf8(text));
-    return out;
-}
 
 // The fixture's tree with the filter off: x shows three times, the user
 // himself nowhere, the hidden and the unknown user and the unnamed group not
@@ -174,6 +168,7 @@ TEST_F(CMyListTreeCtrlTest, TheFilterTakesOfflineUsersOutOfBothMapsAndBringsThem
     tree.SetGroupFilter(1);
     EXPECT_EQ(tree.GetGroupFilter(), 1);
     EXPECT_EQ(joined(dumpTree(tree)), joined(kFilteredTree));
+    EXPECT_EQ(tree.GetSelectedItem(), tree.GetRootItem());
 
     // Coming online: into every group of the directory that holds the user,
     // and into the own department when the departments agree.
@@ -229,13 +224,17 @@ TEST_F(CMyListTreeCtrlTest, WhileFilteringAnyoneGoingOfflineTakesOutEveryOffline
     // A rebuild (as on a directory notice) shows everyone again.
     ASSERT_TRUE(tree.Rebuild());
     ASSERT_EQ(dumpTree(tree).filter(QStringLiteral("@0")).size(), 4);
+    // Coming online, a user shown already keeps his one item per group.
+    changePresence(QStringLiteral("y"), 1);
+    EXPECT_EQ(dumpTree(tree).filter(QStringLiteral("y@")), QStringList{QStringLiteral("  y@1")});
     changePresence(QStringLiteral("x"), 0);
     EXPECT_EQ(joined(dumpTree(tree)), joined(lines({
                                           "내부서 (1)",
                                           "  a@1",
                                           "자주 연락 (1)",
                                           "  a@1",
-                                          "동료 (0)",
+                                          "동료 (1)",
+                                          "  y@1",
                                           "프로젝트 (0)",
                                           "  이전 (0)",
                                       })));
@@ -320,6 +319,21 @@ TEST_F(CMyListTreeCtrlTest, NicknamesAndPhoneStatesReachEveryItemOfTheUser) {
     };
     visit(visit, tree.GetChildItem(kTreeRoot));
     EXPECT_EQ(shown, 3);
+
+    // A new presentation method reaches every label at once.
+    CQuarrowMessengerApp::Instance().SetUserPresentationMethod(3, false);
+    tree.SendNotifyToAll();
+    QStringList labels;
+    const auto collect = [&](auto&& self, TreeItem first) -> void {
+        for (auto item = first; item; item = tree.GetNextSiblingItem(item)) {
+            const _tagTreeData* record = tree.GetItemData(item);
+            if (tree.IsUserItem(item) && record && record->strID == u"x")
+                labels.append(tree.GetItemLabel(item));
+            self(self, tree.GetChildItem(item));
+        }
+    };
+    collect(collect, tree.GetRootItem());
+    EXPECT_EQ(labels, (QStringList{"별명", "별명", "별명"}));
     CQuarrowMessengerApp::Instance().SetUserPresentationMethod(0, false);
 }
 
