@@ -632,12 +632,17 @@ void CCustomTreeCtrl::mouseMoveEvent(QMouseEvent* event) {
 void CCustomTreeCtrl::mouseReleaseEvent(QMouseEvent* event) {
     m_lastGlobalPos = event->globalPosition().toPoint();
     if (event->button() == Qt::LeftButton) {
+        const bool dragAttempted = m_bDragAttempted;
         if (m_bDragging)
             OnDrop(m_lastGlobalPos);
-        else if (!m_bDragAttempted)
+        else if (!dragAttempted)
             OnClick(event->position().toPoint());
         m_pressItem = 0;
         m_bDragAttempted = false;
+        // After a drag the view's own release would select what lies under
+        // the drop point; the drag has set the selection already.
+        if (dragAttempted)
+            return;
     }
     QTreeView::mouseReleaseEvent(event);
 }
