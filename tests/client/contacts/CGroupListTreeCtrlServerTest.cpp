@@ -101,6 +101,15 @@ protected:
         controller->login(false);
         return QTest::qWaitFor([&] { return tree->GetRootItem() != 0; }, kWaitMs);
     }
+    // Serves another organisation file than the first sample.
+    void serve(const char* organisationFile) {
+        QString error;
+        auto organisation = messengerserver::OrganisationFile::read(organisationFile, &error);
+        ASSERT_TRUE(organisation) << error.toStdString();
+        server = std::make_unique<messengerserver::MessengerServer>(std::move(*organisation));
+        ASSERT_TRUE(server->listen(0));
+        setting("MessengerServerInfo", "PORT", QString::number(server->port()));
+    }
     int session() const { return server->sessionOfUser(QStringLiteral("kimmj")); }
     int timesSent(const QByteArray& packet) const {
         return server->received(session()).count(packet);
@@ -171,6 +180,33 @@ TEST_F(CGroupListTreeCtrlServerTest, TheSampleOrganisationIsShownAndOpensOnDeman
                              QStringLiteral("/organisation-tree.png")));
     // Rows are painted: the top row differs from the empty space below.
     EXPECT_NE(picture.pixelColor(30, 9), picture.pixelColor(30, 320));
+}
+
+TEST_F(CGroupListTreeCtrlServerTest, TopLevelUsersTheHiddenAndAnEmptyDepartmentOfTheTreesSample) {
+    ASSERT_NO_FATAL_FAILURE(serve(SAMPLE_ORGANISATION_TREES));
+    ASSERT_TRUE(logIn());
+    // Users under "0" and "ZERO" first; the hidden department never.
+    EXPECT_EQ(childIds(*tree, kTreeRoot),
+              (QStringList{"shinch", "baekks", "D100", "D200", "D300"}));
+    EXPECT_EQ(tree->GetItemImage(tree->FindItem("shinch")), 1);
+    EXPECT_EQ(tree->GetItemImage(tree->FindItem("baekks")), 0);
+    EXPECT_EQ(tree->FindItem("HIDDEN"), 0u);
+    // The first item is a user: nothing opened at login.
+    EXPECT_FALSE(tree->IsItemExpanded(tree->FindItem("D100")));
+    EXPECT_TRUE(tree->LoadingItems().empty());
+
+    tree->Expand(tree->FindItem("D300"), CCustomTreeCtrl::TVE_EXPAND);
+    ASSERT_TRUE(waitLoaded(*tree, "D300"));
+    EXPECT_EQ(childIds(*tree, tree->FindItem("D300")), (QStringList{"D310", "D320"}));
+    // Only the request of that opening went out.
+    EXPECT_EQ(timesSent("USR\t"), 1);
+
+    const TreeItem empty = tree->FindItem("D320");
+    tree->Expand(empty, CCustomTreeCtrl::TVE_EXPAND);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tree->ItemHasChildren(empty); }, kWaitMs));
+    EXPECT_FALSE(tree->IsItemExpanded(empty));
+    EXPECT_EQ(tree->GetItemImage(empty), usertree::kGroupClosedImage);
+    EXPECT_TRUE(tree->LoadingItems().empty());
 }
 
 TEST_F(CGroupListTreeCtrlServerTest, ClosingAndReopeningBeforeTheAnswerAsksAgain) {
