@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include "client/mainwnd/CMainFrame.h"
+#include "client/mainwnd/ClientMenus.h"
 #include "client/mainwnd/SiblingPrograms.h"
 #include "core/CDBEmulator.h"
 #include "core/CIniWriter.h"
@@ -94,6 +96,7 @@ protected:
         ASSERT_TRUE(dir_.isValid());
         programFolder_ = dir_.filePath(QStringLiteral("program")) + u'/';
         ASSERT_TRUE(QDir().mkpath(programFolder_));
+        skinsFolder_ = Folders::programFolder() + QStringLiteral("Skins");
         Folders::setProgramFolderOverride(programFolder_);
         busFolder_ = dir_.filePath(QStringLiteral("run"));
         bus_ = std::make_unique<ProgramBus>(busFolder_, QStringLiteral("client"));
@@ -254,6 +257,7 @@ protected:
     }
 
     QTemporaryDir dir_;
+    QString skinsFolder_;
     QString programFolder_;
     QString busFolder_;
     QString configPath_;
@@ -653,6 +657,46 @@ TEST_F(SiblingProgramsTest, VoiceMailGivesUpWhenTheMessageBoxNeverShows) {
     EXPECT_TRUE(prompt_.requests().isEmpty());
     EXPECT_TRUE(
         waitForRecord(logPath(QString::fromLatin1(SiblingPrograms::kMessageBoxProgram)), "start"));
+}
+
+// --- The main frame's part ---
+
+TEST_F(SiblingProgramsTest, MainFrameSteersStickyNotesAndStopsBothAtLogout) {
+    ASSERT_TRUE(QFile::link(skinsFolder_, programFolder_ + QStringLiteral("Skins")));
+    ASSERT_NO_FATAL_FAILURE(install(SiblingPrograms::kDialwickProgram,
+                                    {kAgent, kAgent, SiblingPrograms::UM_AGENT_EXIT}));
+    ASSERT_NO_FATAL_FAILURE(
+        install(SiblingPrograms::kStickleProgram,
+                {QString(), kStickleCaption, SiblingPrograms::UM_NOTES_SAVE_AND_QUIT}));
+    clienttest::MemoryPasswordStore passwords;
+    registerClientMenus();
+    std::unique_ptr<CMainFrame> frame =
+        std::make_unique<CMainFrame>(bus_.get(), configPath_, passwords);
+    ASSERT_TRUE(frame->Create());
+    QString error;
+    ASSERT_TRUE(frame->InitializeSkin(QStringLiteral("01"), error, nullptr, false))
+        << error.toStdString();
+
+    ASSERT_TRUE(frame->StartDialwick());
+    ASSERT_TRUE(frame->StartStickle());
+    EXPECT_TRUE(frame->IsStickleRunning());
+    ASSERT_TRUE(windowListed(byClass(kAgent)));
+    ASSERT_TRUE(windowListed(byCaption(kStickleCaption)));
+    const QString stickleLog = logPath(QString::fromLatin1(SiblingPrograms::kStickleProgram));
+    sendMessage(frame->GetWindowHandle(), WM_COMMAND, client_command::NewMemo, 0);
+    EXPECT_EQ(messages(stickleLog, SiblingPrograms::UM_NOTES_NEW_NOTE).size(), 1);
+
+    setClock(&sleeping_);
+    CQuarrowMessengerApp::Instance().SetLoginState(CQuarrowMessengerApp::kLoggedIn);
+    frame->Logout(true, false);
+    const QString dialwickLog = logPath(QString::fromLatin1(SiblingPrograms::kDialwickProgram));
+    EXPECT_EQ(messages(dialwickLog, SiblingPrograms::UM_AGENT_EXIT).size(), 1);
+    EXPECT_EQ(messages(stickleLog, SiblingPrograms::UM_NOTES_SAVE_AND_QUIT).size(), 1);
+    EXPECT_FALSE(frame->IsStickleRunning());
+    EXPECT_TRUE(waitForRecord(dialwickLog, "exit"));
+    EXPECT_TRUE(waitForRecord(stickleLog, "exit"));
+    frame.reset();
+    CQuarrowMessengerApp::Instance().SetLoginState(CQuarrowMessengerApp::kLoggedOut);
 }
 
 }  // namespace
