@@ -892,6 +892,10 @@ bool CMainFrame::isConnected() const {
     return CClientSocketIOAgent::Instance().IsConnected();
 }
 
+bool CMainFrame::isStickleRunning() const {
+    return IsStickleRunning();
+}
+
 int CMainFrame::myState() const {
     return CMyInfo_::GetMyState();
 }
