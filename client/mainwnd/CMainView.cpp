@@ -403,6 +403,21 @@ bool CMainView::HandleCommand(std::uintptr_t command) {
             m_host.openSkinSelectionWindow(
                 QRect(m_skinChangeButton.mapToGlobal(QPoint(0, 0)), m_skinChangeButton.size()));
             return true;
+        case kCommandOpenMessageBox:
+            m_host.openMessageBox();
+            return true;
+        case kCommandStartMoothall:
+            m_host.startMoothall();
+            return true;
+        case kCommandStartVistrel:
+            m_host.startVistrel();
+            return true;
+        case kCommandNewStickleNote:
+            m_host.newStickleNote();
+            return true;
+        case kCommandStartDialwick:
+            m_host.startDialwick();
+            return true;
         case kCommandSearch:
             OnSearch();
             return true;
