@@ -579,6 +579,7 @@ std::intptr_t CMainView::OnNotifyPacketWhisperInfo(std::uintptr_t event, std::in
 
 void CMainView::OnLoginCompletionEvent() {
     m_host.setTrayIconState(1);
+    m_host.startStickle();
     m_actionButtons[kCallAgentButton].hide();
     ShowMyState(1, false);
     OnLoginCompleted();

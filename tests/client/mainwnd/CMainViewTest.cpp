@@ -639,6 +639,7 @@ TEST_F(MainViewLoginTest, LoginCompletionShowsOnlineStartsTheServicesAndSendsNoS
     const QByteArray logText = log.readAll();
     EXPECT_TRUE(logText.contains(expectedDirectoryLine())) << logText.right(400).constData();
     EXPECT_EQ(host.trayStates, std::vector<int>{1});
+    EXPECT_EQ(host.siblingCalls.join(u',').toStdString(), "startStickle");
     EXPECT_EQ(view->VisiblePresenceIcon(), kOnline);
     EXPECT_EQ(CMyInfo_::GetMyState(), 1);
     EXPECT_EQ(host.idleTimerStarts, 1);
