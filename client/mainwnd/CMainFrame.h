@@ -33,6 +33,7 @@ class CLoginView;
 class CMainView;
 class IdlePresence;
 class LoginPagePasswordStore;
+class SiblingPrograms;
 class TraySystemIcon;
 
 namespace platform {
@@ -84,6 +85,22 @@ public:
     void OnPowerEvent(int pbtCode);
     bool IsExitRequested() const;
 
+    // The sibling programs (SiblingPrograms).
+    void OpenMessageBox();
+    void SendVoiceMailToUser(const QString& userId);
+    bool StartDialwick();
+    void StopDialwick();
+    bool StartStickle();
+    void StopStickle();
+    bool IsStickleRunning() const;
+    void OnStickleNewNote();
+    void OnStickleShowAll();
+    void OnStickleHideAll();
+    void OnStickleSettings();
+    void OnStickleList();
+    void StartMoothall();
+    void StartVistrel();
+
     std::intptr_t handleMessage(std::uint32_t message, std::uintptr_t wParam,
                                 std::intptr_t lParam) override;
 
@@ -94,6 +111,7 @@ public:
     void openTrayMenu() override;
     int loginState() const override;
     bool isConnected() const override;
+    bool isStickleRunning() const override;
     int myState() const override;
     void setMyState(int state) override;
     int previousState() const override;
@@ -122,6 +140,12 @@ public:
     void startIdleTimer() override;
     bool isWindowCaptionPresent(const QString& title) const override;
     void closeWindowsByCaption(const QString& title) override;
+    void openMessageBox() override;
+    void startMoothall() override;
+    void startVistrel() override;
+    void newStickleNote() override;
+    void startDialwick() override;
+    void startStickle() override;
 
     // MainWindowServices
     platform::WindowHandle mainFrame() override;
