@@ -82,10 +82,13 @@ QByteArray DirectoryRows::favourites(const QString& owner) const {
                                kFolderState, row.name, QStringLiteral("0")});
             continue;
         }
-        const OrganisationUser& user = *organisation_.user(row.id);
+        // A removed user's rows wait for the user's return.
+        const OrganisationUser* user = organisation_.user(row.id);
+        if (!user)
+            continue;
         appendPacket(
-            out, {QStringLiteral("Favorate"), user.id, row.folderId, presence_.addressOf(user.id),
-                  QString::number(presence_.presenceOf(user)), user.name, user.sortOrder});
+            out, {QStringLiteral("Favorate"), user->id, row.folderId, presence_.addressOf(user->id),
+                  QString::number(presence_.presenceOf(*user)), user->name, user->sortOrder});
     }
     return platform::Cp949Codec::encode(out);
 }
@@ -98,9 +101,11 @@ QByteArray DirectoryRows::myFolders(const QString& owner) const {
                 out, {QStringLiteral("MyFolder"), row.id, row.folderId, row.name, kFolderState});
             continue;
         }
-        const OrganisationUser& user = *organisation_.user(row.id);
-        appendPacket(out, {QStringLiteral("MyFolder"), user.id, row.folderId, user.name,
-                           QString::number(presence_.presenceOf(user))});
+        const OrganisationUser* user = organisation_.user(row.id);
+        if (!user)
+            continue;
+        appendPacket(out, {QStringLiteral("MyFolder"), user->id, row.folderId, user->name,
+                           QString::number(presence_.presenceOf(*user))});
     }
     return platform::Cp949Codec::encode(out);
 }
@@ -120,10 +125,12 @@ QByteArray DirectoryRows::search(const QString& word, SearchKind kind, const QSt
         if (user.parentId == kHiddenParentId)
             continue;
         QString searched;
-        if (kind == SearchKind::Name)
+        if (kind == SearchKind::Name) {
             searched = firstNamePart(user.name);
-        else
-            searched = firstNamePart(organisation_.department(user.parentId)->name);
+        } else if (const OrganisationDepartment* department =
+                       organisation_.department(user.parentId)) {
+            searched = firstNamePart(department->name);
+        }
         if (searched.contains(text, Qt::CaseInsensitive))
             appendUser(out, word, user);
     }

@@ -42,6 +42,12 @@ void MessengerListener::sessionEnding(MessengerSession& session) {
 }
 
 void MessengerListener::sessionLoggedIn(MessengerSession& session) {
+    if (dualLoginKicks_) {
+        for (MessengerSession* older : sessions_.open()) {
+            if (older != &session && older->isLoggedIn() && older->userId() == session.userId())
+                older->answer(WirePacket::frame(QByteArrayList{"DualConnection"}));
+        }
+    }
     presence_.sessionStarted(session.userId(), session.address());
     book_.setLoggedIn(session.index());
     tellOthers(session, WirePacket::frame(QStringList{QStringLiteral("Connect"), session.userId(),
@@ -54,10 +60,24 @@ void MessengerListener::presenceChanged(MessengerSession& session, const QByteAr
                             "Icon", platform::Cp949Codec::encode(session.userId()), state}));
 }
 
+void MessengerListener::nicknameChanged(MessengerSession& session, const QByteArray& nickname) {
+    if (!organisation_.setNickname(session.userId(), platform::Cp949Codec::decode(nickname)))
+        return;
+    tellOthers(session, WirePacket::frame(QByteArrayList{
+                            "NickName", platform::Cp949Codec::encode(session.userId()), nickname}));
+}
+
 void MessengerListener::tellOthers(const MessengerSession& sender, const QByteArray& packet) {
     for (MessengerSession* other : sessions_.open()) {
         if (other != &sender && other->isLoggedIn())
             other->answer(packet);
+    }
+}
+
+void MessengerListener::tellEveryone(const QByteArray& packet) {
+    for (MessengerSession* open : sessions_.open()) {
+        if (open->isLoggedIn())
+            open->answer(packet);
     }
 }
 
@@ -71,13 +91,40 @@ MessengerSession* MessengerListener::newestLoggedIn(const QString& userId) const
     return newest;
 }
 
-void MessengerListener::passOn(const MessengerSession& sender, QByteArrayList packet) {
-    const qsizetype peerField = packet[0] == "RCTN" ? 2 : 1;
-    MessengerSession* peer = newestLoggedIn(platform::Cp949Codec::decode(packet[peerField]));
+void MessengerListener::passOn(const MessengerSession& sender, const PassOnRule& rule,
+                               QByteArrayList packet) {
+    MessengerSession* peer =
+        newestLoggedIn(platform::Cp949Codec::decode(packet[rule.recipientField]));
     if (!peer)
         return;
-    packet[1] = platform::Cp949Codec::encode(sender.userId());
+    packet[rule.senderField] = platform::Cp949Codec::encode(sender.userId());
     peer->answer(WirePacket::frame(packet));
+}
+
+// The edits name the owner's folders by key, "0" for the top: "UserAdd" user
+// folder name, "UserDel" user folder, "UserMove" user-or-folder from to,
+// "GroupAdd" folder parent name, "GroupMod" folder parent name, "GroupDel"
+// folder parent.
+void MessengerListener::applyBuddyEdit(const MessengerSession& sender,
+                                       const QByteArrayList& packet) {
+    QStringList fields;
+    for (const QByteArray& field : packet)
+        fields.append(platform::Cp949Codec::decode(field));
+    const QString& command = fields[0];
+    const QString& owner = sender.userId();
+    if (command == u"UserAdd" && fields.size() >= 4)
+        organisation_.addMyFolderRow({owner, FolderRowKind::User, fields[1], fields[2], fields[3]});
+    else if (command == u"UserDel" && fields.size() >= 3)
+        organisation_.removeMyFolderUser(owner, fields[1], fields[2]);
+    else if (command == u"UserMove" && fields.size() >= 4)
+        organisation_.moveMyFolderRow(owner, fields[1], fields[2], fields[3]);
+    else if (command == u"GroupAdd" && fields.size() >= 4)
+        organisation_.addMyFolderRow(
+            {owner, FolderRowKind::Folder, fields[1], fields[2], fields[3]});
+    else if (command == u"GroupMod" && fields.size() >= 4)
+        organisation_.renameMyFolder(owner, fields[1], fields[2], fields[3]);
+    else if (command == u"GroupDel" && fields.size() >= 3)
+        organisation_.removeMyFolder(owner, fields[1], fields[2]);
 }
 
 bool MessengerListener::noticeStoredItem(const QString& userId, const QString& fromId,
@@ -115,6 +162,72 @@ bool MessengerListener::send(int session, const QByteArray& bytes) {
 
 bool MessengerListener::close(int session) {
     return sessions_.closeWhenWritten(session);
+}
+
+bool MessengerListener::pushPresence(const QString& userId, int presence) {
+    if (!organisation_.user(userId) || presence < 0 || presence > 5)
+        return false;
+    presence_.show(userId, presence);
+    const QByteArray packet =
+        WirePacket::frame(QStringList{QStringLiteral("Icon"), userId, QString::number(presence)});
+    for (MessengerSession* open : sessions_.open()) {
+        if (open->isLoggedIn() && open->userId() != userId)
+            open->answer(packet);
+    }
+    return true;
+}
+
+bool MessengerListener::pushPhoneStatus(const QString& userId, int phoneState) {
+    if (!organisation_.setPhoneState(userId, phoneState))
+        return false;
+    tellEveryone(WirePacket::frame(
+        QStringList{QStringLiteral("PhoneStatus"), userId, QString::number(phoneState)}));
+    return true;
+}
+
+bool MessengerListener::pushNickName(const QString& userId, const QString& nickname) {
+    if (!organisation_.setNickname(userId, nickname))
+        return false;
+    tellEveryone(WirePacket::frame(QStringList{QStringLiteral("NickName"), userId, nickname}));
+    return true;
+}
+
+void MessengerListener::announceAdded(const QStringList& row) {
+    tellEveryone(
+        WirePacket::frame(QStringList{QStringLiteral("SYSTEM"), QStringLiteral("Add")} + row));
+}
+
+bool MessengerListener::addDepartment(const OrganisationDepartment& department, QString* error) {
+    if (!organisation_.addDepartment(department, error))
+        return false;
+    announceAdded({department.id, department.parentId, QString(), QString::number(department.state),
+                   department.name, department.sortOrder});
+    return true;
+}
+
+bool MessengerListener::addUser(const OrganisationUser& user, QString* error) {
+    if (!organisation_.addUser(user, error))
+        return false;
+    announceAdded({user.id, user.parentId, presence_.addressOf(user.id),
+                   QString::number(presence_.presenceOf(user)), user.name, user.sortOrder});
+    return true;
+}
+
+bool MessengerListener::modifyEntry(const QString& id, const QString& parentId, const QString& name,
+                                    const QString& sortOrder, QString* error) {
+    if (!organisation_.modifyEntry(id, parentId, name, sortOrder, error))
+        return false;
+    tellEveryone(WirePacket::frame(QStringList{QStringLiteral("SYSTEM"), QStringLiteral("Mod"), id,
+                                               parentId, name, sortOrder}));
+    return true;
+}
+
+bool MessengerListener::removeEntry(const QString& id) {
+    if (!organisation_.removeEntry(id))
+        return false;
+    tellEveryone(
+        WirePacket::frame(QStringList{QStringLiteral("SYSTEM"), QStringLiteral("Del"), id}));
+    return true;
 }
 
 }  // namespace messengerserver

@@ -3,8 +3,12 @@
 // every connection, holds the organisation and the live presence, and passes
 // news between sessions: "Connect" to the others when a user has logged in,
 // "Icon" to the others when a user changes presence, "Icon" 0 when a user's
-// last session ends; "RequestConnect" and "RCTN" to the user they name. Carries out the test's
-// commands for the facade. Lives on the server thread; no locks (the session book has its own).
+// last session ends, "NickName" to the others when a user changes it; the
+// chat, call and transfer packets to the user they name (PassOn.h). Applies
+// a user's buddy edits to the user's my folders, and announces the test's
+// directory changes with "SYSTEM" notices. Carries out the test's commands
+// for the facade. Lives on the server thread; no locks (the session book has
+// its own).
 
 #include <optional>
 
@@ -16,6 +20,7 @@
 #include "tests/servers/common/SessionTable.h"
 #include "tests/servers/messenger/MessengerSession.h"
 #include "tests/servers/messenger/Organisation.h"
+#include "tests/servers/messenger/PassOn.h"
 #include "tests/servers/messenger/PresenceBoard.h"
 #include "tests/servers/messenger/SessionBook.h"
 #include "tests/servers/messenger/SessionSettings.h"
@@ -41,11 +46,13 @@ public:
     // Called by sessions.
     void sessionLoggedIn(MessengerSession& session);
     void presenceChanged(MessengerSession& session, const QByteArray& state);
-    // "RequestConnect" <peer> <n> [<window>] and "RCTN" <sender> <recipient>
-    // <kind> go to the newest logged-in session of the user they name, with
-    // the asking user's id in field 1 (in place of the peer's for
-    // "RequestConnect"), so the peer reads who asks.
-    void passOn(const MessengerSession& sender, QByteArrayList packet);
+    void nicknameChanged(MessengerSession& session, const QByteArray& nickname);
+    // A packet of the pass-on table goes to the newest logged-in session of
+    // the user it names, with the sender's id in the field the table gives.
+    void passOn(const MessengerSession& sender, const PassOnRule& rule, QByteArrayList packet);
+    // "UserAdd", "UserDel", "UserMove", "GroupAdd", "GroupMod", "GroupDel"
+    // change the sender's my folders; nothing is answered.
+    void applyBuddyEdit(const MessengerSession& sender, const QByteArrayList& packet);
 
     // The test's commands; a session number that is not open is refused.
     void setWriteSplit(int session, const WriteSplit& split);
@@ -56,11 +63,27 @@ public:
     // "RCTN" <from> <user> <kind> to the user's newest logged-in session;
     // false when the user is not logged in.
     bool noticeStoredItem(const QString& userId, const QString& fromId, const QString& kind);
+    void setDualLoginKicks(bool kicks) { dualLoginKicks_ = kicks; }
+    // Changes of one user, told to every logged-in session (but the user's
+    // own for presence); false for an unknown user or a value out of range.
+    bool pushPresence(const QString& userId, int presence);
+    bool pushPhoneStatus(const QString& userId, int phoneState);
+    bool pushNickName(const QString& userId, const QString& nickname);
+    // Directory changes, each announced to every logged-in session:
+    // "SYSTEM" "Add" id parent address state name sort, "SYSTEM" "Mod" id
+    // parent name sort, "SYSTEM" "Del" id.
+    bool addDepartment(const OrganisationDepartment& department, QString* error);
+    bool addUser(const OrganisationUser& user, QString* error);
+    bool modifyEntry(const QString& id, const QString& parentId, const QString& name,
+                     const QString& sortOrder, QString* error);
+    bool removeEntry(const QString& id);
 
 private:
     MessengerSession* startSession(QTcpSocket* socket, int index);
     void sessionEnding(MessengerSession& session);
     void tellOthers(const MessengerSession& sender, const QByteArray& packet);
+    void tellEveryone(const QByteArray& packet);
+    void announceAdded(const QStringList& row);
     MessengerSession* newestLoggedIn(const QString& userId) const;
 
     Organisation organisation_;
@@ -68,6 +91,7 @@ private:
     SessionBook& book_;
     SessionSettings defaults_;
     std::optional<bool> httpPrefixExpected_;  // by the port when not set
+    bool dualLoginKicks_ = false;
     serverdouble::SessionTable<MessengerSession, SessionBook> sessions_;
 };
 

@@ -1,9 +1,33 @@
 #include "tests/servers/messenger/MessengerServer.h"
 
+#include <algorithm>
+
 #include "tests/servers/messenger/MessengerListener.h"
 #include "tests/servers/messenger/WirePacket.h"
 
 namespace messengerserver {
+namespace {
+
+QByteArray commandOf(const QByteArray& packet) {
+    const qsizetype end = packet.indexOf(kFieldEnd);
+    return end < 0 ? packet.chopped(1) : packet.left(end);
+}
+
+// Every whole packet of the stream with its form feed. What the client sent
+// before the first one without an end mark (the login answer) stays glued
+// to the first packet; its command is never a protocol word.
+QByteArrayList wholePackets(const QByteArray& stream, const QByteArrayList& commands) {
+    QByteArrayList packets;
+    qsizetype start = 0;
+    for (qsizetype end; (end = stream.indexOf(kPacketEnd, start)) >= 0; start = end + 1) {
+        const QByteArray packet = stream.mid(start, end + 1 - start);
+        if (commands.isEmpty() || commands.contains(commandOf(packet)))
+            packets.append(packet);
+    }
+    return packets;
+}
+
+}  // namespace
 
 MessengerServer::MessengerServer(Organisation organisation)
     : listener_(new MessengerListener(std::move(organisation), book_)),
@@ -50,6 +74,48 @@ bool MessengerServer::noticeStoredItem(const QString& userId, const QString& fro
     return thread_.run([&] { return listener_->noticeStoredItem(userId, fromId, kind); });
 }
 
+bool MessengerServer::sendDualConnection(int session) {
+    return sendPacket(session, {QStringLiteral("DualConnection")});
+}
+
+bool MessengerServer::sendSystem(int session, const QStringList& fields) {
+    return sendPacket(session, QStringList{QStringLiteral("SYSTEM")} + fields);
+}
+
+void MessengerServer::setDualLoginKicks(bool kicks) {
+    thread_.run([&] { listener_->setDualLoginKicks(kicks); });
+}
+
+bool MessengerServer::pushPresence(const QString& userId, int presence) {
+    return thread_.run([&] { return listener_->pushPresence(userId, presence); });
+}
+
+bool MessengerServer::pushPhoneStatus(const QString& userId, int phoneState) {
+    return thread_.run([&] { return listener_->pushPhoneStatus(userId, phoneState); });
+}
+
+bool MessengerServer::pushNickName(const QString& userId, const QString& nickname) {
+    return thread_.run([&] { return listener_->pushNickName(userId, nickname); });
+}
+
+bool MessengerServer::addDepartment(const OrganisationDepartment& department, QString* error) {
+    return thread_.run([&] { return listener_->addDepartment(department, error); });
+}
+
+bool MessengerServer::addUser(const OrganisationUser& user, QString* error) {
+    return thread_.run([&] { return listener_->addUser(user, error); });
+}
+
+bool MessengerServer::modifyEntry(const QString& id, const QString& parentId, const QString& name,
+                                  const QString& sortOrder, QString* error) {
+    return thread_.run(
+        [&] { return listener_->modifyEntry(id, parentId, name, sortOrder, error); });
+}
+
+bool MessengerServer::removeEntry(const QString& id) {
+    return thread_.run([&] { return listener_->removeEntry(id); });
+}
+
 int MessengerServer::sessionCount() const {
     return book_.count();
 }
@@ -72,6 +138,26 @@ bool MessengerServer::isOpen(int session) const {
 
 int MessengerServer::sessionOfUser(const QString& userId) const {
     return book_.sessionOfUser(userId);
+}
+
+QByteArrayList MessengerServer::packetsReceived(int session, const QByteArrayList& commands) const {
+    return wholePackets(received(session), commands);
+}
+
+int MessengerServer::apdCount(int session, const QString& userId) const {
+    const QByteArray apd = WirePacket::frame(QStringList{QStringLiteral("APD"), userId});
+    const QByteArrayList packets = packetsReceived(session, {"APD"});
+    return static_cast<int>(std::count(packets.cbegin(), packets.cend(), apd));
+}
+
+bool MessengerServer::waitForPacket(int session, const QByteArray& command, int ms,
+                                    int count) const {
+    return book_.waitUntil(
+        [&](const QList<SessionRecord>& all) {
+            return session >= 0 && session < all.size() &&
+                   wholePackets(all[session].received, {command}).size() >= count;
+        },
+        ms);
 }
 
 bool MessengerServer::waitForSessions(int count, int ms) const {

@@ -19,6 +19,7 @@
 #include <memory>
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QHostAddress>
 #include <QString>
 #include <QStringList>
@@ -67,6 +68,35 @@ public:
     // in. Safe to call from a relay double's hook.
     bool noticeStoredItem(const QString& userId, const QString& fromId, const QString& kind);
 
+    // Notices of the server to one session: "DualConnection", and "SYSTEM"
+    // followed by the fields (the sub-word first: "SYSTEMALERT", "GMSG"
+    // with a text the test enciphered, "CountSet", ...). False when the
+    // session is not open.
+    bool sendDualConnection(int session);
+    bool sendSystem(int session, const QStringList& fields);
+    // Whether a login tells the user's older logged-in sessions
+    // "DualConnection" (off by default). The older sessions stay open.
+    void setDualLoginKicks(bool kicks);
+
+    // A user's presence ("Icon" id state, to every logged-in session but
+    // the user's own), phone state ("PhoneStatus" id state) or nickname
+    // ("NickName" id nickname, both to every logged-in session), kept for
+    // later rows. False for an unknown user or a value out of range.
+    bool pushPresence(const QString& userId, int presence);
+    bool pushPhoneStatus(const QString& userId, int phoneState);
+    bool pushNickName(const QString& userId, const QString& nickname);
+
+    // Changes of the directory, each announced to every logged-in session
+    // ("SYSTEM" "Add" id parent address state name sort; "SYSTEM" "Mod" id
+    // parent name sort; "SYSTEM" "Del" id) after later rows and answers
+    // agree with it. The reason of a refusal goes to error.
+    bool addDepartment(const OrganisationDepartment& department, QString* error = nullptr);
+    bool addUser(const OrganisationUser& user, QString* error = nullptr);
+    bool modifyEntry(const QString& id, const QString& parentId, const QString& name,
+                     const QString& sortOrder, QString* error = nullptr);
+    // What lay below the entry stays where it was.
+    bool removeEntry(const QString& id);
+
     int sessionCount() const;
     QByteArray received(int session) const;
     QString userOf(int session) const;
@@ -74,6 +104,11 @@ public:
     bool isOpen(int session) const;
     // The newest open session logged in as the user; -1 when there is none.
     int sessionOfUser(const QString& userId) const;
+    // The whole packets a session received (each with its form feed), in
+    // order, of the given commands (of all when none is given).
+    QByteArrayList packetsReceived(int session, const QByteArrayList& commands = {}) const;
+    // How many "APD" packets for the user the session sent.
+    int apdCount(int session, const QString& userId) const;
 
     // Bounded waits: true when the condition holds within ms.
     bool waitForSessions(int count, int ms) const;
@@ -82,6 +117,9 @@ public:
     bool waitForReceivedCount(int session, qsizetype count, int ms) const;
     bool waitForLoggedIn(const QString& userId, int ms) const;
     bool waitForClosed(int session, int ms) const;
+    // The session has received (and acted on) at least count whole packets
+    // of the command.
+    bool waitForPacket(int session, const QByteArray& command, int ms, int count = 1) const;
 
 private:
     SessionBook book_;

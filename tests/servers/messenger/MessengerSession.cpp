@@ -5,6 +5,7 @@
 #include "platform/Cp949Codec.h"
 #include "tests/servers/messenger/DirectoryRows.h"
 #include "tests/servers/messenger/MessengerListener.h"
+#include "tests/servers/messenger/PassOn.h"
 #include "tests/servers/messenger/SessionBook.h"
 #include "tests/servers/messenger/SplitWriter.h"
 
@@ -18,6 +19,9 @@ QString decoded(const QByteArray& bytes) {
 bool isBareWord(const QByteArrayList& packet, const char* word) {
     return packet.size() == 1 && packet[0] == word;
 }
+
+const QByteArrayList kBuddyEdits{"UserAdd",  "UserDel",  "UserMove",
+                                 "GroupAdd", "GroupMod", "GroupDel"};
 
 bool isDecimal(const QByteArray& text) {
     return !text.isEmpty() &&
@@ -215,13 +219,17 @@ void MessengerSession::handleRequest(const QByteArrayList& packet) {
         const QByteArray& state = packet[1];
         if (state.size() == 1 && state[0] >= '0' && state[0] <= '5')
             listener_.presenceChanged(*this, state);
+    } else if (command == "NickName" && packet.size() >= 3) {
+        listener_.nicknameChanged(*this, packet[2]);
     } else if (command == "Con") {
         answerWords({"nop"});
-    } else if (command == "RequestConnect" && packet.size() >= 3) {
-        listener_.passOn(*this, packet);
-    } else if (command == "RCTN" && packet.size() >= 4) {
-        listener_.passOn(*this, packet);
+    } else if (kBuddyEdits.contains(command)) {
+        listener_.applyBuddyEdit(*this, packet);
+    } else if (const PassOnRule* rule = passOnRuleFor(packet)) {
+        listener_.passOn(*this, *rule, packet);
     }
+    // "APD" (the client holds the user in its lists) and the rest need no
+    // answer; the book records them.
 }
 
 // "USR" id tag: a tag of "GRP", "GRP_MF" or "GRP" and a window asks for the

@@ -15,8 +15,9 @@
 // "NoUser", a wrong password with "NoPassword"; a login answer that matches no
 // one is judged once the client has been quiet for kLoginAnswerQuietMs, since
 // it has no end mark. Once logged in it answers "UDT", "USR", "USEARCH" and
-// "Con", hands "Icon" to the server for the other sessions, and hands the
-// transfer notices "RequestConnect" and "RCTN" to the server for their peer.
+// "Con", hands "Icon" and "NickName" to the server for the other sessions,
+// the buddy edits to the server for the user's my folders, and the packets
+// of the pass-on table (PassOn.h) to the server for their recipient.
 // Every byte received is recorded in the session book once acted on.
 // Lives on the server thread; no locks of its own.
 

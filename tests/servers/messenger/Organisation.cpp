@@ -36,12 +36,31 @@ bool fieldsFitTheWire(std::initializer_list<std::pair<const QString*, const char
     return true;
 }
 
+// The two top parents are one level: their children in the order added.
+template <typename Entry>
+QList<const Entry*> childrenOf(const QList<Entry>& entries,
+                               const QHash<QString, QList<qsizetype>>& children,
+                               const QString& parentId) {
+    QList<qsizetype> indexes = children.value(parentId);
+    if (isTopParent(parentId)) {
+        indexes = children.value(kTopParentId) + children.value(kZeroParentId);
+        std::sort(indexes.begin(), indexes.end());
+    }
+    QList<const Entry*> found;
+    found.reserve(indexes.size());
+    for (qsizetype index : indexes)
+        found.append(&entries[index]);
+    return found;
+}
+
 }  // namespace
 
-bool Organisation::idIsFree(const QString& id, QString* error) const {
+bool Organisation::idIsFree(const QString& id, bool department, QString* error) const {
     if (id.isEmpty())
         return fail(error, QStringLiteral("empty id"));
-    if (id == kTopParentId || id == kHiddenParentId || id == QStringLiteral("ZERO"))
+    // A department may be called HIDDEN (the client never shows it); a user
+    // may not.
+    if (isTopParent(id) || (id == kHiddenParentId && !department))
         return fail(error, QStringLiteral("id %1 is reserved").arg(id));
     // Departments and users share one map in the client.
     if (departmentIndex_.contains(id) || userIndex_.contains(id))
@@ -56,9 +75,9 @@ bool Organisation::addDepartment(const OrganisationDepartment& department, QStri
                            {&department.name, "name"}},
                           error))
         return false;
-    if (!idIsFree(department.id, error))
+    if (!idIsFree(department.id, true, error))
         return false;
-    if (department.parentId != kTopParentId && !departmentIndex_.contains(department.parentId))
+    if (!isTopParent(department.parentId) && !departmentIndex_.contains(department.parentId))
         return fail(error, QStringLiteral("department %1: parent %2 is not an earlier department")
                                .arg(department.id, department.parentId));
     if (department.state != 6 && department.state != 7)
@@ -80,9 +99,10 @@ bool Organisation::addUser(const OrganisationUser& user, QString* error) {
                            {&user.name, "name"}},
                           error))
         return false;
-    if (!idIsFree(user.id, error))
+    if (!idIsFree(user.id, false, error))
         return false;
-    if (user.parentId != kHiddenParentId && !departmentIndex_.contains(user.parentId))
+    if (user.parentId != kHiddenParentId && !isTopParent(user.parentId) &&
+        !departmentIndex_.contains(user.parentId))
         return fail(
             error,
             QStringLiteral("user %1: parent %2 is not a department").arg(user.id, user.parentId));
@@ -162,17 +182,11 @@ const OrganisationUser* Organisation::user(const QString& id) const {
 }
 
 QList<const OrganisationDepartment*> Organisation::childDepartments(const QString& parentId) const {
-    QList<const OrganisationDepartment*> children;
-    for (qsizetype index : departmentChildren_.value(parentId))
-        children.append(&departments_[index]);
-    return children;
+    return childrenOf(departments_, departmentChildren_, parentId);
 }
 
 QList<const OrganisationUser*> Organisation::childUsers(const QString& parentId) const {
-    QList<const OrganisationUser*> children;
-    for (qsizetype index : userChildren_.value(parentId))
-        children.append(&users_[index]);
-    return children;
+    return childrenOf(users_, userChildren_, parentId);
 }
 
 QList<FolderRow> Organisation::favouritesOf(const QString& owner) const {
@@ -181,6 +195,185 @@ QList<FolderRow> Organisation::favouritesOf(const QString& owner) const {
 
 QList<FolderRow> Organisation::myFoldersOf(const QString& owner) const {
     return myFolders_.value(owner);
+}
+
+OrganisationUser* Organisation::editableUser(const QString& id) {
+    const auto found = userIndex_.constFind(id);
+    return found == userIndex_.cend() ? nullptr : &users_[*found];
+}
+
+void Organisation::rebuildIndexes() {
+    departmentIndex_.clear();
+    userIndex_.clear();
+    departmentChildren_.clear();
+    userChildren_.clear();
+    for (qsizetype i = 0; i < departments_.size(); ++i) {
+        departmentIndex_.insert(departments_[i].id, i);
+        departmentChildren_[departments_[i].parentId].append(i);
+    }
+    for (qsizetype i = 0; i < users_.size(); ++i) {
+        userIndex_.insert(users_[i].id, i);
+        userChildren_[users_[i].parentId].append(i);
+    }
+}
+
+bool Organisation::modifyEntry(const QString& id, const QString& parentId, const QString& name,
+                               const QString& sortOrder, QString* error) {
+    if (!fieldsFitTheWire({{&parentId, "parent"}, {&name, "name"}, {&sortOrder, "sort order"}},
+                          error))
+        return false;
+    const bool knownParent = isTopParent(parentId) || departmentIndex_.contains(parentId);
+    if (OrganisationUser* user = editableUser(id)) {
+        if (!knownParent && parentId != kHiddenParentId)
+            return fail(error,
+                        QStringLiteral("user %1: parent %2 is not a department").arg(id, parentId));
+        user->parentId = parentId;
+        user->name = name;
+        user->sortOrder = sortOrder;
+        rebuildIndexes();
+        return true;
+    }
+    const auto found = departmentIndex_.constFind(id);
+    if (found == departmentIndex_.cend())
+        return fail(error, QStringLiteral("%1 is neither a department nor a user").arg(id));
+    // A department never moves below itself.
+    for (const OrganisationDepartment* above = department(parentId); above;
+         above = department(above->parentId)) {
+        if (above->id == id)
+            return fail(error, QStringLiteral("department %1 cannot move below itself").arg(id));
+    }
+    if (!knownParent)
+        return fail(
+            error,
+            QStringLiteral("department %1: parent %2 is not a department").arg(id, parentId));
+    OrganisationDepartment& changed = departments_[*found];
+    changed.parentId = parentId;
+    changed.name = name;
+    changed.sortOrder = sortOrder;
+    rebuildIndexes();
+    return true;
+}
+
+bool Organisation::removeEntry(const QString& id) {
+    if (const auto found = userIndex_.constFind(id); found != userIndex_.cend())
+        users_.removeAt(*found);
+    else if (const auto dept = departmentIndex_.constFind(id); dept != departmentIndex_.cend())
+        departments_.removeAt(*dept);
+    else
+        return false;
+    rebuildIndexes();
+    return true;
+}
+
+bool Organisation::setNickname(const QString& userId, const QString& nickname) {
+    OrganisationUser* user = editableUser(userId);
+    if (!user || !fitsTheWire(nickname, QStringLiteral("nickname"), nullptr))
+        return false;
+    user->nickname = nickname;
+    return true;
+}
+
+bool Organisation::setPhoneState(const QString& userId, int phoneState) {
+    OrganisationUser* user = editableUser(userId);
+    if (!user || phoneState < 0)
+        return false;
+    const QChar variant = user->phoneField.isEmpty() ? u'0' : user->phoneField.back();
+    user->phoneField = QString::number(phoneState) + variant;
+    return true;
+}
+
+bool Organisation::setPresence(const QString& userId, int presence) {
+    OrganisationUser* user = editableUser(userId);
+    if (!user || presence < 0 || presence > 5)
+        return false;
+    user->presence = presence;
+    return true;
+}
+
+namespace {
+
+bool isFolderRow(const FolderRow& row, const QString& id) {
+    return row.kind == FolderRowKind::Folder && row.id == id;
+}
+
+}  // namespace
+
+bool Organisation::removeMyFolderUser(const QString& owner, const QString& userId,
+                                      const QString& folderId) {
+    QList<FolderRow>& rows = myFolders_[owner];
+    return rows.removeIf([&](const FolderRow& row) {
+        return row.kind == FolderRowKind::User && row.id == userId && row.folderId == folderId;
+    }) > 0;
+}
+
+bool Organisation::removeMyFolder(const QString& owner, const QString& folderId,
+                                  const QString& parentId) {
+    QList<FolderRow>& rows = myFolders_[owner];
+    if (std::none_of(rows.cbegin(), rows.cend(), [&](const FolderRow& row) {
+            return isFolderRow(row, folderId) && row.folderId == parentId;
+        }))
+        return false;
+    // The folder, then whatever lies in it, level by level.
+    QStringList gone{folderId};
+    rows.removeIf([&](const FolderRow& row) { return isFolderRow(row, folderId); });
+    while (!gone.isEmpty()) {
+        const QString folder = gone.takeFirst();
+        for (const FolderRow& row : std::as_const(rows)) {
+            if (row.folderId == folder && row.kind == FolderRowKind::Folder)
+                gone.append(row.id);
+        }
+        rows.removeIf([&](const FolderRow& row) { return row.folderId == folder; });
+    }
+    return true;
+}
+
+bool Organisation::renameMyFolder(const QString& owner, const QString& folderId,
+                                  const QString& parentId, const QString& name) {
+    if (name.isEmpty() || !fitsTheWire(name, QStringLiteral("name"), nullptr))
+        return false;
+    for (FolderRow& row : myFolders_[owner]) {
+        if (isFolderRow(row, folderId) && row.folderId == parentId) {
+            row.name = name;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Organisation::moveMyFolderRow(const QString& owner, const QString& id,
+                                   const QString& fromFolderId, const QString& toFolderId) {
+    QList<FolderRow>& rows = myFolders_[owner];
+    const auto folderOf = [&rows](const QString& folderId) -> const FolderRow* {
+        for (const FolderRow& row : rows) {
+            if (isFolderRow(row, folderId))
+                return &row;
+        }
+        return nullptr;
+    };
+    if (toFolderId != kTopFolderId && !folderOf(toFolderId))
+        return false;
+    const FolderRowKind kind = folderOf(id) ? FolderRowKind::Folder : FolderRowKind::User;
+    if (const FolderRow* folder = folderOf(id)) {
+        if (folder->folderId != fromFolderId)
+            return false;
+        for (const FolderRow* above = folderOf(toFolderId); above;
+             above = folderOf(above->folderId)) {
+            if (above->id == id)
+                return false;
+        }
+    } else if (std::any_of(rows.cbegin(), rows.cend(), [&](const FolderRow& row) {
+                   return row.kind == FolderRowKind::User && row.id == id &&
+                          row.folderId == toFolderId;
+               })) {
+        return false;
+    }
+    for (FolderRow& row : rows) {
+        if (row.kind == kind && row.id == id && row.folderId == fromFolderId) {
+            row.folderId = toFolderId;
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace messengerserver

@@ -2,9 +2,10 @@
 // The directory that the messenger server double serves: departments, users
 // with their passwords and the presence they show while they have no session,
 // each user's favourites and my folders, and the configuration lines that
-// every client gets at login.
-// Filled once, then only read: the server owns its copy on its own thread.
-// Pointers handed out stay valid until the next add.
+// every client gets at login. Entries can change while the server runs (the
+// directory notices), and each user's my folders follow the user's edits.
+// The server owns its copy on its own thread; no locks. Pointers handed out
+// stay valid until the next change.
 
 #include <QHash>
 #include <QList>
@@ -13,16 +14,22 @@
 
 namespace messengerserver {
 
-// Parent id of the top-level departments.
+// Parent ids of the top level: departments, and users shown beside them.
 inline const QString kTopParentId = QStringLiteral("0");
-// Parent id of users whom the organisation tree does not show.
+inline const QString kZeroParentId = QStringLiteral("ZERO");
+// Parent id of users whom the organisation tree does not show; a department
+// may carry this id too, and is never shown either.
 inline const QString kHiddenParentId = QStringLiteral("HIDDEN");
+
+inline bool isTopParent(const QString& id) {
+    return id == kTopParentId || id == kZeroParentId;
+}
 // Parent folder of a top-level favourite or my-folder folder.
 inline const QString kTopFolderId = QStringLiteral("0");
 
 struct OrganisationDepartment {
     QString id;
-    QString parentId;  // kTopParentId or an earlier department
+    QString parentId;  // kTopParentId, kZeroParentId or an earlier department
     int state = 6;     // 6 or 7; the client picks the department's icon by it
     QString sortOrder;
     QString name;  // name text: '#'-separated parts
@@ -30,7 +37,7 @@ struct OrganisationDepartment {
 
 struct OrganisationUser {
     QString id;
-    QString parentId;  // a department, or kHiddenParentId
+    QString parentId;  // a department, a top parent, or kHiddenParentId
     QString password;
     int presence = 0;  // 0 to 5, shown while the user has no session
     QString sortOrder;
@@ -67,17 +74,45 @@ public:
 
     const OrganisationDepartment* department(const QString& id) const;
     const OrganisationUser* user(const QString& id) const;
-    // Direct children of a department (or of kTopParentId), in the order added.
+    // Direct children of a department (or of the top, kTopParentId and
+    // kZeroParentId alike), in the order added.
     QList<const OrganisationDepartment*> childDepartments(const QString& parentId) const;
     QList<const OrganisationUser*> childUsers(const QString& parentId) const;
     // One owner's rows in the order added.
     QList<FolderRow> favouritesOf(const QString& owner) const;
     QList<FolderRow> myFoldersOf(const QString& owner) const;
 
+    // Live changes of an entry. A change of the parent, name or sort order
+    // keeps the entry's place in the order of the rows; a removed entry
+    // leaves what lies below it (and the folder rows that name it) in place,
+    // so they show again when an entry of that id comes back.
+    bool modifyEntry(const QString& id, const QString& parentId, const QString& name,
+                     const QString& sortOrder, QString* error = nullptr);
+    bool removeEntry(const QString& id);
+    bool setNickname(const QString& userId, const QString& nickname);
+    // The phone-state digits; the presence-variant digit stays.
+    bool setPhoneState(const QString& userId, int phoneState);
+    // What the user shows while without a session.
+    bool setPresence(const QString& userId, int presence);
+
+    // An owner's edits of the own my folders (added rows go through
+    // addMyFolderRow); each answers whether it changed anything.
+    bool removeMyFolderUser(const QString& owner, const QString& userId, const QString& folderId);
+    // Removes the folder and everything in it.
+    bool removeMyFolder(const QString& owner, const QString& folderId, const QString& parentId);
+    bool renameMyFolder(const QString& owner, const QString& folderId, const QString& parentId,
+                        const QString& name);
+    // Moves a user row, or a folder (its id in place of a user's), from one
+    // folder to another; a folder never moves into itself or its own folders.
+    bool moveMyFolderRow(const QString& owner, const QString& id, const QString& fromFolderId,
+                         const QString& toFolderId);
+
 private:
     bool addFolderRow(QHash<QString, QList<FolderRow>>& rows, const FolderRow& row,
                       const QString& what, QString* error);
-    bool idIsFree(const QString& id, QString* error) const;
+    bool idIsFree(const QString& id, bool department, QString* error) const;
+    OrganisationUser* editableUser(const QString& id);
+    void rebuildIndexes();
 
     QList<OrganisationDepartment> departments_;
     QList<OrganisationUser> users_;

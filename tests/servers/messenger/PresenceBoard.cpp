@@ -26,6 +26,10 @@ void PresenceBoard::setPresence(const QString& userId, int presence) {
         found->presence = presence;
 }
 
+void PresenceBoard::show(const QString& userId, int presence) {
+    live_[userId].presence = presence;
+}
+
 int PresenceBoard::presenceOf(const OrganisationUser& user) const {
     const auto found = live_.constFind(user.id);
     return found == live_.cend() ? user.presence : found->presence;

@@ -70,8 +70,10 @@ protected:
         expectNext(client, "MARK\f");
     }
 
-    // The whole dialogue, reading each answer through its end word.
-    void logIn(RawClient& client, int session, const char* answer, const char* address) {
+    // The whole dialogue, reading each answer through its end word; the
+    // my-folder stream (its rows and end word) goes to myFolders when asked.
+    void logIn(RawClient& client, int session, const char* answer, const char* address,
+               QByteArray* myFolders = nullptr) {
         connect(client, session);
         expectNext(client, "WhoRU?\f");
         say(client, session, answer);
@@ -88,7 +90,10 @@ protected:
         };
         for (const auto& [request, end] : streams) {
             say(client, session, request);
-            EXPECT_FALSE(client.readThrough(end).isEmpty()) << request;
+            const QByteArray stream = client.readThrough(end);
+            EXPECT_FALSE(stream.isEmpty()) << request;
+            if (myFolders && qstrcmp(end, "MyFolderEnd\f") == 0)
+                *myFolders = stream;
         }
         say(client, session, "Thanks\f");
         expectNext(client, "GOREND\f");

@@ -1,0 +1,62 @@
+#pragma once
+// The packets that the server passes from one user to another, and how: a
+// client names the recipient in one field; the recipient's newest logged-in
+// session gets the packet with the sender's logged-in id in one field (the
+// recipient's own for most, field 1 for "RCTN", whose field 2 stays the
+// recipient). Chats and their calls name the recipient first, but the call
+// pairings, which carry the chat key first and the peer second:
+//   "Whisper" peer font text key, "WhisperInvite" peer invitees key,
+//   "WhisperJoin" peer participants key, "WhisperInfo" peer key word,
+//   "WhisperEnd" peer key, "VideoChatRequest"/"VoiceChatRequest" peer key,
+//   "VideoExit"/"VoiceExit" peer key[::reason], "RCRequest"/"RCRequestAccept"
+//   peer key, "RCExit" peer kind key reason;
+//   "RequestConnectVideo"/"RequestConnectVoice"/"RequestConnectRC" key peer
+//   pairing;
+//   "RequestConnect" peer n [window], "RCTN" sender recipient kind.
+// Shorter packets are dropped. Plain data.
+
+#include <array>
+
+#include <QByteArray>
+#include <QByteArrayList>
+
+namespace messengerserver {
+
+struct PassOnRule {
+    const char* command;
+    qsizetype fields;          // at least, the command word included
+    qsizetype recipientField;  // names the recipient as it comes
+    qsizetype senderField;     // holds the sender's id as it goes out
+};
+
+inline constexpr std::array kPassOnRules{
+    PassOnRule{"RequestConnect", 3, 1, 1},
+    PassOnRule{"RCTN", 4, 2, 1},
+    PassOnRule{"Whisper", 5, 1, 1},
+    PassOnRule{"WhisperInvite", 4, 1, 1},
+    PassOnRule{"WhisperJoin", 4, 1, 1},
+    PassOnRule{"WhisperInfo", 4, 1, 1},
+    PassOnRule{"WhisperEnd", 3, 1, 1},
+    PassOnRule{"VideoChatRequest", 3, 1, 1},
+    PassOnRule{"VoiceChatRequest", 3, 1, 1},
+    PassOnRule{"VideoExit", 3, 1, 1},
+    PassOnRule{"VoiceExit", 3, 1, 1},
+    PassOnRule{"RequestConnectVideo", 4, 2, 2},
+    PassOnRule{"RequestConnectVoice", 4, 2, 2},
+    PassOnRule{"RCRequest", 3, 1, 1},
+    PassOnRule{"RCRequestAccept", 3, 1, 1},
+    PassOnRule{"RCExit", 5, 1, 1},
+    PassOnRule{"RequestConnectRC", 4, 2, 2},
+};
+
+// The rule for the packet's command; nullptr when it is not passed on or
+// too short.
+inline const PassOnRule* passOnRuleFor(const QByteArrayList& packet) {
+    for (const PassOnRule& rule : kPassOnRules) {
+        if (packet[0] == rule.command)
+            return packet.size() >= rule.fields ? &rule : nullptr;
+    }
+    return nullptr;
+}
+
+}  // namespace messengerserver
