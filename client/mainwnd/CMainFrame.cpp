@@ -20,6 +20,7 @@
 #include "client/mainwnd/IdlePresence.h"
 #include "client/mainwnd/MainFramePictures.h"
 #include "client/mainwnd/MainFramePlacement.h"
+#include "client/mainwnd/SiblingPrograms.h"
 #include "client/mainwnd/TrayIconState.h"
 #include "client/mainwnd/TraySystemIcon.h"
 #include "client/transfer/CGroupMessageManager.h"
@@ -107,7 +108,11 @@ std::vector<platform::BusAddress> otherProgramsWindows(const platform::ProgramBu
 struct CMainFrame::Parts {
     Parts(CMainFrame& frame, platform::ProgramBus* programBus, QString path,
           LoginPagePasswordStore& store)
-        : bus(programBus), configPath(std::move(path)), passwords(store), tray(frame) {}
+        : bus(programBus),
+          configPath(std::move(path)),
+          passwords(store),
+          tray(frame),
+          siblings(programBus, configPath, frame.GetWindowHandle(), &frame) {}
 
     platform::ProgramBus* bus;
     QString configPath;
@@ -121,6 +126,7 @@ struct CMainFrame::Parts {
     TraySystemIcon tray;
     // Made at creation, once the idle provider is known.
     std::unique_ptr<IdlePresence> idle;
+    SiblingPrograms siblings;
     bool skinReady = false;
     bool initialUpdateSeen = false;
     bool exitRequested = false;
@@ -501,6 +507,30 @@ bool CMainFrame::OnCommand(std::uintptr_t command) {
             return true;
         case cmd::Help:
             return true;
+        case cmd::MessageBox:
+            OpenMessageBox();
+            return true;
+        case cmd::MeetingRoom:
+            StartMoothall();
+            return true;
+        case cmd::VideoMeetingRoom:
+            StartVistrel();
+            return true;
+        case cmd::NewMemo:
+            OnStickleNewNote();
+            return true;
+        case cmd::ShowAllMemos:
+            OnStickleShowAll();
+            return true;
+        case cmd::HideAllMemos:
+            OnStickleHideAll();
+            return true;
+        case cmd::MemoSettings:
+            OnStickleSettings();
+            return true;
+        case cmd::MemoList:
+            OnStickleList();
+            return true;
         default:
             return false;
     }
@@ -649,6 +679,8 @@ void CMainFrame::CloseOtherWindows() {
     const QString letterWell = OtherAppCaption("LETTERWELL_CAPTION_TEXT");
     if (IsWindowCaptionPresent(letterWell))
         CloseWindowsByCaption(letterWell);
+    StopDialwick();
+    StopStickle();
     const QString receivedGroupMessage =
         OtherAppCaption("RCV_GROUP_MESSAGE_DLG_CAPTION_TEXT", utf8("동보 메시지 수신"));
     const QString captions[] = {
@@ -692,6 +724,64 @@ void CMainFrame::WriteWindowPosition() {
     const CIniWriter settings(m_parts->configPath);
     settings.WriteInt(kAppSetting, QStringLiteral("MAINWND_POSITION_X"), place.left());
     settings.WriteInt(kAppSetting, QStringLiteral("MAINWND_POSITION_Y"), place.top());
+}
+
+// --- Sibling programs ---
+
+void CMainFrame::OpenMessageBox() {
+    m_parts->siblings.OpenMessageBox();
+}
+
+void CMainFrame::SendVoiceMailToUser(const QString& userId) {
+    m_parts->siblings.SendVoiceMailToUser(userId);
+}
+
+bool CMainFrame::StartDialwick() {
+    return m_parts->siblings.StartDialwick();
+}
+
+void CMainFrame::StopDialwick() {
+    m_parts->siblings.StopDialwick();
+}
+
+bool CMainFrame::StartStickle() {
+    return m_parts->siblings.StartStickle();
+}
+
+void CMainFrame::StopStickle() {
+    m_parts->siblings.StopStickle();
+}
+
+bool CMainFrame::IsStickleRunning() const {
+    return m_parts->siblings.IsStickleRunning();
+}
+
+void CMainFrame::OnStickleNewNote() {
+    m_parts->siblings.OnStickleNewNote();
+}
+
+void CMainFrame::OnStickleShowAll() {
+    m_parts->siblings.OnStickleShowAll();
+}
+
+void CMainFrame::OnStickleHideAll() {
+    m_parts->siblings.OnStickleHideAll();
+}
+
+void CMainFrame::OnStickleSettings() {
+    m_parts->siblings.OnStickleSettings();
+}
+
+void CMainFrame::OnStickleList() {
+    m_parts->siblings.OnStickleList();
+}
+
+void CMainFrame::StartMoothall() {
+    m_parts->siblings.StartMoothall();
+}
+
+void CMainFrame::StartVistrel() {
+    m_parts->siblings.StartVistrel();
 }
 
 // --- Other windows by title ---

@@ -33,6 +33,7 @@ class CLoginView;
 class CMainView;
 class IdlePresence;
 class LoginPagePasswordStore;
+class SiblingPrograms;
 class TraySystemIcon;
 
 namespace platform {
@@ -83,6 +84,22 @@ public:
     // Desktop power events: suspend (4) and resume (7), among others.
     void OnPowerEvent(int pbtCode);
     bool IsExitRequested() const;
+
+    // The sibling programs (SiblingPrograms).
+    void OpenMessageBox();
+    void SendVoiceMailToUser(const QString& userId);
+    bool StartDialwick();
+    void StopDialwick();
+    bool StartStickle();
+    void StopStickle();
+    bool IsStickleRunning() const;
+    void OnStickleNewNote();
+    void OnStickleShowAll();
+    void OnStickleHideAll();
+    void OnStickleSettings();
+    void OnStickleList();
+    void StartMoothall();
+    void StartVistrel();
 
     std::intptr_t handleMessage(std::uint32_t message, std::uintptr_t wParam,
                                 std::intptr_t lParam) override;
