@@ -35,6 +35,7 @@
 #include "core/CLogFile.h"
 #include "core/CMyInfo_.h"
 #include "core/CQuarrowMessengerApp.h"
+#include "core/CUserConfigurationAgent.h"
 #include "core/ClientMessages.h"
 #include "core/ClientServices.h"
 #include "core/LinkPacketHandler.h"
@@ -1297,3 +1298,41 @@ TEST_F(DirectoryNoticesEndToEnd, AForcedLogoutEmptiesBothTreesToo) {
     EXPECT_EQ(organisation->GetRootItem(), 0u);
     EXPECT_EQ(buddies->GetRootItem(), 0u);
 }
+
+// Which buddy groups were open is kept for the next login when the user
+// logged out or the connection was lost, not when the login stalled.
+struct ExpandCase {
+    const char* name;
+    std::uint32_t message;
+    std::uintptr_t wParam;
+    int storedState;
+};
+
+void PrintTo(const ExpandCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LogoutKeepsGroups : public DirectoryNoticesEndToEnd,
+                          public ::testing::WithParamInterface<ExpandCase> {};
+
+TEST_P(LogoutKeepsGroups, OnlyForTheUsersOwnLogoutOrALostConnection) {
+    const ExpandCase& c = GetParam();
+    CUserConfigurationAgent& configuration = CUserConfigurationAgent::Instance();
+    configuration.SetUserValue(QStringLiteral("M1"), CUserConfigurationAgent::kGroupCollapsed);
+    const TreeItem group = buddies->GetGroupItem(QStringLiteral("M1"));
+    ASSERT_TRUE(group);
+    buddies->Expand(group, CCustomTreeCtrl::TVE_EXPAND);
+    sendMessage(frame->GetWindowHandle(), c.message, c.wParam, 0);
+    EXPECT_EQ(state(), CQuarrowMessengerApp::kLoggedOut);
+    EXPECT_EQ(configuration.GetUserValue(QStringLiteral("M1")), c.storedState);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LogoutKeepsGroups,
+    ::testing::Values(ExpandCase{"UsersLogout", WM_COMMAND, client_command::Logout,
+                                 CUserConfigurationAgent::kGroupExpanded},
+                      ExpandCase{"LostConnection", UM_LOGIN_STATE_CHANGED, 0,
+                                 CUserConfigurationAgent::kGroupExpanded},
+                      ExpandCase{"DownloadTimeOut", WM_TIMER, TIMER_DIRECTORY_DOWNLOAD,
+                                 CUserConfigurationAgent::kGroupCollapsed}),
+    [](const auto& info) { return std::string(info.param.name); });
