@@ -49,6 +49,11 @@ TreeItem UserTreeModel::insertItem(TreeItem parent, TreeItem after, const QStrin
     std::size_t position = siblings.size();
     if (after == kInsertFirst) {
         position = 0;
+    } else if (after == kInsertSort) {
+        const auto at = std::find_if(siblings.begin(), siblings.end(), [&](TreeItem sibling) {
+            return find(sibling)->text.compare(text, Qt::CaseInsensitive) > 0;
+        });
+        position = std::size_t(at - siblings.begin());
     } else if (after != kInsertLast) {
         const auto at = std::find(siblings.begin(), siblings.end(), after);
         if (at == siblings.end())

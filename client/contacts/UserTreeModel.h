@@ -27,11 +27,13 @@
 
 using TreeItem = std::uintptr_t;
 
-// The parent that stands for the tree's invisible root, and the two places
-// of an insert that are not a sibling.
+// The parent that stands for the tree's invisible root, and the places of an
+// insert that are not a sibling: first, last, and in the alphabetical order
+// of the texts (after equal texts, ignoring case).
 inline constexpr TreeItem kTreeRoot = 0;
 inline constexpr TreeItem kInsertFirst = ~TreeItem(0);
 inline constexpr TreeItem kInsertLast = ~TreeItem(0) - 1;
+inline constexpr TreeItem kInsertSort = ~TreeItem(0) - 2;
 
 class UserTreeModel : public QAbstractItemModel {
     Q_OBJECT
@@ -50,7 +52,7 @@ public:
     ~UserTreeModel() override;
 
     // Inserts below parent (kTreeRoot for the top level), after the sibling
-    // `after` or at kInsertFirst / kInsertLast. 0 when the parent is unknown
+    // `after` or at kInsertFirst / kInsertLast / kInsertSort. 0 when the parent is unknown
     // or `after` is not a child of it.
     TreeItem insertItem(TreeItem parent, TreeItem after, const QString& text, int image,
                         int selectedImage, _tagTreeData* data = nullptr);

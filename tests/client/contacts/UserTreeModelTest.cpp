@@ -35,6 +35,18 @@ TEST(UserTreeModelTest, InsertsAtThePlaceAsked) {
     EXPECT_EQ(model.parentItem(group), kTreeRoot);
 }
 
+TEST(UserTreeModelTest, SortedInsertGoesAfterEqualTextsIgnoringCase) {
+    UserTreeModel model;
+    model.insertItem(kTreeRoot, kInsertSort, "b", 1, 1);
+    model.insertItem(kTreeRoot, kInsertSort, "D", 1, 1);
+    const TreeItem first = model.insertItem(kTreeRoot, kInsertSort, "a", 1, 1);
+    model.insertItem(kTreeRoot, kInsertSort, "c", 1, 1);
+    const TreeItem upper = model.insertItem(kTreeRoot, kInsertSort, "B", 1, 1);
+    EXPECT_EQ(textsOf(model, kTreeRoot), (std::vector<QString>{"a", "b", "B", "c", "D"}));
+    EXPECT_EQ(model.firstChild(kTreeRoot), first);
+    EXPECT_EQ(model.previousSibling(upper), model.nextSibling(first));
+}
+
 TEST(UserTreeModelTest, RefusesUnknownParentsAndSiblings) {
     UserTreeModel model;
     const TreeItem first = model.insertItem(kTreeRoot, kInsertLast, "first", 6, 6);
