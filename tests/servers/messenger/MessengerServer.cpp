@@ -13,12 +13,12 @@ QByteArray commandOf(const QByteArray& packet) {
     return end < 0 ? packet.chopped(1) : packet.left(end);
 }
 
-// Every whole packet of the stream with its form feed. What the client sent
-// before the first one without an end mark (the login answer) stays glued
-// to the first packet; its command is never a protocol word.
-QByteArrayList wholePackets(const QByteArray& stream, const QByteArrayList& commands) {
+// Every whole packet a session received, with its form feed, after the
+// accepted login answer (which has no end mark).
+QByteArrayList wholePackets(const SessionRecord& record, const QByteArrayList& commands) {
+    const QByteArray& stream = record.received;
     QByteArrayList packets;
-    qsizetype start = 0;
+    qsizetype start = record.loginAnswerSize;
     for (qsizetype end; (end = stream.indexOf(kPacketEnd, start)) >= 0; start = end + 1) {
         const QByteArray packet = stream.mid(start, end + 1 - start);
         if (commands.isEmpty() || commands.contains(commandOf(packet)))
@@ -141,7 +141,7 @@ int MessengerServer::sessionOfUser(const QString& userId) const {
 }
 
 QByteArrayList MessengerServer::packetsReceived(int session, const QByteArrayList& commands) const {
-    return wholePackets(received(session), commands);
+    return wholePackets(book_.record(session), commands);
 }
 
 int MessengerServer::apdCount(int session, const QString& userId) const {
@@ -155,7 +155,7 @@ bool MessengerServer::waitForPacket(int session, const QByteArray& command, int 
     return book_.waitUntil(
         [&](const QList<SessionRecord>& all) {
             return session >= 0 && session < all.size() &&
-                   wholePackets(all[session].received, {command}).size() >= count;
+                   wholePackets(all[session], {command}).size() >= count;
         },
         ms);
 }

@@ -104,8 +104,9 @@ public:
     bool isOpen(int session) const;
     // The newest open session logged in as the user; -1 when there is none.
     int sessionOfUser(const QString& userId) const;
-    // The whole packets a session received (each with its form feed), in
-    // order, of the given commands (of all when none is given).
+    // The whole packets a session received after its login answer (each
+    // with its form feed), in order, of the given commands (of all when none
+    // is given).
     QByteArrayList packetsReceived(int session, const QByteArrayList& commands = {}) const;
     // How many "APD" packets for the user the session sent.
     int apdCount(int session, const QString& userId) const;

@@ -5,14 +5,24 @@
 // its standard input closes, so it never outlives whoever started it. With
 // --report-logins it also prints "login <user id>" when a session has logged
 // in and "logout <user id>" when that session has ended, so whoever runs a
-// client beside it sees the login from the server's side.
+// client beside it sees the login from the server's side; with
+// --report-requests "request <user id> <fields>" for every packet a session
+// sent after its login answer, the fields separated by blanks. With
+// --commands-on-stdin it reads lines from standard input, "presence <id>
+// <0-5>", "phone <id> <state>" and "nickname <id> <text>", pushes each to
+// the logged-in sessions and prints "done <line>" or "refused <line>"; the
+// end of its input stops it.
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
+#include <unistd.h>
 
 #include <QCoreApplication>
+#include <QSocketNotifier>
 #include <QTimer>
 
+#include "platform/Cp949Codec.h"
 #include "tests/servers/common/ServerProgram.h"
 #include "tests/servers/messenger/MessengerServer.h"
 #include "tests/servers/messenger/OrganisationFile.h"
@@ -20,14 +30,16 @@
 
 namespace {
 
+using namespace Qt::StringLiterals;
 using messengerserver::Organisation;
 using serverdouble::ServerProgram;
 
-// Prints the sessions' logins and their ends as they happen, from a look at
-// the session book every kLookMs.
-class LoginReporter {
+// Prints the sessions' logins and their ends as they happen, and when asked
+// the packets they sent, from a look at the session book every kLookMs.
+class SessionReporter {
 public:
-    explicit LoginReporter(const messengerserver::MessengerServer& server) : server_(server) {
+    SessionReporter(const messengerserver::MessengerServer& server, bool logins, bool requests)
+        : server_(server), logins_(logins), requests_(requests) {
         QObject::connect(&timer_, &QTimer::timeout, [this] { report(); });
         timer_.start(kLookMs);
     }
@@ -35,32 +47,103 @@ public:
 private:
     static constexpr int kLookMs = 100;
 
+    struct Reported {
+        enum class Login { Nothing, Login, Logout } login = Login::Nothing;
+        qsizetype packets = 0;
+    };
+
     void report() {
         for (int session = 0; session < server_.sessionCount(); ++session) {
             if (session >= reported_.size())
-                reported_.append(Reported::Nothing);
-            const bool loggedIn = server_.isLoggedIn(session);
-            const bool open = server_.isOpen(session);
-            if (reported_[session] == Reported::Nothing && loggedIn) {
-                print("login", session);
-                reported_[session] = Reported::Login;
+                reported_.append(Reported{});
+            Reported& reported = reported_[session];
+            if (logins_ && reported.login == Reported::Login::Nothing &&
+                server_.isLoggedIn(session)) {
+                print(QStringLiteral("login"), session);
+                reported.login = Reported::Login::Login;
             }
-            if (reported_[session] == Reported::Login && !open) {
-                print("logout", session);
-                reported_[session] = Reported::Logout;
+            if (requests_)
+                reportRequests(session, reported);
+            if (logins_ && reported.login == Reported::Login::Login && !server_.isOpen(session)) {
+                print(QStringLiteral("logout"), session);
+                reported.login = Reported::Login::Logout;
             }
         }
     }
 
-    void print(const char* what, int session) const {
-        ServerProgram::printLine(
-            QStringLiteral("%1 %2").arg(QLatin1String(what), server_.userOf(session)));
+    // Only sessions whose login answer was taken: the answer holds the password.
+    void reportRequests(int session, Reported& reported) const {
+        if (server_.userOf(session).isEmpty())
+            return;
+        const QByteArrayList packets = server_.packetsReceived(session);
+        for (; reported.packets < packets.size(); ++reported.packets) {
+            QByteArray packet = packets[reported.packets].chopped(1);
+            print(QStringLiteral("request"), session,
+                  platform::Cp949Codec::decode(packet.replace('\t', ' ')));
+        }
     }
 
-    enum class Reported { Nothing, Login, Logout };
+    void print(const QString& what, int session, const QString& rest = QString()) const {
+        QString line = QStringLiteral("%1 %2").arg(what, server_.userOf(session));
+        if (!rest.isEmpty())
+            line += u' ' + rest;
+        ServerProgram::printLine(line);
+    }
+
     const messengerserver::MessengerServer& server_;
+    const bool logins_;
+    const bool requests_;
     QList<Reported> reported_;
     QTimer timer_;
+};
+
+// Reads the commands of standard input, one a line, and carries them out on
+// the server; the end of the input quits the program.
+class StdinCommands {
+public:
+    explicit StdinCommands(messengerserver::MessengerServer& server)
+        : server_(server), input_(STDIN_FILENO, QSocketNotifier::Read) {
+        QObject::connect(&input_, &QSocketNotifier::activated, [this] { readInput(); });
+    }
+
+private:
+    void readInput() {
+        char buffer[4096];
+        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got < 0 && (errno == EAGAIN || errno == EINTR))
+            return;
+        if (got <= 0) {
+            input_.setEnabled(false);
+            QCoreApplication::quit();
+            return;
+        }
+        pending_.append(buffer, got);
+        for (qsizetype end; (end = pending_.indexOf('\n')) >= 0;) {
+            const QString line = QString::fromUtf8(pending_.left(end)).trimmed();
+            pending_.remove(0, end + 1);
+            if (!line.isEmpty())
+                ServerProgram::printLine((carryOut(line) ? u"done "_s : u"refused "_s) + line);
+        }
+    }
+
+    bool carryOut(const QString& line) {
+        const QString command = line.section(u' ', 0, 0);
+        const QString id = line.section(u' ', 1, 1);
+        const QString rest = line.section(u' ', 2);
+        bool isNumber = false;
+        const int number = rest.toInt(&isNumber);
+        if (command == u"presence" && isNumber)
+            return server_.pushPresence(id, number);
+        if (command == u"phone" && isNumber)
+            return server_.pushPhoneStatus(id, number);
+        if (command == u"nickname")
+            return server_.pushNickName(id, rest);
+        return false;
+    }
+
+    messengerserver::MessengerServer& server_;
+    QSocketNotifier input_;
+    QByteArray pending_;
 };
 
 }  // namespace
@@ -84,6 +167,11 @@ int main(int argc, char** argv) {
         {
             {QStringLiteral("report-logins"),
              QStringLiteral("Print \"login ID\" and \"logout ID\" as sessions log in and end.")},
+            {QStringLiteral("report-requests"),
+             QStringLiteral("Print \"request ID FIELDS\" for every packet a session sends.")},
+            {QStringLiteral("commands-on-stdin"),
+             QStringLiteral("Read \"presence ID STATE\", \"phone ID STATE\" and \"nickname ID "
+                            "TEXT\" lines from standard input; stop at its end.")},
         });
     if (!program.readPlace())
         return ServerProgram::kFailed;
@@ -110,13 +198,22 @@ int main(int argc, char** argv) {
         organisation = messengerserver::OrganisationGenerator::generate(*users, *departments);
     }
 
+    const bool commands = program.isSet(QStringLiteral("commands-on-stdin"));
+    if (commands && program.isSet(QStringLiteral("stop-on-stdin-close")))
+        return program.fail(QStringLiteral(
+            "--commands-on-stdin stops at the input's end itself; drop --stop-on-stdin-close"));
     if (!program.watchForStop())
         return ServerProgram::kFailed;
     messengerserver::MessengerServer server(std::move(*organisation));
     if (!program.listen(server))
         return ServerProgram::kFailed;
-    std::optional<LoginReporter> reporter;
-    if (program.isSet(QStringLiteral("report-logins")))
-        reporter.emplace(server);
+    std::optional<SessionReporter> reporter;
+    const bool logins = program.isSet(QStringLiteral("report-logins"));
+    const bool requests = program.isSet(QStringLiteral("report-requests"));
+    if (logins || requests)
+        reporter.emplace(server, logins, requests);
+    std::optional<StdinCommands> stdinCommands;
+    if (commands)
+        stdinCommands.emplace(server);
     return app.exec();
 }

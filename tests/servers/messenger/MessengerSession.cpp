@@ -133,7 +133,7 @@ void MessengerSession::checkLoginAnswer(bool clientWentQuiet) {
 
 void MessengerSession::acceptLogin(const OrganisationUser& user) {
     userId_ = user.id;
-    listener_.book().setUser(index_, userId_);
+    listener_.book().setUser(index_, userId_, loginAnswer_.size());
     step_ = Step::PasswordPacket;
     answerWords({"Password"});
 }

@@ -18,9 +18,10 @@ void SessionBook::appendReceived(int session, const QByteArray& bytes) {
     changed_.wakeAll();
 }
 
-void SessionBook::setUser(int session, const QString& userId) {
+void SessionBook::setUser(int session, const QString& userId, qsizetype loginAnswerSize) {
     QMutexLocker lock(&mutex_);
     records_[session].userId = userId;
+    records_[session].loginAnswerSize = loginAnswerSize;
     changed_.wakeAll();
 }
 

@@ -18,7 +18,8 @@ namespace messengerserver {
 
 struct SessionRecord {
     QByteArray received;
-    QString userId;  // set once the login answer is accepted
+    QString userId;                 // set once the login answer is accepted
+    qsizetype loginAnswerSize = 0;  // the bytes of the accepted login answer, first in received
     bool loggedIn = false;
     bool open = true;
 };
@@ -27,7 +28,7 @@ class SessionBook {
 public:
     int add();
     void appendReceived(int session, const QByteArray& bytes);
-    void setUser(int session, const QString& userId);
+    void setUser(int session, const QString& userId, qsizetype loginAnswerSize);
     void setLoggedIn(int session);
     void setClosed(int session);
 

@@ -113,6 +113,8 @@ TEST_F(MessengerBuddyEditTest, WaitsForPacketsOfOneCommandWithinItsBound) {
     EXPECT_EQ(server_.apdCount(0, "kim"), 0);
     EXPECT_EQ(server_.packetsReceived(0, {"APD"}),
               (QByteArrayList{"APD\tlee\f", "APD\tlee\f", "APD\thid\f"}));
+    // The login answer, which has no end mark, is not a packet.
+    EXPECT_EQ(server_.packetsReceived(0).value(0), "Password\t10.1.1.1\f");
     // "APD" is not answered.
     expectNothingMore(kim, 0);
     // A wait that cannot come true ends at its bound, as does one for an

@@ -12,6 +12,7 @@
 #include "tests/servers/common/tests/DoubleProgram.h"
 #include "tests/servers/messenger/OrganisationGenerator.h"
 #include "tests/servers/messenger/tests/RawClient.h"
+#include "tests/servers/messenger/tests/ServerTestFixture.h"
 
 namespace messengerserver::test {
 namespace {
@@ -125,6 +126,71 @@ TEST(MessengerServerProgramTest, ReportsALoginAndItsEndWhenAsked) {
     EXPECT_EQ(program.nextLine(), "logout kimmj");
 }
 
+// Logs the raw client in as kimmj through the whole download.
+void logInKimmj(RawClient& client, quint16 port) {
+    ASSERT_TRUE(client.connectTo(port));
+    expectNext(client, "WhoRU?\f");
+    ASSERT_TRUE(client.write("kimmj\t1234"));
+    expectNext(client, "Password\f");
+    const std::pair<const char*, const char*> steps[] = {
+        {"Password\t127.0.0.1\f", "Welcome\f"},
+        {"GOR\f", "\f"},
+        {"OrganizationRequest\f", "OrganizationEnd\f"},
+        {"FavorateRequest\f", "FavorateEnd\f"},
+        {"MyFolderRequest\f", "MyFolderEnd\f"},
+        {"ConfigRequest\f", "ConfigEnd\f"},
+        {"Thanks\f", "GOREND\f"},
+        {"GUL\f", "HaveAGoodTime\f"},
+    };
+    for (const auto& [request, answerEnd] : steps) {
+        ASSERT_TRUE(client.write(request));
+        ASSERT_TRUE(client.readThrough(answerEnd).endsWith(answerEnd)) << request;
+    }
+}
+
+TEST(MessengerServerProgramTest, ReportsThePacketsOfASessionButItsLoginAnswer) {
+    QStringList arguments = sampleArguments();
+    arguments << "--report-requests";
+    ServerProgram program(arguments);
+    const quint16 port = program.port();
+    ASSERT_NE(port, 0);
+    RawClient client;
+    logInKimmj(client, port);
+    ASSERT_TRUE(client.write(wire("USR\tD100\tGRP\fNickName\tkimmj\t새 별명\f")));
+    for (const char* line :
+         {"request kimmj Password 127.0.0.1", "request kimmj GOR",
+          "request kimmj OrganizationRequest", "request kimmj FavorateRequest",
+          "request kimmj MyFolderRequest", "request kimmj ConfigRequest", "request kimmj Thanks",
+          "request kimmj GUL", "request kimmj USR D100 GRP"})
+        EXPECT_EQ(program.nextLine(), line);
+    EXPECT_EQ(QString::fromUtf8(program.nextLine()),
+              QStringLiteral("request kimmj NickName kimmj 새 별명"));
+}
+
+TEST(MessengerServerProgramTest, CarriesOutTheCommandsOfItsInputAndStopsAtItsEnd) {
+    QStringList arguments = sampleArguments();
+    arguments << "--commands-on-stdin";
+    ServerProgram program(arguments);
+    const quint16 port = program.port();
+    ASSERT_NE(port, 0);
+    RawClient client;
+    logInKimmj(client, port);
+    program.process().write("presence leesy 2\nphone kimmj 1\n");
+    program.process().write(QStringLiteral("nickname jungdh 늘 바쁨\npresence leesy 9\n").toUtf8());
+    program.process().write("presence nobody 1\nhello\n");
+    for (const char* line : {"done presence leesy 2", "done phone kimmj 1"})
+        EXPECT_EQ(program.nextLine(), line);
+    EXPECT_EQ(QString::fromUtf8(program.nextLine()),
+              QStringLiteral("done nickname jungdh 늘 바쁨"));
+    for (const char* line :
+         {"refused presence leesy 9", "refused presence nobody 1", "refused hello"})
+        EXPECT_EQ(program.nextLine(), line);
+    expectNext(client,
+               "Icon\tleesy\t2\fPhoneStatus\tkimmj\t1\f" + wire("NickName\tjungdh\t늘 바쁨\f"));
+    program.process().closeWriteChannel();
+    EXPECT_TRUE(program.endsNormally());
+}
+
 struct BadArguments {
     const char* name;
     QStringList arguments;
@@ -159,6 +225,10 @@ INSTANTIATE_TEST_SUITE_P(
                      {"--port", "0", "--organisation", "/nonexistent/org.tsv"},
                      "/nonexistent/org.tsv"},
         BadArguments{"NegativeCount", {"--port", "0", "--generate-users", "-5"}, "numbers"},
+        BadArguments{"CommandsAndStdinClose",
+                     {"--port", "0", "--generate-users", "5", "--commands-on-stdin",
+                      "--stop-on-stdin-close"},
+                     "--stop-on-stdin-close"},
         BadArguments{"BadAddress",
                      {"--port", "0", "--generate-users", "5", "--address", "nowhere"},
                      "--address"}),
