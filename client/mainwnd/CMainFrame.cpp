@@ -953,6 +953,10 @@ bool CMainFrame::isConnected() const {
     return CClientSocketIOAgent::Instance().IsConnected();
 }
 
+bool CMainFrame::isStickleRunning() const {
+    return IsStickleRunning();
+}
+
 int CMainFrame::myState() const {
     return CMyInfo_::GetMyState();
 }

@@ -121,6 +121,7 @@ public:
     void openTrayMenu() override;
     int loginState() const override;
     bool isConnected() const override;
+    bool isStickleRunning() const override;
     int myState() const override;
     void setMyState(int state) override;
     int previousState() const override;

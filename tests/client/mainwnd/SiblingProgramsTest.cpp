@@ -426,16 +426,22 @@ TEST_F(SiblingProgramsTest, PhoneConsoleThatIgnoresTheExitMessageIsEndedAfterThe
     EXPECT_TRUE(other->running());
 }
 
-TEST_F(SiblingProgramsTest, StopWithoutThePhoneConsoleWindowDoesNothing) {
-    ASSERT_NO_FATAL_FAILURE(install(SiblingPrograms::kDialwickProgram,
-                                    {QStringLiteral("other"), QStringLiteral("other")}));
+// Without the window there is nothing to ask, so nothing is ended either;
+// the sticky-note flag is cleared all the same.
+TEST_F(SiblingProgramsTest, StopWithoutTheWindowEndsNothing) {
+    const Behaviour elsewhere{QStringLiteral("other"), QStringLiteral("other")};
+    ASSERT_NO_FATAL_FAILURE(install(SiblingPrograms::kDialwickProgram, elsewhere));
+    ASSERT_NO_FATAL_FAILURE(install(SiblingPrograms::kStickleProgram, elsewhere));
     ASSERT_TRUE(siblings_->StartDialwick());
-    const ChildId child = onlyChild();
-    ASSERT_TRUE(windowListed(byCaption(QStringLiteral("other"))));
+    ASSERT_TRUE(siblings_->StartStickle());
+    ASSERT_TRUE(siblings_->IsStickleRunning());
+    ASSERT_EQ(ProcessLauncher::runningChildren().size(), 2);
     const std::uint32_t before = manual_.tickCount();
     siblings_->StopDialwick();
+    siblings_->StopStickle();
     EXPECT_EQ(manual_.tickCount(), before);
-    EXPECT_TRUE(ProcessLauncher::isChildRunning(child));
+    EXPECT_FALSE(siblings_->IsStickleRunning());
+    EXPECT_EQ(ProcessLauncher::runningChildren().size(), 2);
 }
 
 // Someone else's sticky-note program keeps its window through every check:
