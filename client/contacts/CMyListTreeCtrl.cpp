@@ -296,7 +296,6 @@ void CMyListTreeCtrl::ResetState() {
     m_users.clear();
     m_favorites.clear();
     m_groupRecords.clear();
-    m_highestGroupKey = 1;
 }
 
 void CMyListTreeCtrl::SaveGroupExpandStates() {
@@ -407,6 +406,12 @@ void CMyListTreeCtrl::BringUserIntoTree(const QString& userId, int state) {
     CDBEmulator& directory = CDBEmulator::Instance();
     const QString ownId = CMyInfo_::GetUserId();
     const auto insertInto = [&](_tagTreeData& record, TreeItem group) {
+        // A rebuild made while filtering shows offline users too: such a
+        // user already has his item there.
+        for (const TreeItem item : RecordItems(record)) {
+            if (GetParentItem(item) == group)
+                return;
+        }
         InsertUserItem(record, group, false);
         UpdateGroupLabel(group);
         SortChildren(group);

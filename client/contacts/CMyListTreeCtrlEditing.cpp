@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "client/contacts/CMyListTreeCtrl.h"
+#include "client/contacts/UserTreeRules.h"
 #include "core/CClientSocketIOAgent.h"
 #include "core/CDBEmulator.h"
 #include "core/FormatUserDisplayName.h"
@@ -80,7 +81,8 @@ TreeItem CMyListTreeCtrl::AddGroup(TreeItem parent, const QString& name) {
     row.nDetail = 0;
     _tagTreeData* record = CreateGroupRecord(row, 'M');
     const TreeItem item =
-        InsertItem(QStringLiteral("%1 (0/0)").arg(name), 6, 6, record, parent, kInsertLast);
+        InsertItem(QStringLiteral("%1 (0/0)").arg(name), usertree::kGroupClosedImage,
+                   usertree::kGroupClosedImage, record, parent, kInsertLast);
     AddRecordItem(*record, item);
     m_groupItems[key] = item;
 
@@ -93,13 +95,12 @@ TreeItem CMyListTreeCtrl::AddGroup(TreeItem parent, const QString& name) {
     return item;
 }
 
+// Both leave the locking to AddGroup, which gives the lock up for its packet.
 TreeItem CMyListTreeCtrl::AddTopGroup(const QString& name) {
-    Lock hold(m_lock);
     return AddGroup(kTreeRoot, name);
 }
 
 TreeItem CMyListTreeCtrl::AddSubGroup(const QString& parentKey, const QString& name) {
-    Lock hold(m_lock);
     const TreeItem parent = GetGroupItem(parentKey);
     return parent ? AddGroup(parent, name) : TreeItem{0};
 }
@@ -165,7 +166,8 @@ bool CMyListTreeCtrl::MoveUserToGroup(TreeItem userItem, TreeItem groupItem) {
     Lock hold(m_lock);
     _tagTreeData* record = GetItemData(userItem);
     const TreeItem oldGroup = userItem ? GetParentItem(userItem) : 0;
-    if (!record || !oldGroup || !IsGroupItem(oldGroup) || !IsGroupItem(groupItem))
+    if (!IsUserItem(userItem) || !record || !oldGroup || !IsGroupItem(oldGroup) ||
+        !IsGroupItem(groupItem))
         return false;
     DeleteItem(userItem);
     RemoveRecordItem(*record, userItem);

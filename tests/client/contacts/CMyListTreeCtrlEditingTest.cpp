@@ -54,6 +54,8 @@ TEST_F(CMyListTreeCtrlEditingTest, ANewGroupTakesTheKeyAfterTheHighestLoadedOne)
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
+        // The highest key lives as long as the tree.
+        CMyListTreeCtrl tree{configuration};
         CDBEmulator& directory = CDBEmulator::Instance();
         if (!c.withKey17) {
             for (const char* id : {"y", "x", "h", "ghost"})
@@ -150,6 +152,8 @@ TEST_F(CMyListTreeCtrlEditingTest, RemovingMovingRenamingAndDeletingChangeTheRow
     // Users of the top level, groups as users and the root are refused.
     EXPECT_FALSE(tree.RemoveUserFromGroup(groupOf("17")));
     EXPECT_FALSE(tree.MoveUserToGroup(userIn("M3", "y"), userIn("M3", "x")));
+    EXPECT_FALSE(tree.MoveUserToGroup(groupOf("M3"), groupOf("17")));
+    EXPECT_TRUE(groupOf("M3"));
 
     ASSERT_TRUE(tree.CommitGroupRename(groupOf("M3"), QStringLiteral("새 이름")));
     std::vector<_tagTreeData> rows;

@@ -230,13 +230,17 @@ TEST_F(CMyListTreeCtrlTest, WhileFilteringAnyoneGoingOfflineTakesOutEveryOffline
     // A rebuild (as on a directory notice) shows everyone again.
     ASSERT_TRUE(tree.Rebuild());
     ASSERT_EQ(dumpTree(tree).filter(QStringLiteral("@0")).size(), 4);
+    // Coming online, a user shown already keeps his one item per group.
+    changePresence(QStringLiteral("y"), 1);
+    EXPECT_EQ(dumpTree(tree).filter(QStringLiteral("y@")), QStringList{QStringLiteral("  y@1")});
     changePresence(QStringLiteral("x"), 0);
     EXPECT_EQ(joined(dumpTree(tree)), joined(lines({
                                           "내부서 (1)",
                                           "  a@1",
                                           "자주 연락 (1)",
                                           "  a@1",
-                                          "동료 (0)",
+                                          "동료 (1)",
+                                          "  y@1",
                                           "프로젝트 (0)",
                                           "  이전 (0)",
                                       })));
