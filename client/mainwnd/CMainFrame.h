@@ -19,6 +19,7 @@
 #include <QRect>
 #include <QString>
 
+#include "client/mainwnd/ClientCollaborators.h"
 #include "client/mainwnd/LoginPageHost.h"
 #include "client/mainwnd/MainFrameLayout.h"
 #include "client/mainwnd/MainViewHost.h"
@@ -29,8 +30,10 @@
 #include "skin/CSkinBitmapButton.h"
 #include "skin/CSkinPictureObj.h"
 
+class CGroupListTreeCtrl;
 class CLoginView;
 class CMainView;
+class CMyListTreeCtrl;
 class IdlePresence;
 class LoginPagePasswordStore;
 class SiblingPrograms;
@@ -63,6 +66,13 @@ public:
 
     CLoginView* GetLoginView();
     CMainView* GetMainView();
+    // The main view's trees; null while the view or the tree does not exist.
+    CGroupListTreeCtrl* GetGroupListTree();
+    CMyListTreeCtrl* GetMyListTree();
+
+    // The other families of the client that the frame and its view reach;
+    // the application hands them in once, before the first login.
+    void SetCollaborators(const ClientCollaborators& collaborators);
 
     // Shows the login page (states 0 and 1) or the main view (state 2).
     void ShowViewForState();
