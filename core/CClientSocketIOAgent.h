@@ -31,7 +31,8 @@
 //                 after releasing it, so it never waits for the two above)
 //   I/O lock      CIOTimeOutSocket's, innermost
 // The pointer lock (a leaf) guards the socket-thread pointer; the window
-// lock (a leaf) the recorded windows.
+// lock (a leaf) the recorded windows; the request lock (a leaf) the
+// outstanding windowed requests.
 
 #include <atomic>
 #include <cstdint>
@@ -123,6 +124,20 @@ public:
     bool SendUSR_GRP_MF(const QString& departmentId);
     bool SendUSR_GRPWindow(const QString& departmentId, platform::WindowHandle window);
     bool SendUSR_Window(const QString& userId, platform::WindowHandle window);
+
+    // Windowed "USR" requests (SendUSR_GRPWindow, SendUSR_Window) whose
+    // closing "OrganizationSubEnd" has not come yet, by the id asked for and
+    // the answer tag the request carried ("GRP<window>" or "<window>"). The
+    // server echoes the tag and the answer hands the window a pointer, so
+    // the dispatcher delivers it only for a tag noted here: a forged or
+    // stale tag reaches no window. The senders note their request before it
+    // goes out (its answer may overtake the return of the send) and take it
+    // back when the send fails. At most kMaxWindowedRequests wait; beyond
+    // that the oldest is forgotten.
+    static constexpr std::size_t kMaxWindowedRequests = 1024;
+    void NoteWindowedRequest(const QString& id, const QString& answerTag);
+    // true once per noted request, which it removes.
+    bool TakeWindowedRequest(const QString& id, const QString& answerTag);
     bool SendUSEARCH(int kind, const QString& text, platform::WindowHandle window);
     bool SendAPD(const QString& userId);
     bool SendMyInfo(const QString& userId);
@@ -231,6 +246,13 @@ private:
     std::shared_ptr<CClientSocketThread> socketThread_;  // guarded by pointerLock_
     LockedValues<LinkWindows> windows_;
     std::atomic<IncomingPacketHandler*> handler_{nullptr};
+
+    struct WindowedRequest {
+        QString id;
+        QString answerTag;
+    };
+    std::mutex requestLock_;
+    std::deque<WindowedRequest> windowedRequests_;  // guarded by requestLock_, oldest first
 
     std::mutex queueLock_;
     std::deque<_tagServerPacket> queue_;  // guarded by queueLock_

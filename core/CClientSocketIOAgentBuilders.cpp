@@ -99,13 +99,39 @@ bool CClientSocketIOAgent::SendUSR_GRP_MF(const QString& departmentId) {
 
 bool CClientSocketIOAgent::SendUSR_GRPWindow(const QString& departmentId,
                                              platform::WindowHandle window) {
-    return SendPacket(OutgoingPacket(u"USR")
-                          .field(departmentId)
-                          .builtField(QStringLiteral("GRP") + window.toText()));
+    const QString answerTag = QStringLiteral("GRP") + window.toText();
+    NoteWindowedRequest(departmentId, answerTag);
+    if (SendPacket(OutgoingPacket(u"USR").field(departmentId).builtField(answerTag)))
+        return true;
+    TakeWindowedRequest(departmentId, answerTag);
+    return false;
 }
 
 bool CClientSocketIOAgent::SendUSR_Window(const QString& userId, platform::WindowHandle window) {
-    return SendPacket(OutgoingPacket(u"USR").field(userId).handle(window));
+    const QString answerTag = window.toText();
+    NoteWindowedRequest(userId, answerTag);
+    if (SendPacket(OutgoingPacket(u"USR").field(userId).handle(window)))
+        return true;
+    TakeWindowedRequest(userId, answerTag);
+    return false;
+}
+
+void CClientSocketIOAgent::NoteWindowedRequest(const QString& id, const QString& answerTag) {
+    std::lock_guard guard(requestLock_);
+    if (windowedRequests_.size() >= kMaxWindowedRequests)
+        windowedRequests_.pop_front();
+    windowedRequests_.push_back({id, answerTag});
+}
+
+bool CClientSocketIOAgent::TakeWindowedRequest(const QString& id, const QString& answerTag) {
+    std::lock_guard guard(requestLock_);
+    for (auto it = windowedRequests_.begin(); it != windowedRequests_.end(); ++it) {
+        if (it->id == id && it->answerTag == answerTag) {
+            windowedRequests_.erase(it);
+            return true;
+        }
+    }
+    return false;
 }
 
 bool CClientSocketIOAgent::SendUSEARCH(int kind, const QString& text,

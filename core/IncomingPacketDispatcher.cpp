@@ -8,6 +8,7 @@
 
 #include <QFile>
 
+#include "core/CClientSocketIOAgent.h"
 #include "core/CDBEmulator.h"
 #include "core/CLogFile.h"
 #include "core/ClientMessages.h"
@@ -420,19 +421,33 @@ void IncomingPacketDispatcher::dispatchSubEnd(const _tagServerPacket& packet) {
     const QString& answerTo = p[1];
     platform::MessageDispatcher& windows = platform::MessageDispatcher::instance();
     const std::intptr_t department = pointerParam(&departmentOrUser);
+    // A window named by the answer gets it only when this program asked for
+    // exactly this answer from that window and the window still lives: the
+    // tag comes from the server, and every other window of this program
+    // would take the pointer for something it is not.
+    const auto requestingWindow = [&](const QString& handleText) {
+        const WindowHandle window = handleFromText(handleText);
+        const bool asked =
+            CClientSocketIOAgent::Instance().TakeWindowedRequest(departmentOrUser, answerTo);
+        if (asked && window && windows.isLocalWindow(window))
+            return window;
+        CLogFile::Instance().Write(
+            "[ ERROR ] OrganizationSubEnd - no request waits for it. id(%s) tag(%s)",
+            bytes(departmentOrUser).constData(), bytes(answerTo).constData());
+        return WindowHandle();
+    };
     if (answerTo == u"GRP_MF") {
         ClientServices::contactLists().setOrgTreeBusy(false);
     } else if (answerTo == u"GRP") {
         windows.sendLocal(environment_.targets().groupListTree, UM_REBUILD_GROUP_LIST, 2,
                           department);
     } else if (answerTo.startsWith(u"GRP")) {
-        windows.sendLocal(handleFromText(answerTo.mid(3)), UM_REBUILD_GROUP_LIST, 2, department);
-    } else {
-        const WindowHandle window = handleFromText(answerTo);
+        if (const WindowHandle window = requestingWindow(answerTo.mid(3)))
+            windows.sendLocal(window, UM_REBUILD_GROUP_LIST, 2, department);
+    } else if (const WindowHandle window = requestingWindow(answerTo)) {
         _tagTreeData entry;
         if (CDBEmulator::Instance().GetUserInfoAtOrganization(departmentOrUser, entry)) {
-            if (window)
-                windows.sendLocal(window, UM_SEARCH_USER_RESULT_PICKER, pointerParam(&entry), 0);
+            windows.sendLocal(window, UM_SEARCH_USER_RESULT_PICKER, pointerParam(&entry), 0);
         } else {
             CLogFile::Instance().Write(
                 "[ ERROR ] OrganizationSubEnd - CDBEmulator::GetUserInfoAtOrganization() failed.");

@@ -22,6 +22,8 @@ struct _tagTreeData {
     QString strAddress;
     QString strName;
     QString strNickName;
+    // The label a contact tree gave the user before adding the nickname.
+    QString strDisplayName;
     QString strSpare;
     QString strDeptExtra;
     QString strSortOrder;
@@ -51,6 +53,7 @@ private:
         strAddress = other.strAddress;
         strName = other.strName;
         strNickName = other.strNickName;
+        strDisplayName = other.strDisplayName;
         strSpare = other.strSpare;
         strDeptExtra = other.strDeptExtra;
         strSortOrder = other.strSortOrder;

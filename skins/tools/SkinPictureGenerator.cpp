@@ -467,6 +467,24 @@ Drawing departmentFolder(bool open) {
     };
 }
 
+// One frame of the loading animation of the organisation tree: a ring with
+// a bright arc a fifteenth of a turn further on each frame. The tree draws
+// the background colour RGB(24, 0, 0) as transparent.
+Drawing loadingFrame(int frame) {
+    return [frame](QPainter& painter, const QRect& area) {
+        painter.fillRect(area, QColor(24, 0, 0));
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF ring = QRectF(area).adjusted(2.5, 2.5, -2.5, -2.5);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(QColor(0xc8, 0xd2, 0xe0), 2));
+        painter.drawEllipse(ring);
+        constexpr int kSixteenthsPerDegree = 16;
+        const int start = 90 - frame * 24;
+        painter.setPen(QPen(QColor(0x2a, 0x56, 0x92), 2.5, Qt::SolidLine, Qt::RoundCap));
+        painter.drawArc(ring, start * kSixteenthsPerDegree, -96 * kSixteenthsPerDegree);
+    };
+}
+
 struct FaceName {
     Face face;
     const char* suffix;
@@ -595,6 +613,10 @@ std::vector<Picture> skinPictures() {
     }
     pictures.push_back({"usi_group_open.bmp", 16, 16, departmentFolder(true)});
     pictures.push_back({"usi_group_close.bmp", 16, 16, departmentFolder(false)});
+    for (int frame = 0; frame < 15; ++frame) {
+        pictures.push_back({QStringLiteral("loading_%1.bmp").arg(frame + 1, 2, 10, QChar(u'0')), 16,
+                            16, loadingFrame(frame)});
+    }
     return pictures;
 }
 

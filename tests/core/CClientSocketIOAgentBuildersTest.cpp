@@ -296,6 +296,41 @@ TEST_F(Builders, NothingIsSentWhileTheLinkIsDown) {
     EXPECT_TRUE(journal.of("transfers").empty());
 }
 
+TEST_F(Builders, AWindowedRequestAwaitsItsOwnAnswerOnlyWhenItWentOut) {
+    const platform::WindowHandle window(4242);
+    ASSERT_TRUE(agent.SendUSR_GRPWindow(QStringLiteral("D7"), window));
+    EXPECT_EQ(server.readPacket(), "USR\tD7\tGRP4242\f");
+    ASSERT_TRUE(agent.SendUSR_Window(QStringLiteral("u7"), window));
+    EXPECT_EQ(server.readPacket(), "USR\tu7\t4242\f");
+
+    // Each answer matches only its own id and tag, and only once.
+    EXPECT_FALSE(agent.TakeWindowedRequest(QStringLiteral("D7"), QStringLiteral("4242")));
+    EXPECT_FALSE(agent.TakeWindowedRequest(QStringLiteral("u7"), QStringLiteral("GRP4242")));
+    EXPECT_FALSE(agent.TakeWindowedRequest(QStringLiteral("D8"), QStringLiteral("GRP4242")));
+    EXPECT_TRUE(agent.TakeWindowedRequest(QStringLiteral("D7"), QStringLiteral("GRP4242")));
+    EXPECT_FALSE(agent.TakeWindowedRequest(QStringLiteral("D7"), QStringLiteral("GRP4242")));
+    EXPECT_TRUE(agent.TakeWindowedRequest(QStringLiteral("u7"), QStringLiteral("4242")));
+    EXPECT_FALSE(agent.TakeWindowedRequest(QStringLiteral("u7"), QStringLiteral("4242")));
+
+    // A request that did not go out awaits nothing.
+    EXPECT_FALSE(agent.SendUSR_GRPWindow(QStringLiteral("D\t9"), window));
+    EXPECT_FALSE(agent.TakeWindowedRequest(QStringLiteral("D\t9"), QStringLiteral("GRP4242")));
+    agent.DisconnectClientSocket();
+    EXPECT_FALSE(agent.SendUSR_GRPWindow(QStringLiteral("D9"), window));
+    EXPECT_FALSE(agent.SendUSR_Window(QStringLiteral("u9"), window));
+    EXPECT_FALSE(agent.TakeWindowedRequest(QStringLiteral("D9"), QStringLiteral("GRP4242")));
+    EXPECT_FALSE(agent.TakeWindowedRequest(QStringLiteral("u9"), QStringLiteral("4242")));
+}
+
+TEST_F(Builders, OnlyTheNewestWindowedRequestsAreKept) {
+    const std::size_t count = CClientSocketIOAgent::kMaxWindowedRequests + 1;
+    for (std::size_t i = 0; i < count; ++i)
+        agent.NoteWindowedRequest(QString::number(i), QStringLiteral("GRP1"));
+    EXPECT_FALSE(agent.TakeWindowedRequest(QStringLiteral("0"), QStringLiteral("GRP1")));
+    for (std::size_t i = 1; i < count; ++i)
+        EXPECT_TRUE(agent.TakeWindowedRequest(QString::number(i), QStringLiteral("GRP1"))) << i;
+}
+
 TEST_F(Builders, AReceiptForAnOfflineSenderIsLeftOnTheRelayServer) {
     CServerInfo_::SetRelayAddress(QStringLiteral("10.9.9.9"));
     CServerInfo_::SetRelayPort(7000);

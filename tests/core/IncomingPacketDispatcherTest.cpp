@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/CClientSocketIOAgent.h"
 #include "core/CDBEmulator.h"
 #include "core/CLogFile.h"
 #include "core/ClientMessages.h"
@@ -285,6 +286,9 @@ TEST_F(IncomingPacketDispatcherTest, CallEventsGoToThePhoneConsoleAsBlankJoinedT
 TEST_F(IncomingPacketDispatcherTest, EchoedWindowIdsReachOnlyLiveWindowsOfThisProgram) {
     CDBEmulator::Instance().AddOrganization("kim", "D01", "", "1", "김철수", "1", "", "");
     const QString pickerId = pickerWindow.handle().toText();
+    CClientSocketIOAgent& link = CClientSocketIOAgent::Instance();
+    link.NoteWindowedRequest("kim", pickerId);
+    link.NoteWindowedRequest("D02", "GRP" + pickerId);
     dispatch(packet("OrganizationSubEnd", {"kim", pickerId}));
     dispatch(packet("OrganizationSubEnd", {"D02", "GRP" + pickerId}));
     dispatch(packet("OrganizationSearchEnd", {searchWindow.handle().toText()}));
@@ -323,8 +327,9 @@ TEST_F(IncomingPacketDispatcherTest, EchoedWindowIdsReachOnlyLiveWindowsOfThisPr
         WindowRegistration r = MessageDispatcher::instance().registerTarget(gone);
         dead = r.handle();
     }
-    for (const QString& id : {foreign.toText(), dead.toText(), QStringLiteral("99999999999"),
-                              QStringLiteral("-1")}) {
+    for (const QString& id :
+         {foreign.toText(), dead.toText(), QStringLiteral("99999999999"), QStringLiteral("-1")}) {
+        link.NoteWindowedRequest("kim", id);
         EXPECT_TRUE(dispatch(packet("OrganizationSearchEnd", {id})));
         EXPECT_TRUE(dispatch(packet("OrganizationSubEnd", {"kim", id})));
     }
@@ -332,6 +337,42 @@ TEST_F(IncomingPacketDispatcherTest, EchoedWindowIdsReachOnlyLiveWindowsOfThisPr
     EXPECT_EQ(picker.snapshot().size(), 2u);
     EXPECT_EQ(search.snapshot().size(), 1u);
     EXPECT_EQ(router->calls, 0);
+}
+
+TEST_F(IncomingPacketDispatcherTest, AnAnswerReachesAWindowOnlyForItsOwnOutstandingRequest) {
+    CDBEmulator::Instance().AddOrganization("kim", "D01", "", "1", "김철수", "1", "", "");
+    CClientSocketIOAgent& link = CClientSocketIOAgent::Instance();
+    const QString pickerId = pickerWindow.handle().toText();
+    const QString frameId = frameWindow.handle().toText();
+
+    // Tags naming live windows of this program that asked for nothing.
+    for (const QString& forged : {"GRP" + frameId, "GRP" + pickerId, frameId, pickerId}) {
+        EXPECT_TRUE(dispatch(packet("OrganizationSubEnd", {"D01", forged})));
+        EXPECT_TRUE(dispatch(packet("OrganizationSubEnd", {"kim", forged})));
+    }
+    // The picker asked for D02 and for kim: an answer for another id, or
+    // naming the main frame, is not its answer.
+    link.NoteWindowedRequest("D02", "GRP" + pickerId);
+    link.NoteWindowedRequest("kim", pickerId);
+    EXPECT_TRUE(dispatch(packet("OrganizationSubEnd", {"D03", "GRP" + pickerId})));
+    EXPECT_TRUE(dispatch(packet("OrganizationSubEnd", {"D02", "GRP" + frameId})));
+    EXPECT_TRUE(dispatch(packet("OrganizationSubEnd", {"kim", frameId})));
+    EXPECT_TRUE(frame.snapshot().empty());
+    EXPECT_TRUE(picker.snapshot().empty());
+
+    // Its own answers arrive, each once.
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_TRUE(dispatch(packet("OrganizationSubEnd", {"D02", "GRP" + pickerId})));
+        EXPECT_TRUE(dispatch(packet("OrganizationSubEnd", {"kim", pickerId})));
+    }
+    const auto got = picker.snapshot();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].message, UM_REBUILD_GROUP_LIST);
+    EXPECT_EQ(got[0].wParam, 2u);
+    EXPECT_EQ(got[0].text, "D02");
+    EXPECT_EQ(got[1].message, UM_SEARCH_USER_RESULT_PICKER);
+    EXPECT_EQ(got[1].entryId, "kim");
+    EXPECT_TRUE(frame.snapshot().empty());
 }
 
 TEST_F(IncomingPacketDispatcherTest, ReadReceiptsAreAppendedToTheSentItemsLogAndShownOnce) {

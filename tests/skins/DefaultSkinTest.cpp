@@ -328,6 +328,15 @@ std::vector<NamedPicture> namedPictures() {
             if (namesPicture(name) && !value.isEmpty())
                 pictures.push_back({fileName.toStdString(), name, value});
         }
+        // The organisation tree's loading frames are children of one
+        // property, each element named after its frame.
+        for (const pugi::xpath_node& found :
+             document.select_nodes("//property[@name = 'loading_animation_images']/*")) {
+            const pugi::xml_node frame = found.node();
+            const QString value = QString::fromUtf8(frame.attribute("value").value()).trimmed();
+            if (!value.isEmpty())
+                pictures.push_back({fileName.toStdString(), frame.name(), value});
+        }
     }
     return pictures;
 }

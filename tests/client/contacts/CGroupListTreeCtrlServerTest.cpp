@@ -1,0 +1,250 @@
+// The organisation tree of a client logged in to the local messenger server:
+// the sample organisation's top level at login, departments asked for and
+// filled by the server's answers, and the recipient dialog's instance that
+// gets the answers to its own requests only.
+#include <memory>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "client/contacts/CGroupListTreeCtrl.h"
+#include "client/contacts/UserTreeRules.h"
+#include "client/mainwnd/LoginPageController.h"
+#include "client/mainwnd/LoginPageView.h"
+#include "core/ClientMessages.h"
+#include "skin/CSkinManager.h"
+#include "skin/LoadBitmapFile.h"
+#include "tests/client/contacts/OrganisationTreeTestSupport.h"
+#include "tests/client/mainwnd/LocalServerLoginTest.h"
+
+using orgtreetest::childIds;
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+
+// The login page as its controller sees it, answering nothing by itself.
+class QuietLoginView : public LoginPageView {
+public:
+    void setStatusText(const QString&, const QString&) override {}
+    void showMessageBox(const QString& text, MessageIcon) override { boxes.append(text); }
+    QString userId() const override { return id; }
+    void setUserId(const QString& v) override { id = v; }
+    QString password() const override { return pw; }
+    void setPassword(const QString& v) override { pw = v; }
+    void focusUserId() override {}
+    void focusPassword() override {}
+    void enableInputs(bool) override {}
+    bool isAutoLoginChecked() const override { return false; }
+    bool isSavePasswordChecked() const override { return false; }
+    void setAutoLoginChecked(bool) override {}
+    void setSavePasswordChecked(bool) override {}
+    void setSavePasswordEnabled(bool) override {}
+    QStringList recentUserIds() const override { return recent; }
+    void addRecentUserId(const QString& v) override { recent.append(v); }
+    void showReconnectCancelLink(bool) override {}
+    bool isMainFrameCreated() const override { return true; }
+
+    QString id, pw;
+    QStringList boxes, recent;
+};
+
+// The main window's windows with the organisation tree among them.
+struct TreeWindows : clienttest::ClientWindows {
+    platform::WindowHandle groupListTree() override { return groupList; }
+    platform::WindowHandle groupList;
+};
+
+// The state pictures of the default skin in the order of the status list.
+std::vector<QImage> statusImages() {
+    const char* const names[] = {"offline", "online",      "absent",     "meeting",  "phone",
+                                 "other",   "group_close", "group_open", "offline2", "online2",
+                                 "absent2", "meeting2",    "phone2",     "other2"};
+    std::vector<QImage> images;
+    for (const char* name : names) {
+        QImage image;
+        LoadBitmapFile(image, QCoreApplication::applicationDirPath() +
+                                  QStringLiteral("/Skins/01/usi_%1.bmp").arg(name));
+        images.push_back(image);
+    }
+    return images;
+}
+
+class CGroupListTreeCtrlServerTest : public clienttest::LocalServerLoginTest {
+protected:
+    void SetUp() override {
+        SetUpLocalServer();
+        if (HasFatalFailure())
+            return;
+        tree = std::make_unique<CGroupListTreeCtrl>();
+        treeWindows.groupList = tree->handle();
+        controller = std::make_unique<LoginPageController>(view, passwords, configPath);
+        treeWindows.login = controller->handle();
+        ClientServices::install(&treeWindows);
+    }
+    void TearDown() override {
+        controller.reset();
+        dialogTree.reset();
+        tree.reset();
+        TearDownLocalServer();
+    }
+
+    // Logs kimmj in; true once the top level is shown.
+    bool logIn() {
+        view.id = QStringLiteral("kimmj");
+        view.pw = QStringLiteral("1234");
+        controller->login(false);
+        return QTest::qWaitFor([&] { return tree->GetRootItem() != 0; }, kWaitMs);
+    }
+    // Serves another organisation file than the first sample.
+    void serve(const char* organisationFile) {
+        QString error;
+        auto organisation = messengerserver::OrganisationFile::read(organisationFile, &error);
+        ASSERT_TRUE(organisation) << error.toStdString();
+        server = std::make_unique<messengerserver::MessengerServer>(std::move(*organisation));
+        ASSERT_TRUE(server->listen(0));
+        setting("MessengerServerInfo", "PORT", QString::number(server->port()));
+    }
+    int session() const { return server->sessionOfUser(QStringLiteral("kimmj")); }
+    int timesSent(const QByteArray& packet) const {
+        return server->received(session()).count(packet);
+    }
+    bool loaded(const CGroupListTreeCtrl& t, const QString& id) const {
+        const TreeItem item = t.FindItem(id);
+        return item && t.ItemHasChildren(item) &&
+               childIds(t, item).value(0) != usertree::kLoadingText;
+    }
+    bool waitLoaded(const CGroupListTreeCtrl& t, const QString& id) const {
+        return QTest::qWaitFor([&] { return loaded(t, id); }, kWaitMs);
+    }
+
+    QuietLoginView view;
+    TreeWindows treeWindows;
+    std::unique_ptr<CGroupListTreeCtrl> tree;
+    std::unique_ptr<CGroupListTreeCtrl> dialogTree;
+    std::unique_ptr<LoginPageController> controller;
+};
+
+TEST_F(CGroupListTreeCtrlServerTest, TheSampleOrganisationIsShownAndOpensOnDemand) {
+    tree->SetStatusImageList(statusImages());
+    // The program folder is the test's own: the default skin goes there.
+    const QDir shipped(QCoreApplication::applicationDirPath() + QStringLiteral("/Skins/01"));
+    ASSERT_TRUE(QDir(data.path()).mkpath(QStringLiteral("Skins/01")));
+    for (const QString& name : shipped.entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(shipped.filePath(name), data.filePath("Skins/01/" + name)));
+    // The main view hands the tree the manager of its own skin file.
+    CSkinManager skin;
+    QString error;
+    ASSERT_TRUE(skin.Open(QStringLiteral("01"), QStringLiteral("Messenger.xml"), error))
+        << error.toStdString();
+    ASSERT_TRUE(tree->InitializeSkin(QStringLiteral("01"), error, &skin, false))
+        << error.toStdString();
+    ASSERT_EQ(tree->GetImageList().size(), 29u);
+    ASSERT_TRUE(logIn()) << server->received(0).left(200).toStdString();
+    EXPECT_EQ(childIds(*tree, kTreeRoot), (QStringList{"D100", "D200", "D300"}));
+    EXPECT_EQ(tree->FindItem("notice"), 0u);
+
+    // The first department opened at once and asked for its rows once.
+    ASSERT_TRUE(waitLoaded(*tree, "D100"));
+    EXPECT_EQ(timesSent("USR\tD100\tGRP\f"), 1);
+    const TreeItem d100 = tree->FindItem("D100");
+    EXPECT_TRUE(tree->IsItemExpanded(d100));
+    EXPECT_EQ(childIds(*tree, d100), (QStringList{"D110", "D120"}));
+
+    // Opening the next one shows the placeholder until the answer.
+    tree->Expand(tree->FindItem("D110"), CCustomTreeCtrl::TVE_EXPAND);
+    ASSERT_TRUE(waitLoaded(*tree, "D110"));
+    EXPECT_EQ(timesSent("USR\tD110\tGRP\f"), 1);
+    EXPECT_EQ(childIds(*tree, tree->FindItem("D110")), (QStringList{"kimmj", "leesy"}));
+    EXPECT_EQ(tree->GetItemImage(tree->FindItem("kimmj")), 1);
+    EXPECT_EQ(tree->GetItemImage(tree->FindItem("leesy")), 0);
+    EXPECT_EQ(tree->GetItemLabel(tree->FindItem("leesy")), "이서연 대리 (인사팀/내선 1102)");
+    EXPECT_TRUE(tree->LoadingItems().empty());
+    // A loaded department is never asked for again.
+    tree->Expand(tree->FindItem("D110"), CCustomTreeCtrl::TVE_COLLAPSE);
+    tree->Expand(tree->FindItem("D110"), CCustomTreeCtrl::TVE_EXPAND);
+    tree->Expand(tree->FindItem("D200"), CCustomTreeCtrl::TVE_EXPAND);
+    ASSERT_TRUE(waitLoaded(*tree, "D200"));
+    EXPECT_EQ(timesSent("USR\tD110\tGRP"), 1);
+
+    tree->resize(280, 330);
+    tree->show();
+    const QImage picture = tree->grab().toImage();
+    ASSERT_EQ(picture.size(), QSize(280, 330));
+    EXPECT_TRUE(picture.save(QCoreApplication::applicationDirPath() +
+                             QStringLiteral("/organisation-tree.png")));
+    // Rows are painted: the top row differs from the empty space below.
+    EXPECT_NE(picture.pixelColor(30, 9), picture.pixelColor(30, 320));
+}
+
+TEST_F(CGroupListTreeCtrlServerTest, TopLevelUsersTheHiddenAndAnEmptyDepartmentOfTheTreesSample) {
+    ASSERT_NO_FATAL_FAILURE(serve(SAMPLE_ORGANISATION_TREES));
+    ASSERT_TRUE(logIn());
+    // Users under "0" and "ZERO" first; the hidden department never.
+    EXPECT_EQ(childIds(*tree, kTreeRoot),
+              (QStringList{"shinch", "baekks", "D100", "D200", "D300"}));
+    EXPECT_EQ(tree->GetItemImage(tree->FindItem("shinch")), 1);
+    EXPECT_EQ(tree->GetItemImage(tree->FindItem("baekks")), 0);
+    EXPECT_EQ(tree->FindItem("HIDDEN"), 0u);
+    // The first item is a user: nothing opened at login.
+    EXPECT_FALSE(tree->IsItemExpanded(tree->FindItem("D100")));
+    EXPECT_TRUE(tree->LoadingItems().empty());
+
+    tree->Expand(tree->FindItem("D300"), CCustomTreeCtrl::TVE_EXPAND);
+    ASSERT_TRUE(waitLoaded(*tree, "D300"));
+    EXPECT_EQ(childIds(*tree, tree->FindItem("D300")), (QStringList{"D310", "D320"}));
+    // Only the request of that opening went out.
+    EXPECT_EQ(timesSent("USR\t"), 1);
+
+    const TreeItem empty = tree->FindItem("D320");
+    tree->Expand(empty, CCustomTreeCtrl::TVE_EXPAND);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tree->ItemHasChildren(empty); }, kWaitMs));
+    EXPECT_FALSE(tree->IsItemExpanded(empty));
+    EXPECT_EQ(tree->GetItemImage(empty), usertree::kGroupClosedImage);
+    EXPECT_TRUE(tree->LoadingItems().empty());
+}
+
+TEST_F(CGroupListTreeCtrlServerTest, ClosingAndReopeningBeforeTheAnswerAsksAgain) {
+    ASSERT_TRUE(logIn());
+    ASSERT_TRUE(waitLoaded(*tree, "D100"));
+    server->setSilent(true, session());
+    const TreeItem d300 = tree->FindItem("D300");
+    tree->Expand(d300, CCustomTreeCtrl::TVE_EXPAND);
+    tree->Expand(d300, CCustomTreeCtrl::TVE_COLLAPSE);
+    tree->Expand(d300, CCustomTreeCtrl::TVE_EXPAND);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return timesSent("USR\tD300\tGRP\f") == 2; }, kWaitMs));
+    EXPECT_EQ(childIds(*tree, d300), QStringList{usertree::kLoadingText});
+    EXPECT_EQ(tree->LoadingItems().size(), 1u);
+}
+
+TEST_F(CGroupListTreeCtrlServerTest, TheRecipientDialogsTreeGetsTheAnswersToItsOwnRequestsOnly) {
+    ASSERT_TRUE(logIn());
+    ASSERT_TRUE(waitLoaded(*tree, "D100"));
+    dialogTree = std::make_unique<CGroupListTreeCtrl>();
+    dialogTree->SetDragDisabled(true);
+    dialogTree->SetShowCheckBoxes(true);
+    dialogTree->SetShowUsers(true);
+    dialogTree->SetOwnerDialog(true);
+    platform::sendMessage(dialogTree->handle(), UM_REBUILD_GROUP_LIST, 1, 0);
+    const QString handle = dialogTree->handle().toText();
+    ASSERT_TRUE(waitLoaded(*dialogTree, "D100"));
+    EXPECT_EQ(timesSent("USR\tD100\tGRP" + handle.toUtf8() + "\f"), 1);
+    EXPECT_EQ(timesSent("USR\tD100\tGRP\f"), 1);
+
+    // An answer naming the dialog's window that it never asked for fills
+    // nothing; the one it asked for fills its tree and not the main one.
+    server->sendPacket(session(), {"OrganizationSubEnd", "D300", "GRP" + handle});
+    dialogTree->Expand(dialogTree->FindItem("D200"), CCustomTreeCtrl::TVE_EXPAND);
+    ASSERT_TRUE(waitLoaded(*dialogTree, "D200"));
+    EXPECT_EQ(childIds(*dialogTree, dialogTree->FindItem("D300")),
+              QStringList{usertree::kLoadingText});
+    EXPECT_EQ(childIds(*tree, tree->FindItem("D200")), QStringList{usertree::kLoadingText});
+    EXPECT_EQ(timesSent("USR\tD200\tGRP\f"), 0);
+}
+
+}  // namespace
