@@ -12,6 +12,8 @@
 #include <QSet>
 #include <QWindow>
 
+#include "client/contacts/CGroupListTreeCtrl.h"
+#include "client/contacts/CMyListTreeCtrl.h"
 #include "client/mainwnd/CLoginView.h"
 #include "client/mainwnd/CMainView.h"
 #include "client/mainwnd/ClientMenus.h"
@@ -215,6 +217,8 @@ bool CMainFrame::ReadSkinFrameWndInfo(SkinDocumentPtr document, const QString& s
         platform::Folders::programFolder() + QStringLiteral("Skins/") + skinName + u'/';
     if (!m_parts->pictures.Load(*layout, imageFolder))
         return false;
+    if (m_parts->mainView)
+        m_parts->mainView->SetStatusImageList(m_parts->pictures.StateImageList());
     errorText.clear();
     m_parts->skinReady = true;
     if (m_parts->firstLayoutRead) {
@@ -935,6 +939,20 @@ platform::WindowHandle CMainFrame::mainView() {
 
 platform::WindowHandle CMainFrame::loginView() {
     return m_parts->loginView ? m_parts->loginView->handle() : platform::WindowHandle();
+}
+
+platform::WindowHandle CMainFrame::myListTree() {
+    return m_parts->mainView ? m_parts->mainView->MyListTree().handle() : platform::WindowHandle();
+}
+
+platform::WindowHandle CMainFrame::groupListTree() {
+    return m_parts->mainView ? m_parts->mainView->GroupListTree().handle()
+                             : platform::WindowHandle();
+}
+
+std::vector<platform::WindowHandle> CMainFrame::whisperWindows() {
+    return m_parts->mainView ? m_parts->mainView->Whispers().GetWhisperWindows()
+                             : std::vector<platform::WindowHandle>();
 }
 
 void CMainFrame::showViewForState() {

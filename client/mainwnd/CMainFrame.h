@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <QPoint>
 #include <QRect>
@@ -126,6 +127,9 @@ public:
     platform::WindowHandle mainFrame() override;
     platform::WindowHandle mainView() override;
     platform::WindowHandle loginView() override;
+    platform::WindowHandle myListTree() override;
+    platform::WindowHandle groupListTree() override;
+    std::vector<platform::WindowHandle> whisperWindows() override;
     void showViewForState() override;
 
 protected:
