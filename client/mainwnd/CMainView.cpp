@@ -79,12 +79,6 @@ constexpr int kSearchTab = 2;
 constexpr std::uint32_t kKeepAliveIntervalMs = 60000;
 constexpr std::uint32_t kKeepAliveIdleMs = 420000;
 
-// Server events of the main view.
-constexpr std::uintptr_t kEventStatus = 1;
-constexpr std::uintptr_t kEventIcon = 3;
-constexpr std::uintptr_t kEventLoginCompleted = 4;
-constexpr std::uintptr_t kEventNickName = 16;
-
 constexpr unsigned kEditStyle = skin::kStyleChild | skin::kStyleVisible | skin::kStyleTabStop;
 constexpr unsigned kComboStyle = skin::kStyleChild | skin::kStyleVisible | skin::kStyleTabStop;
 
@@ -597,23 +591,7 @@ std::intptr_t CMainView::OnTabSelected(std::intptr_t tabOrder) {
 }
 
 std::intptr_t CMainView::OnNotifyPacketWhisperInfo(std::uintptr_t event, std::intptr_t lParam) {
-    if (event == kEventLoginCompleted) {
-        OnLoginCompletionEvent();
-        return 0;
-    }
-    if (lParam == 0)
-        return 0;
-    if (event == kEventStatus) {
-        SetMyInfo(*reinterpret_cast<const QString*>(lParam));
-        return 0;
-    }
-    const auto& packet = *reinterpret_cast<const _tagServerPacket*>(lParam);
-    const QStringList& fields = packet.parameters;
-    if (event == kEventIcon && fields.size() >= 2)
-        UpdateUserStatus(fields[0], fields[1], QString());
-    else if (event == kEventNickName && fields.size() >= 2)
-        UpdateUserNickName(fields[0], fields[1]);
-    return 0;
+    return m_serverEvents.OnNotifyPacketWhisperInfo(event, lParam);
 }
 
 void CMainView::OnLoginCompletionEvent() {

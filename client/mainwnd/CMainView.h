@@ -21,6 +21,7 @@
 #include <QString>
 
 #include "client/mainwnd/ClientCollaborators.h"
+#include "client/mainwnd/MainViewServerEvents.h"
 #include "client/mainwnd/WhisperRegistry.h"
 #include "platform/MessageDispatcher.h"
 #include "platform/MessageTarget.h"
@@ -91,6 +92,10 @@ public:
                                 std::intptr_t lParam) override;
 
     void ShowMyState(int state, bool notify);
+    // The view's part of the login completion event: the tray icon and the
+    // own presence icon online, the call agent button hidden, then
+    // OnLoginCompleted.
+    void OnLoginCompletionEvent();
     void OnLoginCompleted();
     // The frame clears the pages itself at logout; the view keeps its state.
     void ResetForLogout();
@@ -168,7 +173,6 @@ private:
     std::intptr_t OnNotifyReceiving(bool file, std::uintptr_t wParam, std::intptr_t lParam);
     std::intptr_t OnStartReceiveReserved(bool file, std::uintptr_t wParam, std::intptr_t lParam);
     std::intptr_t OnAskAccept(int kind, std::uintptr_t wParam, std::intptr_t lParam);
-    void OnLoginCompletionEvent();
     void ShowNameLine(int state);
     void LogDirectorySize() const;
 
@@ -208,5 +212,6 @@ private:
     QPoint m_myStateChangeOffsetRightBottom;
 
     WhisperRegistry m_whispers;
+    MainViewServerEvents m_serverEvents{*this, m_whispers, m_collaborators};
     platform::WindowRegistration m_registration;
 };
