@@ -24,6 +24,7 @@
 #include "core/CQuarrowMessengerApp.h"
 #include "core/CUtil.h"
 #include "platform/WindowMessages.h"
+#include "platform/ui/WindowAdapter.h"
 
 namespace {
 
@@ -324,6 +325,25 @@ std::vector<TreeItem> CCustomTreeCtrl::RecordItems(const _tagTreeData& record) {
     return items;
 }
 
+platform::WindowHandle CCustomTreeCtrl::WindowHandleOf(const QWidget* window) {
+    const std::vector<platform::WindowAdapter::AdaptedWindow> adapted =
+        platform::WindowAdapter::adaptedWindows();
+    for (const QWidget* at = window; at; at = at->parentWidget()) {
+        for (const auto& entry : adapted) {
+            if (entry.window == at)
+                return entry.handle;
+        }
+    }
+    return {};
+}
+
+std::intptr_t CCustomTreeCtrl::SendDroppedUsers(const QWidget* target, const DroppedUsers& users) {
+    const platform::WindowHandle handle = WindowHandleOf(target);
+    if (!handle)
+        return 0;
+    return platform::sendMessage(handle, UM_ADD_USERS, droppedUsersParam(users), kDroppedUsersList);
+}
+
 // --- expansion and clicks ------------------------------------------------
 
 void CCustomTreeCtrl::OnItemExpanded(TreeItem item, bool expanded) {
@@ -358,12 +378,12 @@ void CCustomTreeCtrl::OnClick(const QPoint& viewportPoint) {
     facts.expanded = m_model->isExpanded(item);
     facts.hasChildren = m_model->hasChildren(item);
 
-    switch (usertree::decideClick(facts)) {
+    const usertree::ClickAction action = usertree::decideClick(facts);
+    switch (action) {
         case usertree::ClickAction::CallOfficePhone:
         case usertree::ClickAction::TransferToOfficePhone: {
             const QStringList ids{entry->strID};
-            const bool call =
-                usertree::decideClick(facts) == usertree::ClickAction::CallOfficePhone;
+            const bool call = action == usertree::ClickAction::CallOfficePhone;
             if (!m_phoneCalls) {
                 CLogFile::Instance().Write("[ INFO ] No office phone service; %s skipped.",
                                            call ? "call" : "transfer");

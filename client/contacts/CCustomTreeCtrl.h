@@ -32,6 +32,7 @@
 
 #include "client/contacts/UserTreeModel.h"
 #include "core/CPictureObj.h"
+#include "core/DroppedUsers.h"
 #include "core/TreeData.h"
 #include "platform/MessageDispatcher.h"
 #include "platform/MessageTarget.h"
@@ -149,6 +150,14 @@ public:
     virtual void SkinControlAdjustPosition() {}
     bool IsSkinApplied() const { return m_bSkinApplied; }
 
+    // The handle of the window, or of its nearest ancestor that has one (a
+    // window of this program tied to the message layer); null when none.
+    static platform::WindowHandle WindowHandleOf(const QWidget* window);
+    // Hands users dropped on a window of this program to it (UM_ADD_USERS,
+    // the list in wParam, lParam 1) and answers its result; 0 without a
+    // handle. The list needs to live only during the call.
+    static std::intptr_t SendDroppedUsers(const QWidget* target, const DroppedUsers& users);
+
     // The items a record lists as showing it (its pTreeItems).
     static void AddRecordItem(_tagTreeData& record, TreeItem item);
     static void RemoveRecordItem(_tagTreeData& record, TreeItem item);
@@ -171,7 +180,8 @@ public:
     const CPictureObj* PhonePicture(int phoneState) const;
 
 protected:
-    // Decisions the derived trees take.
+    // Decisions the derived trees take. A window asked about or dropped on
+    // is the widget under the pointer (for this tree: its viewport).
     virtual bool CanDragItem(TreeItem item) { return item != 0; }
     virtual bool IsDropTargetWindow(QWidget* window) {
         (void)window;

@@ -20,8 +20,10 @@
 #include "core/CQuarrowMessengerApp.h"
 #include "core/CUtil.h"
 #include "platform/Clock.h"
+#include "platform/Folders.h"
 #include "platform/MessageDispatcher.h"
 #include "platform/TimerSource.h"
+#include "platform/ui/WindowAdapter.h"
 
 using namespace platform;
 
@@ -51,6 +53,8 @@ public:
     std::vector<TreeItem> collapsedHooks;
     std::vector<Drop> drops;
     QWidget* acceptedTarget = nullptr;
+    bool handUsersOver = false;
+    std::intptr_t handOverResult = -1;
     int skinInitialUpdates = 0;
 
 protected:
@@ -62,6 +66,8 @@ protected:
     }
     void OnDropItem(QWidget* target, TreeItem dragItem, TreeItem dropItem) override {
         drops.push_back({target, dragItem, dropItem});
+        if (handUsersOver && GetItemData(dragItem))
+            handOverResult = SendDroppedUsers(target, DroppedUsers{*GetItemData(dragItem)});
     }
     void OnSkinInitialUpdate() override {
         ++skinInitialUpdates;
@@ -317,6 +323,20 @@ TEST_F(TreeFixture, RecordsListTheItemsThatShowThem) {
 
 // --- the shown tree -------------------------------------------------------
 
+TEST_F(TreeFixture, RowsAndTooltipAreSetUpAtCreation) {
+    CMultiLineToolTipCtrl* tip = tree.GetToolTip();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->GetDelayTime(CMultiLineToolTipCtrl::kAutoPopDelay), 30000);
+    EXPECT_EQ(tip->GetMargin(), QMargins(3, 3, 3, 3));
+    EXPECT_EQ(tip->font().families().value(0), "굴림체");
+    EXPECT_EQ(tip->font().pixelSize(), 12);
+    _tagTreeData member = user("u", 1, "1");
+    const TreeItem item = tree.InsertItem("사람", 1, 1, &member);
+    showTree();
+    EXPECT_EQ(tree.visualRect(tree.Model().indexOf(item)).height(), 18);
+    EXPECT_TRUE(tree.viewport()->acceptDrops());
+}
+
 TEST_F(TreeFixture, ClickOnAGroupTogglesItAndCallsTheHooksOnce) {
     _tagTreeData dept = group("d", "부서", "1");
     _tagTreeData member = user("u", 1, "1");
@@ -337,6 +357,37 @@ TEST_F(TreeFixture, ClickOnAGroupTogglesItAndCallsTheHooksOnce) {
     EXPECT_EQ(tree.GetItemImage(item), 6);
     EXPECT_EQ(tree.collapsedHooks, std::vector<TreeItem>{item});
     EXPECT_EQ(tree.expandedHooks.size(), 1u);
+
+    // The keyboard opens and closes through the same hooks.
+    key(QEvent::KeyPress, Qt::Key_Right);
+    EXPECT_TRUE(tree.IsItemExpanded(item));
+    EXPECT_EQ(tree.expandedHooks.size(), 2u);
+    key(QEvent::KeyPress, Qt::Key_Minus);
+    EXPECT_FALSE(tree.IsItemExpanded(item));
+    EXPECT_EQ(tree.collapsedHooks.size(), 2u);
+
+    // A right click selects what it is on.
+    click(textCentre(item));
+    const TreeItem memberItem = tree.GetChildItem(item);
+    const QPoint global = viewport()->mapToGlobal(textCentre(memberItem));
+    mouse(QEvent::MouseButtonPress, global, Qt::RightButton, Qt::RightButton);
+    mouse(QEvent::MouseButtonRelease, global, Qt::RightButton, Qt::NoButton);
+    EXPECT_EQ(tree.GetSelectedItem(), memberItem);
+    EXPECT_TRUE(tree.IsItemExpanded(item));
+}
+
+TEST_F(TreeFixture, AnOpenGroupShowsRowsThatReplaceItsPlaceholderOpen) {
+    _tagTreeData dept = group("d", "부서", "1");
+    _tagTreeData member = user("u", 1, "1");
+    const TreeItem item = tree.InsertItem("부서", 6, 6, &dept);
+    const TreeItem placeholder = tree.InsertItem(usertree::kLoadingText, 14, 14, nullptr, item);
+    showTree();
+    ASSERT_TRUE(tree.Expand(item, CCustomTreeCtrl::TVE_EXPAND));
+    tree.DeleteItem(placeholder);
+    const TreeItem row = tree.InsertItem("사람", 1, 1, &member, item);
+    EXPECT_TRUE(tree.IsItemExpanded(item));
+    EXPECT_TRUE(tree.isExpanded(tree.Model().indexOf(item)));
+    EXPECT_FALSE(tree.visualRect(tree.Model().indexOf(row)).isEmpty()) << "the new row shows";
 }
 
 TEST_F(TreeFixture, ClickOnThePhoneSquareCallsOrTransfers) {
@@ -429,6 +480,24 @@ TEST_F(TreeFixture, HoverDuringADragOpensTheGroupWithoutTheHook) {
     EXPECT_EQ(tree.GetSelectedItem(), userItem);
 }
 
+TEST_F(TreeFixture, TheHoverTimerAfterAnEndedDragOpensNothing) {
+    _tagTreeData dragged = user("u", 1, "1");
+    _tagTreeData dept = group("d", "부서", "2");
+    const TreeItem userItem = tree.InsertItem("사람", 1, 1, &dragged);
+    const TreeItem deptItem = tree.InsertItem("부서", 6, 6, &dept);
+    tree.InsertItem("하위 사람", 1, 1, nullptr, deptItem);
+    showTree();
+
+    startDrag(userItem);
+    dragTo(viewport()->mapToGlobal(textCentre(deptItem)));
+    ASSERT_EQ(tree.GetDropTargetItemNow(), deptItem);
+    key(QEvent::KeyPress, Qt::Key_Escape);
+    advance(700);
+    EXPECT_FALSE(tree.IsItemExpanded(deptItem));
+    EXPECT_EQ(tree.GetItemImage(deptItem), 6);
+    EXPECT_EQ(timers.activeCount(), 0u) << "the hover timer stops itself when it fires";
+}
+
 TEST_F(TreeFixture, EscapeEndsADragWithoutADrop) {
     QWidget target;
     target.setGeometry(400, 50, 100, 100);
@@ -484,6 +553,49 @@ TEST_F(TreeFixture, ReleaseOverAnAcceptingWindowDropsWithCursorsOnTheWay) {
     EXPECT_EQ(tree.drops[0].dragItem, userItem);
     EXPECT_EQ(tree.drops[0].dropItem, 0u);
     EXPECT_EQ(tree.GetSelectedItem(), userItem);
+}
+
+// A window of this program that takes dropped users, as a chat view or a
+// recipient list does.
+class UserListWindow : public QWidget, public MessageTarget {
+public:
+    UserListWindow() { list.setGeometry(10, 10, 80, 80); }
+    std::intptr_t handleMessage(std::uint32_t message, std::uintptr_t wParam,
+                                std::intptr_t lParam) override {
+        if (message != UM_ADD_USERS)
+            return 0;
+        if (const DroppedUsers* users = droppedUsersOf(wParam, lParam))
+            ids += droppedUserIds(*users);
+        return 1;
+    }
+    QWidget list{this};
+    WindowAdapter adapter{*this, *this, QStringLiteral("UserList")};
+    QStringList ids;
+};
+
+TEST_F(TreeFixture, DroppedUsersReachTheWindowThatHoldsTheDropPoint) {
+    UserListWindow window;
+    window.setGeometry(400, 50, 100, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    tree.acceptedTarget = &window;
+    tree.handUsersOver = true;
+    _tagTreeData dragged = user("hong", 1, "1");
+    const TreeItem userItem = tree.InsertItem("홍길동", 1, 1, &dragged);
+    showTree();
+
+    startDrag(userItem);
+    const QPoint onList = window.list.mapToGlobal(QPoint(40, 40));
+    dragTo(onList);
+    mouse(QEvent::MouseButtonRelease, onList, Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ(tree.drops.size(), 1u);
+    EXPECT_EQ(tree.drops[0].target, &window.list);
+    EXPECT_EQ(tree.handOverResult, 1);
+    EXPECT_EQ(window.ids, QStringList{"hong"});
+
+    QWidget loose;
+    EXPECT_EQ(CCustomTreeCtrl::SendDroppedUsers(&loose, DroppedUsers{dragged}), 0)
+        << "a window without a handle takes nothing";
 }
 
 TEST_F(TreeFixture, DragDisabledTreeSelectsAndStartsNoDrag) {
@@ -590,21 +702,25 @@ class SkinFixture : public TreeFixture {
 protected:
     void SetUp() override {
         TreeFixture::SetUp();
-        skinName = QStringLiteral("tree-test-%1").arg(QCoreApplication::applicationPid());
+        ASSERT_TRUE(program.isValid());
+        Folders::setProgramFolderOverride(program.path());
+        skinName = QStringLiteral("tree-test");
         folder = CUtil::GetModuleFolder() + "Skins/" + skinName + "/";
+        ASSERT_EQ(folder, program.filePath("Skins/tree-test/"));
         ASSERT_TRUE(QDir().mkpath(folder));
         QImage phone(16, 16, QImage::Format_RGB32);
         phone.fill(QColor(10, 200, 30));
         ASSERT_TRUE(phone.save(folder + "free.png"));
     }
     void TearDown() override {
-        QDir(folder).removeRecursively();
+        Folders::setProgramFolderOverride(QString());
         TreeFixture::TearDown();
     }
     std::unique_ptr<CSkinManager> manager(const QByteArray& xml) {
         return std::make_unique<CSkinManager>(CSkinManager::LoadDocument(xml), folder);
     }
 
+    QTemporaryDir program;
     QString skinName;
     QString folder;
 };
