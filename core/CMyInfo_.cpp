@@ -13,6 +13,7 @@ struct MyValues {
     QString detailName2;
     int myState = 0;
     int myValue2 = 0;
+    int ownPhoneState = 1;
 };
 
 LockedValues<MyValues>& State() {
@@ -86,12 +87,20 @@ void CMyInfo_::SetMyValue2(int state) {
     Set(&MyValues::myValue2, state);
 }
 
+int CMyInfo_::GetOwnPhoneState() {
+    return Get(&MyValues::ownPhoneState);
+}
+void CMyInfo_::SetOwnPhoneState(int state) {
+    Set(&MyValues::ownPhoneState, state);
+}
+
 void CMyInfo_::ClearAtLogout() {
-    // The presence values stay: only who is logged in is forgotten.
+    // The presence and phone values stay: only who is logged in is forgotten.
     State().update([](MyValues& values) {
         MyValues cleared;
         cleared.myState = values.myState;
         cleared.myValue2 = values.myValue2;
+        cleared.ownPhoneState = values.ownPhoneState;
         values = cleared;
     });
 }

@@ -12,12 +12,16 @@
 #include <QSet>
 #include <QWindow>
 
+#include "client/contacts/CGroupListTreeCtrl.h"
+#include "client/contacts/CMyListTreeCtrl.h"
 #include "client/mainwnd/CLoginView.h"
 #include "client/mainwnd/CMainView.h"
 #include "client/mainwnd/ClientMenus.h"
 #include "client/mainwnd/IdlePresence.h"
+#include "client/mainwnd/MainFrameNotices.h"
 #include "client/mainwnd/MainFramePictures.h"
 #include "client/mainwnd/MainFramePlacement.h"
+#include "client/mainwnd/SiblingPrograms.h"
 #include "client/mainwnd/TrayIconState.h"
 #include "client/mainwnd/TraySystemIcon.h"
 #include "client/transfer/CGroupMessageManager.h"
@@ -53,8 +57,6 @@ const QString kAppSetting = QStringLiteral("AppSetting");
 const QString kOtherAppCaptionInfo = QStringLiteral("OtherAppCaptionInfo");
 
 constexpr std::uint32_t kWatchdogLimitMs = 5000;
-// UM_NOTIFY_RECEIVE_PACKET of "RequestConnect": lParam the relay number.
-constexpr std::uintptr_t kRequestConnectPacket = 8;
 constexpr int kLoginPauseMs = 100;
 
 // The prefix of the user pickers' titles ("사용자 선택 >> ..." and the hidden
@@ -100,12 +102,49 @@ std::vector<platform::BusAddress> otherProgramsWindows(const platform::ProgramBu
     return found;
 }
 
+// What the server's notices act on: the frame's logout, its login page and
+// trees, and the collaborators handed in.
+class FrameNoticeHost final : public MainFrameNoticeHost {
+public:
+    explicit FrameNoticeHost(CMainFrame& frame) : frame_(frame) {}
+
+    int loginState() const override { return frame_.loginState(); }
+    void logout(bool byUser, bool startCountdown) override {
+        frame_.Logout(byUser, startCountdown);
+    }
+    void stopReconnect() override {
+        if (CLoginView* login = frame_.GetLoginView())
+            login->StopReconnect();
+    }
+    void setLoginStatusText(const QString& first, const QString& second) override {
+        if (CLoginView* login = frame_.GetLoginView())
+            login->SetStatusText(first, second);
+    }
+    QObject* promptOwner() override { return &frame_; }
+    CGroupListTreeCtrl* groupListTree() override { return frame_.GetGroupListTree(); }
+    CMyListTreeCtrl* myListTree() override { return frame_.GetMyListTree(); }
+    const ClientCollaborators& collaborators() const override { return collaborators_; }
+    void setCollaborators(const ClientCollaborators& collaborators) {
+        collaborators_ = collaborators;
+    }
+
+private:
+    CMainFrame& frame_;
+    ClientCollaborators collaborators_;
+};
+
 }  // namespace
 
 struct CMainFrame::Parts {
     Parts(CMainFrame& frame, platform::ProgramBus* programBus, QString path,
           LoginPagePasswordStore& store)
-        : bus(programBus), configPath(std::move(path)), passwords(store), tray(frame) {}
+        : bus(programBus),
+          configPath(std::move(path)),
+          passwords(store),
+          tray(frame),
+          noticeHost(frame),
+          notices(noticeHost),
+          siblings(programBus, configPath, frame.GetWindowHandle(), &frame) {}
 
     platform::ProgramBus* bus;
     QString configPath;
@@ -117,8 +156,11 @@ struct CMainFrame::Parts {
     MainFrameLayout layout;
     MainFramePictures pictures;
     TraySystemIcon tray;
+    FrameNoticeHost noticeHost;
+    MainFrameNotices notices;
     // Made at creation, once the idle provider is known.
     std::unique_ptr<IdlePresence> idle;
+    SiblingPrograms siblings;
     bool skinReady = false;
     bool initialUpdateSeen = false;
     bool exitRequested = false;
@@ -158,6 +200,20 @@ CLoginView* CMainFrame::GetLoginView() {
 
 CMainView* CMainFrame::GetMainView() {
     return m_parts->mainView.data();
+}
+
+CGroupListTreeCtrl* CMainFrame::GetGroupListTree() {
+    return m_parts->mainView ? &m_parts->mainView->GroupListTree() : nullptr;
+}
+
+CMyListTreeCtrl* CMainFrame::GetMyListTree() {
+    return m_parts->mainView ? &m_parts->mainView->MyListTree() : nullptr;
+}
+
+void CMainFrame::SetCollaborators(const ClientCollaborators& collaborators) {
+    m_parts->noticeHost.setCollaborators(collaborators);
+    if (m_parts->mainView)
+        m_parts->mainView->SetCollaborators(collaborators);
 }
 
 // --- Creation and skin ---
@@ -215,6 +271,8 @@ bool CMainFrame::ReadSkinFrameWndInfo(SkinDocumentPtr document, const QString& s
         platform::Folders::programFolder() + QStringLiteral("Skins/") + skinName + u'/';
     if (!m_parts->pictures.Load(*layout, imageFolder))
         return false;
+    if (m_parts->mainView)
+        m_parts->mainView->SetStatusImageList(m_parts->pictures.StateImageList());
     errorText.clear();
     m_parts->skinReady = true;
     if (m_parts->firstLayoutRead) {
@@ -446,10 +504,10 @@ std::intptr_t CMainFrame::handleMessage(std::uint32_t message, std::uintptr_t wP
             OnExit();
             return 0;
         case UM_NOTIFY_RECEIVE_PACKET:
-            if (wParam != kRequestConnectPacket)
-                break;
-            // A sender waits at the relay under this number: the item comes
-            // in through a connection of our own to the relay.
+            if (wParam != MainFrameNotices::kRequestConnect)
+                return m_parts->notices.OnNotifyReceivePacket(wParam, lParam);
+            // "RequestConnect": a sender waits at the relay under this
+            // number; the item comes in through a connection of our own.
             CUpDownManager::Instance().AddP2PService(mainView(),
                                                      static_cast<std::uint32_t>(lParam));
             return 0;
@@ -496,6 +554,30 @@ bool CMainFrame::OnCommand(std::uintptr_t command) {
             OnOpenReceivedFilesFolder();
             return true;
         case cmd::Help:
+            return true;
+        case cmd::MessageBox:
+            OpenMessageBox();
+            return true;
+        case cmd::MeetingRoom:
+            StartMoothall();
+            return true;
+        case cmd::VideoMeetingRoom:
+            StartVistrel();
+            return true;
+        case cmd::NewMemo:
+            OnStickleNewNote();
+            return true;
+        case cmd::ShowAllMemos:
+            OnStickleShowAll();
+            return true;
+        case cmd::HideAllMemos:
+            OnStickleHideAll();
+            return true;
+        case cmd::MemoSettings:
+            OnStickleSettings();
+            return true;
+        case cmd::MemoList:
+            OnStickleList();
             return true;
         default:
             return false;
@@ -613,6 +695,10 @@ void CMainFrame::Logout(bool byUser, bool startCountdown) {
     // attachment downloads are cancelled and the transfers of this login end
     // (no listener, no stored-items fetch while nobody is logged in).
     CloseAllMFAllowDlgs();
+    // The user's own logout (and a lost connection) keep which buddy
+    // groups were open for the next login.
+    if (CMyListTreeCtrl* buddies = GetMyListTree(); buddies && byUser)
+        buddies->SaveGroupExpandStates();
     CGroupMessageManager::Instance().CancelAllDownloads();
     CUpDownManager::Instance().cleanup();
     CUserStatusNotifyAgent::Instance().RemoveAll();
@@ -630,6 +716,11 @@ void CMainFrame::Logout(bool byUser, bool startCountdown) {
         login->repaint();
     if (m_parts->mainView)
         m_parts->mainView->ResetForLogout();
+    // The trees forget every record before the directory they copy goes.
+    if (CMyListTreeCtrl* buddies = GetMyListTree())
+        buddies->ResetState();
+    if (CGroupListTreeCtrl* organisation = GetGroupListTree())
+        organisation->ResetState();
     CDBEmulator::Instance().Clear();
     setTrayIconState(0);
     if ((!byUser || startCountdown) && login)
@@ -645,6 +736,8 @@ void CMainFrame::CloseOtherWindows() {
     const QString letterWell = OtherAppCaption("LETTERWELL_CAPTION_TEXT");
     if (IsWindowCaptionPresent(letterWell))
         CloseWindowsByCaption(letterWell);
+    StopDialwick();
+    StopStickle();
     const QString receivedGroupMessage =
         OtherAppCaption("RCV_GROUP_MESSAGE_DLG_CAPTION_TEXT", utf8("동보 메시지 수신"));
     const QString captions[] = {
@@ -688,6 +781,64 @@ void CMainFrame::WriteWindowPosition() {
     const CIniWriter settings(m_parts->configPath);
     settings.WriteInt(kAppSetting, QStringLiteral("MAINWND_POSITION_X"), place.left());
     settings.WriteInt(kAppSetting, QStringLiteral("MAINWND_POSITION_Y"), place.top());
+}
+
+// --- Sibling programs ---
+
+void CMainFrame::OpenMessageBox() {
+    m_parts->siblings.OpenMessageBox();
+}
+
+void CMainFrame::SendVoiceMailToUser(const QString& userId) {
+    m_parts->siblings.SendVoiceMailToUser(userId);
+}
+
+bool CMainFrame::StartDialwick() {
+    return m_parts->siblings.StartDialwick();
+}
+
+void CMainFrame::StopDialwick() {
+    m_parts->siblings.StopDialwick();
+}
+
+bool CMainFrame::StartStickle() {
+    return m_parts->siblings.StartStickle();
+}
+
+void CMainFrame::StopStickle() {
+    m_parts->siblings.StopStickle();
+}
+
+bool CMainFrame::IsStickleRunning() const {
+    return m_parts->siblings.IsStickleRunning();
+}
+
+void CMainFrame::OnStickleNewNote() {
+    m_parts->siblings.OnStickleNewNote();
+}
+
+void CMainFrame::OnStickleShowAll() {
+    m_parts->siblings.OnStickleShowAll();
+}
+
+void CMainFrame::OnStickleHideAll() {
+    m_parts->siblings.OnStickleHideAll();
+}
+
+void CMainFrame::OnStickleSettings() {
+    m_parts->siblings.OnStickleSettings();
+}
+
+void CMainFrame::OnStickleList() {
+    m_parts->siblings.OnStickleList();
+}
+
+void CMainFrame::StartMoothall() {
+    m_parts->siblings.StartMoothall();
+}
+
+void CMainFrame::StartVistrel() {
+    m_parts->siblings.StartVistrel();
 }
 
 // --- Other windows by title ---
@@ -800,6 +951,10 @@ int CMainFrame::loginState() const {
 
 bool CMainFrame::isConnected() const {
     return CClientSocketIOAgent::Instance().IsConnected();
+}
+
+bool CMainFrame::isStickleRunning() const {
+    return IsStickleRunning();
 }
 
 int CMainFrame::myState() const {
@@ -935,6 +1090,20 @@ platform::WindowHandle CMainFrame::mainView() {
 
 platform::WindowHandle CMainFrame::loginView() {
     return m_parts->loginView ? m_parts->loginView->handle() : platform::WindowHandle();
+}
+
+platform::WindowHandle CMainFrame::myListTree() {
+    return m_parts->mainView ? m_parts->mainView->MyListTree().handle() : platform::WindowHandle();
+}
+
+platform::WindowHandle CMainFrame::groupListTree() {
+    return m_parts->mainView ? m_parts->mainView->GroupListTree().handle()
+                             : platform::WindowHandle();
+}
+
+std::vector<platform::WindowHandle> CMainFrame::whisperWindows() {
+    return m_parts->mainView ? m_parts->mainView->Whispers().GetWhisperWindows()
+                             : std::vector<platform::WindowHandle>();
 }
 
 void CMainFrame::showViewForState() {

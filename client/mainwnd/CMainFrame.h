@@ -13,11 +13,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <QPoint>
 #include <QRect>
 #include <QString>
 
+#include "client/mainwnd/ClientCollaborators.h"
 #include "client/mainwnd/LoginPageHost.h"
 #include "client/mainwnd/MainFrameLayout.h"
 #include "client/mainwnd/MainViewHost.h"
@@ -28,10 +30,13 @@
 #include "skin/CSkinBitmapButton.h"
 #include "skin/CSkinPictureObj.h"
 
+class CGroupListTreeCtrl;
 class CLoginView;
 class CMainView;
+class CMyListTreeCtrl;
 class IdlePresence;
 class LoginPagePasswordStore;
+class SiblingPrograms;
 class TraySystemIcon;
 
 namespace platform {
@@ -61,6 +66,13 @@ public:
 
     CLoginView* GetLoginView();
     CMainView* GetMainView();
+    // The main view's trees; null while the view or the tree does not exist.
+    CGroupListTreeCtrl* GetGroupListTree();
+    CMyListTreeCtrl* GetMyListTree();
+
+    // The other families of the client that the frame and its view reach;
+    // the application hands them in once, before the first login.
+    void SetCollaborators(const ClientCollaborators& collaborators);
 
     // Shows the login page (states 0 and 1) or the main view (state 2).
     void ShowViewForState();
@@ -83,6 +95,22 @@ public:
     void OnPowerEvent(int pbtCode);
     bool IsExitRequested() const;
 
+    // The sibling programs (SiblingPrograms).
+    void OpenMessageBox();
+    void SendVoiceMailToUser(const QString& userId);
+    bool StartDialwick();
+    void StopDialwick();
+    bool StartStickle();
+    void StopStickle();
+    bool IsStickleRunning() const;
+    void OnStickleNewNote();
+    void OnStickleShowAll();
+    void OnStickleHideAll();
+    void OnStickleSettings();
+    void OnStickleList();
+    void StartMoothall();
+    void StartVistrel();
+
     std::intptr_t handleMessage(std::uint32_t message, std::uintptr_t wParam,
                                 std::intptr_t lParam) override;
 
@@ -93,6 +121,7 @@ public:
     void openTrayMenu() override;
     int loginState() const override;
     bool isConnected() const override;
+    bool isStickleRunning() const override;
     int myState() const override;
     void setMyState(int state) override;
     int previousState() const override;
@@ -126,6 +155,9 @@ public:
     platform::WindowHandle mainFrame() override;
     platform::WindowHandle mainView() override;
     platform::WindowHandle loginView() override;
+    platform::WindowHandle myListTree() override;
+    platform::WindowHandle groupListTree() override;
+    std::vector<platform::WindowHandle> whisperWindows() override;
     void showViewForState() override;
 
 protected:

@@ -9,6 +9,8 @@
 #include <QResizeEvent>
 #include <QTime>
 
+#include "client/contacts/CGroupListTreeCtrl.h"
+#include "client/contacts/CMyListTreeCtrl.h"
 #include "client/mainwnd/MainViewHost.h"
 #include "client/popups/CFilePopupWnd.h"
 #include "client/popups/CMessagePopupWnd.h"
@@ -47,6 +49,7 @@ const char* const kEmptySearchWordText = "검색어가 입력되지 않았습니
 const char* const kOfflineQuestionText =
     "오프라인 표시 상태로 변경하는 경우 열려있는 대화창 및 회의실, 화상회의실이 닫힙니다.";
 const char* const kEmptyNickNameText = "대화명을입력하세요";
+const char* const kWhisperTabText = "대화가 가능한 탭으로 이동합니다.";
 const char* const kOtherAppCaptionSection = "OtherAppCaptionInfo";
 const char* const kOtherAppCaptionKeys[] = {"CHAT_CLIENT_CAPTION_TEXT", "VIDEO_CHAT_CAPTION_TEXT",
                                             "WHITEBOARD_CAPTION_TEXT"};
@@ -70,16 +73,11 @@ const char* const kTabButtonNames[] = {"tb_my_list", "tb_group_list", "tb_user_s
                                        "tb_favorite_html_view"};
 const int kTabButtonCommands[] = {0, 0, 0, static_cast<int>(CMainView::kCommandFavoriteTab)};
 constexpr int kBuddyTab = 0;
+constexpr int kGroupTab = 1;
 constexpr int kSearchTab = 2;
 
 constexpr std::uint32_t kKeepAliveIntervalMs = 60000;
 constexpr std::uint32_t kKeepAliveIdleMs = 420000;
-
-// Server events of the main view.
-constexpr std::uintptr_t kEventStatus = 1;
-constexpr std::uintptr_t kEventIcon = 3;
-constexpr std::uintptr_t kEventLoginCompleted = 4;
-constexpr std::uintptr_t kEventNickName = 16;
 
 constexpr unsigned kEditStyle = skin::kStyleChild | skin::kStyleVisible | skin::kStyleTabStop;
 constexpr unsigned kComboStyle = skin::kStyleChild | skin::kStyleVisible | skin::kStyleTabStop;
@@ -125,9 +123,17 @@ std::pair<QString, QString> SplitNamePair(const QString& item) {
 }  // namespace
 
 CMainView::CMainView(MainViewHost& host, QString configFilePath, QWidget* parent)
-    : CJSkinView(parent), m_host(host), m_configFilePath(std::move(configFilePath)) {
+    : CJSkinView(parent),
+      m_host(host),
+      m_configFilePath(std::move(configFilePath)),
+      m_whispers(*this, m_configFilePath) {
+    m_myListTree = new CMyListTreeCtrl(this);
+    m_groupListTree = new CGroupListTreeCtrl(this);
+    m_pages[kBuddyTab] = m_myListTree;
+    m_pages[kGroupTab] = m_groupListTree;
     for (QWidget*& page : m_pages) {
-        page = new QWidget(this);
+        if (page == nullptr)
+            page = new QWidget(this);
         page->hide();
     }
     setMouseTracking(true);
@@ -138,6 +144,11 @@ CMainView::CMainView(MainViewHost& host, QString configFilePath, QWidget* parent
 
 CMainView::~CMainView() {
     platform::killTimer(handle(), TIMER_KEEP_ALIVE);
+}
+
+void CMainView::SetCollaborators(const ClientCollaborators& collaborators) {
+    m_collaborators = collaborators;
+    m_whispers.SetFrameFactory(collaborators.whisperFrames);
 }
 
 void CMainView::ConnectCommandButtons() {
@@ -165,6 +176,9 @@ bool CMainView::InitializeSkin(const QString& skinName, QString& errorText,
     if (!CJSkinView::InitializeSkin(skinName, errorText, manager, true))
         return false;
     if (!BindSkinElements(*manager, errorText))
+        return false;
+    if (!m_myListTree->InitializeSkin(skinName, errorText, manager, false) ||
+        !m_groupListTree->InitializeSkin(skinName, errorText, manager, false))
         return false;
     if (!defer)
         SetSkinInitialized(true);
@@ -279,6 +293,8 @@ void CMainView::PrepareSearchControls() {
     m_controlFont.setWeight(QFont::Normal);
     m_searchKey.setFont(m_controlFont);
     m_searchWord.setFont(m_controlFont);
+    m_myListTree->setFont(m_controlFont);
+    m_groupListTree->setFont(m_controlFont);
 }
 
 void CMainView::SelectInitialTab() {
@@ -406,6 +422,9 @@ bool CMainView::HandleCommand(std::uintptr_t command) {
         case kCommandSearch:
             OnSearch();
             return true;
+        case kCommandStartWhisper:
+            StartWhisperWithSelection();
+            return true;
         default:
             return false;
     }
@@ -423,6 +442,11 @@ std::intptr_t CMainView::handleMessage(std::uint32_t message, std::uintptr_t wPa
             return OnTabSelected(lParam);
         case skin::kMessageTabUnselected:
             return 0;
+        case UM_UPDATE_WINDOW_STYLE:
+            m_whispers.OnUpdateWindowStyle(static_cast<int>(wParam));
+            return 0;
+        case transfer::UM_WHISPER_DATA:
+            return m_whispers.OnWhisperData(reinterpret_cast<_tagTFOWReceivePath*>(lParam));
         case UM_NOTIFY_PACKET_WHISPER_INFO:
             return OnNotifyPacketWhisperInfo(wParam, lParam);
         case transfer::UM_NOTIFY_RECEIVING_FILE:
@@ -474,7 +498,7 @@ void CMainView::OnStateOffline() {
     QStringList captions;
     for (const char* key : kOtherAppCaptionKeys)
         captions.append(settings.GetString(Utf8(kOtherAppCaptionSection), Utf8(key), QString()));
-    bool windowsOpen = false;
+    bool windowsOpen = !m_whispers.IsEmpty();
     for (const QString& caption : captions)
         windowsOpen = windowsOpen || m_host.isWindowCaptionPresent(caption);
     if (windowsOpen) {
@@ -516,6 +540,30 @@ void CMainView::OnSearch() {
     m_searchWord.clear();
 }
 
+// The selection of the tab in front: the buddy tree's or the organisation
+// tree's selected id. The search page is not part of this program yet, so a
+// chat from its tab starts with nobody and is refused as such.
+void CMainView::StartWhisperWithSelection() {
+    QStringList invitees;
+    if (m_tabButtons[kBuddyTab].IsSelected()) {
+        invitees.append(m_myListTree->GetSelectedUserId());
+    } else if (m_tabButtons[kGroupTab].IsSelected()) {
+        invitees.append(m_groupListTree->GetSelectedUserId());
+    } else if (m_tabButtons[kSearchTab].IsSelected()) {
+        CLogFile::Instance().Write("[ WARNING ] CMainView: no search page; no users selected.");
+    } else {
+        platform::PromptRequest request;
+        request.caption = CQuarrowMessengerApp::Instance().GetAppName();
+        request.text = Utf8(kWhisperTabText);
+        request.icon = platform::PromptIcon::Information;
+        request.owner = this;
+        platform::prompt().ask(request);
+        m_tabButtons[kBuddyTab].click();
+        return;
+    }
+    m_whispers.StartWhisper(invitees);
+}
+
 void CMainView::OnTimer(std::uintptr_t timerId) {
     if (timerId != TIMER_KEEP_ALIVE)
         return;
@@ -543,23 +591,7 @@ std::intptr_t CMainView::OnTabSelected(std::intptr_t tabOrder) {
 }
 
 std::intptr_t CMainView::OnNotifyPacketWhisperInfo(std::uintptr_t event, std::intptr_t lParam) {
-    if (event == kEventLoginCompleted) {
-        OnLoginCompletionEvent();
-        return 0;
-    }
-    if (lParam == 0)
-        return 0;
-    if (event == kEventStatus) {
-        SetMyInfo(*reinterpret_cast<const QString*>(lParam));
-        return 0;
-    }
-    const auto& packet = *reinterpret_cast<const _tagServerPacket*>(lParam);
-    const QStringList& fields = packet.parameters;
-    if (event == kEventIcon && fields.size() >= 2)
-        UpdateUserStatus(fields[0], fields[1], QString());
-    else if (event == kEventNickName && fields.size() >= 2)
-        UpdateUserNickName(fields[0], fields[1]);
-    return 0;
+    return m_serverEvents.OnNotifyPacketWhisperInfo(event, lParam);
 }
 
 void CMainView::OnLoginCompletionEvent() {
@@ -626,13 +658,15 @@ void CMainView::SetMyInfo(const QString& text) {
 
 void CMainView::UpdateUserStatus(const QString& userId, const QString& stateText,
                                  const QString& presenceText) {
-    (void)presenceText;  // for the contact trees, which come with their pages
     const int state = leadingDecimal(stateText);
-    if (userId != CMyInfo_::GetUserId())
-        return;
-    ShowMyState(state, false);
-    m_host.setTrayIconState(state);
-    ShowNameLine(CDBEmulator::Instance().GetKnownUserState(userId));
+    m_myListTree->UpdateUserStatus(userId, state, presenceText);
+    m_groupListTree->UpdateUserStatus(userId, state, presenceText);
+    if (userId == CMyInfo_::GetUserId()) {
+        ShowMyState(state, false);
+        m_host.setTrayIconState(state);
+        ShowNameLine(CDBEmulator::Instance().GetKnownUserState(userId));
+    }
+    m_whispers.NotifyUserPresence(userId, state);
 }
 
 void CMainView::SetNickName(const QString& nickName) {
@@ -643,6 +677,18 @@ void CMainView::SetNickName(const QString& nickName) {
 void CMainView::UpdateUserNickName(const QString& userId, const QString& nickName) {
     if (userId == CMyInfo_::GetUserId())
         SetNickName(nickName);
+    m_myListTree->SetUserNickname(userId, nickName);
+    m_groupListTree->SetUserNickname(userId, nickName);
+}
+
+void CMainView::SetUserPhoneState(const QString& userId, int phoneState) {
+    m_myListTree->SetUserPhoneState(userId, phoneState);
+    m_groupListTree->SetUserPhoneState(userId, phoneState);
+}
+
+void CMainView::SetStatusImageList(const std::vector<QImage>& images) {
+    m_myListTree->SetStatusImageList(images);
+    m_groupListTree->SetStatusImageList(images);
 }
 
 void CMainView::SetUserSortMethod(int method, bool save) {
@@ -651,9 +697,15 @@ void CMainView::SetUserSortMethod(int method, bool save) {
             .WriteInt(QString::fromLatin1(settings::kMessengerAppInfo),
                       QString::fromLatin1(kUserSortMethodKey), method);
     }
+    if (CQuarrowMessengerApp::Instance().GetLoginState() != CQuarrowMessengerApp::kLoggedIn)
+        return;
+    m_myListTree->SetSortMethod(method);
+    m_groupListTree->SetSortMethod(method);
 }
 
-void CMainView::CloseAllWhispers() {}
+void CMainView::CloseAllWhispers() {
+    m_whispers.CloseAllWhispers();
+}
 
 std::intptr_t CMainView::OnNotifyReceiving(bool file, std::uintptr_t wParam, std::intptr_t lParam) {
     auto* socket = reinterpret_cast<CServiceASyncSocket*>(lParam);

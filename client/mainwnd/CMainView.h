@@ -10,17 +10,23 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include <QComboBox>
 #include <QFont>
+#include <QImage>
 #include <QLineEdit>
 #include <QPoint>
 #include <QRect>
 #include <QString>
 
+#include "client/mainwnd/ClientCollaborators.h"
+#include "client/mainwnd/MainViewServerEvents.h"
+#include "client/mainwnd/WhisperRegistry.h"
 #include "platform/MessageDispatcher.h"
 #include "platform/MessageTarget.h"
 #include "platform/WindowHandle.h"
+#include "platform/WindowMessages.h"
 #include "skin/CJSkinView.h"
 #include "skin/CSkinBitmapButton.h"
 #include "skin/CSkinControlCustomT.h"
@@ -29,6 +35,8 @@
 #include "skin/CSkinTabButton.h"
 #include "skin/CSkinTextObj.h"
 
+class CGroupListTreeCtrl;
+class CMyListTreeCtrl;
 class MainViewHost;
 struct _tagServerPacket;
 
@@ -51,6 +59,11 @@ public:
     static constexpr std::uintptr_t kCommandStateOther = 32842;
     static constexpr std::uintptr_t kCommandStateOffline = 32843;
 
+    static constexpr std::uintptr_t kCommandStartWhisper = 21029;
+
+    // From the options dialog: wParam the chat windows' transparency.
+    static constexpr std::uint32_t UM_UPDATE_WINDOW_STYLE = platform::WM_USER + 914;
+
     static constexpr int kActionButtonCount = 9;
     static constexpr int kTabCount = 4;
     static constexpr int kPresenceIconCount = 6;
@@ -58,6 +71,9 @@ public:
 
     CMainView(MainViewHost& host, QString configFilePath, QWidget* parent = nullptr);
     ~CMainView() override;
+
+    // The other families of the client the view reaches (chat frames, ...).
+    void SetCollaborators(const ClientCollaborators& collaborators);
 
     bool InitializeSkin(const QString& skinName, QString& errorText, const CSkinManager* manager,
                         bool defer) override;
@@ -76,6 +92,10 @@ public:
                                 std::intptr_t lParam) override;
 
     void ShowMyState(int state, bool notify);
+    // The view's part of the login completion event: the tray icon and the
+    // own presence icon online, the call agent button hidden, then
+    // OnLoginCompleted.
+    void OnLoginCompletionEvent();
     void OnLoginCompleted();
     // The frame clears the pages itself at logout; the view keeps its state.
     void ResetForLogout();
@@ -84,9 +104,24 @@ public:
                           const QString& presenceText);
     void SetNickName(const QString& nickName);
     void UpdateUserNickName(const QString& userId, const QString& nickName);
+    void SetUserPhoneState(const QString& userId, int phoneState);
     void SetUserSortMethod(int method, bool save);
+    // The state image list of the main frame for both trees; give it before
+    // the first skin.
+    void SetStatusImageList(const std::vector<QImage>& images);
     // Closes every open chat window.
     void CloseAllWhispers();
+
+    // The register of open chats, and the calls the chat frames and the
+    // call managers make on the view.
+    WhisperRegistry& Whispers() { return m_whispers; }
+    const WhisperRegistry& Whispers() const { return m_whispers; }
+    // Any thread.
+    WhisperView* FindWhisperView(const QString& key) const {
+        return m_whispers.FindWhisperView(key);
+    }
+    // A chat view that closes calls this with its key.
+    void RemoveWhisperView(const QString& key) { m_whispers.RemoveWhisperView(key); }
 
     // What the view shows, for the frame and for checks.
     QString NameLineText() const { return m_nameLine.GetText(); }
@@ -100,6 +135,8 @@ public:
     QRect TabPageRect() const;
     // The page of each tab, in the order buddy, group, search, favourites.
     QWidget* TabPage(int index) const { return m_pages[static_cast<std::size_t>(index)]; }
+    CMyListTreeCtrl& MyListTree() const { return *m_myListTree; }
+    CGroupListTreeCtrl& GroupListTree() const { return *m_groupListTree; }
     CSkinTabButton& TabButton(int index) { return m_tabButtons[static_cast<std::size_t>(index)]; }
     QLineEdit& SearchWordEdit() { return m_searchWord; }
     QComboBox& SearchKeyCombo() { return m_searchKey; }
@@ -125,6 +162,7 @@ private:
     void OnStateOffline();
     void OnMyStateArrow();
     void OnSearch();
+    void StartWhisperWithSelection();
     void OnTimer(std::uintptr_t timerId);
     std::intptr_t OnTabSelected(std::intptr_t tabOrder);
     std::intptr_t OnNotifyPacketWhisperInfo(std::uintptr_t event, std::intptr_t lParam);
@@ -135,12 +173,12 @@ private:
     std::intptr_t OnNotifyReceiving(bool file, std::uintptr_t wParam, std::intptr_t lParam);
     std::intptr_t OnStartReceiveReserved(bool file, std::uintptr_t wParam, std::intptr_t lParam);
     std::intptr_t OnAskAccept(int kind, std::uintptr_t wParam, std::intptr_t lParam);
-    void OnLoginCompletionEvent();
     void ShowNameLine(int state);
     void LogDirectorySize() const;
 
     MainViewHost& m_host;
     QString m_configFilePath;
+    ClientCollaborators m_collaborators;
 
     std::array<CSkinPictureObj, kEdgePictureCount> m_edgePictures;
     QFont m_controlFont;
@@ -163,12 +201,17 @@ private:
     QPoint m_tabPageOffsetRightBottom;
     QString m_initialTabName;
     QString m_myDisplayName;
-    // Empty pages until the trees, the search page and the favourites page
-    // take their places; owned by the view as its children.
+    // The buddy tree, the organisation tree, and empty pages until the
+    // search page and the favourites page take their places; owned by the
+    // view as its children.
+    CMyListTreeCtrl* m_myListTree = nullptr;
+    CGroupListTreeCtrl* m_groupListTree = nullptr;
     std::array<QWidget*, kTabCount> m_pages{};
     bool m_useMyStateChangeArea = false;
     QPoint m_myStateChangeOffsetLeftTop;
     QPoint m_myStateChangeOffsetRightBottom;
 
+    WhisperRegistry m_whispers;
+    MainViewServerEvents m_serverEvents{*this, m_whispers, m_collaborators};
     platform::WindowRegistration m_registration;
 };

@@ -31,6 +31,26 @@ constexpr std::array<PresenceCommand, 6> kPresenceCommands = {{
     {cmd::ShowOffline, 0, u"오프라인 표시(&L)"},
 }};
 
+// What a sibling-program command needs before it can be chosen.
+enum class SiblingNeed { LoggedIn, LoggedInWithNotes };
+
+struct SiblingCommand {
+    std::uintptr_t command;
+    SiblingNeed need;
+};
+
+constexpr std::array<SiblingCommand, 7> kSiblingCommands = {{
+    {cmd::MessageBox, SiblingNeed::LoggedIn},
+    {cmd::MeetingRoom, SiblingNeed::LoggedIn},
+    {cmd::VideoMeetingRoom, SiblingNeed::LoggedIn},
+    {cmd::MemoSettings, SiblingNeed::LoggedIn},
+    {cmd::NewMemo, SiblingNeed::LoggedInWithNotes},
+    {cmd::ShowAllMemos, SiblingNeed::LoggedInWithNotes},
+    {cmd::HideAllMemos, SiblingNeed::LoggedInWithNotes},
+}};
+
+constexpr int kLoginFinished = 2;
+
 // States the client does not offer yet; every menu drops them before showing.
 constexpr std::array<std::uintptr_t, 3> kHiddenStates = {cmd::FocusTime, cmd::AtMeal,
                                                          cmd::CustomState};
@@ -130,6 +150,15 @@ void setUpPresenceItems(CNewMenu& menu, const TrayFrame& frame) {
         menu.DeleteMenu(int(hidden), MF_BYCOMMAND);
 }
 
+// Items already deleted with their popup are not there to enable.
+void enableSiblingItems(CNewMenu& menu, const TrayFrame& frame) {
+    for (const SiblingCommand& sibling : kSiblingCommands) {
+        const CNewMenuItemData* data = menu.FindItemData(sibling.command);
+        if (data && data->action())
+            data->action()->setEnabled(siblingCommandEnabled(sibling.command, frame));
+    }
+}
+
 void deleteAt(CNewMenu& menu, int position, int times = 1) {
     for (int i = 0; i < times; ++i)
         menu.DeleteMenu(position, MF_BYPOSITION);
@@ -171,6 +200,17 @@ PresenceItemState presenceItemState(std::uintptr_t command, const TrayFrame& fra
     return {true, frame.myState() == *state};
 }
 
+bool siblingCommandEnabled(std::uintptr_t command, const TrayFrame& frame) {
+    for (const SiblingCommand& sibling : kSiblingCommands) {
+        if (sibling.command != command)
+            continue;
+        if (frame.loginState() != kLoginFinished)
+            return false;
+        return sibling.need == SiblingNeed::LoggedIn || frame.isStickleRunning();
+    }
+    return true;
+}
+
 bool choosePresence(std::uintptr_t command, TrayFrame& frame) {
     const std::optional<int> state = presenceOfCommand(command);
     if (!state)
@@ -198,6 +238,7 @@ CNewMenu* buildTrayMenu(CNewMenu& root, const TrayFrame& frame) {
         if (frame.appSetting(QStringLiteral("USE_SSO"), QStringLiteral("N")) == QLatin1String("Y"))
             deleteLoginItems(*menu, 2);
     }
+    enableSiblingItems(*menu, frame);
     makeDefault(*menu, cmd::OpenMessenger);
     return menu;
 }
@@ -218,6 +259,7 @@ CNewMenu* buildSystemMenu(CNewMenu& root, const TrayFrame& frame, bool alwaysOnT
         if (frame.appSetting(QStringLiteral("USE_SSO"), QStringLiteral("N")) == QLatin1String("Y"))
             deleteLoginItems(*menu, 0);
     }
+    enableSiblingItems(*menu, frame);
     menu->InsertMenu(int(cmd::About), MF_BYCOMMAND | MF_STRING, cmd::OpenReceivedFilesFolder,
                      QStringLiteral("대화중 받은 파일 폴더 열기(&R)"));
     menu->InsertMenu(int(cmd::About), MF_BYCOMMAND | MF_SEPARATOR, 0, QString());

@@ -66,16 +66,24 @@ struct PresenceItemState {
 };
 PresenceItemState presenceItemState(std::uintptr_t command, const TrayFrame& frame);
 
+// Whether the item of a sibling-program command is enabled: the meeting
+// rooms, the message box and the note settings need a finished login (state
+// 2); a new note, showing and hiding all notes also need the sticky notes
+// running. The note list and every other command are always enabled.
+bool siblingCommandEnabled(std::uintptr_t command, const TrayFrame& frame);
+
 // Carries out a presence command: the user's presence becomes the command's
 // and "Icon\t<state>\f" goes to the server. false for another command or
 // when the packet could not be sent (the presence is then left unchanged).
 bool choosePresence(std::uintptr_t command, TrayFrame& frame);
 
-// Loads `root` from the tray menu and trims it to the login state; the popup
-// to track, or null when the menu is not registered.
+// Loads `root` from the tray menu and trims it to the login state, the
+// sibling-program items enabled as above; the popup to track, or null when
+// the menu is not registered.
 CNewMenu* buildTrayMenu(CNewMenu& root, const TrayFrame& frame);
 // The presence menu: its presence items, then the nick name and photo items.
 CNewMenu* buildStateMenu(CNewMenu& root, const TrayFrame& frame);
-// The frame's system menu trimmed to the login state, with the received
-// files folder just above the about item; `alwaysOnTop` checks its item.
+// The frame's system menu trimmed to the login state, its sibling-program
+// items enabled as above, with the received files folder just above the
+// about item; `alwaysOnTop` checks its item.
 CNewMenu* buildSystemMenu(CNewMenu& root, const TrayFrame& frame, bool alwaysOnTop);

@@ -26,6 +26,9 @@ public:
     // 0 while logged out.
     virtual int loginState() const = 0;
     virtual bool isConnected() const = 0;
+    // Whether the sticky notes run (since a start that succeeded, until a
+    // stop); the commands that act on the notes need them.
+    virtual bool isStickleRunning() const = 0;
     // The user's presence (0 offline ... 5 busy) and the one to return to
     // after an automatic away.
     virtual int myState() const = 0;

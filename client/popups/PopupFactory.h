@@ -25,8 +25,9 @@ public:
     virtual platform::WindowHandle ShowLoginPopup(const QString& text, const QString& userId) = 0;
 
     // A system notice. A click on a script popup calls the page script named
-    // by `target` with `scriptArguments`; a click on any other popup opens
-    // `target` as a web page of width by height (maximised when either is 0).
+    // by `target` with `scriptArguments` (FavoritePage::CallScript); a click
+    // on any other popup opens `target` as a web page of width by height
+    // (maximised when either is 0), and nothing when `target` is empty.
     // With `useDefaultTime` the popup stays for the user's default display
     // time, else for `seconds`.
     struct SystemNotice {

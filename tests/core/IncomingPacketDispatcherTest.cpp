@@ -198,6 +198,13 @@ TEST_F(IncomingPacketDispatcherTest, EachCommandReachesItsWindowWithItsCode) {
         {"TFOW_Exit", {"kim", "1", "2", "3"}, &view, UM_NOTIFY_PACKET_WHISPER_INFO, 33,
          "TFOW_Exit"},
         {"NickName", {"kim", "철수"}, &view, UM_NOTIFY_PACKET_WHISPER_INFO, 16, "NickName"},
+        // The call relays' three fields: chat key, sender, pairing number.
+        {"RequestConnectVideo", {"1lee", "kim", "4711"}, &view, UM_NOTIFY_PACKET_WHISPER_INFO, 14,
+         "RequestConnectVideo"},
+        {"RequestConnectVoice", {"1lee", "kim", "4712"}, &view, UM_NOTIFY_PACKET_WHISPER_INFO, 15,
+         "RequestConnectVoice"},
+        {"RequestConnectRC", {"1lee", "10.0.0.5", "7001"}, &view, UM_NOTIFY_PACKET_WHISPER_INFO,
+         20, "RequestConnectRC"},
         {"SOrganization", {"1", "2", "3", "4", "5", "6"}, &search, UM_SEARCH_USER_PROGRESS, 1,
          "SOrganization"},
         {"WhoRU?", {}, &login, UM_NOTIFY_LOGIN_PACKET, 1, "WhoRU?"},
@@ -226,6 +233,7 @@ TEST_F(IncomingPacketDispatcherTest, TooFewParametersFallThroughToUnknownAndStor
     for (const auto& [command, parameters] :
          std::vector<std::pair<QString, QStringList>>{{"Icon", {"kim"}},
                                                       {"Whisper", {"kim", "a", "b"}},
+                                                      {"RequestConnectVoice", {"1lee", "kim"}},
                                                       {"OrganizationSubEnd", {"D01"}},
                                                       {"RCVCHK", {"a", "M", "b"}},
                                                       {"SYSTEM", {"SYSTEMALERT", "a"}},
@@ -276,10 +284,17 @@ TEST_F(IncomingPacketDispatcherTest, CallEventsGoToThePhoneConsoleAsBlankJoinedT
     EXPECT_EQ(toView[0].text, "010-1234");
     EXPECT_EQ(IncomingPacketDispatcher::CurrentCallId(), "call-8");
 
+    // Only a call that rings here (field 6 "2") raises the view's popup.
+    for (const char* kind : {"1", "20", " 2", ""}) {
+        dispatch(packet("DELIVERED", {"a", "b", "call-10", "d", "e", "010-1234", kind}));
+        EXPECT_EQ(view.snapshot().size(), 1u) << kind;
+    }
+    EXPECT_EQ(agent.snapshot().size(), 6u) << "the phone console hears of every call";
+
     // Without the phone console only the call id changes.
     env.windowsByTitle.clear();
     dispatch(packet("ESTABLISHED", {"a", "b", "call-9", "d", "e"}));
-    EXPECT_EQ(agent.snapshot().size(), 2u);
+    EXPECT_EQ(agent.snapshot().size(), 6u);
     EXPECT_EQ(IncomingPacketDispatcher::CurrentCallId(), "call-9");
 }
 

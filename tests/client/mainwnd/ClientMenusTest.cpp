@@ -2,6 +2,8 @@
 // single sign-on setting, under the offscreen platform; a presence chosen in
 // the menu reaches the frame and sends its packet.
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include <QAction>
@@ -267,6 +269,89 @@ INSTANTIATE_TEST_SUITE_P(
                       EnablingCase{2, 2, true, cmd::Away}, EnablingCase{2, 3, true, cmd::Meeting},
                       EnablingCase{2, 4, true, cmd::Phone}, EnablingCase{2, 5, true, cmd::Busy},
                       EnablingCase{2, 0, true, cmd::ShowOffline}));
+
+// The sibling-program items of the functions popup, per login state and
+// whether the sticky notes run; the note list is always enabled.
+const std::uintptr_t kSiblingItems[] = {cmd::MeetingRoom, cmd::VideoMeetingRoom, cmd::MessageBox,
+                                        cmd::NewMemo,     cmd::ShowAllMemos,     cmd::HideAllMemos,
+                                        cmd::MemoList,    cmd::MemoSettings};
+const std::vector<std::uintptr_t> kLoginItems = {cmd::MeetingRoom, cmd::VideoMeetingRoom,
+                                                 cmd::MessageBox, cmd::MemoList, cmd::MemoSettings};
+const std::vector<std::uintptr_t> kAllSiblingItems(std::begin(kSiblingItems),
+                                                   std::end(kSiblingItems));
+
+struct SiblingEnablingCase {
+    const char* name;
+    int login;
+    bool stickleRunning;
+    std::vector<std::uintptr_t> enabled;
+};
+
+void PrintTo(const SiblingEnablingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SiblingEnabling : public ClientMenusTest,
+                        public ::testing::WithParamInterface<SiblingEnablingCase> {
+protected:
+    bool expectedEnabled(std::uintptr_t command) const {
+        const std::vector<std::uintptr_t>& enabled = GetParam().enabled;
+        return std::find(enabled.begin(), enabled.end(), command) != enabled.end();
+    }
+    // The items as the menu shows them; a logged-out menu has no functions
+    // popup, so none of them.
+    void expectItems(const CNewMenu& menu) const {
+        for (std::uintptr_t command : kSiblingItems) {
+            const CNewMenuItemData* data = menu.FindItemData(command);
+            if (GetParam().login == 0) {
+                EXPECT_EQ(data, nullptr) << command;
+                continue;
+            }
+            ASSERT_NE(data, nullptr) << command;
+            ASSERT_NE(data->action(), nullptr) << command;
+            EXPECT_EQ(data->action()->isEnabled(), expectedEnabled(command)) << command;
+        }
+        for (std::uintptr_t other : {cmd::Settings, cmd::Login, cmd::Logout}) {
+            const CNewMenuItemData* data = menu.FindItemData(other);
+            ASSERT_NE(data, nullptr) << other;
+            EXPECT_TRUE(data->action()->isEnabled()) << other;
+        }
+    }
+};
+
+TEST_P(SiblingEnabling, FollowTheLoginAndTheStickyNotes) {
+    frame_.login = GetParam().login;
+    frame_.stickleRunning = GetParam().stickleRunning;
+    for (std::uintptr_t command : kSiblingItems)
+        EXPECT_EQ(siblingCommandEnabled(command, frame_), expectedEnabled(command)) << command;
+    EXPECT_TRUE(siblingCommandEnabled(cmd::Settings, frame_));
+    {
+        SCOPED_TRACE("tray menu");
+        CNewMenu root;
+        CNewMenu* tray = buildTrayMenu(root, frame_);
+        ASSERT_NE(tray, nullptr);
+        expectItems(*tray);
+        root.DestroyMenuData();
+    }
+    {
+        SCOPED_TRACE("system menu");
+        CNewMenu root;
+        CNewMenu* system = buildSystemMenu(root, frame_, false);
+        ASSERT_NE(system, nullptr);
+        expectItems(*system);
+        root.DestroyMenuData();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, SiblingEnabling,
+    ::testing::Values(SiblingEnablingCase{"LoggedOut", 0, false, {cmd::MemoList}},
+                      SiblingEnablingCase{"LoggedOutWithNotes", 0, true, {cmd::MemoList}},
+                      SiblingEnablingCase{"Connecting", 1, false, {cmd::MemoList}},
+                      SiblingEnablingCase{"ConnectingWithNotes", 1, true, {cmd::MemoList}},
+                      SiblingEnablingCase{"LoggedIn", 2, false, kLoginItems},
+                      SiblingEnablingCase{"LoggedInWithNotes", 2, true, kAllSiblingItems}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PresenceCommands, MapToTheirStates) {
     const std::pair<std::uintptr_t, int> table[] = {{cmd::Online, 1},  {cmd::Away, 2},

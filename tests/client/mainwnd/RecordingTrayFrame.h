@@ -32,6 +32,7 @@ public:
 
     int loginState() const override { return login; }
     bool isConnected() const override { return connected; }
+    bool isStickleRunning() const override { return stickleRunning; }
     int myState() const override { return state; }
     void setMyState(int value) override { state = value; }
     int previousState() const override { return previous; }
@@ -76,6 +77,7 @@ public:
     bool hasTray = true;
     int login = 2;
     bool connected = true;
+    bool stickleRunning = false;
     int state = 1;
     int previous = 0;
     QString name = QStringLiteral("Tessaly");

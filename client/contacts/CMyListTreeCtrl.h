@@ -1,0 +1,185 @@
+#pragma once
+// The buddy tree: the user's own groups of contacts (my-folder rows of the
+// directory, nested to any depth), the own-department group (the my-folder
+// row with the key "1", labelled "내부서", which shows the members of the
+// user's department live from the organisation) and the favourite folders
+// and users. It builds itself from the directory, follows presence, phone
+// and nickname changes, hides offline users while the online-only filter is
+// on, keeps each group's expansion in the per-user configuration, and edits
+// the user's groups: each edit changes the tree, the directory's my-folder
+// rows and then tells the server with one my-list packet.
+//
+// Records: one record per user and map (a user among the own groups and the
+// favourites has two), shown by every item that shows the user (its item
+// list); one record per group item. The maps and the record array own the
+// records; items only point at them.
+//
+// Threads: user-interface thread only; the packet worker reaches it by
+// sendMessage (UM_REBUILD_MY_LIST). `m_lock` (re-entrant: builders, label
+// updates and edits call each other under it) guards the maps, the group
+// records, the records' item lists and the items. Every operation gives up
+// its own hold before it sends a server packet, shows a message box or
+// sends a message to another window; the "APD" exchange gives it up, sends,
+// takes it again and looks the user up again. The directory is called under
+// it and takes its own locks.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <vector>
+
+#include <QString>
+
+#include "client/contacts/CCustomTreeCtrl.h"
+#include "core/TreeData.h"
+
+class CUserConfigurationAgent;
+
+class CMyListTreeCtrl : public CCustomTreeCtrl {
+    Q_OBJECT
+
+public:
+    // The key of the root as a parent, and of the own-department group.
+    static inline const QString kRootKey = QStringLiteral("0");
+    static inline const QString kOwnDepartmentKey = QStringLiteral("1");
+    // The own-department group's name.
+    static inline const QString kOwnDepartmentName = QStringLiteral("내부서");
+
+    // The group expansion states live in `configuration` (the process-wide
+    // agent unless a test hands its own); it must outlive the tree.
+    explicit CMyListTreeCtrl(QWidget* parent = nullptr);
+    CMyListTreeCtrl(CUserConfigurationAgent& configuration, QWidget* parent = nullptr);
+    ~CMyListTreeCtrl() override;
+
+    // UM_REBUILD_MY_LIST here, everything else the base's.
+    std::intptr_t handleMessage(std::uint32_t message, std::uintptr_t wParam,
+                                std::intptr_t lParam) override;
+
+    // ---- Building and filtering ----
+    // Discards everything and builds the tree again from the directory; false
+    // (after a message box) when the directory refused a step.
+    bool Rebuild();
+    // Applies the online-only filter: on, every offline user leaves the tree;
+    // off, the tree is built again.
+    void Refresh();
+    int GetGroupFilter() const;
+    // Stores the filter (0 or 1) and refreshes.
+    void SetGroupFilter(int value);
+    // Deletes every item, empties the group item map and frees every record.
+    void ResetState();
+    // Stores 7 (expanded) or 6 per group key in the per-user configuration.
+    void SaveGroupExpandStates();
+    // Expands the groups stored as 7 and collapses the others.
+    void RestoreGroupExpandStates();
+    // Relabels every user item (after the presentation method changed).
+    void SendNotifyToAll();
+    // UM_REBUILD_MY_LIST: wParam 1 rebuilds, restores the expansion and
+    // applies the stored filter; other values do nothing. 0.
+    std::intptr_t OnRebuildMyList(std::uintptr_t wParam);
+
+    // ---- Live updates ----
+    // Presence 0 to 5; the text is not used. "APD" goes to the server once,
+    // before the change, for a user the tree holds.
+    void UpdateUserStatus(const QString& userId, int state, const QString& stateText);
+    void SetUserPhoneState(const QString& userId, int phoneState);
+    void SetUserNickname(const QString& userId, const QString& nickname);
+    // Takes the user's items out of their groups (telling the server of each);
+    // the record stays and favourites are untouched. True when the user map
+    // held the user.
+    bool RemoveUser(const QString& userId);
+
+    // ---- Queries ----
+    QString GetSelectedUserId();
+    // The stripped label of the group with the key; "" when it has no item.
+    QString GetGroupName(const QString& key);
+    bool IsOwnDepartmentGroupKey(const QString& key);
+    bool IsInOwnDepartmentGroupKey(const QString& key);
+    bool IsUserInGroup(const QString& key, const QString& userId);
+    // The group records, owned by the tree and valid until the next rebuild,
+    // reset or group deletion.
+    std::vector<_tagTreeData*> CopyGroupRecords();
+    // The group's item; 0 when the key has none.
+    TreeItem GetGroupItem(const QString& key);
+    // The item or one of its ancestors is the own-department group.
+    bool IsInOwnDepartmentGroup(TreeItem item);
+    bool IsFavoriteItem(TreeItem item);
+    // Filter on: the directory holds the row; off: a direct child shows the user.
+    bool HasUserUnderGroup(TreeItem group, const QString& userId);
+    // A group label without its count suffix: the text before the last "("
+    // that precedes the last ")", trailing blanks removed, when a decimal
+    // digit follows that "("; otherwise the whole label.
+    static QString StripCountSuffix(const QString& label);
+
+    // ---- Editing (CMyListTreeCtrlEditing.cpp) ----
+    // Each changes the items and the directory's rows, gives up the lock and
+    // then sends its packet; no answer is awaited and nothing is rolled back.
+    bool AddUsersToGroup(const QString& key, const QString& userId);
+    // `parent` is a group item or kTreeRoot (the top level); 0 when refused.
+    TreeItem AddGroup(TreeItem parent, const QString& name);
+    TreeItem AddTopGroup(const QString& name);
+    TreeItem AddSubGroup(const QString& parentKey, const QString& name);
+    bool RemoveUserFromGroup(TreeItem userItem);
+    bool DeleteGroup(TreeItem groupItem);
+    bool MoveUserToGroup(TreeItem userItem, TreeItem groupItem);
+    // Renames the group's row and record; the caller relabels the item.
+    bool CommitGroupRename(TreeItem groupItem, const QString& name);
+    // `target` is a group item or kTreeRoot.
+    void MoveGroup(TreeItem groupItem, TreeItem target);
+
+protected:
+    // Files dropped from the desktop are handed to the selection's compose
+    // windows by the tree's commands, which this tree does not carry yet:
+    // the drop is logged and nothing else happens.
+    void OnDropFiles(const QStringList& files) override;
+
+private:
+    using Lock = std::unique_lock<std::recursive_mutex>;
+    using RecordMap = std::map<QString, std::unique_ptr<_tagTreeData>>;
+
+    // Builders (lock held).
+    bool BuildFolderLevel(const QString& parentKey, TreeItem parentItem);
+    bool BuildDepartmentMembers(const QString& departmentId, TreeItem parentItem);
+    bool BuildFavorites(const QString& parentKey, TreeItem parentItem);
+    void UpdateGroupLabel(TreeItem groupItem);
+    void UpdateAllGroupLabels();
+    // Refresh's filter step: every offline user of both maps leaves the tree.
+    void RemoveOfflineUsers();
+    // Filter on, a user came online: items in each of the user's groups.
+    void BringUserIntoTree(const QString& userId, int state);
+    void RaiseHighestGroupKey(const QString& key);
+    void ForgetSubtreeItems(TreeItem item);
+
+    // Record helpers (lock held).
+    static _tagTreeData* FindRecord(const RecordMap& map, const QString& userId);
+    _tagTreeData* CreateUserRecord(RecordMap& map, const QString& userId, int detail, char kind);
+    _tagTreeData* CreateGroupRecord(const _tagTreeData& row, char kind);
+    void EraseGroupRecord(const _tagTreeData* record);
+    // At the end of the parent's children, or where the label falls in
+    // alphabetical order among them (as the build inserts users).
+    TreeItem InsertUserItem(_tagTreeData& record, TreeItem parent, bool alphabetical);
+    TreeItem InsertGroupItem(const QString& text, TreeItem parent);
+    // "0" for the root or an item without record, else the record's key.
+    QString GroupKeyOf(TreeItem item);
+    // The presence change applied to one record's items.
+    void ApplyState(_tagTreeData& record, int state);
+    // Gives up the lock, sends "APD" for the user, takes the lock again:
+    // the record found again in `map`, or null when the user left it.
+    _tagTreeData* ExchangeApd(Lock& hold, const RecordMap& map, const QString& userId);
+    // The record the user change applies to in each map, with one "APD" for
+    // both; false when the user left a map while the lock was given up.
+    template <typename Change>
+    bool ChangeHeldUser(Lock& hold, const QString& userId, Change change);
+
+    CUserConfigurationAgent& m_configuration;
+    RecordMap m_users;
+    RecordMap m_favorites;
+    std::vector<std::unique_ptr<_tagTreeData>> m_groupRecords;
+    std::map<QString, TreeItem> m_groupItems;
+    int m_highestGroupKey = 1;
+    int m_groupFilter = 0;
+    std::recursive_mutex m_lock;
+    // Keys of the folders being built, so rows that form a loop end the walk.
+    std::set<QString> m_buildingKeys;
+};

@@ -1,0 +1,43 @@
+#pragma once
+// The favourites tab page of the main view: an embedded web page. Server
+// notices and the popups they raise call script functions of that page;
+// the server may name any function and pass any text, so a call goes
+// ahead only for a function the loaded page itself lists as callable
+// from outside, and its arguments reach the page only as string literals
+// (PageScriptCall). The page implementation reads that list from the page
+// once after each load.
+//
+// Threads: user-interface thread only.
+
+#include <QString>
+#include <QStringList>
+
+#include "client/mainwnd/PageScriptCall.h"
+
+class FavoritePage {
+public:
+    virtual ~FavoritePage() = default;
+
+    // The functions the loaded page declares callable from outside; empty
+    // while no page is loaded or the page declares none.
+    virtual QStringList DeclaredScriptFunctions() const = 0;
+
+    bool IsScriptDeclared(const QString& function) const {
+        return DeclaredScriptFunctions().contains(function, Qt::CaseSensitive);
+    }
+
+    // Calls a script function of the loaded page with text arguments. False,
+    // and nothing runs, when the page does not declare the function or the
+    // name is not an identifier; else the page's answer to running it.
+    bool CallScript(const QString& function, const QStringList& arguments) {
+        if (!IsScriptDeclared(function))
+            return false;
+        const std::optional<QString> call = PageScriptCall::Build(function, arguments);
+        return call && RunScript(*call);
+    }
+
+protected:
+    // Runs a script made by PageScriptCall in the page; false when no page
+    // is loaded.
+    virtual bool RunScript(const QString& script) = 0;
+};
