@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTest>
 
@@ -187,8 +188,11 @@ TEST_F(CGroupListTreeCtrlServerTest, TheSampleOrganisationIsShownAndOpensOnDeman
 
     const QImage picture = tree->grab().toImage();
     ASSERT_EQ(picture.size(), QSize(280, 330));
-    EXPECT_TRUE(picture.save(QDir(QStringLiteral(TEST_OUTPUT_DIR))
-                                 .filePath(QStringLiteral("organisation-tree.png"))));
+    // Kept beside the test program to be looked at, when it may write there.
+    const QString folder = QFileInfo(QStringLiteral(TEST_OUTPUT_DIR)).isWritable()
+                               ? QStringLiteral(TEST_OUTPUT_DIR)
+                               : data.path();
+    EXPECT_TRUE(picture.save(QDir(folder).filePath(QStringLiteral("organisation-tree.png"))));
     // Rows are painted: the top row differs from the empty space below.
     EXPECT_NE(picture.pixelColor(30, 9), picture.pixelColor(30, 320));
 }
