@@ -168,12 +168,21 @@ TEST_F(CGroupListTreeCtrlServerTest, TheSampleOrganisationIsShownAndOpensOnDeman
     // A loaded department is never asked for again.
     tree->Expand(tree->FindItem("D110"), CCustomTreeCtrl::TVE_COLLAPSE);
     tree->Expand(tree->FindItem("D110"), CCustomTreeCtrl::TVE_EXPAND);
-    tree->Expand(tree->FindItem("D200"), CCustomTreeCtrl::TVE_EXPAND);
-    ASSERT_TRUE(waitLoaded(*tree, "D200"));
     EXPECT_EQ(timesSent("USR\tD110\tGRP"), 1);
 
+    // A click on a closed department opens it and asks for its rows.
     tree->resize(280, 330);
     tree->show();
+    const TreeItem d200 = tree->FindItem("D200");
+    const QRect row = tree->visualRect(tree->Model().indexOf(d200));
+    ASSERT_FALSE(row.isEmpty());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, row.center());
+    EXPECT_TRUE(tree->IsItemExpanded(d200));
+    ASSERT_TRUE(waitLoaded(*tree, "D200"));
+    EXPECT_EQ(timesSent("USR\tD200\tGRP\f"), 1);
+    EXPECT_EQ(childIds(*tree, d200), (QStringList{"D210", "D220"}));
+    EXPECT_EQ(tree->GetSelectedGroupUsers(), "D200");
+
     const QImage picture = tree->grab().toImage();
     ASSERT_EQ(picture.size(), QSize(280, 330));
     EXPECT_TRUE(picture.save(QCoreApplication::applicationDirPath() +
