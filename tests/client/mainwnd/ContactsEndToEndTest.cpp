@@ -159,7 +159,18 @@ protected:
         session = server->sessionOfUser(kUser);
         ASSERT_GE(session, 0);
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return organisation().FindItem(QStringLiteral("limsa")) != 0; }, kWaitMs));
+            [&] {
+                return childShowing(organisation(), organisation().FindItem(QStringLiteral("D100")),
+                                    QStringLiteral("D110")) != 0;
+            },
+            kWaitMs));
+    }
+    // Opens a department the way a click does and waits for its rows.
+    void openDepartment(const QString& id, const QString& member) {
+        CGroupListTreeCtrl& tree = organisation();
+        tree.Expand(tree.FindItem(id), CCustomTreeCtrl::TVE_EXPAND);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return childShowing(tree, tree.FindItem(id), member) != 0; }, kWaitMs));
     }
     // Waits until kimmj's client has sent `count` packets of the command.
     bool clientSent(const QByteArray& command, int count) {
@@ -191,8 +202,10 @@ TEST_F(ContactsEndToEndTest, TheLoginShowsTheOpenedOrganisationAndTheBuddyGroups
     ASSERT_NE(first, 0u);
     EXPECT_EQ(tree.GetItemData(first)->strID, "D100");
     EXPECT_TRUE(tree.IsItemExpanded(first));
-    for (const char* id : {"limsa", "D110", "D120"})
-        EXPECT_NE(childShowing(tree, first, QString::fromLatin1(id)), 0u) << id;
+    QStringList children;
+    for (TreeItem item = tree.GetChildItem(first); item; item = tree.GetNextSiblingItem(item))
+        children.append(tree.GetItemData(item)->strID);
+    EXPECT_EQ(children, (QStringList{"D110", "D120"}));
     for (const char* id : {"D200", "D300"}) {
         const TreeItem other = tree.FindItem(QString::fromLatin1(id));
         ASSERT_NE(other, 0u) << id;
@@ -206,7 +219,7 @@ TEST_F(ContactsEndToEndTest, TheLoginShowsTheOpenedOrganisationAndTheBuddyGroups
     CMyListTreeCtrl& list = buddies();
     EXPECT_TRUE(list.IsUserInGroup(CMyListTreeCtrl::kOwnDepartmentKey, QStringLiteral("leesy")));
     EXPECT_FALSE(list.IsUserInGroup(CMyListTreeCtrl::kOwnDepartmentKey, kUser));
-    for (const char* id : {"leesy", "choiyj", "limsa"})
+    for (const char* id : {"leesy", "choiyj"})
         EXPECT_TRUE(list.IsUserInGroup(QStringLiteral("M1"), QString::fromLatin1(id))) << id;
     EXPECT_TRUE(list.IsUserInGroup(QStringLiteral("M3"), QStringLiteral("kanghn")));
     EXPECT_NE(list.GetGroupItem(QStringLiteral("F1")), 0u);
@@ -216,17 +229,18 @@ TEST_F(ContactsEndToEndTest, TheLoginShowsTheOpenedOrganisationAndTheBuddyGroups
 
 TEST_F(ContactsEndToEndTest, AColleaguesOwnSessionMovesHerPresenceInBothTrees) {
     ASSERT_NO_FATAL_FAILURE(logIn());
-    const QString limsa = QStringLiteral("limsa");
+    ASSERT_NO_FATAL_FAILURE(openDepartment(QStringLiteral("D110"), QStringLiteral("leesy")));
+    const QString leesy = QStringLiteral("leesy");
     const auto images = [&] {
-        const TreeItem buddy = childShowing(buddies(), buddies().GetGroupItem("M1"), limsa);
-        const TreeItem member = organisation().FindItem(limsa);
+        const TreeItem buddy = childShowing(buddies(), buddies().GetGroupItem("M1"), leesy);
+        const TreeItem member = organisation().FindItem(leesy);
         return std::pair{buddy ? buddies().GetItemImage(buddy) : -1,
                          member ? organisation().GetItemImage(member) : -1};
     };
-    ASSERT_EQ(images(), (std::pair{2, 2}));  // away, as the sample says
+    ASSERT_EQ(images(), (std::pair{0, 0}));  // offline, as the sample says
 
     RawClient colleague;
-    ASSERT_TRUE(logInColleague(colleague, server->port(), "limsa"));
+    ASSERT_TRUE(logInColleague(colleague, server->port(), "leesy"));
     ASSERT_TRUE(colleague.write("Icon\t3\f"));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
@@ -236,7 +250,7 @@ TEST_F(ContactsEndToEndTest, AColleaguesOwnSessionMovesHerPresenceInBothTrees) {
         << images().first << " " << images().second;
     // The buddy list holds her: it told the server, once for the change.
     ASSERT_TRUE(clientSent("APD", 1));
-    const int apdAfterMeeting = server->apdCount(session, limsa);
+    const int apdAfterMeeting = server->apdCount(session, leesy);
     EXPECT_GE(apdAfterMeeting, 1);
 
     // Her session ends: the server says she is offline.
@@ -247,7 +261,7 @@ TEST_F(ContactsEndToEndTest, AColleaguesOwnSessionMovesHerPresenceInBothTrees) {
         },
         kWaitMs))
         << images().first << " " << images().second;
-    EXPECT_EQ(server->apdCount(session, limsa), apdAfterMeeting + 1);
+    EXPECT_EQ(server->apdCount(session, leesy), apdAfterMeeting + 1);
 
     // A colleague the buddy list does not hold changes only the directory.
     RawClient stranger;
