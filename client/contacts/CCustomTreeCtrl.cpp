@@ -34,6 +34,17 @@ bool isUserState(int state) {
     return state >= 0 && state <= 5;
 }
 
+// The icon set of a user follows the directory, whose detail number the
+// server's presence notices change after the tree's record was made. A user
+// the directory does not hold keeps the number of the record, so no fetch
+// from the server runs while items are inserted or repainted.
+int detailNumberOf(const _tagTreeData& entry) {
+    CDBEmulator& directory = CDBEmulator::Instance();
+    if (!entry.strID.isEmpty() && directory.HasEntry(entry.strID))
+        return directory.GetDetailNumber(entry.strID);
+    return entry.nDetail;
+}
+
 }  // namespace
 
 CCustomTreeCtrl::CCustomTreeCtrl(const QString& skinNodePath, QWidget* parent)
@@ -124,9 +135,10 @@ TreeItem CCustomTreeCtrl::InsertItem(const QString& text, int image, int selecte
     if (isUserState(image) && data && !IsPlaceholderText(text)) {
         data->strDisplayName = text;
         const QString label = usertree::userLabel(text, data->strNickName, PresentationMethod());
+        const int detail = detailNumberOf(*data);
         return m_model->insertItem(parent, insertAfter, label,
-                                   usertree::storedUserImage(image, data->nDetail),
-                                   usertree::storedUserImage(selectedImage, data->nDetail), data);
+                                   usertree::storedUserImage(image, detail),
+                                   usertree::storedUserImage(selectedImage, detail), data);
     }
     return m_model->insertItem(parent, insertAfter, text, image, selectedImage, data);
 }
@@ -161,8 +173,9 @@ int CCustomTreeCtrl::GetItemImage(TreeItem item) const {
 bool CCustomTreeCtrl::SetItemImage(TreeItem item, int image, int selectedImage) {
     const _tagTreeData* entry = m_model->data(item);
     if (entry && isUserState(entry->nState)) {
-        image = usertree::storedUserImage(image, entry->nDetail);
-        selectedImage = usertree::storedUserImage(selectedImage, entry->nDetail);
+        const int detail = detailNumberOf(*entry);
+        image = usertree::storedUserImage(image, detail);
+        selectedImage = usertree::storedUserImage(selectedImage, detail);
     }
     return m_model->setImages(item, image, selectedImage);
 }

@@ -236,6 +236,27 @@ TEST_F(TreeFixture, SecondIconSetAddsEightAndReadsBackFolded) {
     EXPECT_FALSE(tree.IsUserItem(0));
 }
 
+TEST_F(TreeFixture, TheIconSetFollowsTheDirectorysDetailNumber) {
+    // A record made before the directory learnt the detail number (or made
+    // with 0, as users added live are) still shows the directory's icon set.
+    CDBEmulator& directory = CDBEmulator::Instance();
+    directory.AddOrganization("kim", "d", "", "1", "김철수", "1");
+    ASSERT_TRUE(directory.SetUserState("kim", 1, "1"));
+    _tagTreeData kim = user("kim", 1, "1", 0);
+    const TreeItem item = tree.InsertItem("김철수", 1, 1, &kim);
+    EXPECT_EQ(tree.Model().image(item), 9);
+    EXPECT_EQ(tree.Model().selectedImage(item), 9);
+
+    // A presence notice that changes the detail number changes the set.
+    ASSERT_TRUE(directory.SetUserState("kim", 2, "0"));
+    ASSERT_TRUE(tree.SetItemImage(item, 2, 2));
+    EXPECT_EQ(tree.Model().image(item), 2);
+    ASSERT_TRUE(directory.SetUserState("kim", 3, "1"));
+    ASSERT_TRUE(tree.SetItemImage(item, 3, 3));
+    EXPECT_EQ(tree.Model().image(item), 11);
+    EXPECT_EQ(tree.GetItemImage(item), 3);
+}
+
 TEST_F(TreeFixture, RefreshUserLabelsRelabelsEveryUserBelowTheGroups) {
     _tagTreeData a = user("a", 1, "1");
     a.strNickName = "에이";
