@@ -8,6 +8,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
@@ -66,6 +67,8 @@ CCustomTreeCtrl::CCustomTreeCtrl(const QString& skinNodePath, QWidget* parent)
     setDragEnabled(false);
     setMouseTracking(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The one column is sized in updateGeometries.
+    header()->setStretchLastSection(false);
     connect(m_model, &UserTreeModel::expandedChanged, this, [this](TreeItem item, bool expanded) {
         MirrorExpanded(item, expanded);
         OnItemExpanded(item, expanded);
@@ -717,6 +720,16 @@ bool CCustomTreeCtrl::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::ToolTip)
         return true;
     return QTreeView::viewportEvent(event);
+}
+
+void CCustomTreeCtrl::updateGeometries() {
+    // Rows are as wide as the tree or as the widest label with its phone
+    // picture, whichever is wider: a long label scrolls into view with its
+    // picture, and a point right of a short label still hits its row.
+    const int width = std::max(viewport()->width(), sizeHintForColumn(0));
+    if (columnWidth(0) != width)
+        setColumnWidth(0, width);
+    QTreeView::updateGeometries();
 }
 
 // --- files from the desktop ----------------------------------------------

@@ -440,6 +440,33 @@ TEST_F(TreeFixture, ClickOnThePhoneSquareCallsOrTransfers) {
     EXPECT_EQ(phones.transfers.size(), 1);
 }
 
+TEST_F(TreeFixture, ALongLabelScrollsIntoViewWithItsPhonePicture) {
+    _tagTreeData longName = user("long", 1, "1");
+    longName.nPhoneState = 1;
+    _tagTreeData shortName = user("short", 1, "2");
+    const TreeItem longItem =
+        tree.InsertItem("아주 긴 이름을 가진 사람의 표시 이름입니다", 1, 1, &longName);
+    const TreeItem shortItem = tree.InsertItem("짧음", 1, 1, &shortName);
+    tree.setGeometry(50, 50, 120, 200);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    QCoreApplication::processEvents();
+
+    QScrollBar* horizontal = tree.horizontalScrollBar();
+    ASSERT_GT(horizontal->maximum(), 0) << "the long label is wider than the tree";
+    horizontal->setValue(horizontal->maximum());
+    const QPoint phone = phoneCentre(longItem);
+    ASSERT_TRUE(viewport()->rect().contains(phone));
+    EXPECT_EQ(tree.HitTest(phone), longItem);
+    click(phone);
+    EXPECT_EQ(phones.calls, QStringList{"long"});
+
+    // Right of the short label, still on its row.
+    horizontal->setValue(0);
+    const QPoint right(viewport()->width() - 2, textCentre(shortItem).y());
+    EXPECT_EQ(tree.HitTest(right), shortItem);
+}
+
 TEST_F(TreeFixture, TooltipDescribesTheUserAndThePhone) {
     _tagTreeData hong = user("hong", 1, "1");
     hong.strName = "홍길동";
