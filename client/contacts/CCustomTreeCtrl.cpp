@@ -53,6 +53,8 @@ CCustomTreeCtrl::CCustomTreeCtrl(const QString& skinNodePath, QWidget* parent)
       m_strSkinNodePath(skinNodePath),
       m_model(new UserTreeModel(this)),
       m_delegate(new UserTreeItemDelegate(*this)),
+      // The desktop's own move and copy drag cursors: an arrow with a
+      // dotted box, with a plus for a copy.
       m_dragCursor(Qt::DragMoveCursor),
       m_copyDragCursor(Qt::DragCopyCursor) {
     setModel(m_model);
@@ -498,6 +500,9 @@ void CCustomTreeCtrl::OnToolTipMouseMove(const QPoint& viewportPoint) {
 
 // --- dragging users out --------------------------------------------------
 
+// Users are dragged only onto windows of this program, which take them
+// through UM_ADD_USERS: the drag follows the pointer while the button is held
+// and never offers data to other programs.
 bool CCustomTreeCtrl::BeginDrag(TreeItem item) {
     if (m_bDragging)
         return false;
