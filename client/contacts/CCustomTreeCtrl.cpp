@@ -8,6 +8,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
@@ -34,6 +35,17 @@ bool isUserState(int state) {
     return state >= 0 && state <= 5;
 }
 
+// The icon set of a user follows the directory, whose detail number the
+// server's presence notices change after the tree's record was made. A user
+// the directory does not hold keeps the number of the record, so no fetch
+// from the server runs while items are inserted or repainted.
+int detailNumberOf(const _tagTreeData& entry) {
+    CDBEmulator& directory = CDBEmulator::Instance();
+    if (!entry.strID.isEmpty() && directory.HasEntry(entry.strID))
+        return directory.GetDetailNumber(entry.strID);
+    return entry.nDetail;
+}
+
 }  // namespace
 
 CCustomTreeCtrl::CCustomTreeCtrl(const QString& skinNodePath, QWidget* parent)
@@ -41,6 +53,8 @@ CCustomTreeCtrl::CCustomTreeCtrl(const QString& skinNodePath, QWidget* parent)
       m_strSkinNodePath(skinNodePath),
       m_model(new UserTreeModel(this)),
       m_delegate(new UserTreeItemDelegate(*this)),
+      // The desktop's own move and copy drag cursors: an arrow with a
+      // dotted box, with a plus for a copy.
       m_dragCursor(Qt::DragMoveCursor),
       m_copyDragCursor(Qt::DragCopyCursor) {
     setModel(m_model);
@@ -55,6 +69,8 @@ CCustomTreeCtrl::CCustomTreeCtrl(const QString& skinNodePath, QWidget* parent)
     setDragEnabled(false);
     setMouseTracking(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The one column is sized in updateGeometries.
+    header()->setStretchLastSection(false);
     connect(m_model, &UserTreeModel::expandedChanged, this, [this](TreeItem item, bool expanded) {
         MirrorExpanded(item, expanded);
         OnItemExpanded(item, expanded);
@@ -124,9 +140,10 @@ TreeItem CCustomTreeCtrl::InsertItem(const QString& text, int image, int selecte
     if (isUserState(image) && data && !IsPlaceholderText(text)) {
         data->strDisplayName = text;
         const QString label = usertree::userLabel(text, data->strNickName, PresentationMethod());
+        const int detail = detailNumberOf(*data);
         return m_model->insertItem(parent, insertAfter, label,
-                                   usertree::storedUserImage(image, data->nDetail),
-                                   usertree::storedUserImage(selectedImage, data->nDetail), data);
+                                   usertree::storedUserImage(image, detail),
+                                   usertree::storedUserImage(selectedImage, detail), data);
     }
     return m_model->insertItem(parent, insertAfter, text, image, selectedImage, data);
 }
@@ -161,8 +178,9 @@ int CCustomTreeCtrl::GetItemImage(TreeItem item) const {
 bool CCustomTreeCtrl::SetItemImage(TreeItem item, int image, int selectedImage) {
     const _tagTreeData* entry = m_model->data(item);
     if (entry && isUserState(entry->nState)) {
-        image = usertree::storedUserImage(image, entry->nDetail);
-        selectedImage = usertree::storedUserImage(selectedImage, entry->nDetail);
+        const int detail = detailNumberOf(*entry);
+        image = usertree::storedUserImage(image, detail);
+        selectedImage = usertree::storedUserImage(selectedImage, detail);
     }
     return m_model->setImages(item, image, selectedImage);
 }
@@ -482,6 +500,9 @@ void CCustomTreeCtrl::OnToolTipMouseMove(const QPoint& viewportPoint) {
 
 // --- dragging users out --------------------------------------------------
 
+// Users are dragged only onto windows of this program, which take them
+// through UM_ADD_USERS: the drag follows the pointer while the button is held
+// and never offers data to other programs.
 bool CCustomTreeCtrl::BeginDrag(TreeItem item) {
     if (m_bDragging)
         return false;
@@ -704,6 +725,16 @@ bool CCustomTreeCtrl::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::ToolTip)
         return true;
     return QTreeView::viewportEvent(event);
+}
+
+void CCustomTreeCtrl::updateGeometries() {
+    // Rows are as wide as the tree or as the widest label with its phone
+    // picture, whichever is wider: a long label scrolls into view with its
+    // picture, and a point right of a short label still hits its row.
+    const int width = std::max(viewport()->width(), sizeHintForColumn(0));
+    if (columnWidth(0) != width)
+        setColumnWidth(0, width);
+    QTreeView::updateGeometries();
 }
 
 // --- files from the desktop ----------------------------------------------

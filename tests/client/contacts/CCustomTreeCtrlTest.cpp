@@ -236,6 +236,27 @@ TEST_F(TreeFixture, SecondIconSetAddsEightAndReadsBackFolded) {
     EXPECT_FALSE(tree.IsUserItem(0));
 }
 
+TEST_F(TreeFixture, TheIconSetFollowsTheDirectorysDetailNumber) {
+    // A record made before the directory learnt the detail number (or made
+    // with 0, as users added live are) still shows the directory's icon set.
+    CDBEmulator& directory = CDBEmulator::Instance();
+    directory.AddOrganization("kim", "d", "", "1", "김철수", "1");
+    ASSERT_TRUE(directory.SetUserState("kim", 1, "1"));
+    _tagTreeData kim = user("kim", 1, "1", 0);
+    const TreeItem item = tree.InsertItem("김철수", 1, 1, &kim);
+    EXPECT_EQ(tree.Model().image(item), 9);
+    EXPECT_EQ(tree.Model().selectedImage(item), 9);
+
+    // A presence notice that changes the detail number changes the set.
+    ASSERT_TRUE(directory.SetUserState("kim", 2, "0"));
+    ASSERT_TRUE(tree.SetItemImage(item, 2, 2));
+    EXPECT_EQ(tree.Model().image(item), 2);
+    ASSERT_TRUE(directory.SetUserState("kim", 3, "1"));
+    ASSERT_TRUE(tree.SetItemImage(item, 3, 3));
+    EXPECT_EQ(tree.Model().image(item), 11);
+    EXPECT_EQ(tree.GetItemImage(item), 3);
+}
+
 TEST_F(TreeFixture, RefreshUserLabelsRelabelsEveryUserBelowTheGroups) {
     _tagTreeData a = user("a", 1, "1");
     a.strNickName = "에이";
@@ -417,6 +438,33 @@ TEST_F(TreeFixture, ClickOnThePhoneSquareCallsOrTransfers) {
     click(textCentre(freeItem));
     EXPECT_EQ(phones.calls.size(), 2);
     EXPECT_EQ(phones.transfers.size(), 1);
+}
+
+TEST_F(TreeFixture, ALongLabelScrollsIntoViewWithItsPhonePicture) {
+    _tagTreeData longName = user("long", 1, "1");
+    longName.nPhoneState = 1;
+    _tagTreeData shortName = user("short", 1, "2");
+    const TreeItem longItem =
+        tree.InsertItem("아주 긴 이름을 가진 사람의 표시 이름입니다", 1, 1, &longName);
+    const TreeItem shortItem = tree.InsertItem("짧음", 1, 1, &shortName);
+    tree.setGeometry(50, 50, 120, 200);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    QCoreApplication::processEvents();
+
+    QScrollBar* horizontal = tree.horizontalScrollBar();
+    ASSERT_GT(horizontal->maximum(), 0) << "the long label is wider than the tree";
+    horizontal->setValue(horizontal->maximum());
+    const QPoint phone = phoneCentre(longItem);
+    ASSERT_TRUE(viewport()->rect().contains(phone));
+    EXPECT_EQ(tree.HitTest(phone), longItem);
+    click(phone);
+    EXPECT_EQ(phones.calls, QStringList{"long"});
+
+    // Right of the short label, still on its row.
+    horizontal->setValue(0);
+    const QPoint right(viewport()->width() - 2, textCentre(shortItem).y());
+    EXPECT_EQ(tree.HitTest(right), shortItem);
 }
 
 TEST_F(TreeFixture, TooltipDescribesTheUserAndThePhone) {

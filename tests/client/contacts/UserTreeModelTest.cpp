@@ -153,8 +153,9 @@ TEST(UserTreeModelTest, LongListsKeepTheOrderOfEqualEntries) {
         const int order = model.data(item)->strSortOrder.toInt();
         const int id = model.data(item)->strID.toInt();
         ASSERT_GE(order, lastOrder);
-        if (order == lastOrder)
+        if (order == lastOrder) {
             EXPECT_GT(id, lastId) << "equal entries keep their order";
+        }
         lastOrder = order;
         lastId = id;
     }
