@@ -245,6 +245,11 @@ WhisperFrame* WhisperRegistry::FindOneToOneWhisper(const QString& userId) const 
     const QString me = CMyInfo_::GetUserId();
     std::lock_guard lock(m_lock);
     for (const auto& [key, frame] : m_frames) {
+        // A frame whose window is still being made has no key of its own
+        // yet: re-keying it would leave it under two keys, and under a
+        // freed one when its window then fails.
+        if (!frame->GetWindowHandle())
+            continue;
         QStringList others = frame->GetParticipants();
         if (others.size() != 2 || others.removeAll(me) != 1)
             continue;

@@ -87,7 +87,8 @@ public:
     // Any thread: the chat view of the chat, or null.
     WhisperView* FindWhisperView(const QString& key) const;
     WhisperFrame* FindWhisperFrame(const QString& key) const;
-    // The chat of the own user and `userId` alone (case-sensitive), or null.
+    // The chat of the own user and `userId` alone (case-sensitive), or null;
+    // a frame whose window is still being made is not one yet.
     WhisperFrame* FindOneToOneWhisper(const QString& userId) const;
     void RemoveWhisperView(const QString& key);
     bool IsEmpty() const;

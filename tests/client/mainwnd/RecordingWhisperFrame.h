@@ -5,6 +5,7 @@
 // the frame deletes itself), and the factory that makes such frames, with
 // the failures a test asks for.
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -34,6 +35,8 @@ public:
     QString skinError;  // non-empty: the skin fails with this text
     QSize skinSize{360, 420};
     bool acceptFiles = false;
+    // Runs once, inside the next frame's Create, before its window exists.
+    std::function<void()> duringCreate;
 
     struct Made {
         QStringList participants;
@@ -59,6 +62,8 @@ public:
 
     bool Create() override {
         calls.append(QStringLiteral("Create"));
+        if (auto during = std::exchange(m_factory.duringCreate, {}))
+            during();
         if (m_factory.failCreate)
             return false;
         resize(m_factory.skinSize);

@@ -430,6 +430,51 @@ TEST_F(WhisperRegistryTest, AFrameWhoseWindowCannotBeMadeLeavesNothingBehind) {
     EXPECT_EQ(frames.alive, 1);
 }
 
+// A chat with the same user asked for while the first one's window is still
+// being made (the frame is registered already) gets a frame of its own: the
+// one being made is neither re-keyed nor left behind under a second key.
+TEST_F(WhisperRegistryTest, AChatAskedForWhileAWindowIsMadeGetsItsOwnFrame) {
+    for (const bool firstFails : {false, true}) {
+        SCOPED_TRACE(firstFails);
+        frames.made.clear();
+        const QString first = firstFails ? QStringLiteral("3leesh") : QStringLiteral("1leesh");
+        const QString second = firstFails ? QStringLiteral("4leesh") : QStringLiteral("2leesh");
+        WhisperFrame* inner = nullptr;
+        bool innerReused = false;
+        frames.failCreate = firstFails;
+        frames.duringCreate = [&] {
+            const bool failOuter = frames.failCreate;
+            frames.failCreate = false;
+            inner = whispers().OpenWhisper(second, {QStringLiteral("leesh")}, false, &innerReused);
+            frames.failCreate = failOuter;
+        };
+        bool reused = false;
+        WhisperFrame* outer =
+            whispers().OpenWhisper(first, {QStringLiteral("leesh")}, true, &reused);
+        frames.failCreate = false;
+
+        ASSERT_EQ(frames.made.size(), 2u) << "the inner request made a frame of its own";
+        EXPECT_FALSE(innerReused);
+        EXPECT_EQ(inner, frame(1));
+        EXPECT_EQ(whispers().FindWhisperFrame(second), frame(1));
+        ASSERT_NE(frame(1), nullptr);
+        EXPECT_EQ(frame(1)->GetChatKey(), second);
+        if (firstFails) {
+            EXPECT_EQ(outer, nullptr);
+            EXPECT_TRUE(frames.made[0].frame.isNull());
+            EXPECT_EQ(whispers().FindWhisperFrame(first), nullptr);
+        } else {
+            EXPECT_EQ(outer, frame(0));
+            EXPECT_EQ(whispers().FindWhisperFrame(first), frame(0));
+            ASSERT_NE(frame(0), nullptr);
+            EXPECT_EQ(frame(0)->GetChatKey(), first);
+        }
+        view->CloseAllWhispers();
+        deleteClosedFrames();
+        EXPECT_EQ(frames.alive, 0);
+    }
+}
+
 TEST_F(WhisperRegistryTest, WithoutChatFramesNoChatOpens) {
     view->SetCollaborators(ClientCollaborators{});
     EXPECT_EQ(whispers().StartWhisper({QStringLiteral("leesh")}), QString());
