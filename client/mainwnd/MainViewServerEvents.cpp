@@ -421,8 +421,16 @@ void MainViewServerEvents::RouteWhisperEvent(const QString& key, const QString& 
     }
     if (IsContinuationChunk(a))
         return;
+    // Opening may ask the user about a skin that fails, and no box is shown
+    // with the register locked: the call managers' threads look chats up in
+    // it. The chat is looked up again once the lock is back, in case it
+    // closed while the box was up.
+    hold.unlock();
     bool reused = false;
     WhisperFrame* frame = m_registry.OpenWhisper(key, QStringList{sender}, false, &reused);
+    hold.lock();
+    if (frame && m_registry.FindWhisperFrame(key) != frame)
+        frame = nullptr;
     if (!frame) {
         CLogFile::Instance().Write(
             "[ ERROR ] MainViewServerEvents - no chat window could be opened for %s (key %s).",

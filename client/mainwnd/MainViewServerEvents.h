@@ -10,7 +10,8 @@
 // during the call and never kept. The routing, WhisperInfo and WhisperEnd
 // hold the chat registry's lock (re-entrant: opening a chat takes it again)
 // for their whole run, except that a busy answer to the server goes out
-// after the lock is released.
+// after the lock is released and that a chat is opened without it (opening
+// may show a message box).
 
 #include <cstdint>
 #include <memory>

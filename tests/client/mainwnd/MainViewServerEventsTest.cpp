@@ -3,6 +3,8 @@
 // flashing chat, which events a chat without a window ignores or answers at
 // once, and one chat message pushed by the local server through the real
 // link to an open chat.
+#include <chrono>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -76,7 +78,11 @@ public:
           m_createFails(createFails) {}
 
     bool Create() override;
-    bool InitializeSkin(const QString&, QString&) override { return true; }
+    bool InitializeSkin(const QString&, QString& errorText) override {
+        if (skinFails)
+            errorText = QStringLiteral("no skin");
+        return !skinFails;
+    }
     void SetOpacity(int) override {}
     QRect WindowRect() const override { return QRect(0, 0, 400, 300); }
     void MoveWindowTo(const QPoint&) override {}
@@ -177,6 +183,7 @@ public:
     bool hidden = false;
     bool shown = false;
     bool closed = false;
+    bool skinFails = false;
     QString key;
     QStringList calls;
 
@@ -198,13 +205,16 @@ public:
     std::unique_ptr<WhisperFrame> CreateFrame(const QStringList& participants,
                                               bool hidden) override {
         ++requests;
-        return std::make_unique<RecordingFrame>(*this, participants, hidden, createFails);
+        auto frame = std::make_unique<RecordingFrame>(*this, participants, hidden, createFails);
+        frame->skinFails = skinFails;
+        return frame;
     }
     void adopt(RecordingFrame* frame) { made.emplace_back(frame); }
     RecordingFrame* last() const { return made.empty() ? nullptr : made.back().get(); }
 
     int requests = 0;
     bool createFails = false;
+    bool skinFails = false;
     std::vector<std::unique_ptr<RecordingFrame>> made;
 };
 
@@ -605,6 +615,43 @@ TEST_F(MainViewServerEventsTest, AChatThatCannotBeMadeLeavesNothingRegisteredAnd
     EXPECT_EQ(frames.requests, 1);
     EXPECT_TRUE(registry().IsEmpty());
     EXPECT_TRUE(popups.whisper.empty());
+}
+
+// A box that, while it is up, has another thread look a chat up in the
+// register, as the call managers do, and notes whether that lookup finished.
+// The lookup is kept (a locked register lets it end only after the event).
+class LookupWhileAsking final : public Prompt {
+public:
+    explicit LookupWhileAsking(WhisperRegistry& registry) : m_registry(registry) {}
+    PromptAnswer ask(const PromptRequest& request) override {
+        ++asked;
+        lookup = std::async(std::launch::async,
+                            [this] { m_registry.FindWhisperView(QStringLiteral("other")); });
+        lookupFinished = lookup.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+        return dismissAnswer(request.buttons);
+    }
+    int asked = 0;
+    bool lookupFinished = false;
+    std::future<void> lookup;
+
+private:
+    WhisperRegistry& m_registry;
+};
+
+TEST_F(MainViewServerEventsTest, TheSkinErrorOfANewChatIsShownWithTheRegisterFree) {
+    LookupWhileAsking box(registry());
+    setPrompt(&box);
+    frames.skinFails = true;
+    deliver(Event::kWhisper,
+            packet("Whisper", {kPeer, enciphered("hi"), enciphered("F"), "6leesy"}));
+    setPrompt(&prompts);
+    if (box.lookup.valid())
+        box.lookup.wait();
+    ASSERT_EQ(box.asked, 1);
+    EXPECT_TRUE(box.lookupFinished) << "the register stayed locked while the box was up";
+    // The chat still gets the message; the close posted for it comes later.
+    ASSERT_NE(frames.last(), nullptr);
+    EXPECT_EQ(frames.last()->calls.value(0), "ReceiveChatMessage(hi|F|leesy|0)");
 }
 
 TEST_F(MainViewServerEventsTest, WithoutPopupsTheNewChatStillOpensMinimisedAndFlashing) {
