@@ -16,6 +16,8 @@
 
 namespace {
 
+const QString kHiddenDepartment = QStringLiteral("HIDDEN");
+
 bool isGroupState(int state) {
     return state == 6 || state == 7;
 }
@@ -380,7 +382,8 @@ void CMyListTreeCtrl::ApplyState(_tagTreeData& record, int state) {
 
 void CMyListTreeCtrl::UpdateUserStatus(const QString& userId, int state, const QString& stateText) {
     (void)stateText;
-    if (userId.isEmpty() || state > 7)
+    // A state outside 0-7 would turn the user's items into something else.
+    if (userId.isEmpty() || state < 0 || state > 7)
         return;
     Lock hold(m_lock);
     bool held = false;
@@ -426,16 +429,21 @@ void CMyListTreeCtrl::BringUserIntoTree(const QString& userId, int state) {
         return record;
     };
 
+    // The own groups never show a user of the hidden department, however
+    // he comes in.
+    const bool hidden = known && entry.strParentID == kHiddenDepartment;
     _tagTreeData* user = FindRecord(m_users, userId);
-    if (!user && known)
+    if (!user && known && !hidden)
         user = createFromEntry(m_users, 'm');
-    if (user) {
+    if (user && !hidden) {
         QStringList folders;
         directory.GetMyFoldersOfUser(userId, folders);
         for (const QString& folder : std::as_const(folders)) {
             if (const TreeItem group = GetGroupItem(folder))
                 insertInto(*user, group);
         }
+    }
+    if (user) {
         _tagTreeData own;
         const TreeItem ownDepartment = GetGroupItem(kOwnDepartmentKey);
         if (known && userId != ownId && ownDepartment &&

@@ -150,6 +150,25 @@ bool CMyListTreeCtrl::DeleteGroup(TreeItem groupItem) {
     if (!record)
         return false;
     const QString key = record->strID;
+    if (m_groupFilter == 1) {
+        // While filtering, the group's offline users have no item, yet they
+        // are below it as much as the shown ones: their rows go too, each
+        // told to the server, before the group's own "GroupDel".
+        CDBEmulator& directory = CDBEmulator::Instance();
+        std::vector<_tagTreeData> rows;
+        directory.GetMyFolderItems(key, rows);
+        for (const _tagTreeData& row : rows) {
+            if (row.nState == 6 || row.nState == 7 || directory.GetParentId(row.strID).isEmpty())
+                continue;
+            directory.RemoveMyFolderEntry(row.strID, key);
+            hold.unlock();
+            server().SendUserDel(row.strID, key);
+            hold.lock();
+        }
+        record = GetItemData(groupItem);
+        if (!record)
+            return false;
+    }
     const QString parentKey = GroupKeyOf(GetParentItem(groupItem));
     DeleteItem(groupItem);
     const auto mapped = m_groupItems.find(key);

@@ -118,6 +118,24 @@ TEST_F(CMyListTreeCtrlEditingTest, AnOfflineUserAddedWhileFilteringGetsARowButNo
     EXPECT_EQ(dumpTree(tree).filter(QStringLiteral("c@")).size(), 2);
 }
 
+TEST_F(CMyListTreeCtrlEditingTest, DeletingAGroupWhileFilteringTakesTheRowsOfItsOfflineUsersToo) {
+    CDBEmulator& directory = CDBEmulator::Instance();
+    ASSERT_TRUE(tree.Rebuild());
+    tree.SetGroupFilter(1);
+    // y is offline and so out of the tree; his row is still in "동료".
+    ASSERT_TRUE(dumpTree(tree).filter(QStringLiteral("y@")).isEmpty());
+    ASSERT_TRUE(directory.IsInMyFolder(QStringLiteral("17"), QStringLiteral("y")));
+    ASSERT_TRUE(tree.DeleteGroup(tree.GetGroupItem(QStringLiteral("17"))));
+    EXPECT_FALSE(directory.IsInMyFolder(QStringLiteral("17"), QStringLiteral("x")));
+    EXPECT_FALSE(directory.IsInMyFolder(QStringLiteral("17"), QStringLiteral("y")));
+    // Built again without the filter, no trace of the group is left.
+    tree.SetGroupFilter(0);
+    EXPECT_FALSE(tree.GetGroupItem(QStringLiteral("17")));
+    QStringList folders;
+    directory.GetMyFoldersOfUser(QStringLiteral("y"), folders);
+    EXPECT_TRUE(folders.isEmpty()) << folders.join(u',').toStdString();
+}
+
 TEST_F(CMyListTreeCtrlEditingTest, RemovingMovingRenamingAndDeletingChangeTheRows) {
     CDBEmulator& directory = CDBEmulator::Instance();
     ASSERT_TRUE(tree.Rebuild());
@@ -402,4 +420,18 @@ TEST_F(CMyListTreeCtrlServerTest, DeletingAGroupSendsItsContentsFirst) {
     EXPECT_FALSE(tree.GetGroupItem(QStringLiteral("18")));
     EXPECT_FALSE(tree.GetGroupItem(QStringLiteral("19")));
     EXPECT_EQ(topLevelLabels(tree).size(), 6);
+}
+
+TEST_F(CMyListTreeCtrlServerTest, DeletingAGroupWhileFilteringTellsTheServerOfItsOfflineUsersToo) {
+    // leesy is offline, so out of "동료" while filtering.
+    tree.SetGroupFilter(1);
+    ASSERT_FALSE(userIn(QStringLiteral("M1"), QStringLiteral("leesy")));
+    ASSERT_TRUE(tree.DeleteGroup(tree.GetGroupItem(QStringLiteral("M1"))));
+    const QByteArrayList sent = buddyPacketsAfter(4);
+    ASSERT_EQ(sent.size(), 4) << sent.join(' ').toStdString();
+    for (const QByteArray& packet :
+         {QByteArray("UserDel\tchoiyj\tM1\f"), QByteArray("UserDel\tkanghn\tM1\f"),
+          QByteArray("UserDel\tleesy\tM1\f")})
+        EXPECT_TRUE(sent.mid(0, 3).contains(packet)) << packet.toStdString();
+    EXPECT_EQ(sent.back(), QByteArray("GroupDel\tM1\t0\f"));
 }

@@ -136,6 +136,15 @@ TEST_F(CMyListTreeCtrlTest, IgnoresAnEmptyIdAStateAbove7AndUsersItDoesNotHold) {
     EXPECT_EQ(joined(dumpTree(tree)), joined(kBuiltTree));
 }
 
+TEST_F(CMyListTreeCtrlTest, ANegativeStateLeavesTheUsersItemsAsTheyAre) {
+    ASSERT_TRUE(tree.Rebuild());
+    tree.UpdateUserStatus(QStringLiteral("x"), -1, QString());
+    EXPECT_EQ(joined(dumpTree(tree)), joined(kBuiltTree));
+    tree.SetGroupFilter(1);
+    tree.UpdateUserStatus(QStringLiteral("y"), -1, QString());
+    EXPECT_EQ(joined(dumpTree(tree)), joined(kFilteredTree));
+}
+
 TEST(CMyListTreeCtrlStripTest, StripCountSuffixKeepsTheNameOfACountedLabelOnly) {
     const struct {
         const char* label;
@@ -238,6 +247,19 @@ TEST_F(CMyListTreeCtrlTest, WhileFilteringAnyoneGoingOfflineTakesOutEveryOffline
                                           "프로젝트 (0)",
                                           "  이전 (0)",
                                       })));
+}
+
+TEST_F(CMyListTreeCtrlTest, WhileFilteringAHiddenDepartmentsUserStaysOutWhenHeComesOnline) {
+    ASSERT_TRUE(tree.Rebuild());
+    tree.SetGroupFilter(1);
+    // h sits in "동료" but belongs to the hidden department.
+    changePresence(QStringLiteral("h"), 0);
+    changePresence(QStringLiteral("h"), 2);
+    EXPECT_EQ(joined(dumpTree(tree)), joined(kFilteredTree));
+    // Not held either: his next change sends nothing and shows nothing.
+    tree.SetUserNickname(QStringLiteral("h"), QStringLiteral("별명"));
+    changePresence(QStringLiteral("h"), 3);
+    EXPECT_EQ(joined(dumpTree(tree)), joined(kFilteredTree));
 }
 
 TEST_F(CMyListTreeCtrlTest, GroupsKeepTheirExpansionThroughTheUsersConfiguration) {
