@@ -180,7 +180,8 @@ public:
     const CPictureObj* PhonePicture(int phoneState) const;
 
 protected:
-    // Decisions the derived trees take.
+    // Decisions the derived trees take. A window asked about or dropped on
+    // is the widget under the pointer (for this tree: its viewport).
     virtual bool CanDragItem(TreeItem item) { return item != 0; }
     virtual bool IsDropTargetWindow(QWidget* window) {
         (void)window;

@@ -376,6 +376,20 @@ TEST_F(TreeFixture, ClickOnAGroupTogglesItAndCallsTheHooksOnce) {
     EXPECT_TRUE(tree.IsItemExpanded(item));
 }
 
+TEST_F(TreeFixture, AnOpenGroupShowsRowsThatReplaceItsPlaceholderOpen) {
+    _tagTreeData dept = group("d", "부서", "1");
+    _tagTreeData member = user("u", 1, "1");
+    const TreeItem item = tree.InsertItem("부서", 6, 6, &dept);
+    const TreeItem placeholder = tree.InsertItem(usertree::kLoadingText, 14, 14, nullptr, item);
+    showTree();
+    ASSERT_TRUE(tree.Expand(item, CCustomTreeCtrl::TVE_EXPAND));
+    tree.DeleteItem(placeholder);
+    const TreeItem row = tree.InsertItem("사람", 1, 1, &member, item);
+    EXPECT_TRUE(tree.IsItemExpanded(item));
+    EXPECT_TRUE(tree.isExpanded(tree.Model().indexOf(item)));
+    EXPECT_FALSE(tree.visualRect(tree.Model().indexOf(row)).isEmpty()) << "the new row shows";
+}
+
 TEST_F(TreeFixture, ClickOnThePhoneSquareCallsOrTransfers) {
     _tagTreeData available = user("free", 1, "1");
     available.nPhoneState = 1;
@@ -464,6 +478,24 @@ TEST_F(TreeFixture, HoverDuringADragOpensTheGroupWithoutTheHook) {
     dragTo(viewport()->mapToGlobal(QPoint(5, viewport()->height() - 5)));
     EXPECT_EQ(tree.GetDropTargetItemNow(), 0u);
     EXPECT_EQ(tree.GetSelectedItem(), userItem);
+}
+
+TEST_F(TreeFixture, TheHoverTimerAfterAnEndedDragOpensNothing) {
+    _tagTreeData dragged = user("u", 1, "1");
+    _tagTreeData dept = group("d", "부서", "2");
+    const TreeItem userItem = tree.InsertItem("사람", 1, 1, &dragged);
+    const TreeItem deptItem = tree.InsertItem("부서", 6, 6, &dept);
+    tree.InsertItem("하위 사람", 1, 1, nullptr, deptItem);
+    showTree();
+
+    startDrag(userItem);
+    dragTo(viewport()->mapToGlobal(textCentre(deptItem)));
+    ASSERT_EQ(tree.GetDropTargetItemNow(), deptItem);
+    key(QEvent::KeyPress, Qt::Key_Escape);
+    advance(700);
+    EXPECT_FALSE(tree.IsItemExpanded(deptItem));
+    EXPECT_EQ(tree.GetItemImage(deptItem), 6);
+    EXPECT_EQ(timers.activeCount(), 0u) << "the hover timer stops itself when it fires";
 }
 
 TEST_F(TreeFixture, EscapeEndsADragWithoutADrop) {

@@ -136,6 +136,30 @@ TEST(UserTreeModelTest, SortIsStableForEqualEntriesAndKeepsIndexesOfTheView) {
     EXPECT_EQ(model.index(2, 0, model.indexOf(group)).data().toString(), "first 30");
 }
 
+TEST(UserTreeModelTest, LongListsKeepTheOrderOfEqualEntries) {
+    UserTreeModel model;
+    std::vector<std::unique_ptr<_tagTreeData>> records;
+    for (int i = 0; i < 64; ++i) {
+        const QString order = QString::number((i * 7) % 3);
+        records.push_back(std::make_unique<_tagTreeData>(entry(QString::number(i), 1, order)));
+        model.insertItem(kTreeRoot, kInsertLast, QString::number(i), 1, 1, records.back().get());
+    }
+    model.sortChildren(kTreeRoot, [](const _tagTreeData* a, const _tagTreeData* b) {
+        return a->strSortOrder.toInt() > b->strSortOrder.toInt() ? 1 : 0;
+    });
+    int lastOrder = -1;
+    int lastId = -1;
+    for (TreeItem item : model.children(kTreeRoot)) {
+        const int order = model.data(item)->strSortOrder.toInt();
+        const int id = model.data(item)->strID.toInt();
+        ASSERT_GE(order, lastOrder);
+        if (order == lastOrder)
+            EXPECT_GT(id, lastId) << "equal entries keep their order";
+        lastOrder = order;
+        lastId = id;
+    }
+}
+
 TEST(UserTreeModelTest, GivesTextImagesAndDataToTheView) {
     UserTreeModel model;
     _tagTreeData data = entry("u", 2, "1");
