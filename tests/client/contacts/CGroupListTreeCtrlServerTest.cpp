@@ -81,6 +81,8 @@ protected:
         SetUpLocalServer();
         if (HasFatalFailure())
             return;
+        // The first sample, unless a test serves another.
+        ASSERT_NO_FATAL_FAILURE(serve(SAMPLE_ORGANISATION_FIRST));
         tree = std::make_unique<CGroupListTreeCtrl>();
         treeWindows.groupList = tree->handle();
         controller = std::make_unique<LoginPageController>(view, passwords, configPath);
@@ -154,7 +156,7 @@ TEST_F(CGroupListTreeCtrlServerTest, TheSampleOrganisationIsShownAndOpensOnDeman
     EXPECT_EQ(timesSent("USR\tD100\tGRP\f"), 1);
     const TreeItem d100 = tree->FindItem("D100");
     EXPECT_TRUE(tree->IsItemExpanded(d100));
-    EXPECT_EQ(childIds(*tree, d100), (QStringList{"D110", "D120"}));
+    EXPECT_EQ(childIds(*tree, d100), (QStringList{"limsa", "D110", "D120"}));
 
     // Opening the next one shows the placeholder until the answer.
     tree->Expand(tree->FindItem("D110"), CCustomTreeCtrl::TVE_EXPAND);
@@ -168,16 +170,25 @@ TEST_F(CGroupListTreeCtrlServerTest, TheSampleOrganisationIsShownAndOpensOnDeman
     // A loaded department is never asked for again.
     tree->Expand(tree->FindItem("D110"), CCustomTreeCtrl::TVE_COLLAPSE);
     tree->Expand(tree->FindItem("D110"), CCustomTreeCtrl::TVE_EXPAND);
-    tree->Expand(tree->FindItem("D200"), CCustomTreeCtrl::TVE_EXPAND);
-    ASSERT_TRUE(waitLoaded(*tree, "D200"));
     EXPECT_EQ(timesSent("USR\tD110\tGRP"), 1);
 
+    // A click on a closed department opens it and asks for its rows.
     tree->resize(280, 330);
     tree->show();
+    const TreeItem d200 = tree->FindItem("D200");
+    const QRect row = tree->visualRect(tree->Model().indexOf(d200));
+    ASSERT_FALSE(row.isEmpty());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, row.center());
+    EXPECT_TRUE(tree->IsItemExpanded(d200));
+    ASSERT_TRUE(waitLoaded(*tree, "D200"));
+    EXPECT_EQ(timesSent("USR\tD200\tGRP\f"), 1);
+    EXPECT_EQ(childIds(*tree, d200), (QStringList{"D210", "D220"}));
+    EXPECT_EQ(tree->GetSelectedGroupUsers(), "D200");
+
     const QImage picture = tree->grab().toImage();
     ASSERT_EQ(picture.size(), QSize(280, 330));
-    EXPECT_TRUE(picture.save(QCoreApplication::applicationDirPath() +
-                             QStringLiteral("/organisation-tree.png")));
+    EXPECT_TRUE(picture.save(QDir(QStringLiteral(TEST_OUTPUT_DIR))
+                                 .filePath(QStringLiteral("organisation-tree.png"))));
     // Rows are painted: the top row differs from the empty space below.
     EXPECT_NE(picture.pixelColor(30, 9), picture.pixelColor(30, 320));
 }

@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include <QColor>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -530,6 +532,76 @@ TEST_F(CGroupListTreeCtrlTest, ResetStateEmptiesEverythingAndTheTreeFillsAgain) 
     EXPECT_EQ(timers.activeCount(), 0u);
     rebuild();
     EXPECT_EQ(childIds(kTreeRoot), (QStringList{"D2", "D1"}));
+}
+
+// A skin document with the tree's node holding the given frame elements.
+SkinDocumentPtr skinWithFrames(int frameCount, bool withProperty = true) {
+    QByteArray xml = "<skin><tab_page name=\"group_list_tree\">";
+    if (withProperty) {
+        xml += "<property name=\"loading_animation_images\">";
+        for (int n = 1; n <= frameCount; ++n)
+            xml += QStringLiteral("<image%1 value=\"loading_%1.bmp\"/>")
+                       .arg(n, 2, 10, QChar(u'0'))
+                       .toUtf8();
+        xml += "<image16 value=\"none.bmp\"/></property>";
+    }
+    xml += "</tab_page></skin>";
+    return CSkinManager::LoadDocument(xml);
+}
+
+std::vector<QImage> plainStatusImages(int count) {
+    std::vector<QImage> images;
+    for (int n = 0; n < count; ++n) {
+        QImage image(16, 16, QImage::Format_RGB32);
+        image.fill(QColor(n * 10, 100, 200));
+        images.push_back(image);
+    }
+    return images;
+}
+
+TEST_F(CGroupListTreeCtrlTest, TheSkinGivesFifteenFramesAfterTheFourteenStatusImages) {
+    struct Case {
+        const char* what;
+        int statusImages;
+        int frames;
+        bool withProperty;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"all frames", 14, 15, true, true},
+        {"a status list one short is filled up", 13, 15, true, true},
+        {"a status list one long is cut", 15, 15, true, true},
+        {"a frame missing", 14, 14, true, false},
+        {"no animation property", 14, 0, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tree = std::make_unique<CGroupListTreeCtrl>();
+        tree->SetStatusImageList(plainStatusImages(c.statusImages));
+        CSkinManager skin(skinWithFrames(c.frames, c.withProperty), QString());
+        QString error;
+        ASSERT_EQ(tree->InitializeSkin(QStringLiteral("01"), error, &skin, false), c.accepted);
+        if (!c.accepted) {
+            EXPECT_EQ(error, CGroupListTreeCtrl::kSkinReadError);
+            EXPECT_FALSE(tree->IsSkinApplied());
+            EXPECT_TRUE(tree->GetImageList().empty());
+            continue;
+        }
+        EXPECT_TRUE(error.isEmpty());
+        const std::vector<QImage>& images = tree->GetImageList();
+        ASSERT_EQ(images.size(), 29u);
+        EXPECT_EQ(images[12].pixelColor(0, 0), QColor(120, 100, 200));
+        if (!c.withProperty) {
+            EXPECT_TRUE(images[14].isNull());
+            continue;
+        }
+        for (int frame = 14; frame <= 28; ++frame) {
+            ASSERT_FALSE(images[std::size_t(frame)].isNull()) << frame;
+            // The mask colour of the corners is drawn as transparent.
+            EXPECT_EQ(qAlpha(images[std::size_t(frame)].pixel(0, 0)), 0) << frame;
+        }
+        EXPECT_NE(images[14], images[15]);
+    }
 }
 
 TEST_F(CGroupListTreeCtrlTest, TheRecipientDialogFlagsAndNoDropTargetInside) {
