@@ -631,20 +631,9 @@ void CMyListTreeCtrl::RaiseHighestGroupKey(const QString& key) {
 }
 
 TreeItem CMyListTreeCtrl::InsertUserItem(_tagTreeData& record, TreeItem parent, bool alphabetical) {
-    TreeItem insertAfter = kInsertLast;
-    if (alphabetical) {
-        const QString label =
-            usertree::userLabel(FormatUserDisplayName(record.strName, 1), record.strNickName,
-                                CQuarrowMessengerApp::Instance().GetUserPresentationMethod());
-        insertAfter = kInsertFirst;
-        for (TreeItem child = GetChildItem(parent); child; child = GetNextSiblingItem(child)) {
-            if (GetItemLabel(child).compare(label, Qt::CaseInsensitive) > 0)
-                break;
-            insertAfter = child;
-        }
-    }
-    const TreeItem item = InsertItem(FormatUserDisplayName(record.strName, 1), record.nState,
-                                     record.nState, &record, parent, insertAfter);
+    const TreeItem item =
+        InsertItem(FormatUserDisplayName(record.strName, 1), record.nState, record.nState, &record,
+                   parent, alphabetical ? kInsertSort : kInsertLast);
     if (item)
         AddRecordItem(record, item);
     return item;

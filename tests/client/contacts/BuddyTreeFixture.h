@@ -10,6 +10,7 @@
 // A tree is read back as lines, two blanks of indent per level: a group as
 // its label, a user as "id@image".
 
+#include <initializer_list>
 #include <ostream>
 
 #include <QString>
@@ -89,6 +90,13 @@ inline QStringList dumpTree(CMyListTreeCtrl& tree) {
 
 inline QString joined(const QStringList& lines) {
     return lines.join(u'\n');
+}
+
+inline QStringList lines(std::initializer_list<const char*> texts) {
+    QStringList out;
+    for (const char* text : texts)
+        out.append(QString::fromUtf8(text));
+    return out;
 }
 
 class BuddyTreeFixture : public ::testing::Test {

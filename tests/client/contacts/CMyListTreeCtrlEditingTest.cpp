@@ -1,6 +1,7 @@
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -18,15 +19,9 @@
 using buddytest::addFolder;
 using buddytest::dumpTree;
 using buddytest::joined;
+using buddytest::lines;
 
 namespace {
-
-QStringList lines(std::initializer_list<const char*> texts) {
-    QStringList out;
-    for (const char* text : texts)
-        out.append(QString::fromUtf8(text));
-    return out;
-}
 
 QStringList topLevelLabels(CMyListTreeCtrl& tree) {
     QStringList labels;
@@ -225,8 +220,6 @@ TEST_F(CMyListTreeCtrlEditingTest, AGroupMovedWhileFilteringKeepsOneRecordPerGro
 
 namespace {
 
-constexpr int kWaitMs = 20000;
-
 QByteArray wire(const QString& text) {
     return platform::Cp949Codec::encode(text);
 }
@@ -299,10 +292,12 @@ TEST_F(CMyListTreeCtrlServerTest, TheLoginBuildsTheTreeThatIsShown) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
     const QImage picture = tree.grab().toImage();
     ASSERT_FALSE(picture.isNull());
-    const QString path =
-        QDir(QStringLiteral(TEST_OUTPUT_DIR)).filePath(QStringLiteral("buddy-tree.png"));
-    EXPECT_TRUE(picture.save(path)) << path.toStdString();
-    // Rows of text and icons, not an empty page.
+    // Kept beside the test program for a look, where the build folder lets us.
+    const QString folder = QStringLiteral(TEST_OUTPUT_DIR);
+    if (QFileInfo(folder).isWritable()) {
+        EXPECT_TRUE(picture.save(QDir(folder).filePath(QStringLiteral("buddy-tree.png"))));
+    }
+    // Rows of text, not an empty page.
     int marked = 0;
     for (int y = 0; y < picture.height(); ++y) {
         for (int x = 0; x < picture.width(); ++x)

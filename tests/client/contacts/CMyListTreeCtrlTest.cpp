@@ -12,15 +12,9 @@
 using buddytest::addFolder;
 using buddytest::dumpTree;
 using buddytest::joined;
+using buddytest::lines;
 
 namespace {
-
-QStringList lines(std::initializer_list<const char*> texts) {
-    QStringList out;
-    for (const char* text : texts)
-        out.append(QString::fromUtf8(text));
-    return out;
-}
 
 // The fixture's tree with the filter off: x shows three times, the user
 // himself nowhere, the hidden and the unknown user and the unnamed group not
