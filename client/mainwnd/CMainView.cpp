@@ -144,6 +144,7 @@ CMainView::CMainView(MainViewHost& host, QString configFilePath, QWidget* parent
 
 CMainView::~CMainView() {
     platform::killTimer(handle(), TIMER_KEEP_ALIVE);
+    CloseAllWhispers();
 }
 
 void CMainView::SetCollaborators(const ClientCollaborators& collaborators) {

@@ -196,14 +196,11 @@ QString WhisperRegistry::StartWhisper(const QStringList& invitees) {
 }
 
 void WhisperRegistry::StartWhisperCommand(const QStringList& users, int request) {
-    std::unique_lock lock(m_lock);
     WhisperFrame* frame = FindOneToOneWhisper(users.value(0));
     if (frame == nullptr) {
-        lock.unlock();
         const QString key = StartWhisper(users);
         if (key.isEmpty())
             return;
-        lock.lock();
         frame = FindWhisperFrame(key);
         if (frame == nullptr)
             return;
@@ -294,21 +291,30 @@ void WhisperRegistry::CloseAllWhispers() {
     m_frames.clear();
 }
 
-void WhisperRegistry::NotifyUserPresence(const QString& userId, int state) {
+// A chat told of something may close, and close others with it, while the
+// lock is held: each key is looked up again before its frame is called.
+template <typename Call>
+void WhisperRegistry::ForEachChat(Call call) {
     std::lock_guard lock(m_lock);
-    for (const auto& [key, frame] : m_frames) {
-        if (!key.isEmpty())
-            frame->OnUserLogout(userId, state);
+    for (const QString& key : KeysInOrder()) {
+        if (key.isEmpty())
+            continue;
+        const auto found = m_frames.find(key);
+        if (found != m_frames.end())
+            call(*found->second);
     }
+}
+
+void WhisperRegistry::NotifyUserPresence(const QString& userId, int state) {
+    ForEachChat([&](WhisperFrame& frame) { frame.OnUserLogout(userId, state); });
 }
 
 void WhisperRegistry::OnUpdateWindowStyle(int transparency) {
     const int alpha = AlphaOfTransparency(transparency);
-    std::lock_guard lock(m_lock);
-    for (const auto& [key, frame] : m_frames) {
-        if (!key.isEmpty() && frame->GetWindowHandle())
-            frame->SetOpacity(alpha);
-    }
+    ForEachChat([&](WhisperFrame& frame) {
+        if (frame.GetWindowHandle())
+            frame.SetOpacity(alpha);
+    });
 }
 
 std::intptr_t WhisperRegistry::OnWhisperData(_tagTFOWReceivePath* record) {

@@ -116,6 +116,9 @@ private:
     int ReadAlpha() const;
     QString ReadSkinName() const;
     QStringList KeysInOrder() const;
+    // Calls every chat with a key, under the lock.
+    template <typename Call>
+    void ForEachChat(Call call);
 
     CMainView& m_view;
     QString m_configFilePath;

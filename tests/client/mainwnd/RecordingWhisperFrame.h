@@ -117,6 +117,8 @@ public:
     platform::WindowHandle GetWhisperViewWindow() const override { return m_registration.handle(); }
     void OnUserLogout(const QString& userId, int state) override {
         presenceChanges.append(QStringLiteral("%1 %2").arg(userId).arg(state));
+        if (closeOnPresenceChange)
+            close();
     }
     bool GetTfowReceivePath(const QString& senderId, int fileNumber, int sequence,
                             std::uint32_t transferId, QString& folder, QString& fileName) override {
@@ -221,6 +223,8 @@ public:
     // Another chat this one closes while it closes (a chat that takes its
     // companions with it).
     platform::WindowHandle closesAlso;
+    // A chat that ends when one of its people changes presence.
+    bool closeOnPresenceChange = false;
 
 protected:
     void closeEvent(QCloseEvent* event) override {

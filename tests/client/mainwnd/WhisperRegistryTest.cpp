@@ -457,6 +457,15 @@ TEST_F(WhisperRegistryTest, CloseAllClosesEveryChatWhileTheyRemoveTheirKeys) {
     EXPECT_EQ(frames.alive, 0);
 }
 
+TEST_F(WhisperRegistryTest, TheViewClosesItsChatsWhenItGoes) {
+    whispers().StartWhisper({QStringLiteral("leesh")});
+    QPointer<RecordingWhisperFrame> chat(frame(0));
+    view.reset();
+    ASSERT_FALSE(chat.isNull());
+    EXPECT_EQ(chat->closes, 1);
+    view = std::make_unique<CMainView>(host, configPath);
+}
+
 TEST_F(WhisperRegistryTest, ChatsHearOfPresenceChanges) {
     whispers().StartWhisper({QStringLiteral("leesh")});
     whispers().StartWhisper({QStringLiteral("parkjy"), QStringLiteral("leesh")});
@@ -464,6 +473,24 @@ TEST_F(WhisperRegistryTest, ChatsHearOfPresenceChanges) {
     view->UpdateUserStatus(QStringLiteral("kimmj"), QStringLiteral("2"), QString());
     for (std::size_t i = 0; i < 2; ++i)
         EXPECT_EQ(frame(i)->presenceChanges, (QStringList{"leesh 3", "kimmj 2"})) << i;
+}
+
+TEST_F(WhisperRegistryTest, AChatThatClosesOnAPresenceChangeLeavesTheOthersTold) {
+    for (const char* id : {"leesh", "parkjy", "jungdh", "kangmj"})
+        whispers().StartWhisper({QString::fromLatin1(id)});
+    ASSERT_EQ(frames.made.size(), 4u);
+    // The first chat ends and takes the second with it; the others stay.
+    frame(0)->closeOnPresenceChange = true;
+    frame(0)->closesAlso = frame(1)->GetWindowHandle();
+    QPointer<RecordingWhisperFrame> second(frame(1));
+    view->UpdateUserStatus(QStringLiteral("leesh"), QStringLiteral("0"), QString());
+    EXPECT_EQ(
+        whispers().GetWhisperWindows(),
+        (std::vector<WindowHandle>{frame(2)->GetWindowHandle(), frame(3)->GetWindowHandle()}));
+    ASSERT_FALSE(second.isNull());
+    EXPECT_TRUE(second->presenceChanges.isEmpty()) << "a closed chat is not told";
+    for (std::size_t i : {2u, 3u})
+        EXPECT_EQ(frame(i)->presenceChanges, QStringList{"leesh 0"}) << i;
 }
 
 TEST_F(WhisperRegistryTest, RequestsGoThroughTheOneToOneChat) {
