@@ -1078,6 +1078,31 @@ void CMainFrame::closeWindowsByCaption(const QString& title) {
     CloseWindowsByCaption(title);
 }
 
+void CMainFrame::openMessageBox() {
+    OpenMessageBox();
+}
+
+void CMainFrame::startMoothall() {
+    StartMoothall();
+}
+
+void CMainFrame::startVistrel() {
+    StartVistrel();
+}
+
+void CMainFrame::newStickleNote() {
+    OnStickleNewNote();
+}
+
+// A phone console or sticky notes that fail to start are not reported.
+void CMainFrame::startDialwick() {
+    StartDialwick();
+}
+
+void CMainFrame::startStickle() {
+    StartStickle();
+}
+
 // --- MainWindowServices ---
 
 platform::WindowHandle CMainFrame::mainFrame() {

@@ -150,6 +150,12 @@ public:
     void startIdleTimer() override;
     bool isWindowCaptionPresent(const QString& title) const override;
     void closeWindowsByCaption(const QString& title) override;
+    void openMessageBox() override;
+    void startMoothall() override;
+    void startVistrel() override;
+    void newStickleNote() override;
+    void startDialwick() override;
+    void startStickle() override;
 
     // MainWindowServices
     platform::WindowHandle mainFrame() override;

@@ -420,6 +420,21 @@ bool CMainView::HandleCommand(std::uintptr_t command) {
             m_host.openSkinSelectionWindow(
                 QRect(m_skinChangeButton.mapToGlobal(QPoint(0, 0)), m_skinChangeButton.size()));
             return true;
+        case kCommandOpenMessageBox:
+            m_host.openMessageBox();
+            return true;
+        case kCommandStartMoothall:
+            m_host.startMoothall();
+            return true;
+        case kCommandStartVistrel:
+            m_host.startVistrel();
+            return true;
+        case kCommandNewStickleNote:
+            m_host.newStickleNote();
+            return true;
+        case kCommandStartDialwick:
+            m_host.startDialwick();
+            return true;
         case kCommandSearch:
             OnSearch();
             return true;
@@ -597,6 +612,7 @@ std::intptr_t CMainView::OnNotifyPacketWhisperInfo(std::uintptr_t event, std::in
 
 void CMainView::OnLoginCompletionEvent() {
     m_host.setTrayIconState(1);
+    m_host.startStickle();
     m_actionButtons[kCallAgentButton].hide();
     ShowMyState(1, false);
     OnLoginCompleted();

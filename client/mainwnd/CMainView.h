@@ -44,6 +44,7 @@ class CMainView : public CJSkinView, public platform::MessageTarget {
 public:
     // Commands of the view's own buttons and of the presence menu.
     static constexpr std::uintptr_t kCommandFavorite = 21025;
+    static constexpr std::uintptr_t kCommandOpenMessageBox = 21026;
     static constexpr std::uintptr_t kCommandMyStateArrow = 21030;
     static constexpr std::uintptr_t kCommandHome = 21031;
     static constexpr std::uintptr_t kCommandUserFilter = 21033;
@@ -51,7 +52,11 @@ public:
     static constexpr std::uintptr_t kCommandSearchKey = 21035;
     static constexpr std::uintptr_t kCommandSystemMenu = 21044;
     static constexpr std::uintptr_t kCommandSkinChange = 21046;
+    static constexpr std::uintptr_t kCommandStartMoothall = 21047;
+    static constexpr std::uintptr_t kCommandStartVistrel = 21048;
+    static constexpr std::uintptr_t kCommandNewStickleNote = 21049;
     static constexpr std::uintptr_t kCommandFavoriteTab = 21061;
+    static constexpr std::uintptr_t kCommandStartDialwick = 21095;
     static constexpr std::uintptr_t kCommandStateOnline = 32838;
     static constexpr std::uintptr_t kCommandStateAway = 32839;
     static constexpr std::uintptr_t kCommandStateMeeting = 32840;

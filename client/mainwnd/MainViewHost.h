@@ -30,4 +30,15 @@ public:
     virtual bool isWindowCaptionPresent(const QString& title) const = 0;
     // Asks every such window to close.
     virtual void closeWindowsByCaption(const QString& title) = 0;
+
+    // The programs beside the client that the view's buttons open: the
+    // message box, the meeting room, the video room, a new sticky note and
+    // the phone console. Their failures are the frame's to report.
+    virtual void openMessageBox() = 0;
+    virtual void startMoothall() = 0;
+    virtual void startVistrel() = 0;
+    virtual void newStickleNote() = 0;
+    virtual void startDialwick() = 0;
+    // Starts the sticky notes afresh after each login.
+    virtual void startStickle() = 0;
 };

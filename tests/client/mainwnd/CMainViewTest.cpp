@@ -489,6 +489,33 @@ TEST_F(MainViewFixture, ForwardingCommandsReachTheFrame) {
     EXPECT_EQ(sendMessage(view->handle(), WM_COMMAND, ID_LOGOUT, 0), 0);
 }
 
+// Each program button, clicked, asks the frame for its program; the same
+// command sent to the view's handle does too.
+TEST_F(MainViewFixture, SiblingProgramButtonsReachTheFrame) {
+    const struct {
+        int button;
+        std::uintptr_t command;
+        const char* call;
+    } cases[] = {
+        {3, CMainView::kCommandOpenMessageBox, "openMessageBox"},
+        {4, CMainView::kCommandStartMoothall, "startMoothall"},
+        {5, CMainView::kCommandStartVistrel, "startVistrel"},
+        {6, CMainView::kCommandNewStickleNote, "newStickleNote"},
+        {8, CMainView::kCommandStartDialwick, "startDialwick"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        host.siblingCalls.clear();
+        CSkinBitmapButton& button = view->ActionButton(c.button);
+        ASSERT_TRUE(button.isVisible());
+        QTest::mouseClick(&button, Qt::LeftButton);
+        const std::string call(c.call);
+        EXPECT_EQ(host.siblingCalls.join(u',').toStdString(), call);
+        EXPECT_EQ(sendMessage(view->handle(), WM_COMMAND, c.command, 0), 1);
+        EXPECT_EQ(host.siblingCalls.join(u',').toStdString(), call + ',' + call);
+    }
+}
+
 // The view in a client that logs in against the local server.
 class MainViewLoginTest : public MainViewFixture {
 protected:
@@ -612,6 +639,7 @@ TEST_F(MainViewLoginTest, LoginCompletionShowsOnlineStartsTheServicesAndSendsNoS
     const QByteArray logText = log.readAll();
     EXPECT_TRUE(logText.contains(expectedDirectoryLine())) << logText.right(400).constData();
     EXPECT_EQ(host.trayStates, std::vector<int>{1});
+    EXPECT_EQ(host.siblingCalls.join(u',').toStdString(), "startStickle");
     EXPECT_EQ(view->VisiblePresenceIcon(), kOnline);
     EXPECT_EQ(CMyInfo_::GetMyState(), 1);
     EXPECT_EQ(host.idleTimerStarts, 1);

@@ -28,6 +28,12 @@ public:
         closedCaptions.append(title);
         openCaptions.remove(title.toLower());
     }
+    void openMessageBox() override { siblingCalls.append(QStringLiteral("openMessageBox")); }
+    void startMoothall() override { siblingCalls.append(QStringLiteral("startMoothall")); }
+    void startVistrel() override { siblingCalls.append(QStringLiteral("startVistrel")); }
+    void newStickleNote() override { siblingCalls.append(QStringLiteral("newStickleNote")); }
+    void startDialwick() override { siblingCalls.append(QStringLiteral("startDialwick")); }
+    void startStickle() override { siblingCalls.append(QStringLiteral("startStickle")); }
 
     int systemMenus = 0;
     std::vector<QPoint> stateMenus;
@@ -37,4 +43,6 @@ public:
     // Lower case, as the titles compare without case.
     QSet<QString> openCaptions;
     QStringList closedCaptions;
+    // The sibling-program requests by name, in order.
+    QStringList siblingCalls;
 };

@@ -13,20 +13,26 @@
 #include <memory>
 #include <sys/stat.h>
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMenu>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
 #include "client/mainwnd/CMainFrame.h"
+#include "client/mainwnd/CMainView.h"
 #include "client/mainwnd/ClientMenus.h"
 #include "client/mainwnd/SiblingPrograms.h"
+#include "controls/menu/CNewMenu.h"
+#include "controls/menu/CNewMenuItemData.h"
 #include "core/CDBEmulator.h"
 #include "core/CIniWriter.h"
 #include "core/CMyInfo_.h"
@@ -250,6 +256,18 @@ protected:
         return query;
     }
 
+    // The frame as the program makes it, skinned from the default skin.
+    std::unique_ptr<CMainFrame> makeFrame(LoginPagePasswordStore& passwords) {
+        EXPECT_TRUE(QFile::link(skinsFolder_, programFolder_ + QStringLiteral("Skins")));
+        registerClientMenus();
+        auto frame = std::make_unique<CMainFrame>(bus_.get(), configPath_, passwords);
+        EXPECT_TRUE(frame->Create());
+        QString error;
+        EXPECT_TRUE(frame->InitializeSkin(QStringLiteral("01"), error, nullptr, false))
+            << error.toStdString();
+        return frame;
+    }
+
     ChildId onlyChild() const {
         const QList<ChildId> children = ProcessLauncher::runningChildren();
         EXPECT_EQ(children.size(), 1);
@@ -386,7 +404,7 @@ TEST_F(SiblingProgramsTest, ARunningProgramIsRestoredInsteadOfStartedAgain) {
         c.run(*siblings_);
         ASSERT_TRUE(waitForMessage(log, WM_SYSCOMMAND));
         EXPECT_EQ(messages(log, WM_SYSCOMMAND).first().value(QLatin1String("wParam")).toInteger(),
-                  qint64(SC_RESTORE));
+                  qint64(platform::SC_RESTORE));
         EXPECT_TRUE(ProcessLauncher::runningChildren().isEmpty());
         EXPECT_TRUE(prompt_.requests().isEmpty());
     }
@@ -668,20 +686,14 @@ TEST_F(SiblingProgramsTest, VoiceMailGivesUpWhenTheMessageBoxNeverShows) {
 // --- The main frame's part ---
 
 TEST_F(SiblingProgramsTest, MainFrameSteersStickyNotesAndStopsBothAtLogout) {
-    ASSERT_TRUE(QFile::link(skinsFolder_, programFolder_ + QStringLiteral("Skins")));
     ASSERT_NO_FATAL_FAILURE(install(SiblingPrograms::kDialwickProgram,
                                     {kAgent, kAgent, SiblingPrograms::UM_AGENT_EXIT}));
     ASSERT_NO_FATAL_FAILURE(
         install(SiblingPrograms::kStickleProgram,
                 {QString(), kStickleCaption, SiblingPrograms::UM_NOTES_SAVE_AND_QUIT}));
     clienttest::MemoryPasswordStore passwords;
-    registerClientMenus();
-    std::unique_ptr<CMainFrame> frame =
-        std::make_unique<CMainFrame>(bus_.get(), configPath_, passwords);
-    ASSERT_TRUE(frame->Create());
-    QString error;
-    ASSERT_TRUE(frame->InitializeSkin(QStringLiteral("01"), error, nullptr, false))
-        << error.toStdString();
+    std::unique_ptr<CMainFrame> frame = makeFrame(passwords);
+    ASSERT_FALSE(HasFailure());
 
     ASSERT_TRUE(frame->StartDialwick());
     ASSERT_TRUE(frame->StartStickle());
@@ -701,6 +713,88 @@ TEST_F(SiblingProgramsTest, MainFrameSteersStickyNotesAndStopsBothAtLogout) {
     EXPECT_FALSE(frame->IsStickleRunning());
     EXPECT_TRUE(waitForRecord(dialwickLog, "exit"));
     EXPECT_TRUE(waitForRecord(stickleLog, "exit"));
+    frame.reset();
+    CQuarrowMessengerApp::Instance().SetLoginState(CQuarrowMessengerApp::kLoggedOut);
+}
+
+struct ViewButtonCase {
+    const char* name;
+    int button;
+    const char* program;
+};
+
+// A click on a program button of the logged-in main view starts that
+// program from the client's folder.
+TEST_F(SiblingProgramsTest, TheMainViewsProgramButtonsStartTheirPrograms) {
+    const ViewButtonCase cases[] = {
+        {"message box", 3, SiblingPrograms::kMessageBoxProgram},
+        {"meeting room", 4, SiblingPrograms::kMoothallProgram},
+        {"video room", 5, SiblingPrograms::kVistrelProgram},
+        {"phone console", 8, SiblingPrograms::kDialwickProgram},
+    };
+    const Behaviour staying{QStringLiteral("stub"), QStringLiteral("stub window")};
+    for (const ViewButtonCase& c : cases)
+        ASSERT_NO_FATAL_FAILURE(install(c.program, staying));
+    clienttest::MemoryPasswordStore passwords;
+    std::unique_ptr<CMainFrame> frame = makeFrame(passwords);
+    ASSERT_FALSE(HasFailure());
+    CQuarrowMessengerApp::Instance().SetLoginState(CQuarrowMessengerApp::kLoggedIn);
+    frame->ShowViewForState();
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    CMainView* view = frame->GetMainView();
+    ASSERT_NE(view, nullptr);
+    for (const ViewButtonCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSkinBitmapButton& button = view->ActionButton(c.button);
+        ASSERT_TRUE(button.isVisible());
+        QTest::mouseClick(&button, Qt::LeftButton);
+        EXPECT_EQ(ProcessLauncher::childProgram(onlyChild()).toStdString(),
+                  programPath(c.program).toStdString());
+        EXPECT_TRUE(waitForRecord(logPath(QString::fromLatin1(c.program)), "start"));
+        EXPECT_TRUE(prompt_.requests().isEmpty());
+        endChildren();
+    }
+    frame.reset();
+    CQuarrowMessengerApp::Instance().SetLoginState(CQuarrowMessengerApp::kLoggedOut);
+}
+
+// The new-note button reaches the sticky notes' window; the menus offer the
+// note commands only while the sticky notes run.
+TEST_F(SiblingProgramsTest, TheNewNoteButtonAndTheMenusFollowTheStickyNotes) {
+    ASSERT_NO_FATAL_FAILURE(
+        install(SiblingPrograms::kStickleProgram,
+                {QString(), kStickleCaption, SiblingPrograms::UM_NOTES_SAVE_AND_QUIT}));
+    clienttest::MemoryPasswordStore passwords;
+    std::unique_ptr<CMainFrame> frame = makeFrame(passwords);
+    ASSERT_FALSE(HasFailure());
+    CQuarrowMessengerApp::Instance().SetLoginState(CQuarrowMessengerApp::kLoggedIn);
+    frame->ShowViewForState();
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    const auto newNoteEnabled = [&] {
+        CNewMenu root;
+        CNewMenu* tray = buildTrayMenu(root, *frame);
+        const CNewMenuItemData* item = tray ? tray->FindItemData(client_command::NewMemo) : nullptr;
+        const bool enabled = item && item->action() && item->action()->isEnabled();
+        root.DestroyMenuData();
+        return enabled;
+    };
+    EXPECT_FALSE(newNoteEnabled());
+
+    ASSERT_TRUE(frame->StartStickle());
+    ASSERT_TRUE(windowListed(byCaption(kStickleCaption)));
+    EXPECT_TRUE(newNoteEnabled());
+    CSkinBitmapButton& newNote = frame->GetMainView()->ActionButton(6);
+    ASSERT_TRUE(newNote.isVisible());
+    QTest::mouseClick(&newNote, Qt::LeftButton);
+    const QString log = logPath(QString::fromLatin1(SiblingPrograms::kStickleProgram));
+    EXPECT_EQ(messages(log, SiblingPrograms::UM_NOTES_NEW_NOTE).size(), 1);
+
+    setClock(&sleeping_);
+    frame->StopStickle();
+    EXPECT_FALSE(newNoteEnabled());
+    EXPECT_TRUE(waitForRecord(log, "exit"));
     frame.reset();
     CQuarrowMessengerApp::Instance().SetLoginState(CQuarrowMessengerApp::kLoggedOut);
 }
