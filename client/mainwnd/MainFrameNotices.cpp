@@ -199,21 +199,8 @@ std::intptr_t MainFrameNotices::OnNotifyReceivePacket(std::uintptr_t code, std::
             }
             if (code == kSystemAlert)
                 OnSystemAlert(packet->parameters);
-            else if (code == kSystemJavaScript && packet->parameters.size() >= 3)
-                ShowScriptNotice(withLineBreaks(packet->parameters[1]), packet->parameters[2],
-                                 parametersFrom(packet->parameters, 3), true, 0);
-            else if (code == kJavaScriptSystem && packet->parameters.size() >= 3)
-                ShowScriptNotice(packet->parameters[1], packet->parameters[2],
-                                 parametersFrom(packet->parameters, 3), false, 0);
-            else if (code == kSystemJavaScriptFix && packet->parameters.size() >= 4)
-                ShowScriptNotice(withLineBreaks(packet->parameters[1]), packet->parameters[3],
-                                 parametersFrom(packet->parameters, 4), false,
-                                 leadingDecimal(packet->parameters[2]));
             else
-                CLogFile::Instance().Write(
-                    "[ ERROR ] CMainFrm::OnNotifyReceivePacket() - script notice %u, No match "
-                    "parameter size(%d).",
-                    static_cast<unsigned>(code), static_cast<int>(packet->parameters.size()));
+                OnScriptNotice(code, packet->parameters);
             break;
         case kGroupMessage:
             if (packet && packet->parameters.size() >= 2)
@@ -363,6 +350,22 @@ void MainFrameNotices::ShowRelayedAlert(const QStringList& p, const QStringList&
         alert.height = leadingDecimal(pieces[17]);
     }
     popups->ShowNotifyEdPopup(alert);
+}
+
+void MainFrameNotices::OnScriptNotice(std::uintptr_t code, const QStringList& p) {
+    if (code == kSystemJavaScript && p.size() >= 3) {
+        ShowScriptNotice(withLineBreaks(p[1]), p[2], parametersFrom(p, 3), true, 0);
+    } else if (code == kJavaScriptSystem && p.size() >= 3) {
+        ShowScriptNotice(p[1], p[2], parametersFrom(p, 3), false, 0);
+    } else if (code == kSystemJavaScriptFix && p.size() >= 4) {
+        ShowScriptNotice(withLineBreaks(p[1]), p[3], parametersFrom(p, 4), false,
+                         leadingDecimal(p[2]));
+    } else {
+        CLogFile::Instance().Write(
+            "[ ERROR ] CMainFrm::OnNotifyReceivePacket() - script notice %u, No match "
+            "parameter size(%d).",
+            static_cast<unsigned>(code), static_cast<int>(p.size()));
+    }
 }
 
 // The server may name any function: a popup whose click would call one the

@@ -77,6 +77,7 @@ private:
     void OnSystemAlert(const QStringList& p);
     void ShowPlainNotice(const QStringList& p, const QStringList& pieces);
     void ShowRelayedAlert(const QStringList& p, const QStringList& pieces);
+    void OnScriptNotice(std::uintptr_t code, const QStringList& p);
     void ShowScriptNotice(const QString& text, const QString& function,
                           const QStringList& arguments, bool useDefaultTime, int seconds);
     void OnGroupMessage(const QStringList& p);

@@ -1252,9 +1252,13 @@ TEST_F(DirectoryNoticesEndToEnd, AColleagueElsewhereLeavesTheBuddyTreeAsItIs) {
     user.sortOrder = QStringLiteral("3");
     user.name = QString::fromUtf8("서영희#사원#재무팀##");
     ASSERT_TRUE(server->addUser(user));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return CDBEmulator::Instance().HasEntry(QStringLiteral("seoyh")); }, kWaitMs));
-    QTest::qWait(50);
+    // Notices are handled in their order: once the counters that follow
+    // have reached the page, the frame has handled the addition.
+    page.declared = {QStringLiteral("CountSet")};
+    ASSERT_TRUE(server->sendSystem(
+        session, {QStringLiteral("CountSet"), QStringLiteral("1"), QStringLiteral("0")}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page.scriptsRun.isEmpty(); }, kWaitMs));
+    ASSERT_TRUE(CDBEmulator::Instance().HasEntry(QStringLiteral("seoyh")));
     EXPECT_EQ(buddies->GetRootItem(), firstBuddy);
     EXPECT_FALSE(ownDepartmentShows(user.id));
 }
