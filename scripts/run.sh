@@ -6,10 +6,10 @@
 # server for transfers. Before the login a second user, leesy (a headless
 # client of the transfer layer), leaves a note for kimmj on the relay; the
 # client fetches it after the login. After the login the organisation tree
-# opens its first department and the buddy list shows kimmj's groups; leesy
-# then comes online (the messenger server pushes her presence), and the buddy
-# list tells the server it holds her. Then leesy sends kimmj a file directly,
-# and the client receives it into its archive.
+# opens its first department and the buddy list shows kimmj's groups; limsa,
+# in both, then returns from away to online (the messenger server pushes her
+# presence), and the buddy list tells the server it holds her. Then leesy sends kimmj a file
+# directly, and the client receives it into its archive.
 #
 # The suite runs from a program folder of its own (a copy of the programs,
 # skins and Launcher's settings), so its settings, logs and data are fresh
@@ -255,15 +255,14 @@ server_heard() { grep -qxF "request $user_id $1" "$work/server.out"; }
 first_department_opened() { server_heard "USR D100 GRP"; }
 wait_for "the organisation tree's request for its first department" first_department_opened
 echo "run: the organisation tree opened its first department (경영지원본부)"
-# leesy, in kimmj's department and in his group 동료, comes online; the
-# buddy list asks the server to keep kimmj told of her (APD) and counts her
-# in both groups' labels.
-echo "presence leesy 1" >&6
-server_pushed() { grep -qxF "done presence leesy 1" "$work/server.out"; }
-wait_for "the server's push of leesy's presence" server_pushed
-leesy_held() { server_heard "APD leesy"; }
-wait_for "the buddy list's APD for leesy" leesy_held
-echo "run: leesy came online; the buddy list holds her and told the server (APD leesy)"
+# limsa, in that department and in kimmj's group 동료, returns from away to
+# online; the buddy list asks the server to keep kimmj told of her (APD).
+echo "presence limsa 1" >&6
+server_pushed() { grep -qxF "done presence limsa 1" "$work/server.out"; }
+wait_for "the server's push of limsa's presence" server_pushed
+limsa_held() { server_heard "APD limsa"; }
+wait_for "the buddy list's APD for limsa" limsa_held
+echo "run: limsa is online again; the buddy list holds her and told the server (APD limsa)"
 
 # --- the items that reach kimmj ---------------------------------------------
 # The client keeps its data in the program folder while it may write there.
