@@ -10,7 +10,7 @@ packages=(
   libssl-dev libpugixml-dev libcurl4-openssl-dev
   qtkeychain-qt6-dev
   zlib1g-dev libminizip-dev
-  libx11-dev libxss-dev xvfb dbus-daemon imagemagick poppler-utils
+  libx11-dev libxss-dev xvfb dbus-daemon imagemagick xdotool poppler-utils
   fonts-noto-cjk
   acl zip unzip
 )

@@ -5,8 +5,11 @@
 # messenger server that serves the sample organisation, with a local relay
 # server for transfers. Before the login a second user, leesy (a headless
 # client of the transfer layer), leaves a note for kimmj on the relay; the
-# client fetches it after the login. Then leesy sends kimmj a file directly,
-# and the client receives it into its archive.
+# client fetches it after the login. After the login the organisation tree
+# opens its first department and the buddy list shows kimmj's groups; limsa,
+# in both, then returns from away to online (the messenger server pushes her
+# presence), and the buddy list tells the server it holds her. Then leesy sends kimmj a file
+# directly, and the client receives it into its archive.
 #
 # The suite runs from a program folder of its own (a copy of the programs,
 # skins and Launcher's settings), so its settings, logs and data are fresh
@@ -19,7 +22,8 @@
 # With a DISPLAY the programs show on it and the job waits until the user
 # quits the client. Without one they run on a virtual X server (Xvfb); the
 # job prints what Launcher did and the steps of the login from the logs,
-# saves a picture of the screen with the main view, ends the client with
+# saves a picture of the main view with the buddy list beside one with the
+# organisation tab (its tab button clicked with xdotool), ends the client with
 # SIGTERM (it logs out and exits) and checks its log's end.
 #
 #   MAIN_JOB_SCREENSHOT   where the picture goes (default: $BUILD_DIR/main-job.png)
@@ -122,7 +126,12 @@ peer_said '^event 100 1$' || fail "the note was not stored on the relay: $(cat "
 echo "run: leesy left a note for $user_id on the relay"
 
 # --- the local messenger server ---------------------------------------------
-"$server_bin" --port 0 --organisation "$organisation" --report-logins >"$work/server.out" 2>&1 &
+# It reports the logins and every packet of its sessions, and takes presence
+# changes to push on descriptor 6.
+mkfifo "$work/server.in"
+exec 6<>"$work/server.in"
+"$server_bin" --port 0 --organisation "$organisation" --report-logins --report-requests \
+  --commands-on-stdin <&6 >"$work/server.out" 2>&1 &
 server_pid=$!
 port_known() { grep -q '^listening ' "$work/server.out"; }
 wait_for "the local messenger server's start" port_known
@@ -239,6 +248,22 @@ logged_in() {
 wait_for "the login" logged_in
 echo "run: the local messenger server saw $user_id log in"
 
+# --- the contact trees ----------------------------------------------------------
+# The organisation tree opens its first department at once, asking the server
+# for its rows.
+server_heard() { grep -qxF "request $user_id $1" "$work/server.out"; }
+first_department_opened() { server_heard "USR D100 GRP"; }
+wait_for "the organisation tree's request for its first department" first_department_opened
+echo "run: the organisation tree opened its first department (경영지원본부)"
+# limsa, in that department and in kimmj's group 동료, returns from away to
+# online; the buddy list asks the server to keep kimmj told of her (APD).
+echo "presence limsa 1" >&6
+server_pushed() { grep -qxF "done presence limsa 1" "$work/server.out"; }
+wait_for "the server's push of limsa's presence" server_pushed
+limsa_held() { server_heard "APD limsa"; }
+wait_for "the buddy list's APD for limsa" limsa_held
+echo "run: limsa is online again; the buddy list holds her and told the server (APD limsa)"
+
 # --- the items that reach kimmj ---------------------------------------------
 # The client keeps its data in the program folder while it may write there.
 archive_items() {
@@ -272,10 +297,33 @@ if [ "$headless" = 0 ]; then
   exit 0
 fi
 
-# --- a picture of the screen, then the end ------------------------------------
+# --- pictures of the main view, then the end -----------------------------------
 sleep 1
-import -window root "$screenshot" || fail "no picture of the screen"
-echo "run: picture of the screen with the main view: $screenshot"
+# The main frame is the client's largest window; its organisation tab button
+# lies at (116, 166) in the default skin's frame.
+# The pictures are cut from the screen's, so the popups over the frame show.
+client_window=""
+largest=0
+for window in $(xdotool search --onlyvisible --pid "$client_pid" 2>/dev/null); do
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  if [ $((WIDTH * HEIGHT)) -gt "$largest" ]; then
+    largest=$((WIDTH * HEIGHT))
+    client_window=$window
+    frame_area="${WIDTH}x${HEIGHT}+${X}+${Y}"
+  fi
+done
+[ -n "$client_window" ] || fail "the client's main window was not found"
+main_view_picture() {
+  import -window root -crop "$frame_area" +repage "$1" || fail "no picture of the main view"
+}
+main_view_picture "$work/buddies.png"
+xdotool mousemove --window "$client_window" 116 166 click 1
+sleep 1
+main_view_picture "$work/organisation.png"
+! cmp -s "$work/buddies.png" "$work/organisation.png" || fail "the organisation tab did not open"
+convert "$work/buddies.png" "$work/organisation.png" +append "$screenshot" ||
+  fail "the two pictures could not be joined"
+echo "run: pictures of the main view with the buddy list and with the organisation tree: $screenshot"
 kill -TERM "$client_pid"
 ended() { ! running "$client_pid"; }
 wait_for "the client's end after SIGTERM" ended

@@ -59,8 +59,9 @@ class BuddyTreeLoginTest : public LocalServerLoginTest {
 protected:
     static constexpr int kWaitMs = 20000;
 
+    // The buddy tree logs in against the sample made for the contact trees.
     void SetUpBuddyLogin(platform::WindowHandle tree) {
-        SetUpLocalServer();
+        SetUpLocalServer(SAMPLE_ORGANISATION_TREES);
         if (HasFatalFailure())
             return;
         buddyWindows.tree = tree;

@@ -5,6 +5,8 @@
 // on a real network.
 #include <memory>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -125,6 +127,14 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.data()));
     }
     void TearDown() override {
+        // Chats still open close as the user would close them, while their
+        // view and factory exist.
+        for (const RecordingWhisperFrameFactory::Made& made : frames.made) {
+            if (made.frame)
+                made.frame->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(frames.alive, 0);
         delete frame.data();
         agent.Stop();
         agent.SetIncomingPacketHandler(nullptr);
@@ -172,10 +182,16 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return childShowing(tree, tree.FindItem(id), member) != 0; }, kWaitMs));
     }
-    // Waits until kimmj's client has sent `count` packets of the command.
-    bool clientSent(const QByteArray& command, int count) {
-        return QTest::qWaitFor(
-            [&] { return server->packetsReceived(session, {command}).size() >= count; }, kWaitMs);
+    // The "APD" packets for the user the server has from kimmj's client so
+    // far: a request for an entry nobody has, sent through the client's link
+    // now, reaches the server after everything the client sent before.
+    int apdCountSoFar(const QString& userId) {
+        const QString marker = QStringLiteral("nobody%1").arg(++markers);
+        const QByteArray request = "UDT\tkimmj\t" + marker.toLatin1() + "\f";
+        EXPECT_TRUE(agent.SendCommand(QStringLiteral("UDT\tkimmj\t") + marker));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return server->packetsReceived(session, {"UDT"}).contains(request); }, kWaitMs));
+        return server->apdCount(session, userId);
     }
 
     QTemporaryDir data;
@@ -185,6 +201,7 @@ protected:
     ScriptedPrompt prompts;
     std::unique_ptr<messengerserver::MessengerServer> server;
     int session = -1;
+    int markers = 0;
     clienttest::MemoryPasswordStore passwords;
     CClientSocketIOAgent& agent = CClientSocketIOAgent::Instance();
     LinkPacketHandler handler{agent};
@@ -205,7 +222,8 @@ TEST_F(ContactsEndToEndTest, TheLoginShowsTheOpenedOrganisationAndTheBuddyGroups
     QStringList children;
     for (TreeItem item = tree.GetChildItem(first); item; item = tree.GetNextSiblingItem(item))
         children.append(tree.GetItemData(item)->strID);
-    EXPECT_EQ(children, (QStringList{"D110", "D120"}));
+    // Users before departments.
+    EXPECT_EQ(children, (QStringList{"limsa", "D110", "D120"}));
     for (const char* id : {"D200", "D300"}) {
         const TreeItem other = tree.FindItem(QString::fromLatin1(id));
         ASSERT_NE(other, 0u) << id;
@@ -219,7 +237,7 @@ TEST_F(ContactsEndToEndTest, TheLoginShowsTheOpenedOrganisationAndTheBuddyGroups
     CMyListTreeCtrl& list = buddies();
     EXPECT_TRUE(list.IsUserInGroup(CMyListTreeCtrl::kOwnDepartmentKey, QStringLiteral("leesy")));
     EXPECT_FALSE(list.IsUserInGroup(CMyListTreeCtrl::kOwnDepartmentKey, kUser));
-    for (const char* id : {"leesy", "choiyj"})
+    for (const char* id : {"leesy", "choiyj", "limsa"})
         EXPECT_TRUE(list.IsUserInGroup(QStringLiteral("M1"), QString::fromLatin1(id))) << id;
     EXPECT_TRUE(list.IsUserInGroup(QStringLiteral("M3"), QStringLiteral("kanghn")));
     EXPECT_NE(list.GetGroupItem(QStringLiteral("F1")), 0u);
@@ -248,10 +266,11 @@ TEST_F(ContactsEndToEndTest, AColleaguesOwnSessionMovesHerPresenceInBothTrees) {
         },
         kWaitMs))
         << images().first << " " << images().second;
-    // The buddy list holds her: it told the server, once for the change.
-    ASSERT_TRUE(clientSent("APD", 1));
-    const int apdAfterMeeting = server->apdCount(session, leesy);
-    EXPECT_GE(apdAfterMeeting, 1);
+    // The buddy list holds her: it told the server, at most once for each
+    // change (her login and her presence).
+    const int apdOnline = apdCountSoFar(leesy);
+    EXPECT_GE(apdOnline, 1);
+    EXPECT_LE(apdOnline, 2);
 
     // Her session ends: the server says she is offline.
     colleague.disconnect();
@@ -261,7 +280,7 @@ TEST_F(ContactsEndToEndTest, AColleaguesOwnSessionMovesHerPresenceInBothTrees) {
         },
         kWaitMs))
         << images().first << " " << images().second;
-    EXPECT_EQ(server->apdCount(session, leesy), apdAfterMeeting + 1);
+    EXPECT_EQ(apdCountSoFar(leesy), apdOnline + 1);
 
     // A colleague the buddy list does not hold changes only the directory.
     RawClient stranger;
@@ -270,7 +289,7 @@ TEST_F(ContactsEndToEndTest, AColleaguesOwnSessionMovesHerPresenceInBothTrees) {
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return CDBEmulator::Instance().GetUserState(QStringLiteral("yoonje")) == 2; },
         kWaitMs));
-    EXPECT_EQ(server->apdCount(session, QStringLiteral("yoonje")), 0);
+    EXPECT_EQ(apdCountSoFar(QStringLiteral("yoonje")), 0);
 }
 
 TEST_F(ContactsEndToEndTest, AColleaguesChatIsOpenedFoundReKeyedAndClosedByHerPackets) {

@@ -35,11 +35,12 @@ class LocalServerLoginTest : public ::testing::Test {
 protected:
     // The program folder moves to the test's temporary one; the page's own
     // window is installed by the test (windows.login) before it logs in.
-    void SetUpLocalServer() {
+    // The server serves the first sample unless another file is named.
+    void SetUpLocalServer(const char* organisationFile = SAMPLE_ORGANISATION) {
         ASSERT_TRUE(data.isValid());
         platform::Folders::setProgramFolderOverride(data.path());
         QString error;
-        auto organisation = messengerserver::OrganisationFile::read(SAMPLE_ORGANISATION, &error);
+        auto organisation = messengerserver::OrganisationFile::read(organisationFile, &error);
         ASSERT_TRUE(organisation) << error.toStdString();
         server = std::make_unique<messengerserver::MessengerServer>(std::move(*organisation));
         ASSERT_TRUE(server->listen(0));
