@@ -229,6 +229,10 @@ std::intptr_t MainViewServerEvents::OnNotifyPacketWhisperInfo(std::uintptr_t eve
         OnIncomingCall(*reinterpret_cast<const QString*>(lParam));
         return 0;
     }
+    // A colleague's login carries only the id text; the login alarms that
+    // read it are not part of this program yet.
+    if (event == Event::kConnect)
+        return 0;
     OnPacketEvent(event, *reinterpret_cast<const _tagServerPacket*>(lParam));
     return 0;
 }
