@@ -1,12 +1,12 @@
 #include "core/CClientSocketIOAgent.h"
 
-
 #include "core/CClientSocketThread.h"
 #include "core/CEnviromentInfo_.h"
 #include "core/CIniWriter.h"
 #include "core/CLogFile.h"
 #include "core/CQuarrowMessengerApp.h"
 #include "core/CServerInfo_.h"
+#include "core/ClientEventCodes.h"
 #include "core/ClientMessages.h"
 #include "core/ClientServices.h"
 #include "core/IncomingPacketHandler.h"
@@ -95,8 +95,8 @@ bool CClientSocketIOAgent::Start() {
     }
     if (!workerHandler_)
         workerHandler_ = std::make_unique<PacketWorker>(*this);
-    auto worker = std::make_unique<platform::MessageThread>(*workerHandler_,
-                                                            QStringLiteral("packet worker"));
+    auto worker =
+        std::make_unique<platform::MessageThread>(*workerHandler_, QStringLiteral("packet worker"));
     if (!worker->start()) {
         Stop();
         return false;
@@ -433,13 +433,15 @@ void CClientSocketIOAgent::CompleteLogin() {
     const LinkWindows windows = Windows();
     ShowConnectResult(QStringLiteral("메신저 서버의 사용자 인증 작업을 확인중입니다."));
     ShowConnectResult(QStringLiteral("조직도를 구성하고 있습니다."));
-    platform::sendMessage(windows.mainView, UM_NOTIFY_PACKET_WHISPER_INFO, 21, 0);
+    platform::sendMessage(windows.mainView, UM_NOTIFY_PACKET_WHISPER_INFO,
+                          client_events::kLoginStarting, 0);
     ClientServices::daemon().start(windows.mainFrame, windows.mainView);
-    platform::sendMessage(windows.loginView, UM_NOTIFY_LOGIN_PACKET, 3, 0);
+    platform::sendMessage(windows.loginView, UM_NOTIFY_LOGIN_PACKET, client_events::kLoginDone, 0);
     CopyServerConfiguration();
     platform::sendMessage(windows.myListTree, UM_REBUILD_MY_LIST, 1, 0);
     platform::sendMessage(windows.groupListTree, UM_REBUILD_GROUP_LIST, 1, 0);
-    platform::sendMessage(windows.mainView, UM_NOTIFY_PACKET_WHISPER_INFO, 4, 0);
+    platform::sendMessage(windows.mainView, UM_NOTIFY_PACKET_WHISPER_INFO,
+                          client_events::kLoginCompleted, 0);
     if (!ClientServices::transfers().init(windows.mainView))
         CLogFile::Instance().Write("[ ERROR ] CUpDownManager::Instance().init() failed.");
 }

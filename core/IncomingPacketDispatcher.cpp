@@ -11,6 +11,7 @@
 #include "core/CClientSocketIOAgent.h"
 #include "core/CDBEmulator.h"
 #include "core/CLogFile.h"
+#include "core/ClientEventCodes.h"
 #include "core/ClientMessages.h"
 #include "core/ClientServices.h"
 #include "core/FormatUserDisplayName.h"
@@ -23,59 +24,13 @@ using platform::WindowHandle;
 
 namespace {
 
-// Event codes of UM_NOTIFY_PACKET_WHISPER_INFO to the main view.
-enum ViewEvent : std::uintptr_t {
-    kStatus = 1,
-    kConnect = 2,
-    kIcon = 3,
-    kWhisper = 5,
-    kWhisperInvite = 6,
-    kWhisperJoin = 7,
-    kWhisperInfo = 8,
-    kWhisperEnd = 9,
-    kVideoChatRequest = 10,
-    kVoiceChatRequest = 11,
-    kVideoExit = 12,
-    kVoiceExit = 13,
-    kRequestConnectVideo = 14,
-    kRequestConnectVoice = 15,
-    kNickName = 16,
-    kRCRequest = 17,
-    kRCRequestAccept = 18,
-    kRCExit = 19,
-    kRequestConnectRC = 20,
-    kPhoneStatus = 26,
-    kWhisperOutMessageRQ = 27,
-    kWhisperOutMessageRS = 28,
-    kTFOWRequest = 31,
-    kTFOWRequestAccept = 32,
-    kTFOWExit = 33,
-    kCallDelivered = 35,
-};
+using client_events::ViewEvent;
+using enum client_events::ViewEvent;
 
-// Event codes of UM_NOTIFY_RECEIVE_PACKET to the main frame.
-enum FrameEvent : std::uintptr_t {
-    kDualConnection = 1,
-    kUserAdded = 2,
-    kUserModified = 3,
-    kUserDeleted = 4,
-    kSystemAlert = 5,
-    kSystemJavaScript = 6,
-    kJavaScriptSystem = 7,
-    kRequestConnect = 8,
-    kGroupMessage = 10,
-    kCountSet = 11,
-    kSystemJavaScriptFix = 12,
-};
-
-// Login steps of UM_NOTIFY_LOGIN_PACKET to the login page.
-enum LoginStep : std::uintptr_t {
-    kWhoAreYou = 1,
-    kPasswordStep = 2,
-    kNoUser = 5,
-    kNoPassword = 6,
-    kOverflow = 7,
-};
+using client_events::FrameEvent;
+using enum client_events::FrameEvent;
+using client_events::LoginStep;
+using enum client_events::LoginStep;
 
 std::mutex g_callIdLock;  // guards g_callId
 QString g_callId;
@@ -143,7 +98,8 @@ bool IncomingPacketDispatcher::Process_FromRSB(const _tagServerPacket& packet) {
         log.Write("[ ERROR ] CClientSocketIOAgent::Process_FromRSB() - Unknown Exception");
         log.Write("[ ERRORINFO ] \tCommand : %s", bytes(packet.command).constData());
         // The parameters may hold chat text: their number only.
-        log.Write("[ ERRORINFO ] \tParameter count : %d", static_cast<int>(packet.parameters.size()));
+        log.Write("[ ERRORINFO ] \tParameter count : %d",
+                  static_cast<int>(packet.parameters.size()));
         const DispatchEnvironment::Targets t = environment_.targets();
         log.Write("[ ERRORINFO ] \tCMainFrm (0x%08x)", t.mainFrame.value());
         log.Write("[ ERRORINFO ] \tLoginPage (0x%08x)", t.loginView.value());
@@ -312,7 +268,7 @@ bool IncomingPacketDispatcher::dispatch(const _tagServerPacket& packet) {
         bool withPacket;
     };
     static const LoginRule kLoginRules[] = {
-        {u"WhoRU?", kWhoAreYou, true},  {u"Overflaw", kOverflow, true},
+        {u"WhoRU?", kWhoAreYou, true},       {u"Overflaw", kOverflow, true},
         {u"Password", kPasswordStep, false}, {u"NoUser", kNoUser, false},
         {u"NoPassword", kNoPassword, false},
     };
@@ -370,11 +326,14 @@ bool IncomingPacketDispatcher::dispatchSystem(const _tagServerPacket& packet) {
         FrameEvent event;
     };
     static const Notice kNotices[] = {
-        {u"SYSTEMALERT", 3, kSystemAlert},         {u"SYSTEMJAVASCRIPT", 0, kSystemJavaScript},
+        {u"SYSTEMALERT", 3, kSystemAlert},
+        {u"SYSTEMJAVASCRIPT", 0, kSystemJavaScript},
         {u"SYSTEMJAVASCRIPTFIX", 0, kSystemJavaScriptFix},
-        {u"JAVASCRIPTSYSTEM", 0, kJavaScriptSystem}, {u"CountSet", 0, kCountSet},
-        {u"GMSG", 0, kGroupMessage},               {u"Add", 6, kUserAdded},
-        {u"Del", 2, kUserDeleted},
+        {u"JAVASCRIPTSYSTEM", 0, kJavaScriptSystem},
+        {u"CountSet", 0, kCountSet},
+        {u"GMSG", 0, kGroupMessage},
+        {u"Add", 6, kSystemAdd},
+        {u"Del", 2, kSystemDel},
     };
     for (const Notice& notice : kNotices) {
         if (kind == QStringView(notice.kind) && n >= notice.minimum)
@@ -382,11 +341,11 @@ bool IncomingPacketDispatcher::dispatchSystem(const _tagServerPacket& packet) {
     }
     if (kind == u"Mod" && n >= 5) {
         directory.ModifyOrganization(p[1], p[2], p[3], p[4]);
-        return toFrame(kUserModified);
+        return toFrame(kSystemMod);
     }
     if (kind == u"Mod" && n == 4) {
         directory.ModifyOrganization(p[1], p[2], p[3], p[3]);
-        return toFrame(kUserModified);
+        return toFrame(kSystemMod);
     }
     // Favourites: stored by the first stage, or changed here; no window is told.
     if ((kind == u"AddF" && n >= 7) || (kind == u"DelF" && n >= 2))
@@ -469,9 +428,8 @@ void IncomingPacketDispatcher::dispatchReadReceipt(const _tagServerPacket& packe
     } else if (!isItemKey(key)) {
         log.Write("[ ERROR ] RCVCHK - Invalid key. key(%s)", bytes(key).constData());
     } else {
-        const QString folder =
-            environment_.sentItemsFolder(kind == u"M" ? QStringLiteral("SendMessage")
-                                                      : QStringLiteral("SendFile"));
+        const QString folder = environment_.sentItemsFolder(
+            kind == u"M" ? QStringLiteral("SendMessage") : QStringLiteral("SendFile"));
         if (!folder.isEmpty())
             path = folder + key + QStringLiteral(".log");
     }
@@ -492,9 +450,10 @@ void IncomingPacketDispatcher::dispatchReadReceipt(const _tagServerPacket& packe
     const QByteArray keyBytes = bytes(key);
     QString text;
     if (keyBytes.size() == 20) {
-        text = QStringLiteral("%1 %2시 %3분에 전송한 %4을(를) %5 님이 수신확인 하였습니다.")
-                   .arg(Cp949Codec::decode(keyBytes.left(14)), Cp949Codec::decode(keyBytes.mid(14, 2)),
-                        Cp949Codec::decode(keyBytes.mid(16, 2)), kindWord, readerName);
+        text =
+            QStringLiteral("%1 %2시 %3분에 전송한 %4을(를) %5 님이 수신확인 하였습니다.")
+                .arg(Cp949Codec::decode(keyBytes.left(14)), Cp949Codec::decode(keyBytes.mid(14, 2)),
+                     Cp949Codec::decode(keyBytes.mid(16, 2)), kindWord, readerName);
     } else {
         text = QStringLiteral("%1에 전송한 %2을(를) %3 님이 수신확인 하였습니다.")
                    .arg(key, kindWord, readerName);

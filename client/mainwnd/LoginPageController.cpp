@@ -15,6 +15,7 @@
 #include "core/CServerInfo_.h"
 #include "core/CUserConfigurationAgent.h"
 #include "core/CUtil.h"
+#include "core/ClientEventCodes.h"
 #include "core/ClientMessages.h"
 #include "core/ClientServices.h"
 #include "platform/Clock.h"
@@ -222,23 +223,23 @@ std::intptr_t LoginPageController::handleMessage(std::uint32_t message, std::uin
 
 void LoginPageController::onLoginPacket(std::uintptr_t step) {
     switch (step) {
-        case 1:
+        case client_events::kWhoAreYou:
             sendLoginRequest();
             break;
-        case 2:
+        case client_events::kPasswordStep:
             answerReceived_ = true;
             CClientSocketIOAgent::Instance().SendPassword();
             break;
-        case 3:
+        case client_events::kLoginDone:
             onLoginCompleted();
             break;
-        case 5:
-        case 6:
+        case client_events::kNoUser:
+        case client_events::kNoPassword:
             answerReceived_ = true;
-            refusal_ = step == 5 ? -1 : -2;
+            refusal_ = step == client_events::kNoUser ? -1 : -2;
             setTimer(kRefusalTimer, 100);
             break;
-        case 7:
+        case client_events::kOverflow:
             // The server takes no more users; the connect wait ends the attempt.
             view_.setStatusText(text("메신저 서버의 접속 가능한 사용자 수를 넘었습니다."),
                                 text("잠시 후에 다시 시도해 주세요."));

@@ -20,6 +20,7 @@
 #include <QString>
 
 #include "client/chat/WhisperFrame.h"
+#include "core/ClientEventCodes.h"
 
 class CMainView;
 class WhisperRegistry;
@@ -44,37 +45,8 @@ public:
 
 class MainViewServerEvents {
 public:
-    enum Event : std::uintptr_t {
-        kChatMessage = 0,
-        kStatus = 1,
-        kConnect = 2,
-        kIcon = 3,
-        kLoginCompleted = 4,
-        kWhisper = 5,
-        kWhisperInvite = 6,
-        kWhisperJoin = 7,
-        kWhisperInfo = 8,
-        kWhisperEnd = 9,
-        kVideoChatRequest = 10,
-        kVoiceChatRequest = 11,
-        kVideoExit = 12,
-        kVoiceExit = 13,
-        kRequestConnectVideo = 14,
-        kRequestConnectVoice = 15,
-        kNickName = 16,
-        kRCRequest = 17,
-        kRCRequestAccept = 18,
-        kRCExit = 19,
-        kRequestConnectRC = 20,
-        kLoginStarting = 21,
-        kPhoneStatus = 26,
-        kWhisperOutMessageRQ = 27,
-        kWhisperOutMessageRS = 28,
-        kTFOWRequest = 31,
-        kTFOWRequestAccept = 32,
-        kTFOWExit = 33,
-        kCallDelivered = 35,
-    };
+    using Event = client_events::ViewEvent;
+    using enum client_events::ViewEvent;
 
     // The events of the view itself go to `view` (or to `targets`);
     // `collaborators` is read at each event, so families handed in later are
