@@ -18,16 +18,32 @@ namespace {
 
 const QString kHiddenDepartment = QStringLiteral("HIDDEN");
 
-bool isGroupState(int state) {
-    return state == 6 || state == 7;
-}
-
 QString trimmedRight(const QString& text) {
     qsizetype end = text.size();
     while (end > 0 && text[end - 1].isSpace())
         --end;
     return text.left(end);
 }
+
+// Marks a key as being built for as long as it lives, so that a folder
+// that names itself among its own descendants is built once.
+class BuildingKey {
+public:
+    BuildingKey(std::set<QString>& keys, const QString& key)
+        : m_keys(keys), m_key(key), m_entered(keys.insert(key).second) {}
+    ~BuildingKey() {
+        if (m_entered)
+            m_keys.erase(m_key);
+    }
+    BuildingKey(const BuildingKey&) = delete;
+    BuildingKey& operator=(const BuildingKey&) = delete;
+    bool alreadyBuilding() const { return !m_entered; }
+
+private:
+    std::set<QString>& m_keys;
+    const QString m_key;
+    const bool m_entered;
+};
 
 }  // namespace
 
@@ -82,7 +98,8 @@ bool CMyListTreeCtrl::Rebuild() {
 
 bool CMyListTreeCtrl::BuildFolderLevel(const QString& parentKey, TreeItem parentItem) {
     Lock hold(m_lock);
-    if (!m_buildingKeys.insert(parentKey).second)
+    const BuildingKey building(m_buildingKeys, parentKey);
+    if (building.alreadyBuilding())
         return true;
     CDBEmulator& directory = CDBEmulator::Instance();
     std::vector<_tagTreeData> rows;
@@ -91,28 +108,18 @@ bool CMyListTreeCtrl::BuildFolderLevel(const QString& parentKey, TreeItem parent
         built = false;
     if (built && !directory.GetMyFolderItems(parentKey, rows))
         built = false;
-    if (!built) {
-        m_buildingKeys.erase(parentKey);
+    if (!built)
         return false;
-    }
     for (const _tagTreeData& row : rows) {
-        if (!isGroupState(row.nState)) {
-            _tagTreeData* record = FindRecord(m_users, row.strID);
-            if (!record) {
-                if (directory.GetParentId(row.strID).isEmpty())
-                    continue;
-                record = CreateUserRecord(m_users, row.strID, row.nDetail, 'm');
-            }
-            InsertUserItem(*record, parentItem, true);
+        if (!usertree::isGroupState(row.nState)) {
+            if (_tagTreeData* record = DirectoryUserRecord(row, 'm'))
+                InsertUserItem(*record, parentItem, true);
             continue;
         }
         if (row.strName.isEmpty())
             continue;
-        _tagTreeData* record = CreateGroupRecord(row, 'M');
         RaiseHighestGroupKey(row.strID);
-        const TreeItem item = InsertGroupItem(row.strName, parentItem);
-        m_groupItems[row.strID] = item;
-        AddRecordItem(*record, item);
+        const auto [record, item] = InsertGroupRow(row, 'M', parentItem);
         if (row.strID == kOwnDepartmentKey)
             BuildDepartmentMembers(directory.GetParentId(CMyInfo_::GetUserId()), item);
         else if (directory.HasMyFolderEntries(row.strID))
@@ -120,13 +127,13 @@ bool CMyListTreeCtrl::BuildFolderLevel(const QString& parentKey, TreeItem parent
         SetItemData(item, record);
     }
     SortChildren(parentItem);
-    m_buildingKeys.erase(parentKey);
     return true;
 }
 
 bool CMyListTreeCtrl::BuildDepartmentMembers(const QString& departmentId, TreeItem parentItem) {
     Lock hold(m_lock);
-    if (!m_buildingKeys.insert(departmentId).second)
+    const BuildingKey building(m_buildingKeys, departmentId);
+    if (building.alreadyBuilding())
         return true;
     CDBEmulator& directory = CDBEmulator::Instance();
     const QString ownId = CMyInfo_::GetUserId();
@@ -134,45 +141,35 @@ bool CMyListTreeCtrl::BuildDepartmentMembers(const QString& departmentId, TreeIt
     int userCount = 0;
     directory.GetChildren(departmentId, rows, userCount);
     for (const _tagTreeData& row : rows) {
-        if (!isGroupState(row.nState)) {
-            _tagTreeData* record = FindRecord(m_users, row.strID);
-            if (!record) {
-                if (directory.GetParentId(row.strID).isEmpty())
-                    continue;
-                record = CreateUserRecord(m_users, row.strID, row.nDetail, 'o');
-            }
+        if (!usertree::isGroupState(row.nState)) {
+            _tagTreeData* record = DirectoryUserRecord(row, 'o');
             // The user never sees himself in his own department.
-            if (row.strID != ownId)
+            if (record && row.strID != ownId)
                 InsertUserItem(*record, parentItem, true);
             continue;
         }
         if (row.strParentID != kRootKey)
             continue;
-        _tagTreeData* record = CreateGroupRecord(row, 'O');
         RaiseHighestGroupKey(row.strID);
-        const TreeItem item = InsertGroupItem(row.strName, parentItem);
-        m_groupItems[row.strID] = item;
-        AddRecordItem(*record, item);
+        const auto [record, item] = InsertGroupRow(row, 'O', parentItem);
         SetItemData(item, record);
         BuildDepartmentMembers(row.strID, item);
         UpdateGroupLabel(item);
     }
     SortChildren(parentItem);
-    m_buildingKeys.erase(departmentId);
     return true;
 }
 
 bool CMyListTreeCtrl::BuildFavorites(const QString& parentKey, TreeItem parentItem) {
     Lock hold(m_lock);
-    if (!m_buildingKeys.insert(parentKey).second)
+    const BuildingKey building(m_buildingKeys, parentKey);
+    if (building.alreadyBuilding())
         return true;
     std::vector<_tagTreeData> rows;
-    if (!CDBEmulator::Instance().GetFavoriteItems(parentKey, rows)) {
-        m_buildingKeys.erase(parentKey);
+    if (!CDBEmulator::Instance().GetFavoriteItems(parentKey, rows))
         return false;
-    }
     for (const _tagTreeData& row : rows) {
-        if (!isGroupState(row.nState)) {
+        if (!usertree::isGroupState(row.nState)) {
             _tagTreeData* record = FindRecord(m_favorites, row.strID);
             if (!record)
                 record = CreateUserRecord(m_favorites, row.strID, row.nDetail, 'f');
@@ -181,15 +178,11 @@ bool CMyListTreeCtrl::BuildFavorites(const QString& parentKey, TreeItem parentIt
         }
         if (row.strName.isEmpty())
             continue;
-        _tagTreeData* record = CreateGroupRecord(row, 'F');
-        const TreeItem item = InsertGroupItem(row.strName, parentItem);
-        m_groupItems[row.strID] = item;
-        AddRecordItem(*record, item);
+        const auto [record, item] = InsertGroupRow(row, 'F', parentItem);
         BuildFavorites(row.strID, item);
         SetItemData(item, record);
     }
     SortChildren(parentItem);
-    m_buildingKeys.erase(parentKey);
     return true;
 }
 
@@ -645,6 +638,23 @@ TreeItem CMyListTreeCtrl::InsertUserItem(_tagTreeData& record, TreeItem parent, 
     if (item)
         AddRecordItem(record, item);
     return item;
+}
+
+_tagTreeData* CMyListTreeCtrl::DirectoryUserRecord(const _tagTreeData& row, char kind) {
+    if (_tagTreeData* record = FindRecord(m_users, row.strID))
+        return record;
+    if (CDBEmulator::Instance().GetParentId(row.strID).isEmpty())
+        return nullptr;
+    return CreateUserRecord(m_users, row.strID, row.nDetail, kind);
+}
+
+CMyListTreeCtrl::GroupRow CMyListTreeCtrl::InsertGroupRow(const _tagTreeData& row, char kind,
+                                                          TreeItem parent) {
+    _tagTreeData* record = CreateGroupRecord(row, kind);
+    const TreeItem item = InsertGroupItem(row.strName, parent);
+    m_groupItems[row.strID] = item;
+    AddRecordItem(*record, item);
+    return {record, item};
 }
 
 TreeItem CMyListTreeCtrl::InsertGroupItem(const QString& text, TreeItem parent) {

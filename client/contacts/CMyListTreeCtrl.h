@@ -160,6 +160,16 @@ private:
     // alphabetical order among them (as the build inserts users).
     TreeItem InsertUserItem(_tagTreeData& record, TreeItem parent, bool alphabetical);
     TreeItem InsertGroupItem(const QString& text, TreeItem parent);
+    // The record in m_users of a user row of the directory, made at its first
+    // sight; null for a user the directory places in no department.
+    _tagTreeData* DirectoryUserRecord(const _tagTreeData& row, char kind);
+    // A group row's record and item at the end of `parent`, the item known by
+    // the row's key. The item's data is left to the caller.
+    struct GroupRow {
+        _tagTreeData* record;
+        TreeItem item;
+    };
+    GroupRow InsertGroupRow(const _tagTreeData& row, char kind, TreeItem parent);
     // "0" for the root or an item without record, else the record's key.
     QString GroupKeyOf(TreeItem item);
     // The presence change applied to one record's items.

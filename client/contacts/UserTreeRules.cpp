@@ -14,13 +14,6 @@ namespace usertree {
 
 namespace {
 
-bool isUserState(int state) {
-    return state >= 0 && state <= 5;
-}
-bool isGroupState(int state) {
-    return state == 6 || state == 7;
-}
-
 int orderOf(const _tagTreeData* entry) {
     return entry ? leadingDecimal(entry->strSortOrder) : 0;
 }
@@ -35,6 +28,14 @@ std::array<QString, 8> detailParts(const QString& name) {
 }
 
 }  // namespace
+
+bool isUserState(int state) {
+    return state >= 0 && state <= 5;
+}
+
+bool isGroupState(int state) {
+    return state == 6 || state == 7;
+}
 
 int foldUserImage(int image) {
     return image >= kSecondIconSetOffset && image <= kSecondIconSetOffset + 5

@@ -23,6 +23,10 @@ inline constexpr int kGroupOpenImage = 7;
 inline constexpr int kSecondIconSetOffset = 8;
 inline constexpr int kPhonePictureSize = 16;
 
+// A directory row's state: 0-5 a user's presence, 6 or 7 a group.
+bool isUserState(int state);
+bool isGroupState(int state);
+
 // 8-13 fold back to 0-5; any other image stays.
 int foldUserImage(int image);
 bool isUserImage(int image);   // after folding: 0-5
