@@ -132,6 +132,13 @@ protected:
         tree.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
     }
+    // A window right of the tree that the tree takes for a drop target.
+    void showDropTarget(QWidget& target) {
+        target.setGeometry(400, 50, 100, 100);
+        target.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&target));
+        tree.acceptedTarget = &target;
+    }
     void advance(int ms) {
         timers.advance(ms);
         QCoreApplication::sendPostedEvents();
@@ -548,10 +555,7 @@ TEST_F(TreeFixture, TheHoverTimerAfterAnEndedDragOpensNothing) {
 
 TEST_F(TreeFixture, EscapeEndsADragWithoutADrop) {
     QWidget target;
-    target.setGeometry(400, 50, 100, 100);
-    target.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&target));
-    tree.acceptedTarget = &target;
+    ASSERT_NO_FATAL_FAILURE(showDropTarget(target));
     _tagTreeData dragged = user("u", 1, "1");
     const TreeItem userItem = tree.InsertItem("사람", 1, 1, &dragged);
     showTree();
@@ -572,10 +576,7 @@ TEST_F(TreeFixture, EscapeEndsADragWithoutADrop) {
 
 TEST_F(TreeFixture, ReleaseOverAnAcceptingWindowDropsWithCursorsOnTheWay) {
     QWidget target;
-    target.setGeometry(400, 50, 100, 100);
-    target.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&target));
-    tree.acceptedTarget = &target;
+    ASSERT_NO_FATAL_FAILURE(showDropTarget(target));
     _tagTreeData dragged = user("u", 1, "1");
     const TreeItem userItem = tree.InsertItem("사람", 1, 1, &dragged);
     showTree();
@@ -623,10 +624,7 @@ public:
 
 TEST_F(TreeFixture, DroppedUsersReachTheWindowThatHoldsTheDropPoint) {
     UserListWindow window;
-    window.setGeometry(400, 50, 100, 100);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    tree.acceptedTarget = &window;
+    ASSERT_NO_FATAL_FAILURE(showDropTarget(window));
     tree.handUsersOver = true;
     _tagTreeData dragged = user("hong", 1, "1");
     const TreeItem userItem = tree.InsertItem("홍길동", 1, 1, &dragged);
