@@ -20,18 +20,7 @@ void PrintTo(const PassOnCase& value, std::ostream* out) {
     *out << QByteArray(value.sent).replace('\t', ' ').replace('\f', "").toStdString();
 }
 
-class MessengerChatPassOnTest : public ServerTest {
-protected:
-    // kim is session 0, lee session 1; kim has read lee's "Connect".
-    void logInBoth() {
-        logIn(kim_, 0, "kim\tpw1", "10.0.0.5");
-        logIn(lee_, 1, "lee\tpw2", "10.0.0.6");
-        EXPECT_EQ(kim_.readThrough("\f"), "Connect\tlee\t10.0.0.6\f");
-    }
-
-    RawClient kim_;
-    RawClient lee_;
-};
+class MessengerChatPassOnTest : public TwoUserServerTest {};
 
 class MessengerChatPassOnCaseTest : public MessengerChatPassOnTest,
                                     public ::testing::WithParamInterface<PassOnCase> {};

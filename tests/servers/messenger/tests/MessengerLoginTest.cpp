@@ -159,27 +159,9 @@ TEST(MessengerSampleTest, TheSampleServesAWholeLoginWithItsOwnRows) {
     MessengerServer server(*OrganisationFile::read(SAMPLE_ORGANISATION));
     ASSERT_TRUE(server.listen());
     RawClient client;
-    ASSERT_TRUE(client.connectTo(server.port()));
-    expectNext(client, "WhoRU?\f");
-    ASSERT_TRUE(client.write("parkjh\tpark0815"));
-    expectNext(client, "Password\f");
-    const std::pair<const char*, QByteArray> steps[] = {
-        {"Password\t127.0.0.1\f", "Welcome\f"},
-        {"GOR\f", "OrganizationSize\t20\f"},
-        {"OrganizationRequest\f", "OrganizationEnd\f"},
-        {"FavorateRequest\f", "FavorateEnd\f"},
-        {"MyFolderRequest\f", "MyFolderEnd\f"},
-        {"ConfigRequest\f", "ConfigEnd\f"},
-        {"Thanks\f", "GOREND\f"},
-        {"GUL\f", "HaveAGoodTime\f"},
-    };
-    QByteArray stream;
-    for (const auto& [request, end] : steps) {
-        ASSERT_TRUE(client.write(request));
-        const QByteArray answer = client.readThrough(end);
-        ASSERT_FALSE(answer.isEmpty()) << request;
-        stream += answer;
-    }
+    const QByteArray stream =
+        logInThroughDownload(client, server.port(), "parkjh\tpark0815", "127.0.0.1");
+    EXPECT_TRUE(stream.startsWith("Welcome\fOrganizationSize\t20\f"));
     EXPECT_TRUE(stream.contains(wire("Organization\tD211\tD210\t\t6\t서버파트\t1\t\t\f")));
     EXPECT_TRUE(stream.contains(wire("Organization\tparkjh\tD120\t\t2\t")));
     EXPECT_TRUE(stream.contains(wire("Config\tPHONELABEL:내선\f")));

@@ -12,22 +12,13 @@
 namespace messengerserver::test {
 namespace {
 
-class MessengerNoticeTest : public ServerTest {
+class MessengerNoticeTest : public TwoUserServerTest {
 protected:
-    void logInBoth() {
-        logIn(kim_, 0, "kim\tpw1", "10.1.1.1");
-        logIn(lee_, 1, "lee\tpw2", "10.2.2.2");
-        expectNext(kim_, "Connect\tlee\t10.2.2.2\f");
-    }
-
     // What kim's session is answered for a request.
     QByteArray answerTo(const QByteArray& request, const QByteArray& end) {
         say(kim_, 0, request);
         return kim_.readThrough(end);
     }
-
-    RawClient kim_;
-    RawClient lee_;
 };
 
 TEST_F(MessengerNoticeTest, SendsDualConnectionAndSystemNoticesAsWritten) {

@@ -10,16 +10,12 @@
 namespace messengerserver::test {
 namespace {
 
-class MessengerPresenceTest : public ServerTest {
+class MessengerPresenceTest : public TwoUserServerTest {
 protected:
     void SetUp() override {
-        ServerTest::SetUp();
-        logIn(kim_, 0, "kim\tpw1", "10.1.1.1");
-        logIn(lee_, 1, "lee\tpw2", "10.2.2.2");
+        TwoUserServerTest::SetUp();
+        logInKimThenLee();
     }
-
-    RawClient kim_;
-    RawClient lee_;
 };
 
 TEST_F(MessengerPresenceTest, OthersHearOfALoginWithTheAddress) {

@@ -11,13 +11,11 @@
 namespace messengerserver::test {
 namespace {
 
-class MessengerPushTest : public ServerTest {
+class MessengerPushTest : public TwoUserServerTest {
 protected:
     void SetUp() override {
-        ServerTest::SetUp();
-        logIn(kim_, 0, "kim\tpw1", "10.1.1.1");
-        logIn(lee_, 1, "lee\tpw2", "10.2.2.2");
-        expectNext(kim_, "Connect\tlee\t10.2.2.2\f");
+        TwoUserServerTest::SetUp();
+        logInBoth();
     }
 
     // The "Organization" row kim's session is answered for an id.
@@ -25,9 +23,6 @@ protected:
         say(kim_, 0, "UDT\tkim\t" + QByteArray(id) + "\f");
         return kim_.readThrough("\f");
     }
-
-    RawClient kim_;
-    RawClient lee_;
 };
 
 TEST_F(MessengerPushTest, ANicknameAClientSetsReachesTheOthers) {

@@ -101,26 +101,8 @@ TEST(MessengerServerProgramTest, ReportsALoginAndItsEndWhenAsked) {
     }
     {
         RawClient client;
-        ASSERT_TRUE(client.connectTo(port));
-        expectNext(client, "WhoRU?\f");
-        ASSERT_TRUE(client.write("kimmj\t1234"));
-        expectNext(client, "Password\f");
-        ASSERT_TRUE(client.write("Password\t127.0.0.1\f"));
-        expectNext(client, "Welcome\f");
         // The whole download; the session counts as logged in at its end.
-        const std::pair<const char*, const char*> steps[] = {
-            {"GOR\f", "\f"},
-            {"OrganizationRequest\f", "OrganizationEnd\f"},
-            {"FavorateRequest\f", "FavorateEnd\f"},
-            {"MyFolderRequest\f", "MyFolderEnd\f"},
-            {"ConfigRequest\f", "ConfigEnd\f"},
-            {"Thanks\f", "GOREND\f"},
-            {"GUL\f", "HaveAGoodTime\f"},
-        };
-        for (const auto& [request, answerEnd] : steps) {
-            ASSERT_TRUE(client.write(request));
-            ASSERT_TRUE(client.readThrough(answerEnd).endsWith(answerEnd)) << request;
-        }
+        ASSERT_FALSE(logInThroughDownload(client, port, "kimmj\t1234", "127.0.0.1").isEmpty());
         EXPECT_EQ(program.nextLine(), "login kimmj");
     }
     EXPECT_EQ(program.nextLine(), "logout kimmj");
@@ -128,24 +110,7 @@ TEST(MessengerServerProgramTest, ReportsALoginAndItsEndWhenAsked) {
 
 // Logs the raw client in as kimmj through the whole download.
 void logInKimmj(RawClient& client, quint16 port) {
-    ASSERT_TRUE(client.connectTo(port));
-    expectNext(client, "WhoRU?\f");
-    ASSERT_TRUE(client.write("kimmj\t1234"));
-    expectNext(client, "Password\f");
-    const std::pair<const char*, const char*> steps[] = {
-        {"Password\t127.0.0.1\f", "Welcome\f"},
-        {"GOR\f", "\f"},
-        {"OrganizationRequest\f", "OrganizationEnd\f"},
-        {"FavorateRequest\f", "FavorateEnd\f"},
-        {"MyFolderRequest\f", "MyFolderEnd\f"},
-        {"ConfigRequest\f", "ConfigEnd\f"},
-        {"Thanks\f", "GOREND\f"},
-        {"GUL\f", "HaveAGoodTime\f"},
-    };
-    for (const auto& [request, answerEnd] : steps) {
-        ASSERT_TRUE(client.write(request));
-        ASSERT_TRUE(client.readThrough(answerEnd).endsWith(answerEnd)) << request;
-    }
+    ASSERT_FALSE(logInThroughDownload(client, port, "kimmj\t1234", "127.0.0.1").isEmpty());
 }
 
 TEST(MessengerServerProgramTest, ReportsThePacketsOfASessionButItsLoginAnswer) {

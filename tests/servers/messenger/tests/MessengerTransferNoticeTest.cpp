@@ -7,18 +7,7 @@
 namespace messengerserver::test {
 namespace {
 
-class MessengerTransferNoticeTest : public ServerTest {
-protected:
-    // kim is session 0, lee session 1; kim has read lee's "Connect".
-    void logInBoth() {
-        logIn(kim_, 0, "kim\tpw1", "10.0.0.5");
-        logIn(lee_, 1, "lee\tpw2", "10.0.0.6");
-        EXPECT_EQ(kim_.readThrough("\f"), "Connect\tlee\t10.0.0.6\f");
-    }
-
-    RawClient kim_;
-    RawClient lee_;
-};
+class MessengerTransferNoticeTest : public TwoUserServerTest {};
 
 struct NoticeCase {
     const char* sent;

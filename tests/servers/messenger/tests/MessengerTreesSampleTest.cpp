@@ -68,24 +68,9 @@ protected:
 
 TEST_F(MessengerTreesSampleServerTest, ServesTheTopLevelTheHiddenAndTheEmptyDepartment) {
     RawClient client;
-    ASSERT_TRUE(client.connectTo(sampleServer_.port()));
-    expectNext(client, "WhoRU?\f");
-    ASSERT_TRUE(client.write("kimmj\t1234"));
-    expectNext(client, "Password\f");
-    QByteArray stream;
-    for (const auto& [request, end] : {std::pair{"Password\t127.0.0.1\f", "Welcome\f"},
-                                       {"GOR\f", "\f"},
-                                       {"OrganizationRequest\f", "OrganizationEnd\f"},
-                                       {"FavorateRequest\f", "FavorateEnd\f"},
-                                       {"MyFolderRequest\f", "MyFolderEnd\f"},
-                                       {"ConfigRequest\f", "ConfigEnd\f"},
-                                       {"Thanks\f", "GOREND\f"},
-                                       {"GUL\f", "HaveAGoodTime\f"}}) {
-        ASSERT_TRUE(client.write(request));
-        const QByteArray answer = client.readThrough(end);
-        ASSERT_FALSE(answer.isEmpty()) << request;
-        stream += answer;
-    }
+    const QByteArray stream =
+        logInThroughDownload(client, sampleServer_.port(), "kimmj\t1234", "127.0.0.1");
+    ASSERT_FALSE(stream.isEmpty());
     EXPECT_TRUE(stream.contains(wire("Organization\tHIDDEN\t0\t\t6\t숨은 부서\t9\t\t\f")));
     EXPECT_TRUE(stream.contains(wire("Organization\tD200\tZERO\t\t7\t개발본부\t2\t\t\f")));
     EXPECT_TRUE(

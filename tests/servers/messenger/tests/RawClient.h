@@ -5,6 +5,8 @@
 // checked in order. Every wait is bounded.
 // One test thread; blocking socket calls without an event loop.
 
+#include <utility>
+
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QHostAddress>
@@ -94,6 +96,49 @@ private:
 // The next bytes from the server are exactly these.
 inline void expectNext(RawClient& client, const QByteArray& bytes) {
     EXPECT_EQ(client.read(bytes.size()), bytes);
+}
+
+// Connects and logs in with `answer` ("<id>\t<password>") from `address`
+// through the whole download, each request's answer read through its end
+// word. What the server sent after "Password", from "Welcome" on, in order;
+// empty (with the step that failed reported) when a step failed or did not
+// come in time.
+inline QByteArray logInThroughDownload(RawClient& client, quint16 port, const QByteArray& answer,
+                                       const QByteArray& address) {
+    const QByteArray greeting = "WhoRU?\f";
+    const QByteArray passwordStep = "Password\f";
+    const QByteArray welcome = "Welcome\f";
+    if (!client.connectTo(port) || client.read(greeting.size()) != greeting) {
+        ADD_FAILURE() << "no greeting";
+        return {};
+    }
+    if (!client.write(answer) || client.read(passwordStep.size()) != passwordStep) {
+        ADD_FAILURE() << "no password step for " << answer.toStdString();
+        return {};
+    }
+    if (!client.write("Password\t" + address + "\f") || client.read(welcome.size()) != welcome) {
+        ADD_FAILURE() << "no welcome for " << answer.toStdString();
+        return {};
+    }
+    const std::pair<QByteArray, QByteArray> steps[] = {
+        {"GOR\f", "\f"},
+        {"OrganizationRequest\f", "OrganizationEnd\f"},
+        {"FavorateRequest\f", "FavorateEnd\f"},
+        {"MyFolderRequest\f", "MyFolderEnd\f"},
+        {"ConfigRequest\f", "ConfigEnd\f"},
+        {"Thanks\f", "GOREND\f"},
+        {"GUL\f", "HaveAGoodTime\f"},
+    };
+    QByteArray stream = welcome;
+    for (const auto& [request, end] : steps) {
+        const QByteArray got = client.write(request) ? client.readThrough(end) : QByteArray();
+        if (got.isEmpty()) {
+            ADD_FAILURE() << "no answer to " << request.toStdString();
+            return {};
+        }
+        stream += got;
+    }
+    return stream;
 }
 
 }  // namespace messengerserver::test

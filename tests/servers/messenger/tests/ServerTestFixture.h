@@ -106,4 +106,22 @@ protected:
     QHash<int, qsizetype> sent_;
 };
 
+// kim (session 0, from 10.1.1.1) and lee (session 1, from 10.2.2.2) of the
+// fixture organisation.
+class TwoUserServerTest : public ServerTest {
+protected:
+    void logInKimThenLee() {
+        logIn(kim_, 0, "kim\tpw1", "10.1.1.1");
+        logIn(lee_, 1, "lee\tpw2", "10.2.2.2");
+    }
+    // Both logged in; kim has read lee's "Connect".
+    void logInBoth() {
+        logInKimThenLee();
+        expectNext(kim_, "Connect\tlee\t10.2.2.2\f");
+    }
+
+    RawClient kim_;
+    RawClient lee_;
+};
+
 }  // namespace messengerserver::test
