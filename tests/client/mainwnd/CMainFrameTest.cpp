@@ -57,6 +57,7 @@
 #include "platform/TimerSource.h"
 #include "skin/CSkinBitmapButton.h"
 #include "tests/client/mainwnd/ClientTestDoubles.h"
+#include "tests/client/mainwnd/LocalServerLoginTest.h"
 #include "tests/client/transfer/ScriptedRelay.h"
 #include "tests/platform/TestThreads.h"
 #include "tests/servers/messenger/MessengerServer.h"
@@ -240,50 +241,14 @@ int countPixelsUnlike(const QImage& image, const QRect& area, QRgb colour) {
 
 }  // namespace
 
-class CMainFrameTest : public ::testing::Test {
+class CMainFrameTest : public clienttest::MainFrameServerTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(data.isValid());
-        const QString programFolder = Folders::programFolder();
-        ASSERT_TRUE(QFile::link(programFolder + QStringLiteral("Skins"),
-                                data.filePath(QStringLiteral("Skins"))));
-        Folders::setProgramFolderOverride(data.path());
-        QString error;
-        auto organisation = messengerserver::OrganisationFile::read(SAMPLE_ORGANISATION, &error);
-        ASSERT_TRUE(organisation) << error.toStdString();
-        server = std::make_unique<MessengerServer>(std::move(*organisation));
-        ASSERT_TRUE(server->listen(0));
-        setClock(&clock);
-        MessageDispatcher::instance().setTimerSource(&timers);
-        setPrompt(&prompts);
-        CDBEmulator::Instance().Clear();
-        CQuarrowMessengerApp::Instance().SetAppName(QStringLiteral("Tessaly"));
-        agent.SetIncomingPacketHandler(&handler);
-        registerClientMenus();
-        setting("MessengerServerInfo", "SERVER", "127.0.0.1");
-        setting("MessengerServerInfo", "PORT", QString::number(server->port()));
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(SetUpMainFrameServer()); }
     void TearDown() override {
         delete frame.data();
-        agent.Stop();
-        agent.SetIncomingPacketHandler(nullptr);
-        ClientServices::install(static_cast<MainWindowServices*>(nullptr));
-        CQuarrowMessengerApp::Instance().SetLoginState(CQuarrowMessengerApp::kLoggedOut);
-        MenuDefinitions::Unregister(kTrayMenuNumber);
-        MenuDefinitions::Unregister(kStateMenuNumber);
-        MenuDefinitions::Unregister(kSystemMenuNumber);
-        setPrompt(nullptr);
-        MessageDispatcher::instance().setTimerSource(nullptr);
-        setClock(nullptr);
-        CDBEmulator::Instance().Clear();
-        CMyInfo_::ClearAtLogout();
-        server.reset();
-        Folders::setProgramFolderOverride(QString());
+        TearDownMainFrameServer();
     }
 
-    void setting(const char* section, const char* key, const QString& value) {
-        CIniWriter(configPath).WriteString(section, key, value);
-    }
     QString stored(const char* section, const char* key) {
         return CIniReader(configPath).GetString(section, key, QStringLiteral("absent"));
     }
@@ -341,15 +306,6 @@ protected:
         ASSERT_GE(server->sessionOfUser(kUser), 0);
     }
 
-    QTemporaryDir data;
-    QString configPath = data.filePath(QStringLiteral("Messenger.Config"));
-    ManualClock clock;
-    ManualTimerSource timers{clock};
-    ScriptedPrompt prompts;
-    std::unique_ptr<MessengerServer> server;
-    clienttest::MemoryPasswordStore passwords;
-    CClientSocketIOAgent& agent = CClientSocketIOAgent::Instance();
-    LinkPacketHandler handler{agent};
     QPointer<CMainFrame> frame;
     std::unique_ptr<ProgramBus> frameBus;  // outlives the frame, which TearDown deletes
 };

@@ -519,29 +519,6 @@ TEST_F(MainViewFixture, SiblingProgramButtonsReachTheFrame) {
 // The view in a client that logs in against the local server.
 class MainViewLoginTest : public MainViewFixture {
 protected:
-    class SilentLoginPage : public LoginPageView {
-    public:
-        void setStatusText(const QString&, const QString&) override {}
-        void showMessageBox(const QString& t, MessageIcon) override { boxes.append(t); }
-        QString userId() const override { return QStringLiteral("kimmj"); }
-        void setUserId(const QString&) override {}
-        QString password() const override { return QStringLiteral("1234"); }
-        void setPassword(const QString&) override {}
-        void focusUserId() override {}
-        void focusPassword() override {}
-        void enableInputs(bool) override {}
-        bool isAutoLoginChecked() const override { return false; }
-        bool isSavePasswordChecked() const override { return false; }
-        void setAutoLoginChecked(bool) override {}
-        void setSavePasswordChecked(bool) override {}
-        void setSavePasswordEnabled(bool) override {}
-        QStringList recentUserIds() const override { return {}; }
-        void addRecentUserId(const QString&) override {}
-        void showReconnectCancelLink(bool) override {}
-        bool isMainFrameCreated() const override { return true; }
-        QStringList boxes;
-    };
-
     void SetUp() override {
         MainViewFixture::SetUp();
         if (HasFatalFailure())
@@ -617,7 +594,7 @@ protected:
     }
 
     std::unique_ptr<MessengerServer> server;
-    SilentLoginPage page;
+    clienttest::FixedLoginPage page;
     clienttest::MemoryPasswordStore passwords;
     clienttest::ClientWindows windows;
     CClientSocketIOAgent& agent = CClientSocketIOAgent::Instance();

@@ -1,14 +1,17 @@
 #pragma once
 // Stand-ins shared by the window tests of the client: a password store in
-// memory, and the main frame's and main view's windows as the core reaches
-// them, for tests that build only part of the client.
+// memory, a login page that answers nothing, and the main frame's and main
+// view's windows as the core reaches them, for tests that build only part of
+// the client.
 
 #include <functional>
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include "client/mainwnd/LoginPagePasswordStore.h"
+#include "client/mainwnd/LoginPageView.h"
 #include "core/ClientServices.h"
 #include "platform/MessageDispatcher.h"
 #include "platform/MessageTarget.h"
@@ -28,6 +31,35 @@ public:
     }
     QMap<QString, QString> saved;
     std::function<void()> onForget;  // runs just before a login connects
+};
+
+// The login page as its controller sees it, answering nothing by itself:
+// it reads back the id and password it was made with, whatever the
+// controller writes, and keeps the texts of its message boxes.
+class FixedLoginPage : public LoginPageView {
+public:
+    void setStatusText(const QString&, const QString&) override {}
+    void showMessageBox(const QString& text, MessageIcon) override { boxes.append(text); }
+    QString userId() const override { return id; }
+    void setUserId(const QString&) override {}
+    QString password() const override { return pw; }
+    void setPassword(const QString&) override {}
+    void focusUserId() override {}
+    void focusPassword() override {}
+    void enableInputs(bool) override {}
+    bool isAutoLoginChecked() const override { return false; }
+    bool isSavePasswordChecked() const override { return false; }
+    void setAutoLoginChecked(bool) override {}
+    void setSavePasswordChecked(bool) override {}
+    void setSavePasswordEnabled(bool) override {}
+    QStringList recentUserIds() const override { return {}; }
+    void addRecentUserId(const QString&) override {}
+    void showReconnectCancelLink(bool) override {}
+    bool isMainFrameCreated() const override { return true; }
+
+    QString id = QStringLiteral("kimmj");
+    QString pw = QStringLiteral("1234");
+    QStringList boxes;
 };
 
 // A window that takes every message and does nothing.

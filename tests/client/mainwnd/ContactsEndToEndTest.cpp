@@ -37,6 +37,7 @@
 #include "platform/TimerSource.h"
 #include "platform/WindowMessages.h"
 #include "tests/client/mainwnd/ClientTestDoubles.h"
+#include "tests/client/mainwnd/LocalServerLoginTest.h"
 #include "tests/client/mainwnd/NoticeDoubles.h"
 #include "tests/client/mainwnd/RecordingWhisperFrame.h"
 #include "tests/servers/messenger/MessengerServer.h"
@@ -54,24 +55,8 @@ const QString kUser = QStringLiteral("kimmj");
 // A colleague's own session, logged in with the raw protocol: the password
 // of the sample, the whole download read through its end words.
 bool logInColleague(RawClient& colleague, quint16 port, const QByteArray& id) {
-    if (!colleague.connectTo(port) || colleague.readThrough("WhoRU?\f").isEmpty() ||
-        !colleague.write(id + "\t1234") || colleague.readThrough("Password\f").isEmpty())
-        return false;
-    const std::pair<const char*, const char*> steps[] = {
-        {"Password\t10.0.0.9\f", "Welcome\f"},
-        {"GOR\f", "\f"},
-        {"OrganizationRequest\f", "OrganizationEnd\f"},
-        {"FavorateRequest\f", "FavorateEnd\f"},
-        {"MyFolderRequest\f", "MyFolderEnd\f"},
-        {"ConfigRequest\f", "ConfigEnd\f"},
-        {"Thanks\f", "GOREND\f"},
-        {"GUL\f", "HaveAGoodTime\f"},
-    };
-    for (const auto& [request, end] : steps) {
-        if (!colleague.write(request) || colleague.readThrough(end).isEmpty())
-            return false;
-    }
-    return true;
+    return !messengerserver::test::logInThroughDownload(colleague, port, id + "\t1234", "10.0.0.9")
+                .isEmpty();
 }
 
 QByteArray enciphered(const QString& text) {
@@ -90,30 +75,12 @@ TreeItem childShowing(const CCustomTreeCtrl& tree, TreeItem parent, const QStrin
     return 0;
 }
 
-class ContactsEndToEndTest : public ::testing::Test {
+class ContactsEndToEndTest : public clienttest::MainFrameServerTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(data.isValid());
-        ASSERT_TRUE(QFile::link(Folders::programFolder() + QStringLiteral("Skins"),
-                                data.filePath(QStringLiteral("Skins"))));
-        Folders::setProgramFolderOverride(data.path());
+        ASSERT_NO_FATAL_FAILURE(SetUpMainFrameServer());
         CEnviromentInfo_::SetConfigFilePath(configPath);
         QString error;
-        auto organisation = messengerserver::OrganisationFile::read(SAMPLE_ORGANISATION, &error);
-        ASSERT_TRUE(organisation) << error.toStdString();
-        server = std::make_unique<messengerserver::MessengerServer>(std::move(*organisation));
-        ASSERT_TRUE(server->listen(0));
-        setClock(&clock);
-        MessageDispatcher::instance().setTimerSource(&timers);
-        setPrompt(&prompts);
-        CDBEmulator::Instance().Clear();
-        CQuarrowMessengerApp::Instance().SetAppName(QStringLiteral("Tessaly"));
-        agent.SetIncomingPacketHandler(&handler);
-        registerClientMenus();
-        CIniWriter(configPath).WriteString("MessengerServerInfo", "SERVER", "127.0.0.1");
-        CIniWriter(configPath)
-            .WriteString("MessengerServerInfo", "PORT", QString::number(server->port()));
-
         frame = new CMainFrame(nullptr, configPath, passwords);
         ASSERT_TRUE(frame->Create());
         ASSERT_TRUE(frame->InitializeSkin(QStringLiteral("01"), error, nullptr, false))
@@ -136,21 +103,8 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(frames.alive, 0);
         delete frame.data();
-        agent.Stop();
-        agent.SetIncomingPacketHandler(nullptr);
-        ClientServices::install(static_cast<MainWindowServices*>(nullptr));
-        CQuarrowMessengerApp::Instance().SetLoginState(CQuarrowMessengerApp::kLoggedOut);
-        MenuDefinitions::Unregister(kTrayMenuNumber);
-        MenuDefinitions::Unregister(kStateMenuNumber);
-        MenuDefinitions::Unregister(kSystemMenuNumber);
-        setPrompt(nullptr);
-        MessageDispatcher::instance().setTimerSource(nullptr);
-        setClock(nullptr);
-        CDBEmulator::Instance().Clear();
-        CMyInfo_::ClearAtLogout();
-        server.reset();
         CEnviromentInfo_::SetConfigFilePath(QString());
-        Folders::setProgramFolderOverride(QString());
+        TearDownMainFrameServer();
     }
 
     int state() const { return CQuarrowMessengerApp::Instance().GetLoginState(); }
@@ -194,17 +148,8 @@ protected:
         return server->apdCount(session, userId);
     }
 
-    QTemporaryDir data;
-    QString configPath = data.filePath(QStringLiteral("Messenger.Config"));
-    ManualClock clock;
-    ManualTimerSource timers{clock};
-    ScriptedPrompt prompts;
-    std::unique_ptr<messengerserver::MessengerServer> server;
     int session = -1;
     int markers = 0;
-    clienttest::MemoryPasswordStore passwords;
-    CClientSocketIOAgent& agent = CClientSocketIOAgent::Instance();
-    LinkPacketHandler handler{agent};
     clienttest::RecordingPopups popups;
     RecordingWhisperFrameFactory frames;
     QPointer<CMainFrame> frame;

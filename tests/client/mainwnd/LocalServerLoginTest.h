@@ -3,7 +3,7 @@
 // time moved by hand: a settings file naming the server, the sample
 // organisation served on loopback, a manual clock and timer source, and the
 // link's packet handler; and the clean-up of everything a login leaves in the
-// process-wide state.
+// process-wide state. MainFrameServerTest adds what the whole main frame needs.
 
 #include <memory>
 
@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "client/mainwnd/ClientMenus.h"
+#include "controls/menu/MenuDefinitions.h"
 #include "core/CClientSocketIOAgent.h"
 #include "core/CDBEmulator.h"
 #include "core/CIniWriter.h"
@@ -24,6 +26,7 @@
 #include "platform/Clock.h"
 #include "platform/Folders.h"
 #include "platform/MessageDispatcher.h"
+#include "platform/ScriptedPrompt.h"
 #include "platform/TimerSource.h"
 #include "tests/client/mainwnd/ClientTestDoubles.h"
 #include "tests/servers/messenger/MessengerServer.h"
@@ -37,6 +40,11 @@ protected:
     // window is installed by the test (windows.login) before it logs in.
     // The server serves the first sample unless another file is named.
     void SetUpLocalServer(const char* organisationFile = SAMPLE_ORGANISATION) {
+        ASSERT_NO_FATAL_FAILURE(StartLocalServer(organisationFile));
+        ClientServices::install(&windows);
+    }
+    // The same bed without the test's windows as the client's windows.
+    void StartLocalServer(const char* organisationFile) {
         ASSERT_TRUE(data.isValid());
         platform::Folders::setProgramFolderOverride(data.path());
         QString error;
@@ -47,7 +55,6 @@ protected:
         platform::setClock(&clock);
         platform::MessageDispatcher::instance().setTimerSource(&timers);
         CDBEmulator::Instance().Clear();
-        ClientServices::install(&windows);
         agent.SetIncomingPacketHandler(&handler);
         setting("MessengerServerInfo", "SERVER", "127.0.0.1");
         setting("MessengerServerInfo", "PORT", QString::number(server->port()));
@@ -84,6 +91,32 @@ protected:
     ClientWindows windows;
     CClientSocketIOAgent& agent = CClientSocketIOAgent::Instance();
     LinkPacketHandler handler{agent};
+};
+
+// The bed of the tests of the whole main frame against the local server:
+// the program's skins, a scripted prompt, the program's name and the
+// client's menus besides; the frame installs itself as the client's windows.
+class MainFrameServerTest : public LocalServerLoginTest {
+protected:
+    void SetUpMainFrameServer() {
+        ASSERT_TRUE(data.isValid());
+        ASSERT_TRUE(QFile::link(platform::Folders::programFolder() + QStringLiteral("Skins"),
+                                data.filePath(QStringLiteral("Skins"))));
+        ASSERT_NO_FATAL_FAILURE(StartLocalServer(SAMPLE_ORGANISATION));
+        platform::setPrompt(&prompts);
+        CQuarrowMessengerApp::Instance().SetAppName(QStringLiteral("Tessaly"));
+        registerClientMenus();
+    }
+    // Call after the frame is gone.
+    void TearDownMainFrameServer() {
+        TearDownLocalServer();
+        MenuDefinitions::Unregister(kTrayMenuNumber);
+        MenuDefinitions::Unregister(kStateMenuNumber);
+        MenuDefinitions::Unregister(kSystemMenuNumber);
+        platform::setPrompt(nullptr);
+    }
+
+    platform::ScriptedPrompt prompts;
 };
 
 }  // namespace clienttest

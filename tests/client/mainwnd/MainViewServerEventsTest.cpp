@@ -762,29 +762,6 @@ TEST(MainViewServerEventsOffers, OfferedFilesKeepTheirSixtyFourBitSizesAndSkipOd
 // what it sends there.
 class MainViewServerEventsLinkTest : public clienttest::LocalServerLoginTest {
 protected:
-    class SilentLoginPage : public LoginPageView {
-    public:
-        void setStatusText(const QString&, const QString&) override {}
-        void showMessageBox(const QString& t, MessageIcon) override { boxes.append(t); }
-        QString userId() const override { return QString::fromLatin1(kMe); }
-        void setUserId(const QString&) override {}
-        QString password() const override { return QStringLiteral("1234"); }
-        void setPassword(const QString&) override {}
-        void focusUserId() override {}
-        void focusPassword() override {}
-        void enableInputs(bool) override {}
-        bool isAutoLoginChecked() const override { return false; }
-        bool isSavePasswordChecked() const override { return false; }
-        void setAutoLoginChecked(bool) override {}
-        void setSavePasswordChecked(bool) override {}
-        void setSavePasswordEnabled(bool) override {}
-        QStringList recentUserIds() const override { return {}; }
-        void addRecentUserId(const QString&) override {}
-        void showReconnectCancelLink(bool) override {}
-        bool isMainFrameCreated() const override { return true; }
-        QStringList boxes;
-    };
-
     void SetUp() override {
         QString error;
         ASSERT_TRUE(skin.Open(QStringLiteral("01"), QStringLiteral("Messenger.xml"), error))
@@ -852,7 +829,7 @@ protected:
     RecordingRemoteControl remoteControl;
     ClientCollaborators collaborators{&frames, &popups, &calls, &remoteControl, nullptr, nullptr};
     RecordingTargets targets;
-    SilentLoginPage page;
+    clienttest::FixedLoginPage page;
     std::unique_ptr<CMainView> view;
     std::unique_ptr<MainViewServerEvents> events;
     std::unique_ptr<LoginPageController> controller;
