@@ -220,8 +220,10 @@ void CGroupListTreeCtrl::OnDepartmentRowsArrived(const QString& departmentId) {
 }
 
 TreeItem CGroupListTreeCtrl::FindLoadingChild(TreeItem item) const {
+    // Names come from the server and may read like the placeholder: only the
+    // placeholder has no record.
     for (TreeItem child = GetChildItem(item); child; child = GetNextSiblingItem(child)) {
-        if (GetItemText(child) == usertree::kLoadingText)
+        if (!GetItemData(child) && GetItemText(child) == usertree::kLoadingText)
             return child;
     }
     return 0;

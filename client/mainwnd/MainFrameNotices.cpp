@@ -62,9 +62,11 @@ bool isRelayedAlertSystem(const QString& target) {
     return false;
 }
 
-// Only web pages are opened for the server.
+// Only web pages are opened for the server. The scheme is what keeps
+// programs and local files out; an address a browser takes as it stands
+// (a blank, a lone '%') is still a web page.
 bool isWebAddress(const QString& target) {
-    const QUrl url(target, QUrl::StrictMode);
+    const QUrl url(target, QUrl::TolerantMode);
     if (!url.isValid() || url.host().isEmpty())
         return false;
     const QString scheme = url.scheme().toLower();
@@ -94,12 +96,12 @@ std::optional<QByteArray> decipherGroupMessage(const QString& cipherText) {
     return text;
 }
 
+// Joined piece by piece: a chained arg() would read a '%' and digit in the
+// folder as a place for the next value.
 QString groupMessagePath(const QString& folder, std::int64_t seconds, int sequence) {
-    return QStringLiteral("%1%2%3.%4")
-        .arg(folder)
-        .arg(static_cast<qulonglong>(seconds))
-        .arg(sequence, 2, 10, QLatin1Char('0'))
-        .arg(QLatin1String(MainFrameNotices::kGroupMessageExtension));
+    return folder + QString::number(static_cast<qulonglong>(seconds)) +
+           QStringLiteral("%1").arg(sequence, 2, 10, QLatin1Char('0')) + u'.' +
+           QLatin1String(MainFrameNotices::kGroupMessageExtension);
 }
 
 enum class CreateResult { Written, Taken, Failed };

@@ -264,6 +264,31 @@ TEST_F(CGroupListTreeCtrlTest, AnswersForIdsNotShownAsDepartmentsChangeNothing) 
     EXPECT_EQ(tree->GetCount(), count);
 }
 
+TEST_F(CGroupListTreeCtrlTest, EntriesNamedLikeThePlaceholderAreNoPlaceholders) {
+    // Names come from the server; only the item without a record loads.
+    department("D3", "0", 1, "영업팀");
+    department("D31", "D3", 2, kLoading);
+    user("u1", "D3", 1, 1, kLoading);
+    user("u2", "D31", 1, 1, "가");
+    rebuild();
+    const TreeItem d3 = tree->FindItem("D3");
+    rowsArrived("D3");
+    ASSERT_EQ(childIds(d3), (QStringList{"u1", "D31"}));
+    tree->Expand(d3, CCustomTreeCtrl::TVE_COLLAPSE);
+    tree->Expand(d3, CCustomTreeCtrl::TVE_EXPAND);
+    EXPECT_TRUE(tree->LoadingItems().empty());
+    EXPECT_EQ(timers.activeCount(), 0u);
+    // A second answer for the loaded department deletes nobody.
+    rowsArrived("D3");
+    EXPECT_EQ(childIds(d3), (QStringList{"u1", "D31"}));
+    EXPECT_NE(tree->GetItemData(tree->FindItem("u1")), nullptr);
+    // A shown department named like the placeholder takes notices.
+    load("D31");
+    user("u3", "D31", 1, 2, "나");
+    EXPECT_TRUE(tree->AddEntry("u3", "나", 1, "D31"));
+    EXPECT_EQ(childIds("D31"), (QStringList{"u2", "u3"}));
+}
+
 TEST_F(CGroupListTreeCtrlTest, TheHiddenDepartmentNeverShows) {
     // At the top level, below a department, and through a notice.
     for (const QString& hiddenParent : {QStringLiteral("0"), QStringLiteral("D1")}) {

@@ -481,17 +481,19 @@ TEST_P(NoticeTargets, AreOnlyWebPages) {
     EXPECT_EQ(logLines().size(), c.kept ? 0 : 1) << logLines().join(u'\n').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, NoticeTargets,
-                         ::testing::Values(TargetCase{"Http", "http://intra.example/a", true},
-                                           TargetCase{"HttpsUpperCase",
-                                                      "HTTPS://intra.example/a?b=c", true},
-                                           TargetCase{"Empty", "", true},
-                                           TargetCase{"File", "file:///etc/passwd", false},
-                                           TargetCase{"Script", "javascript:alert(1)", false},
-                                           TargetCase{"Program", "/usr/bin/xterm", false},
-                                           TargetCase{"HttpWithoutHost", "http:foo", false},
-                                           TargetCase{"OtherScheme", "smb://host/share", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, NoticeTargets,
+    ::testing::Values(TargetCase{"Http", "http://intra.example/a", true},
+                      TargetCase{"HttpsUpperCase", "HTTPS://intra.example/a?b=c", true},
+                      TargetCase{"Empty", "", true},
+                      TargetCase{"HttpWithABlankAndALonePercent",
+                                 "http://intra.example/공지 목록.jsp?rate=5%", true},
+                      TargetCase{"File", "file:///etc/passwd", false},
+                      TargetCase{"Script", "javascript:alert(1)", false},
+                      TargetCase{"Program", "/usr/bin/xterm", false},
+                      TargetCase{"HttpWithoutHost", "http:foo", false},
+                      TargetCase{"OtherScheme", "smb://host/share", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- Alerts of other systems ---
 
@@ -845,6 +847,26 @@ TEST_F(MainFrameNoticesTest, AGroupMessageThatCannotBeWrittenIsReportedAndNotOpe
     const QStringList lines = logLines();
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines.front().contains(QStringLiteral("MFPT_GMSG"))) << lines.front().toStdString();
+}
+
+// The message-data folder is the user's to choose; a '%' and digit in it
+// are part of the name.
+TEST_F(MainFrameNoticesTest, AGroupMessageIsStoredUnderAFolderWithAPercentInItsName) {
+    const QString percentArchive = data.filePath(QStringLiteral("mail %1 %2"));
+    ASSERT_TRUE(QDir().mkpath(percentArchive));
+    ASSERT_TRUE(CIniWriter(configPath)
+                    .WriteString(QString::fromLatin1(settings::kMessengerAppInfo),
+                                 QString::fromLatin1(settings::kDefaultMdPath), percentArchive));
+    CQuarrowMessengerApp::Instance().SetDailyCounter(4);  // the next value is 5: 05
+    notify(MainFrameNotices::kGroupMessage, {"GMSG", encipher(QStringLiteral("kept"))});
+
+    const QString folder = groupMessageFolder();
+    ASSERT_TRUE(folder.startsWith(percentArchive + u'/')) << folder.toStdString();
+    const QString name = QString::number(clock.secondsSinceEpoch()) + QStringLiteral("05.rgb");
+    EXPECT_EQ(storedGroupMessages(), QStringList{name});
+    EXPECT_EQ(groupWindows.opened, QStringList{folder + name});
+    EXPECT_EQ(groupWindows.contents, QList<QByteArray>{"kept"});
+    EXPECT_TRUE(prompts.requests().isEmpty());
 }
 
 TEST_F(MainFrameNoticesTest, AGroupMessageThatCannotBeDecipheredIsReportedAndNotStored) {
