@@ -284,20 +284,26 @@ void MainFrameNotices::OnSystemAlert(const QStringList& p) {
         ShowPlainNotice(p, pieces);
 }
 
-void MainFrameNotices::ShowPlainNotice(const QStringList& p, const QStringList& pieces) {
-    if (pieces.size() < kPlainNoticePieces) {
+PopupFactory* MainFrameNotices::AlertPopups(const QStringList& pieces, qsizetype needed,
+                                            const char* kind) {
+    if (pieces.size() < needed) {
         CLogFile::Instance().Write(
             "[ ERROR ] CMainFrm::OnNotifyReceivePacket() - MFPT_SYSTEM_SYSTEMALERT, No match "
-            "notice piece count(%d).",
-            static_cast<int>(pieces.size()));
-        return;
+            "%s piece count(%d).",
+            kind, static_cast<int>(pieces.size()));
+        return nullptr;
     }
     PopupFactory* popups = m_host.collaborators().popups;
-    if (popups == nullptr) {
+    if (popups == nullptr)
         logText(QStringLiteral(
             "[ ERROR ] CMainFrm::OnNotifyReceivePacket() - MFPT_SYSTEM_SYSTEMALERT, no popups"));
+    return popups;
+}
+
+void MainFrameNotices::ShowPlainNotice(const QStringList& p, const QStringList& pieces) {
+    PopupFactory* popups = AlertPopups(pieces, kPlainNoticePieces, "notice");
+    if (popups == nullptr)
         return;
-    }
     PopupFactory::SystemNotice notice;
     notice.text = withLineBreaks(pieces[0]);
     notice.target = p[2];
@@ -318,19 +324,9 @@ void MainFrameNotices::ShowPlainNotice(const QStringList& p, const QStringList& 
 }
 
 void MainFrameNotices::ShowRelayedAlert(const QStringList& p, const QStringList& pieces) {
-    if (pieces.size() < kRelayedAlertPieces) {
-        CLogFile::Instance().Write(
-            "[ ERROR ] CMainFrm::OnNotifyReceivePacket() - MFPT_SYSTEM_SYSTEMALERT, No match "
-            "alert piece count(%d).",
-            static_cast<int>(pieces.size()));
+    PopupFactory* popups = AlertPopups(pieces, kRelayedAlertPieces, "alert");
+    if (popups == nullptr)
         return;
-    }
-    PopupFactory* popups = m_host.collaborators().popups;
-    if (popups == nullptr) {
-        logText(QStringLiteral(
-            "[ ERROR ] CMainFrm::OnNotifyReceivePacket() - MFPT_SYSTEM_SYSTEMALERT, no popups"));
-        return;
-    }
     PopupFactory::RelayedAlert alert;
     alert.fieldA = pieces[2];
     alert.fieldB = pieces[5];

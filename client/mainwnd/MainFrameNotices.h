@@ -16,10 +16,13 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/ClientEventCodes.h"
+
 class CGroupListTreeCtrl;
 class CMyListTreeCtrl;
 struct ClientCollaborators;
 struct _tagServerPacket;
+class PopupFactory;
 class QObject;
 
 // What the notices act on: the frame's logout and login page, the two
@@ -41,19 +44,8 @@ public:
 
 class MainFrameNotices {
 public:
-    enum Code : std::uintptr_t {
-        kDualConnection = 1,
-        kSystemAdd = 2,
-        kSystemMod = 3,
-        kSystemDel = 4,
-        kSystemAlert = 5,
-        kSystemJavaScript = 6,
-        kJavaScriptSystem = 7,
-        kRequestConnect = 8,
-        kGroupMessage = 10,
-        kCountSet = 11,
-        kSystemJavaScriptFix = 12,
-    };
+    using Code = client_events::FrameEvent;
+    using enum client_events::FrameEvent;
 
     // The kind folder of received group messages and their extension.
     static constexpr const char* kGroupMessageFolderKind = "ReceiveGroupMessage";
@@ -77,6 +69,9 @@ private:
     void OnSystemAlert(const QStringList& p);
     void ShowPlainNotice(const QStringList& p, const QStringList& pieces);
     void ShowRelayedAlert(const QStringList& p, const QStringList& pieces);
+    // The popups an alert of `pieces` is shown with; null (and logged as a
+    // `kind` notice) when it has fewer than `needed` pieces or there are none.
+    PopupFactory* AlertPopups(const QStringList& pieces, qsizetype needed, const char* kind);
     void OnScriptNotice(std::uintptr_t code, const QStringList& p);
     void ShowScriptNotice(const QString& text, const QString& function,
                           const QStringList& arguments, bool useDefaultTime, int seconds);
