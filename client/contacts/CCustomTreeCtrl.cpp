@@ -31,10 +31,6 @@ namespace {
 
 const char* const kSkinReadError = "스킨 파일을 읽을 수 없습니다(분석 오류[CCustomTreeCtrl]).";
 
-bool isUserState(int state) {
-    return state >= 0 && state <= 5;
-}
-
 // The icon set of a user follows the directory, whose detail number the
 // server's presence notices change after the tree's record was made. A user
 // the directory does not hold keeps the number of the record, so no fetch
@@ -137,7 +133,7 @@ bool CCustomTreeCtrl::IsPlaceholderText(const QString& text) const {
 
 TreeItem CCustomTreeCtrl::InsertItem(const QString& text, int image, int selectedImage,
                                      _tagTreeData* data, TreeItem parent, TreeItem insertAfter) {
-    if (isUserState(image) && data && !IsPlaceholderText(text)) {
+    if (usertree::isUserState(image) && data && !IsPlaceholderText(text)) {
         data->strDisplayName = text;
         const QString label = usertree::userLabel(text, data->strNickName, PresentationMethod());
         const int detail = detailNumberOf(*data);
@@ -177,7 +173,7 @@ int CCustomTreeCtrl::GetItemImage(TreeItem item) const {
 
 bool CCustomTreeCtrl::SetItemImage(TreeItem item, int image, int selectedImage) {
     const _tagTreeData* entry = m_model->data(item);
-    if (entry && isUserState(entry->nState)) {
+    if (entry && usertree::isUserState(entry->nState)) {
         const int detail = detailNumberOf(*entry);
         image = usertree::storedUserImage(image, detail);
         selectedImage = usertree::storedUserImage(selectedImage, detail);
@@ -316,6 +312,16 @@ void CCustomTreeCtrl::SetSortMethod(int method) {
 }
 
 // --- record item lists ---------------------------------------------------
+
+std::unique_ptr<_tagTreeData> CCustomTreeCtrl::NewRecordOfRow(const _tagTreeData& row, char kind) {
+    auto record = std::make_unique<_tagTreeData>();
+    record->strID = row.strID;
+    record->strName = row.strName;
+    record->strSortOrder = row.strSortOrder;
+    record->nDetail = row.nDetail;
+    record->chKind = kind;
+    return record;
+}
 
 void CCustomTreeCtrl::AddRecordItem(_tagTreeData& record, TreeItem item) {
     if (!record.pTreeItems)

@@ -158,6 +158,9 @@ public:
     // handle. The list needs to live only during the call.
     static std::intptr_t SendDroppedUsers(const QWidget* target, const DroppedUsers& users);
 
+    // A record of a directory row: the row's key, name, order and detail
+    // number, and `kind`; the other fields are each tree's own.
+    static std::unique_ptr<_tagTreeData> NewRecordOfRow(const _tagTreeData& row, char kind);
     // The items a record lists as showing it (its pTreeItems).
     static void AddRecordItem(_tagTreeData& record, TreeItem item);
     static void RemoveRecordItem(_tagTreeData& record, TreeItem item);

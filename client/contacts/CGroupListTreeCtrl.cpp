@@ -28,14 +28,6 @@ const QString kTopLevelParentAlias = QStringLiteral("ZERO");
 const QString kHiddenDepartment = QStringLiteral("HIDDEN");
 const QString kOnlineText = QStringLiteral("온라인");
 
-bool isUserState(int state) {
-    return state >= 0 && state <= 5;
-}
-
-bool isDepartmentState(int state) {
-    return state == 6 || state == 7;
-}
-
 bool isTopLevelParent(const QString& parentId) {
     return parentId == kTopLevelParent || parentId == kTopLevelParentAlias;
 }
@@ -126,7 +118,7 @@ bool CGroupListTreeCtrl::InsertChildren(const QString& parentId, TreeItem parent
     if (!topLevel && !rows.empty())
         DeleteLoadingChildren(parentItem);
     for (const _tagTreeData& row : rows) {
-        if (isDepartmentState(row.nState)) {
+        if (usertree::isGroupState(row.nState)) {
             InsertDepartmentRow(row, parentItem);
         } else {
             if (topLevel && !isTopLevelParent(row.strParentID))
@@ -141,15 +133,10 @@ bool CGroupListTreeCtrl::InsertChildren(const QString& parentId, TreeItem parent
 void CGroupListTreeCtrl::InsertUserRow(const _tagTreeData& row, TreeItem parentItem) {
     if (m_userMap.count(row.strID))
         return;
-    auto record = std::make_unique<_tagTreeData>();
-    record->strID = row.strID;
+    std::unique_ptr<_tagTreeData> record = NewRecordOfRow(row, 'o');
     record->nPhoneState = row.nPhoneState;
-    record->strName = row.strName;
     record->strNickName = row.strNickName;
-    record->strSortOrder = row.strSortOrder;
-    record->nState = isUserState(row.nState) ? row.nState : 0;
-    record->chKind = 'o';
-    record->nDetail = row.nDetail;
+    record->nState = usertree::isUserState(row.nState) ? row.nState : 0;
 
     // Users go in at the place of their label among the siblings, so that
     // users of one order number keep the order of their names.
@@ -176,15 +163,10 @@ void CGroupListTreeCtrl::InsertUserRow(const _tagTreeData& row, TreeItem parentI
 void CGroupListTreeCtrl::InsertDepartmentRow(const _tagTreeData& row, TreeItem parentItem) {
     if (m_itemMap.count(row.strID) || row.strID == kHiddenDepartment)
         return;
-    auto record = std::make_unique<_tagTreeData>();
-    record->strID = row.strID;
+    std::unique_ptr<_tagTreeData> record = NewRecordOfRow(row, 'O');
     record->strParentID = row.strParentID;
-    record->strName = row.strName;
     record->strNickName = row.strNickName;
-    record->strSortOrder = row.strSortOrder;
     record->nState = row.nState;
-    record->chKind = 'O';
-    record->nDetail = row.nDetail;
     const TreeItem item =
         InsertItem(FormatUserDisplayName(row.strName, 0), usertree::kGroupClosedImage,
                    usertree::kGroupClosedImage, record.get(), parentItem, kInsertLast);
@@ -326,7 +308,7 @@ int CGroupListTreeCtrl::LoadingFrameIndex() const {
 bool CGroupListTreeCtrl::AddEntry(const QString& id, const QString& nameText, int state,
                                   const QString& parentId) {
     const Lock guard(m_treeLock);
-    const bool department = isDepartmentState(state);
+    const bool department = usertree::isGroupState(state);
     if (department && id == kHiddenDepartment)
         return false;
     TreeItem parentItem = kTreeRoot;
@@ -353,7 +335,7 @@ bool CGroupListTreeCtrl::AddEntry(const QString& id, const QString& nameText, in
         record->nPhoneState = known ? stored.nPhoneState : 0;
         record->strSortOrder = known ? stored.strSortOrder : QString();
         record->nDetail = 0;
-        record->chKind = isUserState(state) ? 'o' : 'O';
+        record->chKind = usertree::isUserState(state) ? 'o' : 'O';
         item =
             InsertItem(noticeLabel(nameText), state, state, record.get(), parentItem, kInsertLast);
         if (!item)
@@ -361,7 +343,7 @@ bool CGroupListTreeCtrl::AddEntry(const QString& id, const QString& nameText, in
         AddRecordItem(*record, item);
         SetItemData(item, record.get());
         m_itemMap[id] = item;
-        if (isUserState(state))
+        if (usertree::isUserState(state))
             m_userMap[id] = std::move(record);
         else
             m_departmentRecords.push_back(std::move(record));
@@ -435,7 +417,7 @@ void CGroupListTreeCtrl::UpdateUserStatus(const QString& id, int state,
         SetItemImage(item, state, state);
     }
     const auto user = m_userMap.find(id);
-    if (user != m_userMap.end() && isUserState(state))
+    if (user != m_userMap.end() && usertree::isUserState(state))
         user->second->nState = state;
     if (parentNoted)
         SortChildren(parent);

@@ -604,14 +604,9 @@ _tagTreeData* CMyListTreeCtrl::CreateUserRecord(RecordMap& map, const QString& u
 }
 
 _tagTreeData* CMyListTreeCtrl::CreateGroupRecord(const _tagTreeData& row, char kind) {
-    auto record = std::make_unique<_tagTreeData>();
-    record->strID = row.strID;
-    record->strName = row.strName;
+    std::unique_ptr<_tagTreeData> record = NewRecordOfRow(row, kind);
     record->strParentID = row.strParentID;
     record->nState = row.nState;
-    record->strSortOrder = row.strSortOrder;
-    record->nDetail = row.nDetail;
-    record->chKind = kind;
     record->pTreeItems = std::make_unique<_tagTreeData::TreeItems>();
     m_groupRecords.push_back(std::move(record));
     return m_groupRecords.back().get();
