@@ -29,30 +29,16 @@ namespace {
 
 constexpr int kWaitMs = 20000;
 
-// The login page as its controller sees it, answering nothing by itself.
-class QuietLoginView : public LoginPageView {
+// The login page as its controller sees it, answering nothing by itself but
+// keeping what the controller writes.
+class QuietLoginView : public clienttest::FixedLoginPage {
 public:
-    void setStatusText(const QString&, const QString&) override {}
-    void showMessageBox(const QString& text, MessageIcon) override { boxes.append(text); }
-    QString userId() const override { return id; }
     void setUserId(const QString& v) override { id = v; }
-    QString password() const override { return pw; }
     void setPassword(const QString& v) override { pw = v; }
-    void focusUserId() override {}
-    void focusPassword() override {}
-    void enableInputs(bool) override {}
-    bool isAutoLoginChecked() const override { return false; }
-    bool isSavePasswordChecked() const override { return false; }
-    void setAutoLoginChecked(bool) override {}
-    void setSavePasswordChecked(bool) override {}
-    void setSavePasswordEnabled(bool) override {}
     QStringList recentUserIds() const override { return recent; }
     void addRecentUserId(const QString& v) override { recent.append(v); }
-    void showReconnectCancelLink(bool) override {}
-    bool isMainFrameCreated() const override { return true; }
 
-    QString id, pw;
-    QStringList boxes, recent;
+    QStringList recent;
 };
 
 // The main window's windows with the organisation tree among them.

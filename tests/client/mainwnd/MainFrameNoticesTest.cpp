@@ -49,6 +49,7 @@
 #include "platform/ScriptedPrompt.h"
 #include "platform/TimerSource.h"
 #include "tests/client/mainwnd/ClientTestDoubles.h"
+#include "tests/client/mainwnd/LocalServerLoginTest.h"
 #include "tests/client/mainwnd/NoticeDoubles.h"
 #include "tests/servers/messenger/MessengerServer.h"
 #include "tests/servers/messenger/OrganisationFile.h"
@@ -1041,34 +1042,17 @@ TEST_F(DirectoryNotices, WithoutTreesTheNoticesChangeNothing) {
 
 // --- The frame against the local messenger server ---
 
-class MainFrameNoticesEndToEndTest : public ::testing::Test {
+class MainFrameNoticesEndToEndTest : public clienttest::MainFrameServerTest {
 protected:
     static constexpr int kWaitMs = 20000;
 
     void SetUp() override {
-        ASSERT_TRUE(data.isValid());
-        ASSERT_TRUE(QFile::link(Folders::programFolder() + QStringLiteral("Skins"),
-                                data.filePath(QStringLiteral("Skins"))));
-        Folders::setProgramFolderOverride(data.path());
+        ASSERT_NO_FATAL_FAILURE(SetUpMainFrameServer());
         CEnviromentInfo_::SetConfigFilePath(configPath);
         archive = data.filePath(QStringLiteral("archive"));
         ASSERT_TRUE(QDir().mkpath(archive));
         setting(settings::kMessengerAppInfo, settings::kDefaultMdPath, archive);
         QString error;
-        auto organisation = messengerserver::OrganisationFile::read(SAMPLE_ORGANISATION, &error);
-        ASSERT_TRUE(organisation) << error.toStdString();
-        server = std::make_unique<messengerserver::MessengerServer>(std::move(*organisation));
-        ASSERT_TRUE(server->listen(0));
-        setClock(&clock);
-        MessageDispatcher::instance().setTimerSource(&timers);
-        setPrompt(&prompts);
-        CDBEmulator::Instance().Clear();
-        CQuarrowMessengerApp::Instance().SetAppName(QStringLiteral("Tessaly"));
-        agent.SetIncomingPacketHandler(&handler);
-        registerClientMenus();
-        setting("MessengerServerInfo", "SERVER", "127.0.0.1");
-        setting("MessengerServerInfo", "PORT", QString::number(server->port()));
-
         frame = new CMainFrame(nullptr, configPath, passwords);
         ASSERT_TRUE(frame->Create());
         ASSERT_TRUE(frame->InitializeSkin(QStringLiteral("01"), error, nullptr, false))
@@ -1084,26 +1068,10 @@ protected:
     }
     void TearDown() override {
         delete frame.data();
-        agent.Stop();
-        agent.SetIncomingPacketHandler(nullptr);
-        ClientServices::install(static_cast<MainWindowServices*>(nullptr));
-        CQuarrowMessengerApp::Instance().SetLoginState(CQuarrowMessengerApp::kLoggedOut);
-        MenuDefinitions::Unregister(kTrayMenuNumber);
-        MenuDefinitions::Unregister(kStateMenuNumber);
-        MenuDefinitions::Unregister(kSystemMenuNumber);
-        setPrompt(nullptr);
-        MessageDispatcher::instance().setTimerSource(nullptr);
-        setClock(nullptr);
-        CDBEmulator::Instance().Clear();
-        CMyInfo_::ClearAtLogout();
-        server.reset();
         CEnviromentInfo_::SetConfigFilePath(QString());
-        Folders::setProgramFolderOverride(QString());
+        TearDownMainFrameServer();
     }
 
-    void setting(const char* section, const char* key, const QString& value) {
-        CIniWriter(configPath).WriteString(section, key, value);
-    }
     CLoginView& login() { return *frame->GetLoginView(); }
     int state() const { return CQuarrowMessengerApp::Instance().GetLoginState(); }
     void logIn() {
@@ -1124,17 +1092,8 @@ protected:
         return texts;
     }
 
-    QTemporaryDir data;
-    QString configPath = data.filePath(QStringLiteral("Messenger.Config"));
     QString archive;
-    ManualClock clock;
-    ManualTimerSource timers{clock};
-    ScriptedPrompt prompts;
-    std::unique_ptr<messengerserver::MessengerServer> server;
     int session = -1;
-    clienttest::MemoryPasswordStore passwords;
-    CClientSocketIOAgent& agent = CClientSocketIOAgent::Instance();
-    LinkPacketHandler handler{agent};
     clienttest::RecordingPopups popups;
     clienttest::RecordingFavoritePage page;
     clienttest::RecordingGroupMessageWindows groupWindows;
