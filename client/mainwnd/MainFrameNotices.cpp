@@ -134,18 +134,9 @@ CreateResult writeNewFile(const QString& path, const QByteArray& bytes, QString&
 std::optional<QString> storeGroupMessage(const QString& folder, std::int64_t seconds,
                                          int firstSequence, const QByteArray& bytes,
                                          QString& error) {
-    for (int step = 0; step < kSequenceValues; ++step) {
-        const QString path =
-            groupMessagePath(folder, seconds, (firstSequence + step) % kSequenceValues);
-        const CreateResult result = writeNewFile(path, bytes, error);
-        if (result == CreateResult::Written)
-            return path;
-        if (result == CreateResult::Failed) {
-            error = path + QStringLiteral(": ") + error;
-            return std::nullopt;
-        }
-    }
-    for (int sequence = kSequenceValues; sequence < kWideSequenceLimit; ++sequence) {
+    for (int attempt = 0; attempt < kWideSequenceLimit; ++attempt) {
+        const int sequence =
+            attempt < kSequenceValues ? (firstSequence + attempt) % kSequenceValues : attempt;
         const QString path = groupMessagePath(folder, seconds, sequence);
         const CreateResult result = writeNewFile(path, bytes, error);
         if (result == CreateResult::Written)
