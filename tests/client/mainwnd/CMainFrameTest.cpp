@@ -253,17 +253,7 @@ protected:
         return CIniReader(configPath).GetString(section, key, QStringLiteral("absent"));
     }
 
-    // The frame as the program makes it: created, skinned, logged out, shown.
-    void makeFrame() {
-        frame = new CMainFrame(frameBus.get(), configPath, passwords);
-        ASSERT_TRUE(frame->Create());
-        QString error;
-        ASSERT_TRUE(frame->InitializeSkin(QStringLiteral("01"), error, nullptr, false))
-            << error.toStdString();
-        CQuarrowMessengerApp::Instance().SetLoginState(CQuarrowMessengerApp::kLoggedOut);
-        frame->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.data()));
-    }
+    void makeFrame() { ASSERT_NO_FATAL_FAILURE(MainFrameServerTest::makeFrame(frameBus.get())); }
     CLoginView& login() { return *frame->GetLoginView(); }
     int state() const { return CQuarrowMessengerApp::Instance().GetLoginState(); }
     std::intptr_t send(std::uint32_t code, std::uintptr_t wParam = 0, std::intptr_t lParam = 0) {
@@ -306,7 +296,6 @@ protected:
         ASSERT_GE(server->sessionOfUser(kUser), 0);
     }
 
-    QPointer<CMainFrame> frame;
     std::unique_ptr<ProgramBus> frameBus;  // outlives the frame, which TearDown deletes
 };
 

@@ -80,18 +80,10 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(SetUpMainFrameServer());
         CEnviromentInfo_::SetConfigFilePath(configPath);
-        QString error;
-        frame = new CMainFrame(nullptr, configPath, passwords);
-        ASSERT_TRUE(frame->Create());
-        ASSERT_TRUE(frame->InitializeSkin(QStringLiteral("01"), error, nullptr, false))
-            << error.toStdString();
         ClientCollaborators parts;
         parts.popups = &popups;
         parts.whisperFrames = &frames;
-        frame->SetCollaborators(parts);
-        CQuarrowMessengerApp::Instance().SetLoginState(CQuarrowMessengerApp::kLoggedOut);
-        frame->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.data()));
+        ASSERT_NO_FATAL_FAILURE(makeFrame(nullptr, &parts));
     }
     void TearDown() override {
         // Chats still open close as the user would close them, while their
@@ -152,7 +144,6 @@ protected:
     int markers = 0;
     clienttest::RecordingPopups popups;
     RecordingWhisperFrameFactory frames;
-    QPointer<CMainFrame> frame;
 };
 
 TEST_F(ContactsEndToEndTest, TheLoginShowsTheOpenedOrganisationAndTheBuddyGroups) {

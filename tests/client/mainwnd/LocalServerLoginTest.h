@@ -9,11 +9,15 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QPointer>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include "client/mainwnd/CMainFrame.h"
+#include "client/mainwnd/ClientCollaborators.h"
 #include "client/mainwnd/ClientMenus.h"
 #include "controls/menu/MenuDefinitions.h"
 #include "core/CClientSocketIOAgent.h"
@@ -26,6 +30,7 @@
 #include "platform/Clock.h"
 #include "platform/Folders.h"
 #include "platform/MessageDispatcher.h"
+#include "platform/ProgramBus.h"
 #include "platform/ScriptedPrompt.h"
 #include "platform/TimerSource.h"
 #include "tests/client/mainwnd/ClientTestDoubles.h"
@@ -116,7 +121,24 @@ protected:
         platform::setPrompt(nullptr);
     }
 
+    // The frame as the program makes it: created, skinned, handed the
+    // collaborators when given, logged out, shown.
+    void makeFrame(platform::ProgramBus* bus = nullptr,
+                   const ClientCollaborators* parts = nullptr) {
+        frame = new CMainFrame(bus, configPath, passwords);
+        ASSERT_TRUE(frame->Create());
+        QString error;
+        ASSERT_TRUE(frame->InitializeSkin(QStringLiteral("01"), error, nullptr, false))
+            << error.toStdString();
+        if (parts)
+            frame->SetCollaborators(*parts);
+        CQuarrowMessengerApp::Instance().SetLoginState(CQuarrowMessengerApp::kLoggedOut);
+        frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.data()));
+    }
+
     platform::ScriptedPrompt prompts;
+    QPointer<CMainFrame> frame;
 };
 
 }  // namespace clienttest

@@ -1052,19 +1052,11 @@ protected:
         archive = data.filePath(QStringLiteral("archive"));
         ASSERT_TRUE(QDir().mkpath(archive));
         setting(settings::kMessengerAppInfo, settings::kDefaultMdPath, archive);
-        QString error;
-        frame = new CMainFrame(nullptr, configPath, passwords);
-        ASSERT_TRUE(frame->Create());
-        ASSERT_TRUE(frame->InitializeSkin(QStringLiteral("01"), error, nullptr, false))
-            << error.toStdString();
         ClientCollaborators parts;
         parts.popups = &popups;
         parts.favoritePage = &page;
         parts.groupMessageWindows = &groupWindows;
-        frame->SetCollaborators(parts);
-        CQuarrowMessengerApp::Instance().SetLoginState(CQuarrowMessengerApp::kLoggedOut);
-        frame->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.data()));
+        ASSERT_NO_FATAL_FAILURE(makeFrame(nullptr, &parts));
     }
     void TearDown() override {
         delete frame.data();
@@ -1097,7 +1089,6 @@ protected:
     clienttest::RecordingPopups popups;
     clienttest::RecordingFavoritePage page;
     clienttest::RecordingGroupMessageWindows groupWindows;
-    QPointer<CMainFrame> frame;
 };
 
 const QString kOtherLoginFirst = QString::fromUtf8("다른 곳에서 동일한 아이디로 접속하여");
