@@ -17,6 +17,7 @@
 #include "platform/ThreadEvent.h"
 #include "platform/TimerSource.h"
 #include "tests/core/ServerLinkTestSupport.h"
+#include "tests/platform/RefusingPort.h"
 
 using namespace linktest;
 
@@ -312,13 +313,8 @@ TEST_F(ServerLink, AConnectToAServerThatNeverAnswersEndsAfterFiveSeconds) {
 }
 
 TEST_F(ServerLink, AConnectToAClosedPortFailsAtOnce) {
-    std::uint16_t port = 0;
-    {
-        LoopbackServer gone;
-        ASSERT_TRUE(gone.listen());
-        port = gone.port();
-    }
-    CServerInfo_::SetServerPort(port);
+    platform::test::RefusingPort refusing;
+    CServerInfo_::SetServerPort(refusing.port());
     ASSERT_TRUE(agent.Start());
     QElapsedTimer elapsed;
     elapsed.start();

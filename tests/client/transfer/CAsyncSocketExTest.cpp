@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "client/transfer/CAsyncSocketEx.h"
+#include "tests/platform/RefusingPort.h"
 #include "tests/platform/TestThreads.h"
 
 namespace {
@@ -178,17 +179,11 @@ TEST_F(CAsyncSocketExTest, OneReceiveNotificationPerReceiveCall) {
 }
 
 TEST_F(CAsyncSocketExTest, ARefusedConnectIsReportedWithItsError) {
-    unsigned freePort = 0;
+    platform::test::RefusingPort refusing;
     owner.run([&] {
-        // A port that was free a moment ago and has no listener now.
-        CAsyncSocketEx probe;
-        ASSERT_TRUE(probe.Create(0, CAsyncSocketEx::FD_ALL_EVENTS, "127.0.0.1"));
-        QString address;
-        ASSERT_TRUE(probe.GetSockName(address, freePort));
         client = std::make_unique<RecordingSocket>();
-        probe.Close();
         ASSERT_TRUE(client->Create());
-        client->Connect("127.0.0.1", static_cast<int>(freePort));
+        client->Connect("127.0.0.1", refusing.port());
     });
     ASSERT_TRUE(pollUntil([&] { return !client->events().empty(); }));
     EXPECT_EQ(client->events().front(),

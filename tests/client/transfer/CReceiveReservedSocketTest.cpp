@@ -33,6 +33,7 @@
 #include "platform/Cp949Codec.h"
 #include "platform/MessageDispatcher.h"
 #include "tests/client/transfer/ScriptedRelay.h"
+#include "tests/platform/RefusingPort.h"
 #include "tests/platform/TestThreads.h"
 
 namespace {
@@ -276,13 +277,8 @@ TEST_F(ReceiveReservedFixture, NothingWaitingEndsAtOnceWithoutAnyMessage) {
 }
 
 TEST_F(ReceiveReservedFixture, ConnectionRefusedEndsTheFetch) {
-    // A port that nobody listens on any more.
-    int closedPort = 0;
-    {
-        ScriptedRelay gone;
-        closedPort = gone.port();
-    }
-    CServerInfo_::SetRelayPort(closedPort);
+    platform::test::RefusingPort refusing;
+    CServerInfo_::SetRelayPort(refusing.port());
 
     ASSERT_TRUE(runFetch());
 

@@ -25,6 +25,7 @@
 #include "core/TextCipher.h"
 #include "platform/Clock.h"
 #include "tests/client/transfer/TransferTestSupport.h"
+#include "tests/platform/RefusingPort.h"
 
 namespace {
 
@@ -441,11 +442,8 @@ TEST_F(TFOWFileSocketTest, AReceiverThatLeavesAfterReadyButBeforeDataLeavesNoPac
 }
 
 TEST_F(TFOWFileSocketTest, ARefusedConnectReportsByMode) {
-    int closedPort = 0;
-    {
-        ScriptedPeer gone;
-        closedPort = gone.port();
-    }
+    platform::test::RefusingPort refusing;
+    const int closedPort = refusing.port();
     struct Case {
         bool relay;
         int expected;
@@ -658,7 +656,7 @@ protected:
         CServerInfo_::SetP2PPort(0);
         // Nothing listens there: the stored-items fetch of init ends at once.
         CServerInfo_::SetRelayAddress(QStringLiteral("127.0.0.1"));
-        CServerInfo_::SetRelayPort(closedPort());
+        CServerInfo_::SetRelayPort(refusing_.port());
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(CUpDownManager::Instance().init(owner.handle()));
     }
@@ -667,10 +665,7 @@ protected:
         platform::setClock(nullptr);
     }
 
-    static int closedPort() {
-        ScriptedPeer gone;
-        return gone.port();
-    }
+    platform::test::RefusingPort refusing_;
 
     std::uint32_t add(qsizetype size) {
         contents = QByteArray(size, 'z');
