@@ -15,6 +15,8 @@ inline constexpr std::uint32_t UM_REBUILD_MY_LIST = platform::WM_USER + 802;
 inline constexpr std::uint32_t UM_REBUILD_GROUP_LIST = platform::WM_USER + 803;
 inline constexpr std::uint32_t UM_SEARCH_USER_PROGRESS = platform::WM_USER + 805;
 inline constexpr std::uint32_t UM_SEARCH_USER_DONE = platform::WM_USER + 806;
+// From the search worker to the search view: wParam the number of rows added.
+inline constexpr std::uint32_t UM_SEARCH_USER_RESULT = platform::WM_USER + 729;
 inline constexpr std::uint32_t UM_PICKER_USER_ENTRY = platform::WM_USER + 705;
 inline constexpr std::uint32_t UM_SEARCH_USER_RESULT_PICKER = platform::WM_USER + 706;
 // To the main view and the main frame.
@@ -28,6 +30,9 @@ inline constexpr std::uint32_t UM_WHISPER_PRESENTATION_CHANGED = platform::WM_US
 inline constexpr std::uintptr_t CD_CALL_DELIVERED = 2038;
 inline constexpr std::uintptr_t CD_CALL_ESTABLISHED = 2039;
 inline constexpr std::uintptr_t CD_CALL_CLEARED = 2040;
+// WM_COPYDATA to the call-control agent: users dropped on it,
+// "CALL_ID:<user id>:<name>" without the closing zero.
+inline constexpr std::uintptr_t CD_DROP_CALL_ID = 1325;
 
 // Commands of the main frame.
 inline constexpr std::uintptr_t ID_LOGOUT = 32831;
