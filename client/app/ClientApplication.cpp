@@ -1,6 +1,8 @@
 #include "client/app/ClientApplication.h"
 
+#include "client/contacts/ContactMenus.h"
 #include "client/mainwnd/CMainFrame.h"
+#include "client/mainwnd/ClientMenus.h"
 #include "client/transfer/CUpDownManager.h"
 #include "core/CClientSocketIOAgent.h"
 #include "core/CDBEmulator.h"
@@ -90,6 +92,9 @@ bool ClientApplication::ResolveSingleInstance() {
 
 bool ClientApplication::CreateMainFrame() {
     CQuarrowMessengerApp& app = CQuarrowMessengerApp::Instance();
+    // The menu resources the frame and its lists load by number.
+    registerClientMenus();
+    registerContactMenus();
     auto* frame = new CMainFrame(m_bus.get(), m_configPath, m_passwords);
     if (!frame->Create()) {
         CLogFile::Instance().WriteText(QStringLiteral("[ START ] the main window was not created"));
