@@ -43,6 +43,14 @@ QString skinNameSetting() {
     return name.isEmpty() ? QString::fromLatin1(kDefaultSkinName) : name;
 }
 
+// A static shows the line breaks of its text.
+void showStaticText(CSkinStatic& label, const QString& text) {
+    label.setTextFormat(Qt::PlainText);
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    label.setText(shown);
+}
+
 qint32 valueAttribute(const pugi::xml_node& property, const char* attribute = "value") {
     return SkinPropertyWalk::ToLong(property.attribute(attribute).value());
 }
@@ -56,7 +64,6 @@ CUserInfoDlg::CUserInfoDlg(const QString& userId, QWidget* parent, CUserPictureA
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
       m_strUserId(userId),
       m_pictureAgent(pictureAgent) {
-    setAttribute(Qt::WA_DeleteOnClose, false);
     m_adapter = std::make_unique<platform::WindowAdapter>(static_cast<QWidget&>(*this), *this,
                                                           QStringLiteral("CUserInfoDlg"));
 }
@@ -94,18 +101,6 @@ std::intptr_t CUserInfoDlg::handleMessage(std::uint32_t message, std::uintptr_t,
     }
     return 0;
 }
-
-namespace {
-
-// A static shows the line breaks of its text.
-void showStaticText(CSkinStatic& label, const QString& text) {
-    label.setTextFormat(Qt::PlainText);
-    QString shown = text;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    label.setText(shown);
-}
-
-}  // namespace
 
 void CUserInfoDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
