@@ -558,9 +558,20 @@ void CSearchUserListCtrl::SendCallId(const platform::BusAddress& agent,
 // --- mouse ---------------------------------------------------------------
 
 void CSearchUserListCtrl::mousePressEvent(QMouseEvent* event) {
+    m_pressOnSelection = false;
     if (event->button() == Qt::LeftButton) {
         m_pressPoint = event->position().toPoint();
         m_dragAttempted = false;
+        const int row = RowAt(m_pressPoint);
+        // A press on a selected row keeps the selection, so that all the
+        // selected users can be dragged; the release alone selects the row.
+        if (row >= 0 && event->modifiers() == Qt::NoModifier && selectionModel() &&
+            selectionModel()->isRowSelected(row, QModelIndex())) {
+            m_pressOnSelection = true;
+            setFocus(Qt::MouseFocusReason);
+            event->accept();
+            return;
+        }
     }
     CSortListCtrl::mousePressEvent(event);
 }
@@ -588,14 +599,24 @@ void CSearchUserListCtrl::mouseMoveEvent(QMouseEvent* event) {
 
 void CSearchUserListCtrl::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
-        const bool dragAttempted = m_dragAttempted;
-        m_dragAttempted = false;
+        const bool dragAttempted = std::exchange(m_dragAttempted, false);
+        const bool pressOnSelection = std::exchange(m_pressOnSelection, false);
         if (m_dragging) {
             DropAt(event->globalPosition().toPoint());
             return;
         }
         if (dragAttempted)
             return;
+        if (pressOnSelection) {
+            const int row = RowAt(m_pressPoint);
+            if (row >= 0 && selectionModel()) {
+                selectionModel()->setCurrentIndex(
+                    Rows().index(row, 0),
+                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            }
+            event->accept();
+            return;
+        }
     }
     CSortListCtrl::mouseReleaseEvent(event);
 }
