@@ -23,9 +23,8 @@
 #include "client/contacts/CCustomTreeCtrlDropTarget.h"
 #include "client/contacts/MainFrameActions.h"
 #include "client/contacts/UserTreeRules.h"
+#include "client/popups/UserPictureMenu.h"
 #include "controls/CMultiLineToolTipCtrl.h"
-#include "controls/menu/CNewMenu.h"
-#include "controls/menu/MenuDefinitions.h"
 #include "core/CDBEmulator.h"
 #include "core/CIniReader.h"
 #include "core/CLogFile.h"
@@ -378,12 +377,13 @@ SearchListMenuFacts CSearchUserListCtrl::ContextMenuFacts() const {
 }
 
 void CSearchUserListCtrl::ShowContextMenu(const QPoint& globalPos) {
-    const MenuItems items = ComposeContextMenu();
-    CNewMenu menu;
-    if (menu.LoadMenu(MenuDefinitions::Build(menuDefinitionOf(items))) != 1)
-        return;
-    menu.TrackPopupMenu(kTrackRightButton, globalPos, CommandWindow());
-    menu.DestroyMenuData();
+    const SearchListMenuFacts facts = ContextMenuFacts();
+    // The picture rows show the one selected user's picture while the menu
+    // is open; without them no picture is bound.
+    const QString pictureUser =
+        searchListMenuHasPictureRows(facts) ? facts.singleSelectedId : QString();
+    TrackUserPictureMenu(composeSearchListMenu(facts), pictureUser, QString(), kTrackRightButton,
+                         globalPos, CommandWindow());
 }
 
 void CSearchUserListCtrl::contextMenuEvent(QContextMenuEvent* event) {

@@ -21,6 +21,7 @@
 #include "client/contacts/ContactMenus.h"
 #include "client/contacts/MainFrameActions.h"
 #include "client/contacts/UserTreeRules.h"
+#include "client/popups/CUserPictureAgent.h"
 #include "controls/CHeaderCtrlEx.h"
 #include "controls/menu/CNewMenuItemData.h"
 #include "core/CDBEmulator.h"
@@ -341,7 +342,8 @@ TEST_F(SearchListTest, MenuOptionsComeFromTheServerAndTheSettingsFile) {
     directory.AddConfigurationInfo("PHONELABEL:사내 전화");
     ASSERT_NO_FATAL_FAILURE(writeSettings("[MessengerAppInfo]\r\nHIDE_USER_INFO=1\r\n"));
     const QStringList lines = menuLines();
-    EXPECT_TRUE(lines.contains("33028 문자(SMS) 보내기(&P)\tCtrl+P")) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains("33028 문자(SMS) 보내기(&P)\tCtrl+P"))
+        << lines.join('\n').toStdString();
     EXPECT_TRUE(lines.contains("> 전화 걸기(&C)\tCtrl+C")) << lines.join('\n').toStdString();
     EXPECT_TRUE(lines.contains("  33046 사내 전화")) << lines.join('\n').toStdString();
     EXPECT_TRUE(lines.contains("  33048 사내 전화")) << lines.join('\n').toStdString();
@@ -361,6 +363,7 @@ TEST_F(SearchListTest, TheShownMenuSendsTheChosenCommandToTheSearchView) {
     ASSERT_NO_FATAL_FAILURE(show());
     select({0});
     QStringList shown;
+    bool boundWhileOpen = false;
     QTimer poll;
     poll.setInterval(10);
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -368,6 +371,7 @@ TEST_F(SearchListTest, TheShownMenuSendsTheChosenCommandToTheSearchView) {
         if (!popup)
             return;
         poll.stop();
+        boundWhileOpen = CUserPictureAgent::Instance().BoundMenu() == popup;
         QAction* note = nullptr;
         for (QAction* action : popup->actions()) {
             const CNewMenuItemData* data = CNewMenuItemData::ofAction(action);
@@ -391,6 +395,8 @@ TEST_F(SearchListTest, TheShownMenuSendsTheChosenCommandToTheSearchView) {
     EXPECT_TRUE(shown.contains("쪽지 전송(&M)\tCtrl+M")) << shown.join('\n').toStdString();
     ASSERT_TRUE(pumpUntil([&] { return !commandWindow.commands.empty(); }));
     EXPECT_EQ(commandWindow.commands, std::vector<std::uintptr_t>{contact_command::Note});
+    EXPECT_TRUE(boundWhileOpen) << "the one selected user's picture is shown while it is open";
+    EXPECT_EQ(CUserPictureAgent::Instance().BoundMenu(), nullptr) << "and released when it closes";
 }
 
 // --- sorting and the id column ----------------------------------------------------
