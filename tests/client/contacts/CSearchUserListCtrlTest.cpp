@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
@@ -184,7 +185,11 @@ protected:
               Qt::NoButton, Qt::LeftButton);
         ASSERT_TRUE(list.IsDragging());
         mouse(viewport, QEvent::MouseMove, global, Qt::NoButton, Qt::LeftButton);
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        cursorAtDrop = cursor ? std::optional<Qt::CursorShape>(cursor->shape()) : std::nullopt;
         mouse(viewport, QEvent::MouseButtonRelease, global, Qt::LeftButton, Qt::NoButton);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr)
+            << "the drag cursor goes with the drag";
         EXPECT_FALSE(list.IsDragging());
     }
     void showWindow(QWidget& window, int x) {
@@ -207,6 +212,7 @@ protected:
     RecordingFrame frame;
     RecordingWindow commandWindow{QStringLiteral("검색"), QStringLiteral("SearchView")};
     CSearchUserListCtrl list;
+    std::optional<Qt::CursorShape> cursorAtDrop;
     int order_ = 0;
 };
 
@@ -510,10 +516,17 @@ TEST_F(SearchListTest, UsersDroppedOnAChatViewArriveOneMessageEachAndUnknownUser
     select({0, 1, 2});
     ASSERT_NO_FATAL_FAILURE(dragSelectionTo(2, chat.inner.mapToGlobal(QPoint(40, 40))));
     EXPECT_EQ(chat.addedUsers, (std::vector<QStringList>{{"a"}, {"b"}}));
+    EXPECT_EQ(cursorAtDrop, Qt::DragMoveCursor);
     EXPECT_EQ(list.GetSelectedRows().size(), 3u);
 
     ASSERT_NO_FATAL_FAILURE(dragSelectionTo(0, other.inner.mapToGlobal(QPoint(40, 40))));
     EXPECT_TRUE(other.addedUsers.empty()) << "a window of another title takes no users";
+    EXPECT_EQ(cursorAtDrop, Qt::ForbiddenCursor);
+
+    list.clearSelection();
+    EXPECT_FALSE(list.BeginDrag(list.viewport()->mapToGlobal(rowCentre(0))))
+        << "nothing selected, nothing to drag";
+    select({0, 1, 2});
     EXPECT_FALSE(list.IsAcceptedDropWindow(&other.inner));
     EXPECT_TRUE(list.IsAcceptedDropWindow(&chat.inner));
     EXPECT_FALSE(list.IsAcceptedDropWindow(nullptr));
