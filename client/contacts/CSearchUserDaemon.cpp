@@ -180,14 +180,14 @@ void CSearchUserDaemon::Reset() {
 }
 
 bool CSearchUserDaemon::StartThread() {
+    bool hasWorker = false;
     {
         std::lock_guard<std::mutex> locked(shared_->lock);
-        if (shared_->worker) {
-            shared_->state = Idle;
-            ++*shared_->generation;
-            shared_->request = SearchRequest{};
-            return true;
-        }
+        hasWorker = shared_->worker != nullptr;
+    }
+    if (hasWorker) {
+        Reset();
+        return true;
     }
     auto worker = std::make_shared<Worker>();
     try {
