@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "client/app/ClientApplication.h"
+#include "client/contacts/ContactMenus.h"
+#include "client/mainwnd/ClientMenus.h"
 #include "client/mainwnd/CMainFrame.h"
 #include "core/CClientSocketIOAgent.h"
 #include "core/CDBEmulator.h"
@@ -19,6 +21,7 @@
 #include "core/CLogFile.h"
 #include "core/CMyInfo_.h"
 #include "core/CQuarrowMessengerApp.h"
+#include "controls/menu/MenuDefinitions.h"
 #include "core/ClientServices.h"
 #include "platform/Folders.h"
 #include "platform/RegistryStore.h"
@@ -144,6 +147,16 @@ TEST_F(ClientApplicationTest, AnEmptyOrMissingSkinNameMeansTheDefaultSkin) {
         client.reset();
         runEvents();
     }
+}
+
+TEST_F(ClientApplicationTest, TheStartedClientHasTheMenusItsWindowsLoad) {
+    for (const int number : {kTrayMenuNumber, kStateMenuNumber, kSystemMenuNumber, kMyListUserMenu,
+                             kUnregisteredUserMenu, kCallMenu})
+        MenuDefinitions::Unregister(number);
+    ASSERT_TRUE(startClient({}));
+    for (const int number : {kTrayMenuNumber, kStateMenuNumber, kSystemMenuNumber, kMyListUserMenu,
+                             kUnregisteredUserMenu, kCallMenu})
+        EXPECT_TRUE(MenuDefinitions::Find(number)) << number;
 }
 
 TEST_F(ClientApplicationTest, TheFrameStartsHiddenOnlyForAnArgumentLoginWithHidewndOnSuperlogin) {
