@@ -151,7 +151,7 @@ void CMainView::OpenSmsPage(int type, const QStringList& recipients) {
     address.replace(QStringLiteral("<RECEIVER_ID>"),
                     encodedValue(recipients.isEmpty() ? QString() : recipients.constFirst()));
     address.replace(QStringLiteral("<TYPE>"), QString::number(type));
-    // The configuration's own key is spelled so.
+    // "SMS_HEIGT" is how the server configuration spells the key.
     OpenWebPage(address, leadingDecimal(configuration("SMS_WIDTH")),
                 leadingDecimal(configuration("SMS_HEIGT")), false, true);
 }
