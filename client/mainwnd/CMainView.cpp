@@ -441,6 +441,12 @@ bool CMainView::HandleCommand(std::uintptr_t command) {
         case kCommandStartWhisper:
             StartWhisperWithSelection();
             return true;
+        case kCommandHome:
+            OnHome();
+            return true;
+        case kCommandFavorite:
+            OnFavorite();
+            return true;
         default:
             return false;
     }

@@ -19,6 +19,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include "client/mainwnd/ClientCollaborators.h"
 #include "client/mainwnd/MainViewServerEvents.h"
@@ -36,6 +37,7 @@
 #include "skin/CSkinTextObj.h"
 
 class CGroupListTreeCtrl;
+struct BrowserWindowRequest;
 class CMyListTreeCtrl;
 class MainViewHost;
 struct _tagServerPacket;
@@ -128,6 +130,32 @@ public:
     // A chat view that closes calls this with its key.
     void RemoveWhisperView(const QString& key) { m_whispers.RemoveWhisperView(key); }
 
+    // Outside browser windows for the pages the server configuration names,
+    // and the favourites menu of the favourites button. Only http and https
+    // addresses are ever opened; without browser windows in this program the
+    // page is logged and skipped.
+    //
+    // Centred on the primary screen (a width and height of 0: maximised),
+    // bars off, not resizable, on top.
+    void OpenWebPage(const QString& url, int width, int height, bool refresh, bool visible);
+    void OpenWebPageAt(const QString& url, int left, int top, int width, int height, bool refresh);
+    // The address with the text as a form POST body (code page 949); an
+    // empty address does nothing.
+    void OpenHomePage(const QString& url, const QString& postData, bool maximized, int width,
+                      int height, bool refresh, bool visible);
+    void OpenHomePageAt(const QString& url, const QString& postData, bool maximized, int left,
+                        int top, int width, int height, bool refresh);
+    void OpenHomePageCommand(const QString& url, const QString& postData, int width, int height,
+                             bool refresh);
+    // The server's HOME page in an 800 by 600 window; nothing when HOME is empty.
+    void OnHome();
+    // The server's SMS page for the first recipient (type 1 from the SMS
+    // button); nothing unless USE_SMS is "Y".
+    void OpenSmsPage(int type, const QStringList& recipients);
+    void OnFavorite();
+    // Tracks the favourites menu at the cursor and carries out the choice.
+    void ShowFavoriteMenu();
+
     // What the view shows, for the frame and for checks.
     QString NameLineText() const { return m_nameLine.GetText(); }
     QString NickNameLineText() const { return m_nickNameLine.GetText(); }
@@ -178,6 +206,13 @@ private:
     std::intptr_t OnNotifyReceiving(bool file, std::uintptr_t wParam, std::intptr_t lParam);
     std::intptr_t OnStartReceiveReserved(bool file, std::uintptr_t wParam, std::intptr_t lParam);
     std::intptr_t OnAskAccept(int kind, std::uintptr_t wParam, std::intptr_t lParam);
+    // The address in a browser window when it is http or https and the
+    // program has browser windows; false (logged) otherwise.
+    bool OpenBrowserWindow(const QString& address, BrowserWindowRequest request);
+    // The favourites menu's choice: add, edit, or the favourite of that
+    // number (1 the first) opened in the desktop's browser.
+    void RunFavoriteCommand(std::intptr_t command, const QStringList& addresses);
+    void AddFavorite();
     void ShowNameLine(int state);
     void LogDirectorySize() const;
 

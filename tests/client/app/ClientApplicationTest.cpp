@@ -150,12 +150,14 @@ TEST_F(ClientApplicationTest, AnEmptyOrMissingSkinNameMeansTheDefaultSkin) {
 }
 
 TEST_F(ClientApplicationTest, TheStartedClientHasTheMenusItsWindowsLoad) {
-    for (const int number : {kTrayMenuNumber, kStateMenuNumber, kSystemMenuNumber, kMyListUserMenu,
-                             kUnregisteredUserMenu, kCallMenu})
+    for (const int number :
+         {kTrayMenuNumber, kStateMenuNumber, kSystemMenuNumber, kFavoriteMenuNumber,
+          kMyListUserMenu, kUnregisteredUserMenu, kCallMenu})
         MenuDefinitions::Unregister(number);
     ASSERT_TRUE(startClient({}));
-    for (const int number : {kTrayMenuNumber, kStateMenuNumber, kSystemMenuNumber, kMyListUserMenu,
-                             kUnregisteredUserMenu, kCallMenu})
+    for (const int number :
+         {kTrayMenuNumber, kStateMenuNumber, kSystemMenuNumber, kFavoriteMenuNumber,
+          kMyListUserMenu, kUnregisteredUserMenu, kCallMenu})
         EXPECT_TRUE(MenuDefinitions::Find(number)) << number;
 }
 
