@@ -234,10 +234,12 @@ void CMyListTreeCtrl::ShowGroupMenu(const QPoint& globalPoint) {
 }
 
 void CMyListTreeCtrl::TrackMenu(const MenuItems& items, const QPoint& globalPoint) {
-    const std::unique_ptr<QMenu> built(MenuDefinitions::Build(menuDefinitionOf(items)));
+    std::unique_ptr<QMenu> built(MenuDefinitions::Build(menuDefinitionOf(items)));
+    // The menu object owns what it has loaded and destroys it with itself.
     CNewMenu menu;
     if (!built || !menu.LoadMenu(built.get()))
         return;
+    built.release();
     menu.TrackPopupMenu(TPM_LEFTALIGN, globalPoint, handle());
 }
 
