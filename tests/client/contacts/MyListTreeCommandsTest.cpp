@@ -20,7 +20,9 @@
 #include "client/contacts/ContactMenus.h"
 #include "client/contacts/GroupDialogs.h"
 #include "client/contacts/MainFrameActions.h"
+#include "client/popups/CUserPictureAgent.h"
 #include "controls/menu/CNewMenuItemData.h"
+#include "controls/menu/MenuThemeStartup.h"
 #include "controls/menu/NewMenuPopup.h"
 #include "core/CEnviromentInfo_.h"
 #include "core/CIniWriter.h"
@@ -854,7 +856,8 @@ protected:
     // Right-clicks the point; `chosen` picks the command from the menu shown.
     // Answers the menu's top-level lines as "command enabled" (0 for
     // separators and popups).
-    QStringList rightClick(const QPoint& point, std::uintptr_t chosen) {
+    QStringList rightClick(const QPoint& point, std::uintptr_t chosen,
+                           const std::function<void(QMenu&)>& whileShown = {}) {
         QStringList shown;
         QTimer poll;
         poll.setInterval(10);
@@ -863,6 +866,8 @@ protected:
             if (!menu)
                 return;
             poll.stop();
+            if (whileShown)
+                whileShown(*menu);
             QAction* pick = nullptr;
             for (QAction* action : menu->actions()) {
                 const std::uintptr_t command = NewMenuPopup::command(*action);
@@ -902,6 +907,9 @@ protected:
             QApplication::processEvents(QEventLoop::AllEvents, 20);
         return actions.calls.size() >= count;
     }
+
+    // The menus draw as the program's do, through the menu family.
+    MenuThemeStartup menuFamily;
 };
 
 TEST_F(MyListTreeShownTest, AChatChosenFromTheUserMenuReachesTheFrame) {
@@ -913,6 +921,64 @@ TEST_F(MyListTreeShownTest, AChatChosenFromTheUserMenuReachesTheFrame) {
     EXPECT_TRUE(shown.contains(u"33043 1"_s)) << shown.join(u',').toStdString();
     EXPECT_TRUE(shown.contains(u"33028 1"_s));
     EXPECT_TRUE(shown.contains(u"32911 1"_s));
+}
+
+// Pixels of the caption colour in the row of the action.
+int captionPixels(QMenu& menu, QAction* action) {
+    const QImage image = menu.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect row = menu.actionGeometry(action);
+    int count = 0;
+    for (int y = row.top(); y <= row.bottom(); ++y)
+        for (int x = row.left(); x <= row.right(); ++x)
+            count += image.pixel(x, y) == qRgb(0, 109, 180) ? 1 : 0;
+    return count;
+}
+
+QAction* actionOf(QMenu& menu, std::uintptr_t command) {
+    for (QAction* action : menu.actions())
+        if (NewMenuPopup::command(*action) == command)
+            return action;
+    return nullptr;
+}
+
+TEST_F(MyListTreeShownTest, TheUserMenuShowsTheUsersPictureRowsWhileItIsOpen) {
+    CUserPictureAgent& agent = CUserPictureAgent::Instance();
+    QMenu* bound = nullptr;
+    QString boundUser;
+    int captionBlue = 0;
+    int otherBlue = 0;
+    int pictureHeight = 0;
+    rightClick(centreOf(userItem(QStringLiteral("17"), QStringLiteral("x"))), 0, [&](QMenu& menu) {
+        bound = agent.BoundMenu();
+        boundUser = agent.MenuPicture().m_strUserId;
+        QAction* caption = actionOf(menu, cmd::PictureCaption);
+        QAction* picture = actionOf(menu, cmd::Picture);
+        ASSERT_NE(caption, nullptr);
+        ASSERT_NE(picture, nullptr);
+        captionBlue = captionPixels(menu, caption);
+        otherBlue = captionPixels(menu, actionOf(menu, cmd::Chat));
+        pictureHeight = menu.actionGeometry(picture).height();
+        EXPECT_EQ(bound, &menu);
+    });
+    EXPECT_NE(bound, nullptr);
+    EXPECT_EQ(boundUser, QStringLiteral("x"));
+    EXPECT_GT(captionBlue, 100);
+    EXPECT_EQ(otherBlue, 0);
+    EXPECT_EQ(pictureHeight, CUserPictureAgent::kMenuPictureHeight);
+    // Closed, the menu is no longer bound.
+    EXPECT_EQ(agent.BoundMenu(), nullptr);
+}
+
+TEST_F(MyListTreeShownTest, TheGroupMenusHeaderRowIsDrawnInTheCaptionColour) {
+    int headerBlue = 0;
+    rightClick(centreOf(tree.GetGroupItem(QStringLiteral("M3"))), 0, [&](QMenu& menu) {
+        QAction* header = actionOf(menu, cmd::GroupHeader);
+        ASSERT_NE(header, nullptr);
+        EXPECT_FALSE(header->isEnabled());
+        headerBlue = captionPixels(menu, header);
+    });
+    EXPECT_GT(headerBlue, 100);
+    EXPECT_EQ(CUserPictureAgent::Instance().BoundMenu(), nullptr);
 }
 
 TEST_F(MyListTreeShownTest, RightClickingEmptySpaceShowsTheGroupMenuWithoutMoveToTop) {
