@@ -28,6 +28,7 @@
 #include "core/CIniWriter.h"
 #include "core/SettingsKeys.h"
 #include "tests/client/contacts/BuddyTreeFixture.h"
+#include "tests/client/contacts/BuddyTreeLoginTest.h"
 #include "tests/platform/TestThreads.h"
 
 namespace {
@@ -1081,6 +1082,137 @@ TEST_F(MyListTreeShownTest, ADoubleClickOnAGroupNeitherOpensNorClosesIt) {
         EXPECT_EQ(tree.IsItemExpanded(group), expanded) << key;
     }
     EXPECT_TRUE(actions.calls.isEmpty());
+}
+
+}  // namespace
+
+// ---- Against the local messenger server ----
+
+namespace {
+
+class MyListTreeCommandsServerTest : public clienttest::BuddyTreeLoginTest {
+protected:
+    void SetUp() override {
+        registerContactMenus();
+        SetUpBuddyLogin(tree.handle(), SAMPLE_ORGANISATION_ACTIONS);
+        if (HasFatalFailure())
+            return;
+        CEnviromentInfo_::SetConfigFilePath(configPath);
+        for (const auto& [key, value] :
+             {std::pair{"USE_SMS", "Y"}, std::pair{"USE_UC", "Y"}, std::pair{"PHONELABEL", "내선"}})
+            ASSERT_TRUE(server->setConfigValue(QString::fromLatin1(key), QString::fromUtf8(value)));
+        platform::setPrompt(&prompt);
+        tree.SetMainFrameActions(&actions);
+        tree.SetGroupDialogs(&dialogs);
+        ASSERT_TRUE(logIn(QStringLiteral("hongms")));
+        // The main view's part in the login: the user is online.
+        CMyInfo_::SetMyState(1);
+    }
+    void TearDown() override {
+        agent.Stop();
+        platform::setPrompt(nullptr);
+        CEnviromentInfo_::SetConfigFilePath(QString());
+        TearDownLocalServer();
+    }
+
+    TreeItem userIn(const QString& key, const QString& userId) {
+        for (auto item = tree.GetChildItem(tree.GetGroupItem(key)); item;
+             item = tree.GetNextSiblingItem(item)) {
+            const _tagTreeData* record = tree.GetItemData(item);
+            if (tree.IsUserItem(item) && record && record->strID == userId)
+                return item;
+        }
+        return 0;
+    }
+
+    platform::ScriptedPrompt prompt;
+    RecordingActions actions;
+    RecordingGroupDialogs dialogs;
+    CUserConfigurationAgent configuration;
+    CMyListTreeCtrl tree{configuration};
+};
+
+TEST_F(MyListTreeCommandsServerTest, TheUserMenuFollowsTheServersSwitchesAndTheUsersPresence) {
+    ASSERT_TRUE(tree.SelectItem(userIn(QStringLiteral("M1"), QStringLiteral("leems"))));
+    const QStringList expected =
+        lines({kCaptionRow, kPictureRow, "-", "33043 지난 대화 내용 보기(&H)", "-"}) + kChats +
+        kSends +
+        lines({"33015 원격 제어 요청하기(&O)\tCtrl+O", "-", "33028 문자(SMS) 보내기(&P)\tCtrl+P",
+               "-", "> 전화 걸기(&C)\tCtrl+C", "  33046 내선", "  33047 휴대 전화",
+               "> 통화 전달(&T)\tCtrl+T", "  33048 내선", "-"}) +
+        kEdits + kUserInfo + QStringList{u"-"_s} + kViews + kEnd;
+    EXPECT_EQ(describeMenuItems(CMyListTreeCtrl::ComposeUserMenu(tree.CurrentUserMenuOptions())),
+              expected);
+
+    // parkms is offline; in the favourites leems may not be moved or deleted.
+    ASSERT_TRUE(tree.SelectItem(userIn(QStringLiteral("M1"), QStringLiteral("parkms"))));
+    const MenuItems offline = CMyListTreeCtrl::ComposeUserMenu(tree.CurrentUserMenuOptions());
+    for (const std::uintptr_t command :
+         {cmd::Chat, cmd::VideoChat, cmd::VoiceChat, cmd::RemoteControl})
+        EXPECT_TRUE(menuCommandGrayed(offline, command)) << command;
+    EXPECT_FALSE(menuCommandGrayed(offline, cmd::Note));
+    ASSERT_TRUE(tree.SelectItem(userIn(QStringLiteral("F1"), QStringLiteral("leems"))));
+    const MenuItems favourite = CMyListTreeCtrl::ComposeUserMenu(tree.CurrentUserMenuOptions());
+    for (const std::uintptr_t command : {cmd::MoveUser, cmd::AddUser, cmd::DeleteUser})
+        EXPECT_TRUE(menuCommandGrayed(favourite, command)) << command;
+}
+
+TEST_F(MyListTreeCommandsServerTest, GroupSendingCollectsTheServedMembers) {
+    const struct {
+        const char* key;
+        GroupDialogs::SendOptions options;
+        const char* call;
+    } cases[] = {
+        {"M1", {true, false, true}, "SendMessageToUsers[junghn,leems,tomasj]"},
+        {"M1", {false, true, false}, "SendMessageToUsers[parkms]"},
+        {"M1", {true, true, false}, "SendMessageToUsers[junghn,leems,parkms]"},
+        {"F1", {true, true, true}, "SendMessageToUsers[leems,tomlee]"},
+        // The own department's group: the department's users but the user himself.
+        {"1", {true, true, true}, "SendMessageToUsers[leems]"},
+    };
+    for (const auto& entry : cases) {
+        ASSERT_TRUE(tree.SelectItem(tree.GetGroupItem(QString::fromLatin1(entry.key))));
+        actions.calls.clear();
+        dialogs.answer = entry.options;
+        tree.OnGroupMessage();
+        EXPECT_EQ(actions.calls, QStringList{QString::fromLatin1(entry.call)}) << entry.key;
+    }
+    EXPECT_TRUE(prompt.requests().isEmpty());
+}
+
+TEST_F(MyListTreeCommandsServerTest, AnSmsChosenFromTheShownMenuReachesTheFrame) {
+    MenuThemeStartup menuFamily;
+    tree.Expand(tree.GetGroupItem(QStringLiteral("M1")), CCustomTreeCtrl::TVE_EXPAND);
+    tree.resize(300, 400);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    const QPoint point =
+        tree.GetItemTextRect(userIn(QStringLiteral("M1"), QStringLiteral("junghn"))).center();
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        poll.stop();
+        for (QAction* action : menu->actions()) {
+            if (NewMenuPopup::command(*action) == cmd::Sms) {
+                menu->setActiveAction(action);
+                QTest::keyClick(menu, Qt::Key_Return);
+                return;
+            }
+        }
+        menu->close();
+    });
+    poll.start();
+    QTimer::singleShot(platform::test::kBoundMs, [] {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, point, tree.viewport()->mapToGlobal(point));
+    QApplication::sendEvent(tree.viewport(), &event);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !actions.calls.isEmpty(); }, kWaitMs));
+    EXPECT_EQ(actions.calls, QStringList{u"SendSmsIfAvailable[junghn] 1"_s});
 }
 
 }  // namespace
