@@ -40,6 +40,7 @@ class CUserConfigurationAgent;
 class GroupDialogs;
 class MainFrameActions;
 class QContextMenuEvent;
+class QEvent;
 class QKeyEvent;
 class QMouseEvent;
 
@@ -224,6 +225,7 @@ public:
     void OnPresentationMethod(int method);
 
 protected:
+    bool event(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -239,6 +241,9 @@ private:
     QString SelectedUserForAction(const char* handler);
     bool HasActions(const char* handler);
     bool IsSelectedUserOnline();
+    // Whether the key is one of the tree's for the selection, and the
+    // command it runs now (0 when the selection does not allow it).
+    bool ShortcutOf(int key, bool control, std::uintptr_t& command);
     bool IsGroupNameEditInProgress() const;
     // Steps 2 and 3 of sending to a group, for any selected item.
     void SendToSelectedGroup(int kind, const QStringList& files);

@@ -238,6 +238,12 @@ void CMyListTreeCtrl::ShowGroupMenu(const QPoint& globalPoint) {
 }
 
 void CMyListTreeCtrl::contextMenuEvent(QContextMenuEvent* event) {
+    // Only the right button opens these menus; the menu key goes on to the
+    // window the tree sits in.
+    if (event->reason() != QContextMenuEvent::Mouse) {
+        event->ignore();
+        return;
+    }
     // The scroll area hands the event on with the point in the viewport.
     OnRClick(event->pos(), event->globalPos());
     event->accept();
@@ -606,7 +612,8 @@ bool CMyListTreeCtrl::IsSelectedUserOnline() {
     return record && record->nState != 0;
 }
 
-bool CMyListTreeCtrl::OnShortcutKey(int key, bool control) {
+bool CMyListTreeCtrl::ShortcutOf(int key, bool control, std::uintptr_t& command) {
+    command = 0;
     TreeItem selected = 0;
     bool user = false;
     bool group = false;
@@ -618,65 +625,85 @@ bool CMyListTreeCtrl::OnShortcutKey(int key, bool control) {
     }
     if (!selected)
         return false;
-    if (control && key == Qt::Key_A)
-        return OnCommand(cmd::AddUser), true;
-    if (control && key == Qt::Key_G)
-        return OnCommand(cmd::AddTopGroup), true;
-
-    const auto runWhen = [this](bool condition, std::uintptr_t command) {
+    // A matched key is taken whether or not its command may run now.
+    const auto takeWhen = [&command](bool condition, std::uintptr_t matched) {
         if (condition)
-            OnCommand(command);
+            command = matched;
         return true;
     };
+    if (control && key == Qt::Key_A)
+        return takeWhen(true, cmd::AddUser);
+    if (control && key == Qt::Key_G)
+        return takeWhen(true, cmd::AddTopGroup);
     if (user && control) {
         switch (key) {
             case Qt::Key_W:
-                return runWhen(IsSelectedUserOnline(), cmd::Chat);
+                return takeWhen(IsSelectedUserOnline(), cmd::Chat);
             case Qt::Key_M:
-                return runWhen(true, cmd::Note);
+                return takeWhen(true, cmd::Note);
             case Qt::Key_F:
-                return runWhen(true, cmd::File);
+                return takeWhen(true, cmd::File);
             case Qt::Key_U:
-                return runWhen(!userInfoHidden(), cmd::UserInfo);
+                return takeWhen(!userInfoHidden(), cmd::UserInfo);
             case Qt::Key_T:
-                return runWhen(!IsProtectedItem(selected), cmd::MoveUser);
+                return takeWhen(!IsProtectedItem(selected), cmd::MoveUser);
             case Qt::Key_D:
-                return runWhen(!IsProtectedItem(selected), cmd::DeleteUser);
+                return takeWhen(!IsProtectedItem(selected), cmd::DeleteUser);
             case Qt::Key_C:
-                return runWhen(true, cmd::CallOffice);
+                return takeWhen(true, cmd::CallOffice);
             case Qt::Key_S:
-                return runWhen(IsSelectedUserOnline(), cmd::VideoChat);
+                return takeWhen(IsSelectedUserOnline(), cmd::VideoChat);
             case Qt::Key_K:
-                return runWhen(IsSelectedUserOnline(), cmd::VoiceChat);
+                return takeWhen(IsSelectedUserOnline(), cmd::VoiceChat);
             case Qt::Key_O:
-                return runWhen(IsSelectedUserOnline(), cmd::RemoteControl);
+                return takeWhen(IsSelectedUserOnline(), cmd::RemoteControl);
             case Qt::Key_P:
-                if (!serverSwitchOn("USE_SMS"))
-                    return false;
-                return runWhen(true, cmd::Sms);
+                return serverSwitchOn("USE_SMS") && takeWhen(true, cmd::Sms);
             default:
                 return false;
         }
     }
     if (group && !control && key == Qt::Key_F2)
-        return runWhen(!IsProtectedItem(selected), cmd::RenameGroup);
+        return takeWhen(!IsProtectedItem(selected), cmd::RenameGroup);
     if (group && control) {
         switch (key) {
             case Qt::Key_D:
-                return runWhen(!IsProtectedItem(selected), cmd::DeleteGroup);
+                return takeWhen(!IsProtectedItem(selected), cmd::DeleteGroup);
             case Qt::Key_F:
-                return runWhen(true, cmd::GroupFile);
+                return takeWhen(true, cmd::GroupFile);
             case Qt::Key_M:
-                return runWhen(true, cmd::GroupNote);
+                return takeWhen(true, cmd::GroupNote);
             case Qt::Key_S:
-                return runWhen(!IsProtectedItem(selected), cmd::AddSubGroup);
+                return takeWhen(!IsProtectedItem(selected), cmd::AddSubGroup);
             case Qt::Key_T:
-                return runWhen(!IsProtectedItem(selected), cmd::MoveGroupToTop);
+                return takeWhen(!IsProtectedItem(selected), cmd::MoveGroupToTop);
             default:
                 return false;
         }
     }
     return false;
+}
+
+bool CMyListTreeCtrl::OnShortcutKey(int key, bool control) {
+    std::uintptr_t command = 0;
+    if (!ShortcutOf(key, control, command))
+        return false;
+    if (command != 0)
+        OnCommand(command);
+    return true;
+}
+
+bool CMyListTreeCtrl::event(QEvent* event) {
+    // The tree's keys come before the shortcuts of the window it sits in.
+    if (event->type() == QEvent::ShortcutOverride && !IsGroupNameEditInProgress()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        std::uintptr_t command = 0;
+        if (ShortcutOf(key->key(), key->modifiers().testFlag(Qt::ControlModifier), command)) {
+            event->accept();
+            return true;
+        }
+    }
+    return CCustomTreeCtrl::event(event);
 }
 
 void CMyListTreeCtrl::keyPressEvent(QKeyEvent* event) {

@@ -5,6 +5,7 @@
 // real with the chosen command arriving at the tree.
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <QAction>
@@ -1006,6 +1007,33 @@ TEST_F(MyListTreeShownTest, KeysPressedInTheTreeRunTheirCommands) {
     QTest::keyClick(&tree, Qt::Key_W, Qt::ControlModifier);
     QTest::keyClick(&tree, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(actions.calls, (QStringList{u"StartWhisper[x]"_s, u"SendMessageToUsers[x]"_s}));
+}
+
+TEST_F(MyListTreeShownTest, TheTreesKeysComeBeforeTheShortcutsOfItsWindow) {
+    QWidget host;
+    // The tree goes back to the fixture before the window goes.
+    const std::unique_ptr<QWidget, std::function<void(QWidget*)>> lent(
+        &tree, [](QWidget* lentTree) { lentTree->setParent(nullptr); });
+    tree.setParent(&host);
+    int windowShortcuts = 0;
+    QAction closeWindow(&host);
+    closeWindow.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    closeWindow.setShortcutContext(Qt::WindowShortcut);
+    host.addAction(&closeWindow);
+    QObject::connect(&closeWindow, &QAction::triggered, [&] { ++windowShortcuts; });
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    tree.setFocus();
+    // An offline user: the key is the tree's, and runs nothing.
+    tree.SelectItem(userItem(QStringLiteral("17"), QStringLiteral("y")));
+    QTest::keyClick(&tree, Qt::Key_W, Qt::ControlModifier);
+    tree.SelectItem(userItem(QStringLiteral("17"), QStringLiteral("x")));
+    QTest::keyClick(&tree, Qt::Key_W, Qt::ControlModifier);
+    // A group does not take Ctrl+W.
+    tree.SelectItem(tree.GetGroupItem(QStringLiteral("17")));
+    QTest::keyClick(&tree, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(actions.calls, QStringList{u"StartWhisper[x]"_s});
+    EXPECT_EQ(windowShortcuts, 1);
 }
 
 TEST_F(MyListTreeShownTest, TabStaysInTheTreeAndEnterActsAsEscape) {
