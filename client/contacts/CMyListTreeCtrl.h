@@ -245,7 +245,8 @@ private:
     // command it runs now (0 when the selection does not allow it).
     bool ShortcutOf(int key, bool control, std::uintptr_t& command);
     bool IsGroupNameEditInProgress() const;
-    // Steps 2 and 3 of sending to a group, for any selected item.
+    // Sends to the chosen members of the selected item (a group, or a user
+    // who has none).
     void SendToSelectedGroup(int kind, const QStringList& files);
     void OpenComposeWindow(int kind, const QStringList& recipients, const QStringList& files);
     template <typename Rows>

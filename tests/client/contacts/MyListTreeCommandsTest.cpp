@@ -708,11 +708,13 @@ class MyListTreeEmptyGroupTest : public MyListTreeCommandsTest,
 
 TEST_P(MyListTreeEmptyGroupTest, AsksAboutTheWindowThatWillOpen) {
     const EmptyGroupCase& entry = GetParam();
-    // Nobody of M3 is both online and offline-excluded: b is offline, x
-    // online; online users are not wanted and offline ones neither.
-    dialogs.answer = GroupDialogs::SendOptions{false, false, true};
+    // Online users only, of a folder whose only member is offline.
+    addFolder(QStringLiteral("50"), QStringLiteral("0"), QStringLiteral("퇴근"));
+    addMember(QStringLiteral("b"), QStringLiteral("50"));
+    ASSERT_TRUE(tree.Rebuild());
+    dialogs.answer = GroupDialogs::SendOptions{true, false, true};
     prompt.queueAnswer(entry.answer);
-    selectGroup("M3");
+    selectGroup("50");
     tree.SendToSelection(entry.kind, {});
     ASSERT_EQ(prompt.requests().size(), 1);
     const platform::PromptRequest& question = prompt.requests().front();
