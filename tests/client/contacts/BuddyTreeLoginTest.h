@@ -59,9 +59,11 @@ class BuddyTreeLoginTest : public LocalServerLoginTest {
 protected:
     static constexpr int kWaitMs = 20000;
 
-    // The buddy tree logs in against the sample made for the contact trees.
-    void SetUpBuddyLogin(platform::WindowHandle tree) {
-        SetUpLocalServer(SAMPLE_ORGANISATION_TREES);
+    // The buddy tree logs in against the sample made for the contact trees
+    // unless another is named.
+    void SetUpBuddyLogin(platform::WindowHandle tree,
+                         const char* organisationFile = SAMPLE_ORGANISATION_TREES) {
+        SetUpLocalServer(organisationFile);
         if (HasFatalFailure())
             return;
         buddyWindows.tree = tree;
