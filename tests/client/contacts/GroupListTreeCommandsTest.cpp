@@ -6,6 +6,7 @@
 // bus) and files dropped on the tree.
 #include <memory>
 
+#include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QLineEdit>
@@ -614,6 +615,28 @@ INSTANTIATE_TEST_SUITE_P(
             "DepartmentGroupFile", "D11", Qt::Key_F, {"SendGroupMessageToUsers [] 'D11' 1"}, false},
         KeyEventCase{"DepartmentOtherKeyGoesOn", "D11", Qt::Key_W, {}, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GroupListTreeCommandsTest, TheTreesShortcutsWinOverThoseOfItsWindow) {
+    organisation();
+    tree->setParent(&host);
+    int windowShortcuts = 0;
+    QAction closeWindow(&host);
+    closeWindow.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    closeWindow.setShortcutContext(Qt::WindowShortcut);
+    host.addAction(&closeWindow);
+    QObject::connect(&closeWindow, &QAction::triggered, [&] { ++windowShortcuts; });
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    tree->setFocus();
+    select("k2");  // offline: the key is taken and runs nothing
+    QTest::keyClick(tree.get(), Qt::Key_W, Qt::ControlModifier);
+    select("k1");
+    QTest::keyClick(tree.get(), Qt::Key_W, Qt::ControlModifier);
+    select("D11");  // a department does not take Ctrl+W
+    QTest::keyClick(tree.get(), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(actions.calls, QStringList{"StartWhisper [k1]"});
+    EXPECT_EQ(windowShortcuts, 1);
+}
 
 TEST_F(GroupListTreeCommandsTest, UserInformationKeyFollowsTheHiddenSetting) {
     organisation();
