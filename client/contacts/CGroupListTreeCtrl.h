@@ -254,8 +254,10 @@ private:
     // Commands (GroupListTreeCommands.cpp).
     void ShowUserMenu(TreeItem item, const QPoint& globalPoint);
     void ShowDepartmentMenu(TreeItem item, const QPoint& globalPoint);
+    // Shows the menu with the user's picture (an id) or the department's
+    // name (a name) in its header rows.
     void TrackMenu(const MenuItems& items, const QPoint& globalPoint, const QString& pictureUserId,
-                   const QString& departmentCaption);
+                   const QString& departmentName);
     ShortcutFacts CurrentShortcutFacts() const;
     bool HandleShortcut(const QKeyEvent& event, bool run);
     // The arrow rule; true when the key was replaced by another.

@@ -16,7 +16,7 @@
 #include "client/contacts/GroupDialogs.h"
 #include "client/contacts/MainFrameActions.h"
 #include "client/contacts/UserTreeRules.h"
-#include "controls/menu/CNewMenu.h"
+#include "client/popups/UserPictureMenu.h"
 #include "controls/menu/CNewMenuItemData.h"
 #include "core/CDBEmulator.h"
 #include "core/CLogFile.h"
@@ -262,19 +262,15 @@ void CGroupListTreeCtrl::ShowUserMenu(TreeItem item, const QPoint& globalPoint) 
 
 void CGroupListTreeCtrl::ShowDepartmentMenu(TreeItem item, const QPoint& globalPoint) {
     TrackMenu(ComposeDepartmentMenu(CurrentDepartmentMenuOptions()), globalPoint, QString(),
-              QStringLiteral(" %1").arg(GetItemText(item)));
+              GetItemText(item));
 }
 
 void CGroupListTreeCtrl::TrackMenu(const MenuItems& items, const QPoint& globalPoint,
-                                   const QString& pictureUserId, const QString& departmentCaption) {
-    (void)pictureUserId;
-    (void)departmentCaption;
-    CNewMenu menu;
-    if (menu.LoadMenu(MenuDefinitions::Build(menuDefinitionOf(items))) != 1)
-        return;
-    // The chosen command comes back to the tree as WM_COMMAND.
-    menu.TrackPopupMenu(TPM_LEFTALIGN, globalPoint, handle());
-    menu.DestroyMenuData();
+                                   const QString& pictureUserId, const QString& departmentName) {
+    // The chosen command comes back to the tree as WM_COMMAND; the user's
+    // picture is bound to the menu while it is open.
+    TrackUserPictureMenu(items, pictureUserId, departmentName, TPM_LEFTALIGN, globalPoint,
+                         handle());
 }
 
 // --- keys --------------------------------------------------------------------

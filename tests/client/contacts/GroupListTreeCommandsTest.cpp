@@ -20,7 +20,9 @@
 #include "client/contacts/CGroupListTreeCtrl.h"
 #include "client/contacts/CMyListTreeCtrl.h"
 #include "client/contacts/ContactMenus.h"
+#include "client/popups/CUserPictureAgent.h"
 #include "controls/menu/CNewMenuItemData.h"
+#include "controls/menu/MenuThemeStartup.h"
 #include "core/CDBEmulator.h"
 #include "core/CEnviromentInfo_.h"
 #include "core/CIniWriter.h"
@@ -449,9 +451,14 @@ TEST_F(GroupListTreeCommandsTest, TheMenuOptionsComeFromTheServerTheSettingsFile
 struct ShownMenu {
     bool shown = false;
     QStringList texts;
+    QString pictureUserId;  // whose picture the open menu was bound to
+    QColor headerColour;    // drawn at the left end of the first row
+    int secondRowHeight = 0;
 };
 
 ShownMenu rightClickAndChoose(CGroupListTreeCtrl& tree, const QPoint& at, std::uintptr_t command) {
+    // The menus are drawn by the process's menu themes, as in the program.
+    const MenuThemeStartup themes;
     ShownMenu result;
     QObject scope;
     QTimer::singleShot(0, &scope, [&] {
@@ -459,6 +466,12 @@ ShownMenu rightClickAndChoose(CGroupListTreeCtrl& tree, const QPoint& at, std::u
         if (!menu)
             return;
         result.shown = true;
+        if (CUserPictureAgent::Instance().BoundMenu() == menu)
+            result.pictureUserId = CUserPictureAgent::Instance().MenuPicture().m_strUserId;
+        const QRect header = menu->actionGeometry(menu->actions().value(0));
+        const QImage shot = menu->grab().toImage();
+        result.secondRowHeight = menu->actionGeometry(menu->actions().value(1)).height();
+        result.headerColour = shot.pixelColor(header.left() + 1, header.center().y());
         for (QAction* action : menu->actions()) {
             const CNewMenuItemData* data = CNewMenuItemData::ofAction(action);
             result.texts << (data ? data->text : action->text());
@@ -487,6 +500,10 @@ TEST_F(GroupListTreeCommandsTest, ARightClickShowsTheUserMenuAndTheChosenCommand
     const ShownMenu menu = rightClickAndChoose(*tree, textCentre("s1"), GroupMessage);
     ASSERT_TRUE(menu.shown);
     EXPECT_EQ(tree->GetSelectedItem(), item("s1")) << "the right click selects the user";
+    EXPECT_EQ(menu.pictureUserId, QStringLiteral("s1"));
+    EXPECT_EQ(menu.headerColour, QColor(0, 109, 180)) << "the caption row over the picture";
+    EXPECT_EQ(menu.secondRowHeight, CUserPictureAgent::kMenuPictureHeight);
+    EXPECT_EQ(CUserPictureAgent::Instance().BoundMenu(), nullptr) << "unbound when closed";
     EXPECT_TRUE(menu.texts.contains(QStringLiteral("동보 메시지 전송(&G)\tCtrl+G")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !actions.calls.isEmpty(); }, kWaitMs));
     EXPECT_EQ(actions.calls, QStringList{"SendGroupMessageToUsers [s1] '' 0"});
@@ -498,6 +515,8 @@ TEST_F(GroupListTreeCommandsTest, ARightClickOnADepartmentShowsItsMenu) {
     ASSERT_NO_FATAL_FAILURE(showTree());
     const ShownMenu menu = rightClickAndChoose(*tree, textCentre("D11"), GroupNote);
     ASSERT_TRUE(menu.shown);
+    EXPECT_EQ(menu.headerColour, QColor(0, 109, 180)) << "the department caption row";
+    EXPECT_TRUE(menu.pictureUserId.isEmpty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !actions.calls.isEmpty(); }, kWaitMs));
     EXPECT_EQ(actions.calls, QStringList{"SendGroupMessageToUsers [] 'D11' 0"});
 }
