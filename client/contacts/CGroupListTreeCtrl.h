@@ -55,6 +55,7 @@
 #include "controls/menu/MenuItemList.h"
 #include "core/DroppedUsers.h"
 #include "core/TreeData.h"
+#include "platform/ProgramBus.h"
 
 class CMyListTreeCtrl;
 class GroupDialogs;
@@ -62,11 +63,6 @@ class MainFrameActions;
 class QContextMenuEvent;
 class QKeyEvent;
 class QMouseEvent;
-
-namespace platform {
-class ProgramBus;
-struct BusAddress;
-}  // namespace platform
 
 class CGroupListTreeCtrl : public CCustomTreeCtrl {
     Q_OBJECT
@@ -197,7 +193,7 @@ public:
     // The main view's buddy tree, for adding users to the own groups.
     void SetMyListTree(CMyListTreeCtrl* myList) { m_myList = myList; }
     // The bus the phone console's window is found on.
-    void SetProgramBus(platform::ProgramBus* bus) { m_bus = bus; }
+    void SetProgramBus(platform::ProgramBus* bus);
 
     // A right click at a point of the viewport: selects the item there and
     // shows its menu at the global point (nothing while menus are off).
@@ -214,6 +210,8 @@ public:
 
 protected:
     void OnDropFiles(const QStringList& files) override;
+    // A drag that starts asks the bus afresh for the phone console.
+    bool CanDragItem(TreeItem item) override;
     bool IsDropTargetWindow(QWidget* window) override;
     void OnDropItem(QWidget* target, TreeItem dragItem, TreeItem dropItem) override;
     bool event(QEvent* event) override;
@@ -267,8 +265,8 @@ private:
     void RunUserCommand(std::uintptr_t command, const QString& userId);
     bool HasActions(const char* command) const;
     // The phone console's window holding `window` (itself or an ancestor).
-    std::optional<platform::BusAddress> CallAgentOf(const QWidget* window) const;
-    bool DropOnCallAgent(const platform::BusAddress& agent, TreeItem dragItem);
+    std::optional<platform::BusAddress> CallAgentOf(QWidget* window) const;
+    void DropOnCallAgent(const platform::BusAddress& agent, TreeItem dragItem);
 
     mutable std::recursive_mutex m_treeLock;
     // guarded by m_treeLock:
@@ -291,4 +289,10 @@ private:
     GroupDialogs* m_groupDialogs = nullptr;
     CMyListTreeCtrl* m_myList = nullptr;
     platform::ProgramBus* m_bus = nullptr;
+    // The last window asked about as the phone console, and the answer.
+    struct AgentLookup {
+        QPointer<QWidget> window;
+        std::optional<platform::BusAddress> agent;
+    };
+    mutable AgentLookup m_agentLookup;
 };

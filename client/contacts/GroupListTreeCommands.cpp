@@ -104,7 +104,7 @@ bool isUserCommand(std::uintptr_t command) {
     }
 }
 
-// The chat commands a chat starts with.
+// What a chat starts with for video, voice and remote control.
 constexpr int kVideoChatCommand = 10;
 constexpr int kVoiceChatCommand = 11;
 constexpr int kRemoteControlCommand = 17;
@@ -633,9 +633,14 @@ DroppedUsers CGroupListTreeCtrl::CollectGroupUserRecords(TreeItem item) const {
     return users;
 }
 
-std::optional<platform::BusAddress> CGroupListTreeCtrl::CallAgentOf(const QWidget* window) const {
+std::optional<platform::BusAddress> CGroupListTreeCtrl::CallAgentOf(QWidget* window) const {
     if (!m_bus || !window)
         return std::nullopt;
+    // A drag asks about the window under the pointer at every move: the bus
+    // is asked again only when that window changes.
+    if (m_agentLookup.window == window)
+        return m_agentLookup.agent;
+    m_agentLookup = {window, std::nullopt};
     // Only a window with a handle can be listed on the bus.
     std::vector<platform::WindowHandle> chain;
     for (const QWidget* at = window; at; at = at->parentWidget()) {
@@ -650,11 +655,23 @@ std::optional<platform::BusAddress> CGroupListTreeCtrl::CallAgentOf(const QWidge
     const std::vector<platform::BusAddress> agents = m_bus->findWindows(query);
     for (const platform::WindowHandle handle : chain) {
         for (const platform::BusAddress& agent : agents) {
-            if (agent.handle == handle)
+            if (agent.handle == handle) {
+                m_agentLookup.agent = agent;
                 return agent;
+            }
         }
     }
     return std::nullopt;
+}
+
+void CGroupListTreeCtrl::SetProgramBus(platform::ProgramBus* bus) {
+    m_bus = bus;
+    m_agentLookup = {};
+}
+
+bool CGroupListTreeCtrl::CanDragItem(TreeItem item) {
+    m_agentLookup = {};
+    return CCustomTreeCtrl::CanDragItem(item);
 }
 
 bool CGroupListTreeCtrl::IsDropTargetWindow(QWidget* window) {
@@ -674,13 +691,13 @@ bool CGroupListTreeCtrl::IsDropTargetWindow(QWidget* window) {
     return dragged && IsUserItem(dragged) && CallAgentOf(window).has_value();
 }
 
-bool CGroupListTreeCtrl::DropOnCallAgent(const platform::BusAddress& agent, TreeItem dragItem) {
+void CGroupListTreeCtrl::DropOnCallAgent(const platform::BusAddress& agent, TreeItem dragItem) {
     QString callText;
     {
         const Lock guard(m_treeLock);
         const _tagTreeData* record = GetItemData(dragItem);
         if (!record)
-            return false;
+            return;
         QString name;
         GetUserDetailName(record->strName, name);
         callText = QStringLiteral("CALL_ID:%1:%2").arg(record->strID, name);
@@ -690,7 +707,6 @@ bool CGroupListTreeCtrl::DropOnCallAgent(const platform::BusAddress& agent, Tree
     call.data = platform::Cp949Codec::encode(callText);
     m_bus->send(agent, platform::WM_COPYDATA, static_cast<std::uintptr_t>(handle().value()),
                 platform::copyDataParam(call), &call);
-    return true;
 }
 
 void CGroupListTreeCtrl::OnDropItem(QWidget* target, TreeItem dragItem, TreeItem dropItem) {

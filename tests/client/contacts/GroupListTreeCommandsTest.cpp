@@ -9,11 +9,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -1190,5 +1196,43 @@ INSTANTIATE_TEST_SUITE_P(
                   {"SendGroupMessageToUsers [] 'D11' 1"},
                   false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Files dragged from the desktop: the item under the drop point gets them.
+TEST_F(GroupListTreeCommandsTest, FilesFromTheDesktopGoToTheItemDroppedOn) {
+    organisation();
+    ASSERT_NO_FATAL_FAILURE(showTree());
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    QStringList paths;
+    for (const char* name : {"보고서.txt", "사진.png"}) {
+        QFile file(files.filePath(QString::fromUtf8(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+        paths << file.fileName();
+    }
+    const auto drop = [&](const char* id) {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString& path : paths)
+            urls.append(QUrl::fromLocalFile(path));
+        data.setUrls(urls);
+        const QPoint at = textCentre(id);
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::NoButton, {});
+        QApplication::sendEvent(tree->viewport(), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::NoButton, {});
+        QApplication::sendEvent(tree->viewport(), &move);
+        QDropEvent dropped(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::NoButton, {});
+        QApplication::sendEvent(tree->viewport(), &dropped);
+    };
+    drop("D11");
+    drop("s1");
+    EXPECT_EQ(actions.calls,
+              (QStringList{"SendGroupMessageToUsers [] 'D11' 1", "SendFileToUsers [s1]"}));
+    ASSERT_EQ(actions.windows.size(), 2u);
+    EXPECT_EQ(actions.windows[0]->kind(), ComposeWindow::Kind::GroupMessage);
+    EXPECT_EQ(actions.windows[0]->addedFiles, std::vector<QStringList>{paths});
+    EXPECT_EQ(actions.windows[1]->kind(), ComposeWindow::Kind::File);
+    EXPECT_EQ(actions.windows[1]->addedFiles, std::vector<QStringList>{paths});
+}
 
 }  // namespace
