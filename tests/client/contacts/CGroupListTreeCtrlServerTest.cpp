@@ -4,22 +4,31 @@
 // gets the answers to its own requests only.
 #include <memory>
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include "client/contacts/CGroupListTreeCtrl.h"
+#include "client/contacts/ContactMenus.h"
 #include "client/contacts/UserTreeRules.h"
 #include "client/mainwnd/LoginPageController.h"
 #include "client/mainwnd/LoginPageView.h"
+#include "controls/menu/CNewMenuItemData.h"
+#include "controls/menu/MenuThemeStartup.h"
 #include "core/ClientMessages.h"
 #include "skin/CSkinManager.h"
 #include "skin/LoadBitmapFile.h"
+#include "tests/client/contacts/OrganisationTreeCommandDoubles.h"
 #include "tests/client/contacts/OrganisationTreeTestSupport.h"
 #include "tests/client/mainwnd/LocalServerLoginTest.h"
 
@@ -84,8 +93,8 @@ protected:
     }
 
     // Logs kimmj in; true once the top level is shown.
-    bool logIn() {
-        view.id = QStringLiteral("kimmj");
+    bool logIn(const QString& userId = QStringLiteral("kimmj")) {
+        view.id = userId;
         view.pw = QStringLiteral("1234");
         controller->login(false);
         return QTest::qWaitFor([&] { return tree->GetRootItem() != 0; }, kWaitMs);
@@ -246,6 +255,97 @@ TEST_F(CGroupListTreeCtrlServerTest, TheRecipientDialogsTreeGetsTheAnswersToItsO
               QStringList{usertree::kLoadingText});
     EXPECT_EQ(childIds(*tree, tree->FindItem("D200")), QStringList{usertree::kLoadingText});
     EXPECT_EQ(timesSent("USR\tD200\tGRP\f"), 0);
+}
+
+// A department dragged out of the tree onto a user list hands over every
+// user the tree has loaded below it, in one list, in tree order.
+TEST_F(CGroupListTreeCtrlServerTest, ADraggedDepartmentHandsOverItsLoadedUsersInTreeOrder) {
+    ASSERT_NO_FATAL_FAILURE(serve(SAMPLE_ORGANISATION_TREES));
+    ASSERT_TRUE(logIn());
+    for (const char* id : {"D200", "D210", "D211", "D212"}) {
+        tree->Expand(tree->FindItem(id), CCustomTreeCtrl::TVE_EXPAND);
+        ASSERT_TRUE(waitLoaded(*tree, id)) << id;
+    }
+    ASSERT_EQ(childIds(*tree, tree->FindItem("D210")), (QStringList{"jungdh", "D211", "D212"}));
+    tree->setGeometry(50, 50, 280, 400);
+    tree->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tree.get()));
+    orgtreetest::DropWindow list(CGroupListTreeCtrl::kUserListTitle);
+    list.child.setWindowTitle(CGroupListTreeCtrl::kUserListTitle);
+    list.setGeometry(400, 50, 100, 100);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+
+    const auto mouse = [&](QEvent::Type type, const QPoint& global, Qt::MouseButton button,
+                           Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(tree->viewport()->mapFromGlobal(global)), QPointF(global),
+                          button, buttons, {});
+        QApplication::sendEvent(tree->viewport(), &event);
+    };
+    const QPoint start =
+        tree->viewport()->mapToGlobal(tree->GetItemTextRect(tree->FindItem("D200")).center());
+    mouse(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, start + QPoint(0, QApplication::startDragDistance() + 2), Qt::NoButton,
+          Qt::LeftButton);
+    ASSERT_TRUE(tree->IsDragging());
+    const QPoint onList = list.child.mapToGlobal(QPoint(40, 40));
+    mouse(QEvent::MouseMove, onList, Qt::NoButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, onList, Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ(list.messages.size(), 1u);
+    EXPECT_EQ(list.messages[0].lParam, kDroppedUsersList);
+    // 품질보증팀 (D220) was never opened: its user stays out.
+    EXPECT_EQ(list.messages[0].ids, (QStringList{"jungdh", "kanghn", "chosw", "hanjw"}));
+}
+
+// The user menu of a client logged in with the server's settings for SMS,
+// calls and group messages: shown for real, its SMS command reaches the
+// frame's actions.
+TEST_F(CGroupListTreeCtrlServerTest, TheUserMenuFollowsTheServersSettings) {
+    ASSERT_NO_FATAL_FAILURE(serve(SAMPLE_ORGANISATION_ACTIONS));
+    registerContactMenus();
+    for (const auto& [key, value] :
+         {std::pair{"USE_SMS", "Y"}, std::pair{"USE_UC", "Y"}, std::pair{"GM_AVAILABLE", "Y"},
+          std::pair{"PHONELABEL", "사내 전화"}})
+        ASSERT_TRUE(server->setConfigValue(key, QString::fromUtf8(value)));
+    orgtreetest::RecordingFrameActions actions;
+    tree->SetMainFrameActions(&actions);
+    ASSERT_TRUE(logIn(QStringLiteral("hongms")));
+    for (const char* id : {"D1", "D10", "D11"}) {
+        tree->Expand(tree->FindItem(id), CCustomTreeCtrl::TVE_EXPAND);
+        ASSERT_TRUE(waitLoaded(*tree, id)) << id;
+    }
+    tree->setGeometry(50, 50, 280, 400);
+    tree->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tree.get()));
+    const MenuThemeStartup themes;
+
+    QStringList shown;
+    QObject scope;
+    QTimer::singleShot(0, &scope, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* action : menu->actions()) {
+            const CNewMenuItemData* data = CNewMenuItemData::ofAction(action);
+            shown << (data ? data->text : action->text());
+            if (data && data->command == contact_command::Sms)
+                menu->setActiveAction(action);
+        }
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QTimer::singleShot(kWaitMs, &scope, [] {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    const QPoint at = tree->GetItemTextRect(tree->FindItem("leems")).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(tree->viewport(), &event);
+    for (const char* text : {"문자(SMS) 보내기(&P)\tCtrl+P", "전화 걸기(&C)\tCtrl+C",
+                             "통화 전달(&T)\tCtrl+T", "동보 메시지 전송(&G)\tCtrl+G"})
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(text))) << text;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !actions.calls.isEmpty(); }, kWaitMs));
+    EXPECT_EQ(actions.calls, QStringList{"SendSmsIfAvailable [leems] 1"});
+    tree->SetMainFrameActions(nullptr);
 }
 
 }  // namespace
