@@ -2,8 +2,10 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QShowEvent>
 
 #include "client/contacts/CSearchUserDaemon.h"
 #include "client/contacts/ContactMenus.h"
@@ -424,14 +426,18 @@ void CSearchUserView::OnTimer(std::uintptr_t timerId) {
     }
 }
 
+// Only the page being shown or hidden counts: the desktop's own show and
+// hide of the whole window (minimising, restoring) leave the tab as it is.
 void CSearchUserView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    OnShowWindow(true);
+    if (!event->spontaneous())
+        OnShowWindow(true);
 }
 
 void CSearchUserView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    OnShowWindow(false);
+    if (!event->spontaneous())
+        OnShowWindow(false);
 }
 
 void CSearchUserView::OnShowWindow(bool show) {
