@@ -128,9 +128,9 @@ CMainView::CMainView(MainViewHost& host, QString configFilePath, QWidget* parent
       m_host(host),
       m_configFilePath(std::move(configFilePath)),
       m_whispers(*this, m_configFilePath) {
-    m_searchUserView = new CSearchUserView(m_configFilePath, this);
     m_myListTree = new CMyListTreeCtrl(this);
     m_groupListTree = new CGroupListTreeCtrl(this);
+    m_searchUserView = new CSearchUserView(m_configFilePath, this);
     m_pages[kBuddyTab] = m_myListTree;
     m_pages[kGroupTab] = m_groupListTree;
     m_pages[kSearchTab] = m_searchUserView;
@@ -151,9 +151,9 @@ CMainView::~CMainView() {
 }
 
 void CMainView::SetCollaborators(const ClientCollaborators& collaborators) {
-    m_searchUserView->SetBuddyGroupTargets(collaborators.groupDialogs, m_myListTree);
     m_collaborators = collaborators;
     m_whispers.SetFrameFactory(collaborators.whisperFrames);
+    m_searchUserView->SetBuddyGroupTargets(collaborators.groupDialogs, m_myListTree);
 }
 
 void CMainView::ConnectCommandButtons() {
