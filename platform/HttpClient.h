@@ -1,7 +1,7 @@
 #pragma once
 // The suite's one HTTP client, on libcurl's easy interface: GET and POST over
 // http and https (certificates checked), redirects followed (at most
-// kMaxRedirects, to http or https only), the proxy from the environment
+// HttpRequest::maxRedirects, to http or https only), the proxy from the environment
 // (http_proxy, https_proxy, no_proxy), connect and idle time-outs, cancel.
 //
 // Only the caller's headers are sent beside the ones libcurl needs for the
@@ -26,6 +26,7 @@ namespace platform {
 // update for ever (the internet service of the Windows clients gives up
 // after its receive time-out too).
 constexpr int kSilentServerTimeoutMs = 60000;
+constexpr int kDefaultMaxRedirects = 5;
 
 struct HttpRequest {
     enum class Method { Get, Post };
@@ -38,6 +39,8 @@ struct HttpRequest {
     int connectTimeoutMs = 0;     // 0: libcurl's default
     // Give up when no byte arrives for this long; 0: never.
     int idleTimeoutMs = kSilentServerTimeoutMs;
+    // Redirects followed at most; 0: none, the redirect itself is the answer.
+    int maxRedirects = kDefaultMaxRedirects;
     // Called before the first byte of the final reply's body reaches the sink,
     // with its status and announced length (-1 when none), so a download can
     // show its progress; not called for an empty body.
@@ -54,7 +57,7 @@ struct HttpResult {
 
 class HttpClient {
 public:
-    static constexpr int kMaxRedirects = 5;
+    static constexpr int kMaxRedirects = kDefaultMaxRedirects;
 
     // Whole body into memory (for short replies: update lists, form answers).
     static HttpResult fetch(const HttpRequest& request, QByteArray& body);

@@ -13,6 +13,7 @@
 #include "core/FormatUserDisplayName.h"
 #include "core/LeadingDecimal.h"
 #include "platform/Prompt.h"
+#include "platform/WindowMessages.h"
 
 namespace {
 
@@ -64,6 +65,8 @@ std::intptr_t CMyListTreeCtrl::handleMessage(std::uint32_t message, std::uintptr
                                              std::intptr_t lParam) {
     if (message == UM_REBUILD_MY_LIST)
         return OnRebuildMyList(wParam);
+    if (message == platform::WM_COMMAND && OnCommand(wParam))
+        return 0;
     return CCustomTreeCtrl::handleMessage(message, wParam, lParam);
 }
 

@@ -33,9 +33,15 @@
 #include <QString>
 
 #include "client/contacts/CCustomTreeCtrl.h"
+#include "controls/menu/MenuItemList.h"
 #include "core/TreeData.h"
 
 class CUserConfigurationAgent;
+class GroupDialogs;
+class MainFrameActions;
+class QContextMenuEvent;
+class QKeyEvent;
+class QMouseEvent;
 
 class CMyListTreeCtrl : public CCustomTreeCtrl {
     Q_OBJECT
@@ -127,6 +133,126 @@ public:
     bool CommitGroupRename(TreeItem groupItem, const QString& name);
     // `target` is a group item or kTreeRoot.
     void MoveGroup(TreeItem groupItem, TreeItem target);
+
+    // ---- Commands (MyListTreeCommands.cpp) ----
+    // The right-click menus, the keys, the double-click and the actions on
+    // the selected user or on the members of the selected group. The actions
+    // are the main frame's and the send options the group dialogs'; each is
+    // logged and skipped while its collaborator is null. Commands that edit
+    // the list are not carried here.
+
+    // What the user menu shows for the selected user.
+    struct UserMenuOptions {
+        bool ownOffline = false;     // the logged-in user's presence is 0
+        bool hasRecord = true;       // the item has its user record
+        bool userOffline = false;    // the record's presence is 0
+        bool protectedItem = false;  // see IsProtectedItem
+        bool useSms = false;         // server configuration USE_SMS "Y"
+        bool useUc = false;          // USE_UC "Y"
+        QString phoneLabel;          // PHONELABEL
+        bool hideUserInfo = false;   // MessengerAppInfo/HIDE_USER_INFO "1"
+        int sortMethod = 0;
+        int presentationMethod = 0;
+    };
+    // What the group menu shows for the selected item (or none).
+    struct GroupMenuOptions {
+        bool protectedItem = false;
+        bool hasParent = false;
+        int sortMethod = 0;
+        int presentationMethod = 0;
+    };
+    static MenuItems ComposeUserMenu(const UserMenuOptions& options);
+    static MenuItems ComposeGroupMenu(const GroupMenuOptions& options);
+    // The options of the selected item, the settings and the own presence now.
+    UserMenuOptions CurrentUserMenuOptions();
+    GroupMenuOptions CurrentGroupMenuOptions();
+
+    void SetMainFrameActions(MainFrameActions* actions) { m_actions = actions; }
+    void SetGroupDialogs(GroupDialogs* dialogs) { m_groupDialogs = dialogs; }
+
+    // A right click at a point of the viewport: the item there becomes the
+    // selection, and the user menu (a user item there) or the group menu is
+    // tracked at `globalPoint`; the chosen command comes back as WM_COMMAND.
+    void OnRClick(const QPoint& viewportPoint, const QPoint& globalPoint);
+    // A command of the menus and keys; false when it is not one of this
+    // tree's (the list-editing commands among them).
+    bool OnCommand(std::uintptr_t command);
+    // The shortcut of a key (a Qt key code) pressed in the tree with or
+    // without Ctrl: runs its command when the selection allows it; true when
+    // the key was consumed. No group name may be in editing.
+    bool OnShortcutKey(int key, bool control);
+    // A double-click at a point of the viewport.
+    void OnLButtonDblClk(const QPoint& viewportPoint);
+
+    // The label, own-department and favourite rule the menus and keys share.
+    bool IsProtectedItem(TreeItem item);
+
+    // Kind 1 a note window, kind 0 a file window, for the selected user or
+    // the chosen members of the selected group; `files` go to the window.
+    virtual void SendToSelection(int kind, const QStringList& files);
+    void OnGroupMessage();
+    void OnGroupFile();
+
+    // Members of a folder, by the directory's presence of each user, into a
+    // set (ascending ids, no repeats); the logged-in user is left out.
+    void CollectFolderUsers(const QString& folderKey, bool subGroups, bool online, bool offline,
+                            std::set<QString>& ids);
+    void CollectFavoriteUsers(const QString& folderKey, bool subGroups, bool online, bool offline,
+                              std::set<QString>& ids);
+    // Members of a department by the presence each row carries, in the
+    // directory's order.
+    void CollectDepartmentUsers(const QString& departmentId, bool subGroups, bool online,
+                                bool offline, QStringList& ids);
+
+    // The handlers of the user commands; each does nothing without a
+    // selected user.
+    void OnStartWhisper();
+    void OnSendMessage();
+    void OnSendFile();
+    void OnShowUserInfo();
+    void OnVideoChat();
+    void OnVoiceChat();
+    void OnRemoteControl();
+    void OnSendSms();
+    void OnVoiceMail();
+    void OnCallOfficePhone();
+    void OnCallMobilePhone();
+    void OnTransferToOfficePhone();
+    void OnTransferToMobilePhone();
+    void OnSortDefault();
+    void OnSortOnlineFirst();
+    void OnPresentationMethod(int method);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // TAB never leaves the tree while no group name is edited.
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    // The tracked menus; the picture rows are bound for the user menu.
+    void ShowUserMenu(const QPoint& globalPoint);
+    void ShowGroupMenu(const QPoint& globalPoint);
+    void TrackMenu(const MenuItems& items, const QPoint& globalPoint);
+    // The selected user's id, or "" (logged) when there is none or no frame.
+    QString SelectedUserForAction(const char* handler);
+    bool HasActions(const char* handler);
+    bool IsSelectedUserOnline();
+    bool IsGroupNameEditInProgress() const;
+    // Steps 2 and 3 of sending to a group, for any selected item.
+    void SendToSelectedGroup(int kind, const QStringList& files);
+    void OpenComposeWindow(int kind, const QStringList& recipients, const QStringList& files);
+    template <typename Rows>
+    void CollectMarkedUsers(const QString& folderKey, bool subGroups, bool online, bool offline,
+                            std::set<QString>& ids, std::set<QString>& visited, Rows rows);
+    void CollectDepartmentUsers(const QString& departmentId, bool subGroups, bool online,
+                                bool offline, QStringList& ids, std::set<QString>& visited);
+
+    MainFrameActions* m_actions = nullptr;
+    GroupDialogs* m_groupDialogs = nullptr;
+    // The group name shown in the header row of the open group menu.
+    QString m_groupMenuCaption;
 
 protected:
     // Files dropped from the desktop are handed to the selection's compose

@@ -149,6 +149,18 @@ void MessengerListener::setSilent(int session, bool silent) {
     sessions_.forSessions(session, [silent](MessengerSession& open) { open.setSilent(silent); });
 }
 
+void MessengerListener::setSearchEndWithheld(int session, bool withheld) {
+    if (session == kAllSessions)
+        defaults_.searchEndWithheld = withheld;
+    sessions_.forSessions(
+        session, [withheld](MessengerSession& open) { open.setSearchEndWithheld(withheld); });
+}
+
+bool MessengerListener::sendWithheldSearchEnd(int session) {
+    MessengerSession* open = sessions_.find(session);
+    return open && open->sendWithheldSearchEnd();
+}
+
 void MessengerListener::setHttpPrefixExpected(bool expected) {
     httpPrefixExpected_ = expected;
     defaults_.httpPrefixExpected = expected;

@@ -58,6 +58,12 @@ public:
     void setWriteSplit(int session, const WriteSplit& split);
     void setSilent(int session, bool silent);
     void setHttpPrefixExpected(bool expected);
+    void setSearchEndWithheld(int session, bool withheld);
+    bool sendWithheldSearchEnd(int session);
+    bool setConfigValue(const QString& key, const QString& value, QString* error) {
+        return organisation_.setConfigValue(key, value, error);
+    }
+    void removeConfigValue(const QString& key) { organisation_.removeConfigValue(key); }
     bool send(int session, const QByteArray& bytes);
     bool close(int session);
     // "RCTN" <from> <user> <kind> to the user's newest logged-in session;

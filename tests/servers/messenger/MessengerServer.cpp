@@ -82,6 +82,44 @@ bool MessengerServer::sendSystem(int session, const QStringList& fields) {
     return sendPacket(session, QStringList{QStringLiteral("SYSTEM")} + fields);
 }
 
+bool MessengerServer::sendCallEvent(int session, const QString& event, const QString& callId,
+                                    const QMap<int, QString>& fields) {
+    static const QMap<QString, int> kFieldCounts{
+        {QStringLiteral("DELIVERED"), 7},
+        {QStringLiteral("ESTABLISHED"), 5},
+        {QStringLiteral("CLEARED"), 4},
+    };
+    constexpr int kCallIdField = 2;
+    const int count = kFieldCounts.value(event);
+    if (count == 0)
+        return false;
+    QStringList packet(count + 1);
+    packet[0] = event;
+    packet[kCallIdField + 1] = callId;
+    for (auto field = fields.cbegin(); field != fields.cend(); ++field) {
+        if (field.key() < 0 || field.key() >= count || field.key() == kCallIdField)
+            return false;
+        packet[field.key() + 1] = field.value();
+    }
+    return sendPacket(session, packet);
+}
+
+void MessengerServer::setSearchEndWithheld(bool withheld, int session) {
+    thread_.run([&] { listener_->setSearchEndWithheld(session, withheld); });
+}
+
+bool MessengerServer::sendSearchEnd(int session) {
+    return thread_.run([&] { return listener_->sendWithheldSearchEnd(session); });
+}
+
+bool MessengerServer::setConfigValue(const QString& key, const QString& value, QString* error) {
+    return thread_.run([&] { return listener_->setConfigValue(key, value, error); });
+}
+
+void MessengerServer::removeConfigValue(const QString& key) {
+    thread_.run([&] { listener_->removeConfigValue(key); });
+}
+
 void MessengerServer::setDualLoginKicks(bool kicks) {
     thread_.run([&] { listener_->setDualLoginKicks(kicks); });
 }

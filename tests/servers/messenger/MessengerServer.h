@@ -21,6 +21,7 @@
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QHostAddress>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -56,6 +57,19 @@ public:
     // Whether login answers must carry the HTTP request line in front; by
     // default they must exactly when the server listens on port 80 or 8080.
     void setHttpPrefixExpected(bool expected);
+    // Withheld: "USEARCH" gets its rows but not its "OrganizationSearchEnd",
+    // which the session keeps until sendSearchEnd sends it (oldest first).
+    // A search answered meanwhile keeps its end too. false when the session
+    // is not open or no end waits.
+    void setSearchEndWithheld(bool withheld, int session = kAllSessions);
+    bool sendSearchEnd(int session);
+
+    // The configuration lines of later logins: set replaces every line of
+    // the key (any letter case) by "KEY:value", or adds one; remove leaves
+    // the key absent. false (and the reason) for a key with ':' or a value
+    // that cannot go on the wire.
+    bool setConfigValue(const QString& key, const QString& value, QString* error = nullptr);
+    void removeConfigValue(const QString& key);
 
     // These return false when the session is not open.
     bool send(int session, const QByteArray& bytes);
@@ -74,6 +88,12 @@ public:
     // session is not open.
     bool sendDualConnection(int session);
     bool sendSystem(int session, const QStringList& fields);
+    // A call event of the phone system: "DELIVERED" (7 fields), "ESTABLISHED"
+    // (5) or "CLEARED" (4), with the call id in field 2 (from 0), the given
+    // fields at their places and the rest empty. false for another event, a
+    // field place outside the event or at 2, or a session that is not open.
+    bool sendCallEvent(int session, const QString& event, const QString& callId,
+                       const QMap<int, QString>& fields = {});
     // Whether a login tells the user's older logged-in sessions
     // "DualConnection" (off by default). The older sessions stay open.
     void setDualLoginKicks(bool kicks);

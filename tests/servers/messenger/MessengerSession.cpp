@@ -263,7 +263,18 @@ void MessengerSession::answerSearch(const QByteArrayList& packet) {
                                            : DirectoryRows::SearchKind::Department;
         answer(rows.search(QStringLiteral("SOrganization"), kind, decoded(packet[2])));
     }
-    answer(WirePacket::frame(QByteArrayList{"OrganizationSearchEnd", packet[3]}));
+    const QByteArray end = WirePacket::frame(QByteArrayList{"OrganizationSearchEnd", packet[3]});
+    if (settings_.searchEndWithheld)
+        withheldSearchEnds_.append(end);
+    else
+        answer(end);
+}
+
+bool MessengerSession::sendWithheldSearchEnd() {
+    if (withheldSearchEnds_.isEmpty())
+        return false;
+    sendScripted(withheldSearchEnds_.takeFirst());
+    return true;
 }
 
 }  // namespace messengerserver

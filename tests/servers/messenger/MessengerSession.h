@@ -64,6 +64,9 @@ public:
     void setSilent(bool silent) { settings_.silent = silent; }
     void setWriteSplit(const WriteSplit& split);
     void setHttpPrefixExpected(bool expected) { settings_.httpPrefixExpected = expected; }
+    void setSearchEndWithheld(bool withheld) { settings_.searchEndWithheld = withheld; }
+    // Sends the oldest withheld "OrganizationSearchEnd"; false when none waits.
+    bool sendWithheldSearchEnd();
 
 signals:
     void ended(MessengerSession* session);
@@ -105,6 +108,7 @@ private:
     WireReader reader_;
     QString userId_;
     QString address_;
+    QByteArrayList withheldSearchEnds_;  // the closing packets, oldest first
 };
 
 }  // namespace messengerserver

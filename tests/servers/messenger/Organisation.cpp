@@ -171,6 +171,38 @@ bool Organisation::addConfigLine(const QString& line, QString* error) {
     return true;
 }
 
+namespace {
+
+bool isLineOfKey(const QString& line, const QString& key) {
+    return line.section(u':', 0, 0).compare(key, Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+bool Organisation::setConfigValue(const QString& key, const QString& value, QString* error) {
+    if (key.isEmpty() || key.contains(u':'))
+        return fail(error, QStringLiteral("configuration key %1 is empty or holds ':'").arg(key));
+    const QString line = key + u':' + value;
+    if (!fitsTheWire(line, QStringLiteral("configuration line"), error))
+        return false;
+    const auto first = std::find_if(configLines_.begin(), configLines_.end(),
+                                    [&key](const QString& old) { return isLineOfKey(old, key); });
+    if (first == configLines_.end()) {
+        configLines_.append(line);
+        return true;
+    }
+    *first = line;
+    const qsizetype kept = first - configLines_.begin() + 1;
+    configLines_.erase(std::remove_if(configLines_.begin() + kept, configLines_.end(),
+                                      [&key](const QString& old) { return isLineOfKey(old, key); }),
+                       configLines_.end());
+    return true;
+}
+
+void Organisation::removeConfigValue(const QString& key) {
+    configLines_.removeIf([&key](const QString& line) { return isLineOfKey(line, key); });
+}
+
 const OrganisationDepartment* Organisation::department(const QString& id) const {
     const auto found = departmentIndex_.constFind(id);
     return found == departmentIndex_.cend() ? nullptr : &departments_[*found];

@@ -67,6 +67,11 @@ public:
     bool addMyFolderRow(const FolderRow& row, QString* error = nullptr);
     // A "KEY:value" line.
     bool addConfigLine(const QString& line, QString* error = nullptr);
+    // Replaces every line of the key (any letter case, as the client reads
+    // keys) by "KEY:value" in the place of the first one, or adds it at the
+    // end; remove drops them all (the key is then absent).
+    bool setConfigValue(const QString& key, const QString& value, QString* error = nullptr);
+    void removeConfigValue(const QString& key);
 
     const QList<OrganisationDepartment>& departments() const { return departments_; }
     const QList<OrganisationUser>& users() const { return users_; }

@@ -74,12 +74,14 @@ QStringList addDepartments(Organisation& organisation, int count) {
     return names;
 }
 
-void addUsers(Organisation& organisation, int count, const QStringList& departments) {
+void addUsers(Organisation& organisation, int count, const QStringList& departments,
+              const QString& nameWord) {
+    const QString nameEnd = nameWord.isEmpty() ? QString() : u' ' + nameWord;
     for (int i = 0; i < count; ++i) {
         const int department = i % static_cast<int>(departments.size());
         const bool hidden = (i + 1) % 1000 == 0;
         const QString name = QStringLiteral("%1:%2#%3#%4#내선 %5")
-                                 .arg(personName(i))
+                                 .arg(personName(i) + nameEnd)
                                  .arg(i + 1)
                                  .arg(fromTable(kPositions, i / 5))
                                  .arg(departments[department])
@@ -138,12 +140,12 @@ QString OrganisationGenerator::userId(int number) {
     return padded(u'u', number, 6);
 }
 
-Organisation OrganisationGenerator::generate(int users, int departments) {
+Organisation OrganisationGenerator::generate(int users, int departments, const QString& nameWord) {
     users = std::max(users, 0);
     departments = std::max(departments, users > 0 ? 1 : 0);
     Organisation organisation;
     const QStringList departmentNames = addDepartments(organisation, departments);
-    addUsers(organisation, users, departmentNames);
+    addUsers(organisation, users, departmentNames, nameWord);
     addFolders(organisation, users);
     addConfiguration(organisation);
     return organisation;

@@ -4,7 +4,8 @@
 // departments (every thousandth one hidden), mixed presence, phone fields and
 // nicknames, favourites and my folders for the first users, and the
 // configuration of the sample organisation. The same counts always give the
-// same organisation.
+// same organisation. A name word, when given, follows every user's name, so
+// that one search finds every shown user (a search that never ends soon).
 // Plain functions; any thread.
 
 #include "tests/servers/messenger/Organisation.h"
@@ -18,7 +19,7 @@ public:
 
     // Department ids are "D" and users "u" followed by a zero-padded number
     // from 1; users need a department, so users > 0 makes at least one.
-    static Organisation generate(int users, int departments);
+    static Organisation generate(int users, int departments, const QString& nameWord = {});
 
     static QString departmentId(int number);
     static QString userId(int number);

@@ -14,6 +14,9 @@ struct SessionSettings {
     // Whether the login answer must begin with the HTTP request line that
     // clients put in front of it on ports 80 and 8080.
     bool httpPrefixExpected = false;
+    // Whether "USEARCH" is answered with its rows but without the closing
+    // "OrganizationSearchEnd", which waits for the test to send it.
+    bool searchEndWithheld = false;
 };
 
 }  // namespace messengerserver

@@ -41,7 +41,8 @@ QByteArray RecordedRequest::header(const QByteArray& name) const {
     return QByteArray();
 }
 
-WebDouble::WebDouble(const QString& rootFolder, Scheme scheme) : scheme_(scheme) {
+WebDouble::WebDouble(const QString& rootFolder, Scheme scheme, const PathAnswers& answers)
+    : scheme_(scheme) {
     if (!workFolder_.isValid()) {
         error_ = QStringLiteral("no temporary folder for the web double");
         return;
@@ -58,6 +59,12 @@ WebDouble::WebDouble(const QString& rootFolder, Scheme scheme) : scheme_(scheme)
                              workPath(QStringLiteral("record.jsonl"))};
     if (scheme_ == Scheme::Https)
         arguments << QStringLiteral("--tls") << QStringLiteral(TESSALY_WEB_DOUBLE_CERTIFICATE);
+    for (auto status = answers.statusFor.cbegin(); status != answers.statusFor.cend(); ++status)
+        arguments << QStringLiteral("--status-for")
+                  << status.key() + u'=' + QString::number(status.value());
+    for (auto redirect = answers.redirectFor.cbegin(); redirect != answers.redirectFor.cend();
+         ++redirect)
+        arguments << QStringLiteral("--redirect-for") << redirect.key() + u'=' + redirect.value();
     process_.start(QStringLiteral("python3"), arguments);
     if (!process_.waitForStarted(kStartBoundMs)) {
         error_ = QStringLiteral("python3 did not start: ") + process_.errorString();

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -23,12 +24,20 @@ struct RecordedRequest {
     QByteArray header(const QByteArray& name) const;
 };
 
+// Fixed answers by path (the path alone, without the query, beginning with "/"):
+// a status with a small page, or 302 Found with a Location.
+struct PathAnswers {
+    QMap<QString, int> statusFor;
+    QMap<QString, QString> redirectFor;
+};
+
 class WebDouble {
 public:
     enum class Scheme { Http, Https };
     // Starts the double on `rootFolder` and waits (bounded) until it listens; see started().
     // Https shows a self-signed certificate for 127.0.0.1 that no authority vouches for.
-    explicit WebDouble(const QString& rootFolder, Scheme scheme = Scheme::Http);
+    explicit WebDouble(const QString& rootFolder, Scheme scheme = Scheme::Http,
+                       const PathAnswers& answers = {});
     ~WebDouble();
     WebDouble(const WebDouble&) = delete;
     WebDouble& operator=(const WebDouble&) = delete;

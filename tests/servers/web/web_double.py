@@ -2,6 +2,7 @@
 """A local web server for tests: serves files, answers form posts, records requests.
 
     web_double.py --root DIR --port-file FILE [--record FILE] [--tls PEM]
+                  [--status-for PATH=N]... [--redirect-for PATH=URL]...
 
 Listens on 127.0.0.1 on a free port and writes the port number to FILE once it
 accepts connections. With --tls it speaks HTTPS, showing the certificate of the
@@ -16,8 +17,14 @@ the record file as one JSON object per line, before the answer is sent:
 The body is given byte for byte, each byte as the character of the same number
 (Latin-1), so any bytes survive the JSON text.
 
+A path named by --status-for (the path alone, without the query) is answered
+with status N and a small HTML page, whatever its query; one named by
+--redirect-for with 302 Found and "Location: URL". A request that follows such
+a redirect is recorded like any other.
+
 The query of the URL chooses special answers:
     status=N     answers status N with a small HTML page
+    location=URL answers 302 Found with "Location: URL"
     truncate=N   announces the full length, sends N bytes of the body, closes
     slow=MS      waits MS ms before each 512-byte block of the body
     gzip=1       sends the body gzip-compressed with Content-Encoding: gzip
@@ -106,8 +113,15 @@ class Handler(BaseHTTPRequestHandler):
         parts = urllib.parse.urlsplit(self.path)
         query = dict(urllib.parse.parse_qsl(parts.query, keep_blank_values=True))
 
-        if "status" in query:
+        location = self.server.redirect_for.get(parts.path, query.get("location"))
+        if location is not None:
+            self.answer(302, html_page("302 Found"), "text/html", query,
+                        [("Location", location)])
+            return
+        status = self.server.status_for.get(parts.path)
+        if status is None and "status" in query:
             status = int(query["status"])
+        if status is not None:
             self.answer(status, html_page("%d" % status), "text/html", query)
             return
         if "marker" in query:
@@ -122,8 +136,8 @@ class Handler(BaseHTTPRequestHandler):
             content = served.read()
         self.answer(200, content, "application/octet-stream", query)
 
-    def answer(self, status, content, content_type, query):
-        headers = [("Content-Type", content_type)]
+    def answer(self, status, content, content_type, query, extra_headers=()):
+        headers = [("Content-Type", content_type)] + list(extra_headers)
         accepted = self.headers.get("Accept-Encoding", "")
         if query.get("gzip") == "1" and "gzip" in accepted.lower():
             content = gzip.compress(content)
@@ -163,12 +177,25 @@ def write_port_file(path, port):
     os.replace(temporary, path)
 
 
+def path_answers(entries, convert):
+    """PATH=VALUE entries as a dict; the path must begin with "/"."""
+    answers = {}
+    for entry in entries or []:
+        path, separator, value = entry.partition("=")
+        if not separator or not path.startswith("/"):
+            raise SystemExit("not PATH=VALUE with PATH beginning with '/': %s" % entry)
+        answers[path] = convert(value)
+    return answers
+
+
 def main():
     parser = argparse.ArgumentParser(description="A local web server for tests.")
     parser.add_argument("--root", required=True)
     parser.add_argument("--port-file", required=True)
     parser.add_argument("--record")
     parser.add_argument("--tls")
+    parser.add_argument("--status-for", action="append")
+    parser.add_argument("--redirect-for", action="append")
     arguments = parser.parse_args()
 
     server = WebDouble(("127.0.0.1", 0), Handler)
@@ -180,6 +207,8 @@ def main():
         server.socket = context.wrap_socket(server.socket, server_side=True)
     server.root = os.path.realpath(arguments.root)
     server.recorder = Recorder(arguments.record)
+    server.status_for = path_answers(arguments.status_for, int)
+    server.redirect_for = path_answers(arguments.redirect_for, str)
     write_port_file(arguments.port_file, server.server_address[1])
     try:
         server.serve_forever()

@@ -70,5 +70,19 @@ TEST(OrganisationGeneratorTest, SmallCountsStayWhole) {
     EXPECT_TRUE(empty.departments().isEmpty());
 }
 
+TEST(OrganisationGeneratorTest, ANameWordFollowsEveryUsersName) {
+    const QString word = QStringLiteral("검색");
+    const Organisation plain = OrganisationGenerator::generate(300, 20);
+    const Organisation worded = OrganisationGenerator::generate(300, 20, word);
+    ASSERT_EQ(worded.users().size(), plain.users().size());
+    for (qsizetype i = 0; i < worded.users().size(); ++i) {
+        const QString name = worded.users()[i].name.section(u'#', 0, 0).section(u':', 0, 0);
+        const QString plainName = plain.users()[i].name.section(u'#', 0, 0).section(u':', 0, 0);
+        EXPECT_EQ(name, plainName + u' ' + word);
+        EXPECT_FALSE(plainName.contains(word));
+        EXPECT_EQ(worded.users()[i].name.section(u'#', 1), plain.users()[i].name.section(u'#', 1));
+    }
+}
+
 }  // namespace
 }  // namespace messengerserver

@@ -71,9 +71,10 @@ protected:
     }
 
     // The whole dialogue, reading each answer through its end word; the
-    // my-folder stream (its rows and end word) goes to myFolders when asked.
+    // my-folder and configuration streams (their rows and end word) go to
+    // myFolders and configuration when asked.
     void logIn(RawClient& client, int session, const char* answer, const char* address,
-               QByteArray* myFolders = nullptr) {
+               QByteArray* myFolders = nullptr, QByteArray* configuration = nullptr) {
         connect(client, session);
         expectNext(client, "WhoRU?\f");
         say(client, session, answer);
@@ -94,6 +95,8 @@ protected:
             EXPECT_FALSE(stream.isEmpty()) << request;
             if (myFolders && qstrcmp(end, "MyFolderEnd\f") == 0)
                 *myFolders = stream;
+            if (configuration && qstrcmp(end, "ConfigEnd\f") == 0)
+                *configuration = stream;
         }
         say(client, session, "Thanks\f");
         expectNext(client, "GOREND\f");

@@ -1,6 +1,7 @@
 // The web double's own behaviour, seen through raw requests: what it serves,
 // what it refuses and what it records, so that a fault in the double is not
 // mistaken for one in the client.
+#include <iterator>
 #include <memory>
 
 #include <QDeadlineTimer>
@@ -151,6 +152,43 @@ TEST_F(WebDoubleTest, MarkerLeadsAnHtmlPage) {
     const RawAnswer answer = get("/missing.txt?marker=NOT-THERE");
     EXPECT_TRUE(answer.head.startsWith("HTTP/1.1 200"));
     EXPECT_TRUE(answer.body.startsWith("NOT-THERE\n<html>"));
+}
+
+TEST_F(WebDoubleTest, LocationInTheQueryAnswersARedirect) {
+    const RawAnswer answer = get("/inside.txt?location=http%3A%2F%2F127.0.0.1%3A9%2Fnext");
+    EXPECT_TRUE(answer.head.startsWith("HTTP/1.1 302")) << answer.head.constData();
+    EXPECT_EQ(answer.header("Location"), "http://127.0.0.1:9/next");
+}
+
+TEST_F(WebDoubleTest, AnswersByPathIgnoreTheQuery) {
+    PathAnswers answers;
+    answers.statusFor.insert("/call", 500);
+    answers.statusFor.insert("/inside.txt", 404);
+    answers.redirectFor.insert("/transfer", "http://127.0.0.1:9/elsewhere?a=1");
+    server_ = std::make_unique<WebDouble>(root_, WebDouble::Scheme::Http, answers);
+    ASSERT_TRUE(server_->started()) << server_->error().toStdString();
+    struct Case {
+        const char* target;
+        const char* status;
+        const char* location;  // null: none expected
+    };
+    const Case cases[] = {
+        {"/call?to=1&from=2", "500", nullptr},
+        {"/call", "500", nullptr},
+        {"/call/more", "404", nullptr},
+        {"/inside.txt", "404", nullptr},
+        {"/transfer?to=1", "302", "http://127.0.0.1:9/elsewhere?a=1"},
+        {"/transfer?status=200", "302", "http://127.0.0.1:9/elsewhere?a=1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        const RawAnswer answer = exchange(QByteArray("POST ") + c.target +
+                                          " HTTP/1.1\r\nHost: t\r\nContent-Length: 0\r\n\r\n");
+        EXPECT_TRUE(answer.head.startsWith(QByteArray("HTTP/1.1 ") + c.status))
+            << answer.head.constData();
+        EXPECT_EQ(answer.header("Location"), c.location ? QByteArray(c.location) : QByteArray());
+    }
+    EXPECT_EQ(server_->requests().size(), static_cast<qsizetype>(std::size(cases)));
 }
 
 }  // namespace
