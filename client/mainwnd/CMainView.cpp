@@ -150,6 +150,7 @@ CMainView::~CMainView() {
 void CMainView::SetCollaborators(const ClientCollaborators& collaborators) {
     m_collaborators = collaborators;
     m_whispers.SetFrameFactory(collaborators.whisperFrames);
+    m_myListTree->SetGroupDialogs(collaborators.groupDialogs);
 }
 
 void CMainView::ConnectCommandButtons() {
@@ -440,6 +441,15 @@ bool CMainView::HandleCommand(std::uintptr_t command) {
             return true;
         case kCommandStartWhisper:
             StartWhisperWithSelection();
+            return true;
+        case kCommandSendMessage:
+            OnSendMessage();
+            return true;
+        case kCommandSendFile:
+            OnSendFile();
+            return true;
+        case kCommandSendSms:
+            OnSendSms();
             return true;
         default:
             return false;
