@@ -447,12 +447,16 @@ QWidget* CSearchUserListCtrl::WindowAt(const QPoint& globalPos) const {
     return window;
 }
 
+std::vector<platform::BusAddress> CSearchUserListCtrl::CallAgentWindows() const {
+    if (m_dragging || !m_bus)
+        return m_callAgents;
+    return m_bus->findWindows(platform::WindowQuery{searchlist::kCallAgentClass, {}});
+}
+
 std::vector<DropWindowFacts> CSearchUserListCtrl::DropChainOf(
-    QWidget* window, std::vector<QWidget*>* widgets) const {
+    QWidget* window, const std::vector<platform::BusAddress>& agents,
+    std::vector<DropChainLink>* links) const {
     std::vector<DropWindowFacts> chain;
-    std::vector<platform::BusAddress> agents = m_callAgents;
-    if (!m_dragging && m_bus)
-        agents = m_bus->findWindows(platform::WindowQuery{searchlist::kCallAgentClass, {}});
     // Only windows tied to the message layer are windows to the rule; the
     // widgets inside them are their parts.
     for (QWidget* at = window; at; at = at->parentWidget()) {
@@ -461,13 +465,16 @@ std::vector<DropWindowFacts> CSearchUserListCtrl::DropChainOf(
             continue;
         DropWindowFacts facts;
         facts.title = at->windowTitle();
+        DropChainLink link{at, {}};
         for (const platform::BusAddress& agent : agents) {
-            if (agent.handle == handle)
+            if (agent.handle == handle) {
                 facts.className = searchlist::kCallAgentClass;
+                link.address = agent;
+            }
         }
         chain.push_back(facts);
-        if (widgets)
-            widgets->push_back(at);
+        if (links)
+            links->push_back(link);
     }
     return chain;
 }
@@ -475,7 +482,7 @@ std::vector<DropWindowFacts> CSearchUserListCtrl::DropChainOf(
 SearchDropTarget CSearchUserListCtrl::DropTargetOf(QWidget* window) const {
     if (!window)
         return SearchDropTarget::None;
-    return searchDropTargetOf(DropChainOf(window, nullptr));
+    return searchDropTargetOf(DropChainOf(window, CallAgentWindows(), nullptr));
 }
 
 void CSearchUserListCtrl::OnDragMouseMove(const QPoint& globalPos) {
@@ -507,17 +514,21 @@ void CSearchUserListCtrl::DropAt(const QPoint& globalPos) {
     QWidget* window = WindowAt(globalPos);
     const std::vector<platform::BusAddress> agents = m_callAgents;
     EndDrag();
-    m_callAgents = agents;
-    DropSelectedUsersOn(window);
-    m_callAgents.clear();
+    DropUsersOn(window, agents);
 }
 
 void CSearchUserListCtrl::DropSelectedUsersOn(QWidget* window) {
+    DropUsersOn(window, CallAgentWindows());
+}
+
+void CSearchUserListCtrl::DropUsersOn(QWidget* window,
+                                      const std::vector<platform::BusAddress>& agents) {
     if (!window)
         return;
-    std::vector<QWidget*> widgets;
+    std::vector<DropChainLink> links;
     int agentAt = -1;
-    const SearchDropTarget target = searchDropTargetOf(DropChainOf(window, &widgets), &agentAt);
+    const SearchDropTarget target =
+        searchDropTargetOf(DropChainOf(window, agents, &links), &agentAt);
     if (target == SearchDropTarget::None)
         return;
     CDBEmulator& directory = CDBEmulator::Instance();
@@ -526,23 +537,22 @@ void CSearchUserListCtrl::DropSelectedUsersOn(QWidget* window) {
         if (!directory.GetUserInfoAtOrganization(id, user))
             continue;
         if (target == SearchDropTarget::CallAgent) {
-            SendCallId(widgets[std::size_t(agentAt)], user);
+            SendCallId(links[std::size_t(agentAt)].address, user);
             return;
         }
-        CCustomTreeCtrl::SendDroppedUsers(widgets.front(), DroppedUsers{user});
+        CCustomTreeCtrl::SendDroppedUsers(links.front().window, DroppedUsers{user});
     }
 }
 
-void CSearchUserListCtrl::SendCallId(QWidget* agentWindow, const _tagTreeData& user) const {
-    const platform::WindowHandle handle = ownHandleOf(agentWindow);
-    if (!m_bus || !handle)
+void CSearchUserListCtrl::SendCallId(const platform::BusAddress& agent,
+                                     const _tagTreeData& user) const {
+    if (!m_bus)
         return;
     platform::CopyData record;
     record.code = CD_DROP_CALL_ID;
     record.data = platform::Cp949Codec::encode(searchDropCallIdText(user.strID, user.strName));
-    m_bus->send(m_bus->addressOf(handle), platform::WM_COPYDATA,
-                std::uintptr_t(CommandWindow().toParam()), platform::copyDataParam(record),
-                &record);
+    m_bus->send(agent, platform::WM_COPYDATA, std::uintptr_t(CommandWindow().toParam()),
+                platform::copyDataParam(record), &record);
 }
 
 // --- mouse ---------------------------------------------------------------

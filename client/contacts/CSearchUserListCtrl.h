@@ -149,8 +149,18 @@ private:
     void OnDragMouseMove(const QPoint& globalPos);
     void EndDrag();
     QWidget* WindowAt(const QPoint& globalPos) const;
-    std::vector<DropWindowFacts> DropChainOf(QWidget* window, std::vector<QWidget*>* widgets) const;
-    void SendCallId(QWidget* agentWindow, const _tagTreeData& user) const;
+    // A window of the drop rule's chain and, for the call agent's, where
+    // the bus reaches it.
+    struct DropChainLink {
+        QWidget* window;
+        platform::BusAddress address;
+    };
+    std::vector<platform::BusAddress> CallAgentWindows() const;
+    std::vector<DropWindowFacts> DropChainOf(QWidget* window,
+                                             const std::vector<platform::BusAddress>& agents,
+                                             std::vector<DropChainLink>* links) const;
+    void DropUsersOn(QWidget* window, const std::vector<platform::BusAddress>& agents);
+    void SendCallId(const platform::BusAddress& agent, const _tagTreeData& user) const;
     void LockIdColumn();
     void MarkIdsChanged() { m_idsKnown = false; }
     void RebuildIdIndex() const;
