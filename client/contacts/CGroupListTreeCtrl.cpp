@@ -74,6 +74,10 @@ std::intptr_t CGroupListTreeCtrl::handleMessage(std::uint32_t message, std::uint
         OnRebuildGroupList(wParam, lParam);
         return 0;
     }
+    if (message == platform::WM_COMMAND) {
+        OnCommand(wParam);
+        return 0;
+    }
     if (message == platform::WM_TIMER && wParam == TIMER_LOADING_ANIMATION)
         OnLoadingAnimationTimer();
     return CCustomTreeCtrl::handleMessage(message, wParam, lParam);
@@ -517,15 +521,6 @@ std::size_t CGroupListTreeCtrl::ItemMapCount() const {
 }
 
 // --- drops ---------------------------------------------------------------
-
-void CGroupListTreeCtrl::OnDropFiles(const QStringList& files) {
-    if (m_droppedFilesHandler) {
-        m_droppedFilesHandler(files);
-        return;
-    }
-    CLogFile::Instance().Write("[ INFO ] CGroupListTreeCtrl::OnDropFiles - %d files, no receiver.",
-                               static_cast<int>(files.size()));
-}
 
 TreeItem CGroupListTreeCtrl::GetDropTargetItem(TreeItem item) {
     (void)item;

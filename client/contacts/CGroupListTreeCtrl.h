@@ -22,18 +22,27 @@
 // double-click action and lets the answers to its own requests come back to
 // its own window (SetShowCheckBoxes, SetShowUsers, SetOwnerDialog).
 //
+// Commands (GroupListTreeCommands.cpp): the right-click menus of a user and
+// of a department, composed as item lists first; the Ctrl shortcuts, the
+// arrow keys and the double-click; the command table, which hands the
+// selected user or department to the main frame's actions; adding a user to
+// one of the own groups; users and departments dragged out onto other
+// windows, and files dropped on the tree. A command whose collaborator is
+// not set (null) is logged and skipped.
+//
 // Threads and locks: user-interface thread only; the packet worker reaches
 // the tree by sent messages. The tree lock (re-entrant) guards the two maps,
 // the department records, the records and the items; the animation lock
 // (re-entrant, taken inside the tree lock, never the reverse; the timer
 // takes only it) guards the loading items and the frame index. Server
-// requests go out with the tree lock released.
+// requests, message boxes, the frame's actions and messages to other
+// windows go out with the tree lock released.
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -43,7 +52,21 @@
 #include <QStringList>
 
 #include "client/contacts/CCustomTreeCtrl.h"
+#include "controls/menu/MenuItemList.h"
+#include "core/DroppedUsers.h"
 #include "core/TreeData.h"
+
+class CMyListTreeCtrl;
+class GroupDialogs;
+class MainFrameActions;
+class QContextMenuEvent;
+class QKeyEvent;
+class QMouseEvent;
+
+namespace platform {
+class ProgramBus;
+struct BusAddress;
+}  // namespace platform
 
 class CGroupListTreeCtrl : public CCustomTreeCtrl {
     Q_OBJECT
@@ -67,7 +90,7 @@ public:
     ~CGroupListTreeCtrl() override;
 
     // UM_REBUILD_GROUP_LIST (wParam 1: the top level; 2: lParam points to
-    // the id of a department whose rows arrived), WM_TIMER.
+    // the id of a department whose rows arrived), WM_COMMAND, WM_TIMER.
     std::intptr_t handleMessage(std::uint32_t message, std::uintptr_t wParam,
                                 std::intptr_t lParam) override;
 
@@ -113,15 +136,91 @@ public:
     // The fifteen frames read from the skin; null images until then.
     const std::array<QImage, kLoadingFrameCount>& LoadingFrames() const { return m_frames; }
 
-    // Where files dropped on the tree go, with the item under the drop point
-    // selected; unset, a drop is logged and does nothing.
-    using DroppedFilesHandler = std::function<void(const QStringList& files)>;
-    void SetDroppedFilesHandler(DroppedFilesHandler handler) {
-        m_droppedFilesHandler = std::move(handler);
-    }
+    // ---- Commands (GroupListTreeCommands.cpp) ----
+    // The window titles and the class name that take dragged users.
+    static inline const QString kUserListTitle = QStringLiteral("UserList");
+    static inline const QString kWhisperViewTitle = QStringLiteral("Tessaly_WhisperView");
+    static inline const QString kCallAgentClass = QStringLiteral("Ondrel Agent");
+    static inline const QString kGroupMessageCaptionDefault = QStringLiteral("동보 메시지 전송");
+
+    // What the user menu depends on beside menu 469.
+    struct UserMenuOptions {
+        bool hasRecord = false;
+        int userState = 0;  // the record's presence
+        int ownState = 0;   // the logged-in user's presence
+        bool useSms = false;
+        bool groupMessageAvailable = false;
+        int sortMethod = 0;
+        int presentationMethod = 0;
+        bool useUc = false;
+        QString phoneLabel;
+        bool hideUserInfo = false;
+    };
+    // What the department menu depends on beside menu 476.
+    struct DepartmentMenuOptions {
+        bool groupMessageAvailable = false;
+        int sortMethod = 0;
+        int presentationMethod = 0;
+        bool useSmsGroup = false;
+    };
+    // The menus as item lists; the picture rows are owner-drawn, disabled
+    // items (the caller binds the picture).
+    static MenuItems ComposeUserMenu(const UserMenuOptions& options);
+    static MenuItems ComposeDepartmentMenu(const DepartmentMenuOptions& options);
+    // The options as the settings and the tree give them now; `record` is
+    // the hit user's record or null.
+    UserMenuOptions CurrentUserMenuOptions(const _tagTreeData* record) const;
+    DepartmentMenuOptions CurrentDepartmentMenuOptions() const;
+
+    // The Ctrl shortcuts: whether the key is taken and the command it runs
+    // (0 when its condition is not met; the key is taken all the same).
+    enum class SelectionKind { None, User, Department };
+    struct ShortcutFacts {
+        SelectionKind selection = SelectionKind::None;
+        bool connected = false;  // the user item's image is not 0
+        bool hideUserInfo = false;
+        bool useSms = false;
+    };
+    struct ShortcutDecision {
+        bool consumed = false;
+        std::uintptr_t command = 0;
+    };
+    static ShortcutDecision DecideShortcut(int key, const ShortcutFacts& facts);
+    // The command a double-click on a user runs for USER_DBLCLK_ACTION; 0 for
+    // none.
+    static std::uintptr_t DoubleClickCommand(const QString& action, bool useSms);
+
+    // The collaborators; each may be null (the commands that need it are
+    // logged and skipped) and must outlive the tree.
+    void SetMainFrameActions(MainFrameActions* actions) { m_actions = actions; }
+    void SetGroupDialogs(GroupDialogs* dialogs) { m_groupDialogs = dialogs; }
+    // The main view's buddy tree, for adding users to the own groups.
+    void SetMyListTree(CMyListTreeCtrl* myList) { m_myList = myList; }
+    // The bus the phone console's window is found on.
+    void SetProgramBus(platform::ProgramBus* bus) { m_bus = bus; }
+
+    // A right click at a point of the viewport: selects the item there and
+    // shows its menu at the global point (nothing while menus are off).
+    void OnRClick(const QPoint& viewportPoint, const QPoint& globalPoint);
+    // WM_COMMAND of the menus, the shortcuts and the double-click.
+    void OnCommand(std::uintptr_t command);
+    // Command 32905: the selected user into one of the own groups.
+    void AddSelectedUserToMyList();
+    // Copies of the records of every user item below the item, in tree
+    // order, through the loaded sub-departments.
+    DroppedUsers CollectGroupUserRecords(TreeItem item) const;
+    // The caption of the group-message composer (settings file).
+    static QString GroupMessageCaption();
 
 protected:
     void OnDropFiles(const QStringList& files) override;
+    bool IsDropTargetWindow(QWidget* window) override;
+    void OnDropItem(QWidget* target, TreeItem dragItem, TreeItem dropItem) override;
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     // Nothing inside this tree is a drop target.
     TreeItem GetDropTargetItem(TreeItem item) override;
     void SetupImageList() override;
@@ -152,6 +251,23 @@ private:
     void StopAllLoadingAnimations();
     void OnLoadingAnimationTimer();
 
+    // Commands (GroupListTreeCommands.cpp).
+    void ShowUserMenu(TreeItem item, const QPoint& globalPoint);
+    void ShowDepartmentMenu(TreeItem item, const QPoint& globalPoint);
+    void TrackMenu(const MenuItems& items, const QPoint& globalPoint, const QString& pictureUserId,
+                   const QString& departmentCaption);
+    ShortcutFacts CurrentShortcutFacts() const;
+    bool HandleShortcut(const QKeyEvent& event, bool run);
+    // The arrow rule; true when the key was replaced by another.
+    bool HandleArrowKey(int key);
+    void OnLButtonDblClk(const QPoint& viewportPoint);
+    QString SelectedRecordId() const;
+    void RunUserCommand(std::uintptr_t command, const QString& userId);
+    bool HasActions(const char* command) const;
+    // The phone console's window holding `window` (itself or an ancestor).
+    std::optional<platform::BusAddress> CallAgentOf(const QWidget* window) const;
+    bool DropOnCallAgent(const platform::BusAddress& agent, TreeItem dragItem);
+
     mutable std::recursive_mutex m_treeLock;
     // guarded by m_treeLock:
     std::unordered_map<QString, std::unique_ptr<_tagTreeData>> m_userMap;
@@ -168,5 +284,9 @@ private:
     int m_nFrameIndex = 0;
 
     std::array<QImage, kLoadingFrameCount> m_frames;
-    DroppedFilesHandler m_droppedFilesHandler;
+
+    MainFrameActions* m_actions = nullptr;
+    GroupDialogs* m_groupDialogs = nullptr;
+    CMyListTreeCtrl* m_myList = nullptr;
+    platform::ProgramBus* m_bus = nullptr;
 };

@@ -432,6 +432,48 @@ TEST_F(HttpClientTest, ARedirectedPostStaysAPostWithItsBody) {
     EXPECT_EQ(requests[0].header("Content-Length"), "3");
 }
 
+TEST_F(HttpClientTest, MaxRedirectsLimitsTheRedirectsFollowedAndZeroFollowsNone) {
+    Redirector redirector;
+    redirector.setLast(server_->url("/hello.txt").toUtf8());
+    struct Case {
+        int maxRedirects;
+        int hops;  // redirects before the double
+        bool reachesTheDouble;
+    };
+    const Case cases[] = {
+        {0, 0, false},
+        {1, 0, true},
+        {1, 1, false},
+        {2, 1, true},
+    };
+    int connections = 0;
+    int requests = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.maxRedirects << " " << c.hops);
+        HttpRequest request;
+        request.method = HttpRequest::Method::Post;
+        request.url = redirector.url(c.hops);
+        request.maxRedirects = c.maxRedirects;
+        request.idleTimeoutMs = 10000;
+        QByteArray body;
+        const HttpResult result = HttpClient::fetch(request, body);
+        connections += std::min(c.hops + 1, c.maxRedirects + 1);
+        requests += c.reachesTheDouble;
+        if (c.maxRedirects == 0) {
+            // The redirect itself is the answer.
+            EXPECT_TRUE(result.transferred) << result.error.toStdString();
+            EXPECT_EQ(result.status, 302);
+        } else if (c.reachesTheDouble) {
+            EXPECT_EQ(result.status, 200);
+            EXPECT_EQ(body, "hello\n");
+        } else {
+            EXPECT_FALSE(result.transferred);
+        }
+        EXPECT_EQ(redirector.connections(), connections);
+        EXPECT_EQ(server_->requests().size(), requests);
+    }
+}
+
 TEST(HttpClientUrlTest, AcceptsHttpAndHttpsAddresses) {
     const char* urls[] = {
         "http://example.com/list", "HTTPS://example.com:443/list?a=1", "http://example.com",

@@ -4,11 +4,13 @@
 // gets the answers to its own requests only.
 #include <memory>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -20,6 +22,7 @@
 #include "core/ClientMessages.h"
 #include "skin/CSkinManager.h"
 #include "skin/LoadBitmapFile.h"
+#include "tests/client/contacts/OrganisationTreeCommandDoubles.h"
 #include "tests/client/contacts/OrganisationTreeTestSupport.h"
 #include "tests/client/mainwnd/LocalServerLoginTest.h"
 
@@ -246,6 +249,46 @@ TEST_F(CGroupListTreeCtrlServerTest, TheRecipientDialogsTreeGetsTheAnswersToItsO
               QStringList{usertree::kLoadingText});
     EXPECT_EQ(childIds(*tree, tree->FindItem("D200")), QStringList{usertree::kLoadingText});
     EXPECT_EQ(timesSent("USR\tD200\tGRP\f"), 0);
+}
+
+// A department dragged out of the tree onto a user list hands over every
+// user the tree has loaded below it, in one list, in tree order.
+TEST_F(CGroupListTreeCtrlServerTest, ADraggedDepartmentHandsOverItsLoadedUsersInTreeOrder) {
+    ASSERT_NO_FATAL_FAILURE(serve(SAMPLE_ORGANISATION_TREES));
+    ASSERT_TRUE(logIn());
+    for (const char* id : {"D200", "D210", "D211", "D212"}) {
+        tree->Expand(tree->FindItem(id), CCustomTreeCtrl::TVE_EXPAND);
+        ASSERT_TRUE(waitLoaded(*tree, id)) << id;
+    }
+    ASSERT_EQ(childIds(*tree, tree->FindItem("D210")), (QStringList{"jungdh", "D211", "D212"}));
+    tree->setGeometry(50, 50, 280, 400);
+    tree->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tree.get()));
+    orgtreetest::DropWindow list(CGroupListTreeCtrl::kUserListTitle);
+    list.child.setWindowTitle(CGroupListTreeCtrl::kUserListTitle);
+    list.setGeometry(400, 50, 100, 100);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+
+    const auto mouse = [&](QEvent::Type type, const QPoint& global, Qt::MouseButton button,
+                           Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(tree->viewport()->mapFromGlobal(global)), QPointF(global),
+                          button, buttons, {});
+        QApplication::sendEvent(tree->viewport(), &event);
+    };
+    const QPoint start =
+        tree->viewport()->mapToGlobal(tree->GetItemTextRect(tree->FindItem("D200")).center());
+    mouse(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, start + QPoint(0, QApplication::startDragDistance() + 2), Qt::NoButton,
+          Qt::LeftButton);
+    ASSERT_TRUE(tree->IsDragging());
+    const QPoint onList = list.child.mapToGlobal(QPoint(40, 40));
+    mouse(QEvent::MouseMove, onList, Qt::NoButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, onList, Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ(list.messages.size(), 1u);
+    EXPECT_EQ(list.messages[0].lParam, kDroppedUsersList);
+    // 품질보증팀 (D220) was never opened: its user stays out.
+    EXPECT_EQ(list.messages[0].ids, (QStringList{"jungdh", "kanghn", "chosw", "hanjw"}));
 }
 
 }  // namespace
