@@ -1,5 +1,6 @@
 #include "client/app/ClientApplication.h"
 
+#include "client/browser/WebEngineBrowserWindows.h"
 #include "client/contacts/ContactMenus.h"
 #include "client/mainwnd/CMainFrame.h"
 #include "client/mainwnd/ClientMenus.h"
@@ -48,7 +49,8 @@ ClientApplication::ClientApplication(LoginPagePasswordStore& passwords, platform
       m_prompt(prompt),
       m_runtimeFolder(runtimeFolder.isEmpty() ? platform::Folders::runtimeFolder()
                                               : std::move(runtimeFolder)),
-      m_guard(m_runtimeFolder) {}
+      m_guard(m_runtimeFolder),
+      m_browserWindows(std::make_unique<WebEngineBrowserWindows>()) {}
 
 ClientApplication::~ClientApplication() {
     delete m_frame.data();
@@ -101,6 +103,9 @@ bool ClientApplication::CreateMainFrame() {
         delete frame;
         return false;
     }
+    ClientCollaborators collaborators;
+    collaborators.browserWindows = m_browserWindows.get();
+    frame->SetCollaborators(collaborators);
     QString errorText;
     if (!frame->InitializeSkin(SkinName(), errorText, nullptr, false)) {
         platform::postMessage(frame->GetWindowHandle(), platform::WM_CLOSE);

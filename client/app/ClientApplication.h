@@ -25,6 +25,7 @@
 
 class LinkPacketHandler;
 class LoginPagePasswordStore;
+class WebEngineBrowserWindows;
 
 namespace platform {
 class ProgramBus;
@@ -82,5 +83,7 @@ private:
     std::unique_ptr<platform::ProgramBus> m_bus;
     std::unique_ptr<LinkPacketHandler> m_packetHandler;
     TransferManagerServices m_transferServices;
+    // The outside browser windows the frame and its view open; they outlive the frame.
+    std::unique_ptr<WebEngineBrowserWindows> m_browserWindows;
     QPointer<CMainFrame> m_frame;
 };

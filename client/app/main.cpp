@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include "client/app/ClientApplication.h"
+#include "client/browser/WebEngineBrowserWindows.h"
 #include "client/mainwnd/KeychainPasswordStore.h"
 #include "core/ClientStartup.h"
 #include "platform/SleepWatcher.h"
@@ -31,6 +32,7 @@ QStringList RawArguments(int argc, char** argv) {
 int main(int argc, char** argv) {
     // Before anything else can start a process that would inherit the pipe.
     const QStringList arguments = ClientStartup::ResolvedArguments(RawArguments(argc, argv));
+    WebEngineBrowserWindows::PrepareApplication();
     QApplication qt(argc, argv);
     // The frame hides to the tray and message boxes come and go; only the
     // frame's exit ends the program.

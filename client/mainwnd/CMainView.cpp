@@ -451,6 +451,12 @@ bool CMainView::HandleCommand(std::uintptr_t command) {
         case kCommandSendSms:
             OnSendSms();
             return true;
+        case kCommandHome:
+            OnHome();
+            return true;
+        case kCommandFavorite:
+            OnFavorite();
+            return true;
         default:
             return false;
     }

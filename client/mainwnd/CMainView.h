@@ -233,6 +233,10 @@ private:
     // The address in a browser window when it is http or https and the
     // program has browser windows; false (logged) otherwise.
     bool OpenBrowserWindow(const QString& address, BrowserWindowRequest request);
+    // The favourites menu's choice: add, edit, or the favourite of that
+    // number (1 the first) opened in the desktop's browser.
+    void RunFavoriteCommand(std::intptr_t command, const QStringList& addresses);
+    void AddFavorite();
     void ShowNameLine(int state);
     // Sending (MainViewSending.cpp): the tab in front among the buddy,
     // organisation and search tabs, -1 for another; the users selected on it

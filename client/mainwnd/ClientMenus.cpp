@@ -122,6 +122,13 @@ MenuDefinition stateMenu() {
     return {kStateMenuNumber, QStringLiteral("STATE"), {popup(u"STATE", presenceItems())}};
 }
 
+MenuDefinition favoriteMenu() {
+    return {kFavoriteMenuNumber,
+            QStringLiteral("FAVORITE"),
+            {popup(u"FAVORITE", {item(u"즐겨찾기 추가(&A)", cmd::AddFavorite),
+                                 item(u"즐겨찾기 구성(&E)", cmd::EditFavorites), separator()})}};
+}
+
 CNewMenu* loadFirstPopup(CNewMenu& root, int number) {
     root.SetItemOption(1);
     CNewMenu::SetGlobalOption(1);
@@ -182,6 +189,15 @@ void registerClientMenus() {
     MenuDefinitions::Register(trayMenu());
     MenuDefinitions::Register(stateMenu());
     MenuDefinitions::Register(systemMenu());
+    MenuDefinitions::Register(favoriteMenu());
+}
+
+MenuItems favoriteMenuItems(const QStringList& titles) {
+    MenuItems items = firstPopupOfMenu(kFavoriteMenuNumber);
+    std::uintptr_t command = 1;
+    for (const QString& title : titles)
+        items.push_back(menuCommand(command++, title));
+    return items;
 }
 
 std::optional<int> presenceOfCommand(std::uintptr_t command) {

@@ -9,6 +9,9 @@
 #include <optional>
 
 #include <QPoint>
+#include <QStringList>
+
+#include "controls/menu/MenuItemList.h"
 
 class CNewMenu;
 class TrayFrame;
@@ -16,6 +19,7 @@ class TrayFrame;
 inline constexpr int kTrayMenuNumber = 231;
 inline constexpr int kStateMenuNumber = 278;
 inline constexpr int kSystemMenuNumber = 394;
+inline constexpr int kFavoriteMenuNumber = 418;
 
 namespace client_command {
 inline constexpr std::uintptr_t Online = 32838;
@@ -49,10 +53,16 @@ inline constexpr std::uintptr_t About = 32888;
 inline constexpr std::uintptr_t CheckNewVersion = 32891;
 inline constexpr std::uintptr_t Exit = 32889;
 inline constexpr std::uintptr_t OpenReceivedFilesFolder = 33041;
+inline constexpr std::uintptr_t AddFavorite = 32900;
+inline constexpr std::uintptr_t EditFavorites = 32901;
 }  // namespace client_command
 
 // Registers the client's menus with MenuDefinitions (replacing earlier ones).
 void registerClientMenus();
+
+// The favourites menu: the registered commands of its first popup, then one
+// item per favourite title, with the commands 1, 2, 3, ... in order.
+MenuItems favoriteMenuItems(const QStringList& titles);
 
 // The presence a presence command sets, or nothing for other commands.
 std::optional<int> presenceOfCommand(std::uintptr_t command);

@@ -1,16 +1,29 @@
 // The main view's outside browser windows (home, SMS and the pages other
 // windows ask for) and its favourites menu.
 
+#include <memory>
+
+#include <QCursor>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QScreen>
 
 #include "client/mainwnd/BrowserWindows.h"
 #include "client/mainwnd/CMainView.h"
+#include "client/mainwnd/ClientMenus.h"
+#include "client/popups/CFavoriteAddDlg.h"
+#include "client/popups/CFavoriteAgent.h"
+#include "client/popups/CFavoriteEditorDlg.h"
+#include "controls/menu/CNewMenu.h"
+#include "controls/menu/MenuDefinitions.h"
 #include "core/CDBEmulator.h"
 #include "core/CLogFile.h"
 #include "core/CMyInfo_.h"
+#include "core/CQuarrowMessengerApp.h"
 #include "core/LeadingDecimal.h"
 #include "platform/Cp949Codec.h"
+#include "platform/Prompt.h"
+#include "platform/UrlOpener.h"
 
 namespace {
 
@@ -141,4 +154,79 @@ void CMainView::OpenSmsPage(int type, const QStringList& recipients) {
     // The configuration's own key is spelled so.
     OpenWebPage(address, leadingDecimal(configuration("SMS_WIDTH")),
                 leadingDecimal(configuration("SMS_HEIGT")), false, true);
+}
+
+void CMainView::OnFavorite() {
+    ShowFavoriteMenu();
+}
+
+void CMainView::ShowFavoriteMenu() {
+    const QPoint cursor = QCursor::pos();
+    QList<_tagFavoriteItem> favorites;
+    CFavoriteAgent().GetItems(favorites);
+    QStringList titles;
+    QStringList addresses;
+    for (const _tagFavoriteItem& favorite : favorites) {
+        titles.append(favorite.m_strTitle);
+        addresses.append(favorite.m_strUrl);
+    }
+    std::unique_ptr<QMenu> built(
+        MenuDefinitions::Build(menuDefinitionOf(favoriteMenuItems(titles))));
+    std::intptr_t chosen = 0;
+    {
+        CNewMenu menu;
+        if (menu.LoadMenu(built.get()) != 1)
+            return;
+        // The menu object owns the built menu from here on and deletes it.
+        built.release();
+        if (QWidget* frame = window()) {
+            frame->raise();
+            frame->activateWindow();
+        }
+        chosen = menu.TrackPopupMenu(TPM_RETURNCMD, cursor, handle());
+        menu.DestroyMenuData();
+    }
+    RunFavoriteCommand(chosen, addresses);
+}
+
+void CMainView::RunFavoriteCommand(std::intptr_t command, const QStringList& addresses) {
+    if (command == static_cast<std::intptr_t>(client_command::AddFavorite)) {
+        AddFavorite();
+        return;
+    }
+    if (command == static_cast<std::intptr_t>(client_command::EditFavorites)) {
+        CFavoriteEditorDlg editor(this);
+        editor.exec();
+        return;
+    }
+    if (command < 1 || command > addresses.size())
+        return;
+    const QString& address = addresses[static_cast<qsizetype>(command - 1)];
+    // The user's own list, but a file could hold anything: only web pages
+    // go to the desktop's browser.
+    const std::optional<QUrl> url = webAddress(address);
+    if (!url) {
+        CLogFile::Instance().WriteText(
+            QStringLiteral("[ WEB ] favourite not an http or https address, not opened: %1")
+                .arg(address));
+        return;
+    }
+    platform::UrlOpener::current().openUrl(*url);
+}
+
+void CMainView::AddFavorite() {
+    CFavoriteAgent agent;
+    CFavoriteAddDlg entry(this);
+    entry.SetAddMode();
+    entry.SetFavoriteAgent(&agent);
+    if (entry.exec() != QDialog::Accepted)
+        return;
+    agent.Add(entry.GetTitle(), entry.GetUrl());
+    agent.Save();
+    platform::PromptRequest request;
+    request.caption = CQuarrowMessengerApp::Instance().GetAppName();
+    request.text = QStringLiteral("즐겨찾기가 추가되었습니다.");
+    request.icon = platform::PromptIcon::Information;
+    request.owner = this;
+    platform::prompt().ask(request);
 }
