@@ -95,13 +95,17 @@ std::intptr_t CUserInfoDlg::handleMessage(std::uint32_t message, std::uintptr_t,
     return 0;
 }
 
-QString CUserInfoDlg::TitleText() const {
-    return m_titleText.text();
+namespace {
+
+// A static shows the line breaks of its text.
+void showStaticText(CSkinStatic& label, const QString& text) {
+    label.setTextFormat(Qt::PlainText);
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    label.setText(shown);
 }
 
-QString CUserInfoDlg::DetailText() const {
-    return m_detailText.text();
-}
+}  // namespace
 
 void CUserInfoDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -239,7 +243,8 @@ void CUserInfoDlg::InitializeControls() {
     ArrangeControls();
     CDBEmulator& directory = CDBEmulator::Instance();
     const QStringList userParts = detailParts(directory.GetUserName(m_strUserId));
-    m_titleText.setText(userInfoTitle(userParts[0]));
+    m_strTitle = userInfoTitle(userParts[0]);
+    showStaticText(m_titleText, m_strTitle);
     const QString layout = directory.GetConfigurationInfo(QStringLiteral("USER_INFO_INDEX"));
     const QString layoutInUse =
         directory.GetConfigurationInfo(QStringLiteral("USER_INFO_INDEX_USE"));
@@ -252,8 +257,11 @@ void CUserInfoDlg::InitializeControls() {
         GetUserDetailParts(departmentText, departmentParts[0], departmentParts[1],
                            departmentParts[2], departmentParts[3]);
     }
-    m_detailText.setText(
-        userInfoDetailText(layout, layoutInUse, m_strUserId, userParts, departmentParts));
+    m_strDetail = userInfoDetailText(layout, layoutInUse, m_strUserId, userParts, departmentParts);
+    // A static's text starts at its top and wraps at its width.
+    m_detailText.setAlignment((m_detailText.alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignTop);
+    m_detailText.setWordWrap(true);
+    showStaticText(m_detailText, m_strDetail);
     ApplyRegion();
 }
 
@@ -276,7 +284,12 @@ void CUserInfoDlg::WatchPresses(QWidget& widget) {
 bool CUserInfoDlg::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress) {
         const auto* press = static_cast<QMouseEvent*>(event);
-        if (press->button() == Qt::LeftButton) {
+        // A press a child leaves goes on to its parents: one press, one look.
+        const bool seen = press->timestamp() == m_lastPressTimestamp &&
+                          press->globalPosition() == m_lastPressPosition;
+        m_lastPressTimestamp = press->timestamp();
+        m_lastPressPosition = press->globalPosition();
+        if (press->button() == Qt::LeftButton && !seen) {
             const QPoint client = mapFromGlobal(press->globalPosition().toPoint());
             if (isInUserInfoDragStrip(m_dragStrip, client, width())) {
                 if (QWindow* window = windowHandle())

@@ -15,6 +15,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QPointF>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -51,6 +52,8 @@ public:
 
     // Runs the dialog until one of its buttons closes it; the answer of exec().
     int DoModal();
+    // Closing ends the picture request.
+    void done(int result) override;
 
     platform::WindowHandle handle() const;
     std::intptr_t handleMessage(std::uint32_t message, std::uintptr_t wParam,
@@ -58,8 +61,8 @@ public:
 
     // What the dialog shows, for checks.
     QString UserId() const { return m_strUserId; }
-    QString TitleText() const;
-    QString DetailText() const;
+    QString TitleText() const { return m_strTitle; }
+    QString DetailText() const { return m_strDetail; }
     // The local file of the user's picture shown, "" while the placeholder is.
     QString PicturePath() const { return m_strPicturePath; }
     // Where the picture (or placeholder) is drawn, fitted into the picture area.
@@ -88,8 +91,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    // Closing ends the picture request.
-    void done(int result) override;
 
 private:
     void LoadUserPicture(const QString& path);
@@ -98,6 +99,8 @@ private:
     void WatchPresses(QWidget& widget);
 
     QString m_strUserId;
+    QString m_strTitle;
+    QString m_strDetail;
     CUserPictureAgent& m_pictureAgent;
     CPictureObj m_placeholder;
     QString m_strPlaceholderFile;
@@ -120,5 +123,7 @@ private:
     bool m_bSkinReady = false;
     bool m_bInitialized = false;
     int m_nDragsStarted = 0;
+    quint64 m_lastPressTimestamp = 0;
+    QPointF m_lastPressPosition;
     std::unique_ptr<platform::WindowAdapter> m_adapter;
 };

@@ -496,6 +496,30 @@ const FaceName kButtonFaces[] = {{Face::kNormal, "nr"},
                                  {Face::kFocus, "sl"},
                                  {Face::kDisabled, "ds"}};
 
+// The user information dialog: a light panel under a caption band, framed
+// by the dark outline; the band at its foot; and the grey figure shown while
+// a user has no picture.
+void userInfoBackground(QPainter& painter, const QRect& area) {
+    painter.fillRect(area, QColor(0xec, 0xf1, 0xf8));
+    QLinearGradient gradient(0, area.top(), 0, area.top() + 28);
+    gradient.setColorAt(0, kCaptionTop);
+    gradient.setColorAt(1, kCaptionBottom);
+    painter.fillRect(QRect(area.left(), area.top(), area.width(), 28), gradient);
+    drawOutline(painter, area, kLeft | kTop | kRight | kBottom);
+}
+
+void userInfoBottom(QPainter& painter, const QRect& area) {
+    painter.fillRect(area, QColor(0xd6, 0xe2, 0xf2));
+    painter.fillRect(QRect(area.left(), area.top(), area.width(), 1), QColor(0xa8, 0xc0, 0xe0));
+    drawOutline(painter, area, kLeft | kRight | kBottom);
+}
+
+void noUserPicture(QPainter& painter, const QRect& area) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(area, QColor(0xf4, 0xf4, 0xf4));
+    drawPerson(painter, QRectF(area).adjusted(16, 12, -16, -4), QColor(0xb4, 0xb4, 0xb4));
+}
+
 void addButtonFaces(std::vector<Picture>& pictures, const QString& prefix, QSize size,
                     const QColor& base, const Glyph& glyph) {
     for (const FaceName& face : kButtonFaces) {
@@ -617,6 +641,11 @@ std::vector<Picture> skinPictures() {
         pictures.push_back({QStringLiteral("loading_%1.bmp").arg(frame + 1, 2, 10, QChar(u'0')), 16,
                             16, loadingFrame(frame)});
     }
+    pictures.push_back({"uid_background.png", 300, 340, userInfoBackground});
+    pictures.push_back({"uid_bottom.png", 300, 70, userInfoBottom});
+    pictures.push_back({"uid_no_picture.png", 120, 120, noUserPicture});
+    addButtonFaces(pictures, "uid_btn_app_close", {20, 18}, QColor(0xc0, 0x3c, 0x3c), closeGlyph);
+    addButtonFaces(pictures, "uid_btn_ok", {72, 24}, QColor(0x3a, 0x7a, 0xc8), Glyph());
     return pictures;
 }
 

@@ -1,14 +1,23 @@
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QMenu>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include "client/popups/CUserPictureAgent.h"
+#include "controls/menu/MenuItemRecords.h"
+#include "controls/menu/MenuSystemValues.h"
+#include "core/CDBEmulator.h"
 #include "core/TextCipher.h"
 #include "platform/Folders.h"
 #include "platform/MessageDispatcher.h"
@@ -289,6 +298,250 @@ TEST_F(CUserPictureAgentTest, OnlyASuccessfulDownloadWithAPathIsSentToItsWindow)
             EXPECT_EQ(arrivals.back().path, QString::fromUtf8(c.path));
         }
     }
+}
+
+}  // namespace
+
+// The picture the user menus show at their top.
+namespace {
+
+QByteArray pngBytes(QSize size, const QColor& colour) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+const QColor kRed(200, 30, 40);
+const QColor kGreen(30, 160, 60);
+const QColor kBlue(40, 60, 200);
+
+class MenuPictureTest : public CUserPictureAgentTest {
+protected:
+    void SetUp() override {
+        CUserPictureAgentTest::SetUp();
+        CDBEmulator::Instance().Clear();
+        CDBEmulator::Instance().AddOrganization("kim", "d1", "", "1", "김철수#과장", "1");
+    }
+    void TearDown() override {
+        CUserPictureAgentTest::TearDown();
+        CDBEmulator::Instance().Clear();
+    }
+    void cachePicture(const QString& userId, int number, QSize size, const QColor& colour) {
+        cache(CWebDownload::PictureFileKey(userId) + QStringLiteral("_%1.jpg").arg(number),
+              pngBytes(size, colour));
+    }
+    void shipDefaultPicture(QSize size, const QColor& colour) {
+        QDir().mkpath(data_.filePath(QStringLiteral("Display")));
+        QFile file(data_.filePath(QStringLiteral("Display/NoUserPicture.jpg")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(pngBytes(size, colour));
+    }
+    // The picture row drawn into a white image of the row's size.
+    QImage drawnPicture() {
+        QImage image(150, 110, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        agent_->DrawPicture(0, image.rect(), painter);
+        return image;
+    }
+
+    QMenu menu_;
+    QMenu otherMenu_;
+};
+
+bool near(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) < 24 && std::abs(a.green() - b.green()) < 24 &&
+           std::abs(a.blue() - b.blue()) < 24;
+}
+
+struct ScaleCase {
+    QSize from;
+    QSize to;
+};
+
+TEST(UserPictureScaleTest, PicturesAreReducedToFit140By100) {
+    const ScaleCase cases[] = {
+        {{280, 100}, {140, 50}},  {{100, 300}, {33, 100}},  {{120, 90}, {120, 90}},
+        {{300, 300}, {100, 100}}, {{141, 101}, {140, 100}}, {{140, 100}, {140, 100}},
+        {{10, 10}, {10, 10}},
+    };
+    for (const ScaleCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from.width() << "x" << c.from.height());
+        EXPECT_EQ(CUserPictureAgent::ScaledPictureSize(c.from), c.to);
+    }
+}
+
+TEST_F(MenuPictureTest, ALoadedPictureIsStoredReduced) {
+    cache(QStringLiteral("wide.png"), pngBytes({280, 100}, kRed));
+    cache(QStringLiteral("broken.jpg"), "no picture");
+    const QImage wide =
+        CUserPictureAgent::LoadScaledBitmap(CWebDownload::PictureCacheFolder() + "wide.png");
+    EXPECT_EQ(wide.size(), QSize(140, 50));
+    EXPECT_TRUE(near(wide.pixelColor(70, 25), kRed));
+    EXPECT_TRUE(
+        CUserPictureAgent::LoadScaledBitmap(CWebDownload::PictureCacheFolder() + "broken.jpg")
+            .isNull());
+}
+
+TEST_F(MenuPictureTest, TheRowIs150By110) {
+    MenuMeasureItemRecord record;
+    CUserPictureAgent::GetPictureSize(record);
+    EXPECT_EQ(record.itemWidth, 150);
+    EXPECT_EQ(record.itemHeight, 110);
+}
+
+TEST_F(MenuPictureTest, ACachedPictureIsShownAtOnceAndACaptionNamesTheUser) {
+    cachePicture(QStringLiteral("kim"), 2, {280, 100}, kRed);
+    const QImage shown = agent_->BeginMenuPicture(&menu_, QStringLiteral("kim"));
+    EXPECT_EQ(shown.size(), QSize(140, 50));
+    EXPECT_EQ(agent_->BoundMenu(), &menu_);
+    const _tagUserPictureInfo picture = agent_->MenuPicture();
+    EXPECT_EQ(picture.m_strUserId, QStringLiteral("kim"));
+    EXPECT_EQ(picture.m_strCaption, QStringLiteral("김철수 과장"));
+    // Without a server nothing is fetched.
+    agent_.reset();
+    EXPECT_TRUE(web_->requests().isEmpty());
+}
+
+TEST_F(MenuPictureTest, WithoutACachedPictureTheDefaultOneIsShownElseNone) {
+    EXPECT_TRUE(agent_->BeginMenuPicture(&menu_, QStringLiteral("kim")).isNull());
+    QImage text = drawnPicture();
+    shipDefaultPicture({100, 300}, kGreen);
+    // Loaded when first needed, then kept.
+    const QImage shown = agent_->BeginMenuPicture(&menu_, QStringLiteral("kim"));
+    EXPECT_EQ(shown.size(), QSize(33, 100));
+    QFile::remove(data_.filePath(QStringLiteral("Display/NoUserPicture.jpg")));
+    EXPECT_EQ(agent_->BeginMenuPicture(&menu_, QStringLiteral("kim")).size(), QSize(33, 100));
+    EXPECT_TRUE(agent_->MenuPicture().m_picture.isNull());
+    EXPECT_TRUE(near(drawnPicture().pixelColor(75, 55), kGreen));
+    // StopAll drops it; with the file gone the row shows the text.
+    agent_->StopAll();
+    EXPECT_EQ(agent_->BoundMenu(), nullptr);
+    EXPECT_TRUE(agent_->BeginMenuPicture(&menu_, QStringLiteral("kim")).isNull());
+    EXPECT_EQ(drawnPicture(), text);
+}
+
+TEST_F(MenuPictureTest, ThePictureRowIsCentredWithASunkenEdgeOrShowsTheText) {
+    cachePicture(QStringLiteral("kim"), 1, {280, 100}, kRed);
+    agent_->BeginMenuPicture(&menu_, QStringLiteral("kim"));
+    const QImage drawn = drawnPicture();
+    // 140 x 50 centred in 150 x 110: from (5, 30) to (144, 79).
+    EXPECT_TRUE(near(drawn.pixelColor(75, 55), kRed));
+    EXPECT_TRUE(near(drawn.pixelColor(6, 31), kRed));
+    EXPECT_EQ(drawn.pixelColor(4, 55), QColor(Qt::white));
+    EXPECT_EQ(drawn.pixelColor(75, 29), QColor(Qt::white));
+    EXPECT_EQ(drawn.pixelColor(145, 55), QColor(Qt::white));
+    EXPECT_EQ(drawn.pixelColor(75, 80), QColor(Qt::white));
+    const QColor shadow = SkinColorToQColor(menuSysColor(MenuSysColor::ButtonShadow));
+    const QColor light = SkinColorToQColor(menuSysColor(MenuSysColor::ButtonLight));
+    EXPECT_EQ(drawn.pixelColor(5, 55), shadow);
+    EXPECT_EQ(drawn.pixelColor(75, 30), shadow);
+    EXPECT_EQ(drawn.pixelColor(144, 55), light);
+    EXPECT_EQ(drawn.pixelColor(75, 79), light);
+
+    agent_->EndMenuPicture(&menu_);
+    // Without a picture: the text on one line across the middle.
+    const QImage text = drawnPicture();
+    const auto marked = [&](int top, int bottom) {
+        int count = 0;
+        for (int x = 0; x < text.width(); ++x)
+            for (int y = top; y < bottom; ++y)
+                count += text.pixelColor(x, y) != QColor(Qt::white) ? 1 : 0;
+        return count;
+    };
+    EXPECT_GT(marked(40, 70), 20);
+    EXPECT_EQ(marked(0, 40), 0);
+    EXPECT_EQ(marked(70, 110), 0);
+}
+
+TEST_F(MenuPictureTest, CaptionRowsAreFilledBlueWithWhiteText) {
+    const auto drawCaption = [](const std::function<void(QPainter&, const QRect&)>& draw) {
+        QImage image(150, 20, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        draw(painter, image.rect());
+        return image;
+    };
+    const auto whitePixels = [](const QImage& image) {
+        int count = 0;
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                count += image.pixelColor(x, y).lightness() > 200 ? 1 : 0;
+        return count;
+    };
+    const QColor blue(0, 109, 180);
+    const QImage empty = drawCaption([](QPainter& painter, const QRect& rect) {
+        DrawPictureCaption(QString(), 0, rect, painter);
+    });
+    EXPECT_EQ(empty.pixelColor(0, 0), blue);
+    EXPECT_EQ(empty.pixelColor(149, 19), blue);
+    EXPECT_EQ(whitePixels(empty), 0);
+
+    agent_->BeginMenuPicture(&menu_, QStringLiteral("kim"));
+    const QImage caption = drawCaption(
+        [&](QPainter& painter, const QRect& rect) { agent_->DrawCaption(0, rect, painter); });
+    const QImage same = drawCaption([](QPainter& painter, const QRect& rect) {
+        DrawPictureCaption(QStringLiteral(" 김철수 과장"), 0, rect, painter);
+    });
+    EXPECT_EQ(caption, same);
+    EXPECT_EQ(caption.pixelColor(0, 0), blue);
+    EXPECT_GT(whitePixels(caption), 10);
+    // Written from the left: the right end stays blue.
+    EXPECT_EQ(whitePixels(caption.copy(120, 0, 30, 20)), 0);
+}
+
+TEST_F(MenuPictureTest, TheMenuDownloadReplacesThePictureOfTheOpenMenu) {
+    serve(QStringLiteral("kim"), pngBytes({120, 90}, kBlue));
+    cachePicture(QStringLiteral("kim"), 3, {280, 100}, kRed);
+    agent_->SetServerUrl(web_->url(QString()));
+    EXPECT_EQ(agent_->BeginMenuPicture(&menu_, QStringLiteral("kim")).size(), QSize(140, 50));
+    ASSERT_TRUE(
+        pollUntil([&] { return agent_->MenuPicture().m_picture.size() == QSize(120, 90); }));
+    EXPECT_TRUE(near(drawnPicture().pixelColor(75, 55), kBlue));
+    // The window-less download sends no window anything.
+    EXPECT_TRUE(window_.arrivals().empty());
+    const auto recorded = web_->requests();
+    ASSERT_EQ(recorded.size(), 1);
+    EXPECT_EQ(recorded[0].path, QByteArray("/kim"));
+}
+
+TEST_F(MenuPictureTest, APictureForAnEndedOrOtherBindingIsDropped) {
+    cache(QStringLiteral("fresh.png"), pngBytes({120, 90}, kBlue));
+    const QString fresh = CWebDownload::PictureCacheFolder() + "fresh.png";
+    agent_->BeginMenuPicture(&menu_, QStringLiteral("kim"));
+    agent_->OnDownloadComplete(true, fresh, QStringLiteral("lee"), platform::WindowHandle());
+    EXPECT_TRUE(agent_->MenuPicture().m_picture.isNull());
+    agent_->OnDownloadComplete(false, fresh, QStringLiteral("kim"), platform::WindowHandle());
+    EXPECT_TRUE(agent_->MenuPicture().m_picture.isNull());
+    agent_->EndMenuPicture(&otherMenu_);  // not the bound menu: nothing ends
+    EXPECT_EQ(agent_->BoundMenu(), &menu_);
+    agent_->EndMenuPicture(&menu_);
+    agent_->OnDownloadComplete(true, fresh, QStringLiteral("kim"), platform::WindowHandle());
+    EXPECT_EQ(agent_->BoundMenu(), nullptr);
+    EXPECT_TRUE(agent_->MenuPicture().m_picture.isNull());
+    EXPECT_TRUE(agent_->MenuPicture().m_strUserId.isEmpty());
+    // Bound again, the same report is taken.
+    agent_->BeginMenuPicture(&menu_, QStringLiteral("kim"));
+    agent_->OnDownloadComplete(true, fresh, QStringLiteral("kim"), platform::WindowHandle());
+    EXPECT_EQ(agent_->MenuPicture().m_picture.size(), QSize(120, 90));
+}
+
+TEST_F(MenuPictureTest, ASecondMenuEndsTheFirstBindingAndItsDownload) {
+    serveSlowly(QStringLiteral("slow"));
+    agent_->SetServerUrl(web_->url(QString()));
+    agent_->BeginMenuPicture(&menu_, QStringLiteral("slow?slow=200"));
+    ASSERT_TRUE(someDownloadWriting());
+    agent_->BeginMenuPicture(&otherMenu_, QStringLiteral("kim"));
+    EXPECT_EQ(agent_->BoundMenu(), &otherMenu_);
+    EXPECT_EQ(agent_->MenuPicture().m_strUserId, QStringLiteral("kim"));
+    // The slow reply would take 80 s; only a stop ends it this soon.
+    EXPECT_TRUE(noDownloadWriting());
+    agent_->EndMenuPicture(&otherMenu_);
+    EXPECT_EQ(agent_->BoundMenu(), nullptr);
 }
 
 }  // namespace
