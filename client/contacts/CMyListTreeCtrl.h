@@ -231,10 +231,10 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    // The tracked menus; the picture rows are bound for the user menu.
+    // The tracked menus: the user menu with the user's picture rows, the
+    // group menu with the group's name in its header row.
     void ShowUserMenu(const QPoint& globalPoint);
     void ShowGroupMenu(const QPoint& globalPoint);
-    void TrackMenu(const MenuItems& items, const QPoint& globalPoint);
     // The selected user's id, or "" (logged) when there is none or no frame.
     QString SelectedUserForAction(const char* handler);
     bool HasActions(const char* handler);
@@ -251,8 +251,6 @@ private:
 
     MainFrameActions* m_actions = nullptr;
     GroupDialogs* m_groupDialogs = nullptr;
-    // The group name shown in the header row of the open group menu.
-    QString m_groupMenuCaption;
 
 protected:
     // Files dropped from the desktop are handed to the selection's compose

@@ -4,8 +4,6 @@
 // and only then built and tracked; the chosen command comes back to the tree
 // as WM_COMMAND.
 
-#include <memory>
-
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -18,6 +16,7 @@
 #include "client/contacts/GroupDialogs.h"
 #include "client/contacts/MainFrameActions.h"
 #include "client/contacts/UserTreeRules.h"
+#include "client/popups/UserPictureMenu.h"
 #include "controls/menu/CNewMenu.h"
 #include "controls/menu/CNewMenuItemData.h"
 #include "core/CDBEmulator.h"
@@ -220,25 +219,22 @@ void CMyListTreeCtrl::OnRClick(const QPoint& viewportPoint, const QPoint& global
 }
 
 void CMyListTreeCtrl::ShowUserMenu(const QPoint& globalPoint) {
-    TrackMenu(ComposeUserMenu(CurrentUserMenuOptions()), globalPoint);
+    const UserMenuOptions options = CurrentUserMenuOptions();
+    // Only a user with a record has the picture rows to show him in.
+    const QString userId = options.hasRecord ? GetSelectedUserId() : QString();
+    TrackUserPictureMenu(ComposeUserMenu(options), userId, QString(), TPM_LEFTALIGN, globalPoint,
+                         handle());
 }
 
 void CMyListTreeCtrl::ShowGroupMenu(const QPoint& globalPoint) {
+    QString caption;
     {
         Lock hold(m_lock);
         const TreeItem selected = GetSelectedItem();
-        m_groupMenuCaption = selected ? StripCountSuffix(GetItemText(selected)) : QString();
+        caption = selected ? StripCountSuffix(GetItemText(selected)) : QString();
     }
-    TrackMenu(ComposeGroupMenu(CurrentGroupMenuOptions()), globalPoint);
-    m_groupMenuCaption.clear();
-}
-
-void CMyListTreeCtrl::TrackMenu(const MenuItems& items, const QPoint& globalPoint) {
-    const std::unique_ptr<QMenu> built(MenuDefinitions::Build(menuDefinitionOf(items)));
-    CNewMenu menu;
-    if (!built || !menu.LoadMenu(built.get()))
-        return;
-    menu.TrackPopupMenu(TPM_LEFTALIGN, globalPoint, handle());
+    TrackUserPictureMenu(ComposeGroupMenu(CurrentGroupMenuOptions()), QString(), caption,
+                         TPM_LEFTALIGN, globalPoint, handle());
 }
 
 void CMyListTreeCtrl::contextMenuEvent(QContextMenuEvent* event) {

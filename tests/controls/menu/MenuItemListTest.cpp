@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "controls/menu/CNewMenuItemData.h"
 #include "controls/menu/MenuDefinitions.h"
 #include "controls/menu/MenuItemList.h"
 #include "controls/menu/NewMenuPopup.h"
