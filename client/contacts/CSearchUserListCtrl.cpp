@@ -23,9 +23,8 @@
 #include "client/contacts/CCustomTreeCtrlDropTarget.h"
 #include "client/contacts/MainFrameActions.h"
 #include "client/contacts/UserTreeRules.h"
+#include "client/popups/UserPictureMenu.h"
 #include "controls/CMultiLineToolTipCtrl.h"
-#include "controls/menu/CNewMenu.h"
-#include "controls/menu/MenuDefinitions.h"
 #include "core/CDBEmulator.h"
 #include "core/CIniReader.h"
 #include "core/CLogFile.h"
@@ -378,12 +377,13 @@ SearchListMenuFacts CSearchUserListCtrl::ContextMenuFacts() const {
 }
 
 void CSearchUserListCtrl::ShowContextMenu(const QPoint& globalPos) {
-    const MenuItems items = ComposeContextMenu();
-    CNewMenu menu;
-    if (menu.LoadMenu(MenuDefinitions::Build(menuDefinitionOf(items))) != 1)
-        return;
-    menu.TrackPopupMenu(kTrackRightButton, globalPos, CommandWindow());
-    menu.DestroyMenuData();
+    const SearchListMenuFacts facts = ContextMenuFacts();
+    // The picture rows show the one selected user's picture while the menu
+    // is open; without them no picture is bound.
+    const QString pictureUser =
+        searchListMenuHasPictureRows(facts) ? facts.singleSelectedId : QString();
+    TrackUserPictureMenu(composeSearchListMenu(facts), pictureUser, QString(), kTrackRightButton,
+                         globalPos, CommandWindow());
 }
 
 void CSearchUserListCtrl::contextMenuEvent(QContextMenuEvent* event) {
@@ -558,9 +558,20 @@ void CSearchUserListCtrl::SendCallId(const platform::BusAddress& agent,
 // --- mouse ---------------------------------------------------------------
 
 void CSearchUserListCtrl::mousePressEvent(QMouseEvent* event) {
+    m_pressOnSelection = false;
     if (event->button() == Qt::LeftButton) {
         m_pressPoint = event->position().toPoint();
         m_dragAttempted = false;
+        const int row = RowAt(m_pressPoint);
+        // A press on a selected row keeps the selection, so that all the
+        // selected users can be dragged; the release alone selects the row.
+        if (row >= 0 && event->modifiers() == Qt::NoModifier && selectionModel() &&
+            selectionModel()->isRowSelected(row, QModelIndex())) {
+            m_pressOnSelection = true;
+            setFocus(Qt::MouseFocusReason);
+            event->accept();
+            return;
+        }
     }
     CSortListCtrl::mousePressEvent(event);
 }
@@ -588,14 +599,24 @@ void CSearchUserListCtrl::mouseMoveEvent(QMouseEvent* event) {
 
 void CSearchUserListCtrl::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
-        const bool dragAttempted = m_dragAttempted;
-        m_dragAttempted = false;
+        const bool dragAttempted = std::exchange(m_dragAttempted, false);
+        const bool pressOnSelection = std::exchange(m_pressOnSelection, false);
         if (m_dragging) {
             DropAt(event->globalPosition().toPoint());
             return;
         }
         if (dragAttempted)
             return;
+        if (pressOnSelection) {
+            const int row = RowAt(m_pressPoint);
+            if (row >= 0 && selectionModel()) {
+                selectionModel()->setCurrentIndex(
+                    Rows().index(row, 0),
+                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            }
+            event->accept();
+            return;
+        }
     }
     CSortListCtrl::mouseReleaseEvent(event);
 }

@@ -187,6 +187,7 @@ private:
 
     bool m_dragging = false;
     bool m_dragAttempted = false;
+    bool m_pressOnSelection = false;
     QPoint m_pressPoint;
     QPointer<QWidget> m_dragImage;
     bool m_overrideCursor = false;
