@@ -231,6 +231,8 @@ bool CMainFrame::CreateView() {
     view->MyListTree().SetOfficePhoneCalls(this);
     view->MyListTree().SetMainFrameActions(this);
     view->GroupListTree().SetOfficePhoneCalls(this);
+    view->GroupListTree().SetMainFrameActions(this);
+    view->GroupListTree().SetProgramBus(m_parts->bus);
     SetSkinView(view);
     view->show();
     OnCreate();

@@ -129,6 +129,7 @@ CMainView::CMainView(MainViewHost& host, QString configFilePath, QWidget* parent
       m_whispers(*this, m_configFilePath) {
     m_myListTree = new CMyListTreeCtrl(this);
     m_groupListTree = new CGroupListTreeCtrl(this);
+    m_groupListTree->SetMyListTree(m_myListTree);
     m_pages[kBuddyTab] = m_myListTree;
     m_pages[kGroupTab] = m_groupListTree;
     for (QWidget*& page : m_pages) {
@@ -151,6 +152,7 @@ void CMainView::SetCollaborators(const ClientCollaborators& collaborators) {
     m_collaborators = collaborators;
     m_whispers.SetFrameFactory(collaborators.whisperFrames);
     m_myListTree->SetGroupDialogs(collaborators.groupDialogs);
+    m_groupListTree->SetGroupDialogs(collaborators.groupDialogs);
 }
 
 void CMainView::ConnectCommandButtons() {

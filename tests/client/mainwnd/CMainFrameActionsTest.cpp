@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -301,6 +302,41 @@ TEST_F(CMainFrameActionsTest, PhoneActionsAskTheTelephonyServiceForTheirNumber) 
         const webdouble::RecordedRequest request = web.requests().last();
         EXPECT_EQ(request.method, "POST");
         EXPECT_EQ(request.path, c.path);
+    }
+}
+
+// The organisation tree was handed the frame: a click on a user's phone
+// picture calls from the own phone, or transfers while the own phone is busy.
+TEST_F(CMainFrameActionsTest, APhoneClickInTheOrganisationTreeGoesThroughTheFrame) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    webdouble::WebDouble web(root.path());
+    ASSERT_TRUE(web.started()) << web.error().toStdString();
+    serverValue(QStringLiteral("CALLING_URL"), web.url(QStringLiteral("/call?to=<CALLED>")));
+    serverValue(QStringLiteral("TRANSFER_URL"), web.url(QStringLiteral("/transfer?to=<CALLED>")));
+    view().TabButton(1).click();
+    const QString jangmh = QStringLiteral("jangmh");
+    ASSERT_TRUE(showInOrganisation({QStringLiteral("D300"), QStringLiteral("D310")}, jangmh));
+    CGroupListTreeCtrl& organisation = view().GroupListTree();
+    const TreeItem member = organisation.FindItem(jangmh);
+    ASSERT_EQ(organisation.GetItemData(member)->nPhoneState, 1) << "a phone that takes calls";
+    const QByteArray office = QUrl::toPercentEncoding(text("내선 3101"));
+    for (const auto& [ownState, path] :
+         {std::pair{1, "/call?to=" + office}, std::pair{3, "/transfer?to=" + office}}) {
+        SCOPED_TRACE(ownState);
+        CMyInfo_::SetOwnPhoneState(ownState);
+        const QPoint at = usertree::phoneSquareOf(organisation.GetItemTextRect(member)).center();
+        const QPoint global = organisation.viewport()->mapToGlobal(at);
+        const qsizetype before = web.requests().size();
+        for (const auto& [type, buttons] :
+             {std::pair{QEvent::MouseButtonPress, Qt::MouseButtons(Qt::LeftButton)},
+              std::pair{QEvent::MouseButtonRelease, Qt::MouseButtons(Qt::NoButton)}}) {
+            QMouseEvent event(type, QPointF(at), QPointF(global), Qt::LeftButton, buttons,
+                              Qt::NoModifier);
+            QApplication::sendEvent(organisation.viewport(), &event);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return web.requests().size() > before; }, kWaitMs));
+        EXPECT_EQ(web.requests().last().path, path);
     }
 }
 
