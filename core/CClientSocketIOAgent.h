@@ -138,6 +138,15 @@ public:
     void NoteWindowedRequest(const QString& id, const QString& answerTag);
     // true once per noted request, which it removes.
     bool TakeWindowedRequest(const QString& id, const QString& answerTag);
+    // Searches ("USEARCH") whose closing "OrganizationSearchEnd" has not
+    // come yet, by the window the request named, kept and bounded like the
+    // windowed "USR" requests: the end notice names the window with a text
+    // the server echoes, so it is delivered only for a noted search, once.
+    // SendUSEARCH notes its window before the request goes out and takes it
+    // back when the send fails.
+    void NoteSearchRequest(platform::WindowHandle window);
+    // true once per noted search of the window written as `windowText`.
+    bool TakeSearchRequest(const QString& windowText);
     bool SendUSEARCH(int kind, const QString& text, platform::WindowHandle window);
     bool SendAPD(const QString& userId);
     bool SendMyInfo(const QString& userId);
@@ -247,10 +256,14 @@ private:
     LockedValues<LinkWindows> windows_;
     std::atomic<IncomingPacketHandler*> handler_{nullptr};
 
+    enum class RequestKind { Organisation, Search };
     struct WindowedRequest {
+        RequestKind kind;
         QString id;
         QString answerTag;
     };
+    void NoteRequest(RequestKind kind, const QString& id, const QString& answerTag);
+    bool TakeRequest(RequestKind kind, const QString& id, const QString& answerTag);
     std::mutex requestLock_;
     std::deque<WindowedRequest> windowedRequests_;  // guarded by requestLock_, oldest first
 

@@ -117,16 +117,34 @@ bool CClientSocketIOAgent::SendUSR_Window(const QString& userId, platform::Windo
 }
 
 void CClientSocketIOAgent::NoteWindowedRequest(const QString& id, const QString& answerTag) {
-    std::lock_guard guard(requestLock_);
-    if (windowedRequests_.size() >= kMaxWindowedRequests)
-        windowedRequests_.pop_front();
-    windowedRequests_.push_back({id, answerTag});
+    NoteRequest(RequestKind::Organisation, id, answerTag);
 }
 
 bool CClientSocketIOAgent::TakeWindowedRequest(const QString& id, const QString& answerTag) {
+    return TakeRequest(RequestKind::Organisation, id, answerTag);
+}
+
+void CClientSocketIOAgent::NoteSearchRequest(platform::WindowHandle window) {
+    NoteRequest(RequestKind::Search, QString(), window.toText());
+}
+
+bool CClientSocketIOAgent::TakeSearchRequest(const QString& windowText) {
+    return TakeRequest(RequestKind::Search, QString(), windowText);
+}
+
+void CClientSocketIOAgent::NoteRequest(RequestKind kind, const QString& id,
+                                       const QString& answerTag) {
+    std::lock_guard guard(requestLock_);
+    if (windowedRequests_.size() >= kMaxWindowedRequests)
+        windowedRequests_.pop_front();
+    windowedRequests_.push_back({kind, id, answerTag});
+}
+
+bool CClientSocketIOAgent::TakeRequest(RequestKind kind, const QString& id,
+                                       const QString& answerTag) {
     std::lock_guard guard(requestLock_);
     for (auto it = windowedRequests_.begin(); it != windowedRequests_.end(); ++it) {
-        if (it->id == id && it->answerTag == answerTag) {
+        if (it->kind == kind && it->id == id && it->answerTag == answerTag) {
             windowedRequests_.erase(it);
             return true;
         }
@@ -136,7 +154,11 @@ bool CClientSocketIOAgent::TakeWindowedRequest(const QString& id, const QString&
 
 bool CClientSocketIOAgent::SendUSEARCH(int kind, const QString& text,
                                        platform::WindowHandle window) {
-    return SendPacket(OutgoingPacket(u"USEARCH").number(kind).field(text).handle(window));
+    NoteSearchRequest(window);
+    if (SendPacket(OutgoingPacket(u"USEARCH").number(kind).field(text).handle(window)))
+        return true;
+    TakeSearchRequest(window.toText());
+    return false;
 }
 
 bool CClientSocketIOAgent::SendAPD(const QString& userId) {

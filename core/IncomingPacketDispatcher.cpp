@@ -221,7 +221,18 @@ bool IncomingPacketDispatcher::dispatch(const _tagServerPacket& packet) {
         return true;
     }
     if (command == u"OrganizationSearchEnd" && n == 1) {
-        windows.sendLocal(handleFromText(p[0]), UM_SEARCH_USER_DONE, 0, 0);
+        // Only the window that sent the search hears its end: the server
+        // echoes the window, and any other window would be told of a
+        // search it never started.
+        const WindowHandle window = handleFromText(p[0]);
+        if (CClientSocketIOAgent::Instance().TakeSearchRequest(p[0]) && window &&
+            windows.isLocalWindow(window)) {
+            windows.sendLocal(window, UM_SEARCH_USER_DONE, 0, 0);
+        } else {
+            CLogFile::Instance().Write(
+                "[ ERROR ] OrganizationSearchEnd - no search waits for it. window(%s)",
+                bytes(p[0]).constData());
+        }
         return true;
     }
     if (command == u"Connect" && n >= 2) {

@@ -11,6 +11,7 @@
 
 #include "client/contacts/CGroupListTreeCtrl.h"
 #include "client/contacts/CMyListTreeCtrl.h"
+#include "client/contacts/CSearchUserView.h"
 #include "client/mainwnd/MainViewHost.h"
 #include "client/popups/CFilePopupWnd.h"
 #include "client/popups/CMessagePopupWnd.h"
@@ -130,8 +131,10 @@ CMainView::CMainView(MainViewHost& host, QString configFilePath, QWidget* parent
     m_myListTree = new CMyListTreeCtrl(this);
     m_groupListTree = new CGroupListTreeCtrl(this);
     m_groupListTree->SetMyListTree(m_myListTree);
+    m_searchUserView = new CSearchUserView(m_configFilePath, this);
     m_pages[kBuddyTab] = m_myListTree;
     m_pages[kGroupTab] = m_groupListTree;
+    m_pages[kSearchTab] = m_searchUserView;
     for (QWidget*& page : m_pages) {
         if (page == nullptr)
             page = new QWidget(this);
@@ -153,6 +156,7 @@ void CMainView::SetCollaborators(const ClientCollaborators& collaborators) {
     m_whispers.SetFrameFactory(collaborators.whisperFrames);
     m_myListTree->SetGroupDialogs(collaborators.groupDialogs);
     m_groupListTree->SetGroupDialogs(collaborators.groupDialogs);
+    m_searchUserView->SetBuddyGroupTargets(collaborators.groupDialogs, m_myListTree);
 }
 
 void CMainView::ConnectCommandButtons() {
@@ -182,7 +186,8 @@ bool CMainView::InitializeSkin(const QString& skinName, QString& errorText,
     if (!BindSkinElements(*manager, errorText))
         return false;
     if (!m_myListTree->InitializeSkin(skinName, errorText, manager, false) ||
-        !m_groupListTree->InitializeSkin(skinName, errorText, manager, false))
+        !m_groupListTree->InitializeSkin(skinName, errorText, manager, false) ||
+        !m_searchUserView->InitializeSkin(skinName, errorText, manager, false))
         return false;
     if (!defer)
         SetSkinInitialized(true);
@@ -341,6 +346,7 @@ void CMainView::SkinControlAdjustPosition() {
     m_searchKey.OnParentResize(this, area);
     m_searchWord.OnParentResize(this, area);
     m_searchButton.OnParentResize(this, area);
+    m_searchUserView->AdjustLayout();
 }
 
 QRect CMainView::TabPageRect() const {
@@ -571,12 +577,12 @@ void CMainView::OnSearch() {
     }
     m_pages[kSearchTab]->show();
     m_tabButtons[kSearchTab].click();
+    m_searchUserView->SetSearchWord(m_searchKey.currentData().toInt(), m_searchWord.text());
     m_searchWord.clear();
 }
 
 // The selection of the tab in front: the buddy tree's or the organisation
-// tree's selected id. The search page is not part of this program yet, so a
-// chat from its tab starts with nobody and is refused as such.
+// tree's selected id, or every selected row of the search page.
 void CMainView::StartWhisperWithSelection() {
     QStringList invitees;
     if (m_tabButtons[kBuddyTab].IsSelected()) {
@@ -584,7 +590,7 @@ void CMainView::StartWhisperWithSelection() {
     } else if (m_tabButtons[kGroupTab].IsSelected()) {
         invitees.append(m_groupListTree->GetSelectedUserId());
     } else if (m_tabButtons[kSearchTab].IsSelected()) {
-        CLogFile::Instance().Write("[ WARNING ] CMainView: no search page; no users selected.");
+        invitees = m_searchUserView->GetSelectedUserIds();
     } else {
         platform::PromptRequest request;
         request.caption = CQuarrowMessengerApp::Instance().GetAppName();
@@ -642,6 +648,7 @@ void CMainView::OnLoginCompleted() {
         CMyInfo_::SetMyState(1);
     SelectInitialTab();
     m_host.startIdleTimer();
+    m_searchUserView->ResetColumns();
     CIMM::SetNativeMode(&m_searchWord);
     platform::setTimer(handle(), TIMER_KEEP_ALIVE, kKeepAliveIntervalMs);
     m_userFilterButton.SetSelected(CUserConfigurationAgent::Instance().GetListFilter());
@@ -679,7 +686,9 @@ void CMainView::LogDirectorySize() const {
                                departments);
 }
 
-void CMainView::ResetForLogout() {}
+void CMainView::ResetForLogout() {
+    m_searchUserView->ClearResults();
+}
 
 void CMainView::SetMyInfo(const QString& text) {
     const QStringList items = text.split(u'#');
@@ -696,6 +705,7 @@ void CMainView::UpdateUserStatus(const QString& userId, const QString& stateText
     const int state = leadingDecimal(stateText);
     m_myListTree->UpdateUserStatus(userId, state, presenceText);
     m_groupListTree->UpdateUserStatus(userId, state, presenceText);
+    m_searchUserView->UpdateUserStatus(userId, state);
     if (userId == CMyInfo_::GetUserId()) {
         ShowMyState(state, false);
         m_host.setTrayIconState(state);
@@ -719,11 +729,13 @@ void CMainView::UpdateUserNickName(const QString& userId, const QString& nickNam
 void CMainView::SetUserPhoneState(const QString& userId, int phoneState) {
     m_myListTree->SetUserPhoneState(userId, phoneState);
     m_groupListTree->SetUserPhoneState(userId, phoneState);
+    m_searchUserView->SetUserPhoneState(userId, phoneState);
 }
 
 void CMainView::SetStatusImageList(const std::vector<QImage>& images) {
     m_myListTree->SetStatusImageList(images);
     m_groupListTree->SetStatusImageList(images);
+    m_searchUserView->SetStatusImageList(images);
 }
 
 void CMainView::SetUserSortMethod(int method, bool save) {

@@ -40,6 +40,7 @@
 class CGroupListTreeCtrl;
 struct BrowserWindowRequest;
 class CMyListTreeCtrl;
+class CSearchUserView;
 class MainViewHost;
 struct _tagServerPacket;
 
@@ -105,7 +106,8 @@ public:
     // OnLoginCompleted.
     void OnLoginCompletionEvent();
     void OnLoginCompleted();
-    // The frame clears the pages itself at logout; the view keeps its state.
+    // The view's part of the logout: the search page's results go (the
+    // frame clears the trees itself).
     void ResetForLogout();
     void SetMyInfo(const QString& text);
     void UpdateUserStatus(const QString& userId, const QString& stateText,
@@ -194,6 +196,7 @@ public:
     QWidget* TabPage(int index) const { return m_pages[static_cast<std::size_t>(index)]; }
     CMyListTreeCtrl& MyListTree() const { return *m_myListTree; }
     CGroupListTreeCtrl& GroupListTree() const { return *m_groupListTree; }
+    CSearchUserView& SearchUserView() const { return *m_searchUserView; }
     CSkinTabButton& TabButton(int index) { return m_tabButtons[static_cast<std::size_t>(index)]; }
     QLineEdit& SearchWordEdit() { return m_searchWord; }
     QComboBox& SearchKeyCombo() { return m_searchKey; }
@@ -274,11 +277,12 @@ private:
     QPoint m_tabPageOffsetRightBottom;
     QString m_initialTabName;
     QString m_myDisplayName;
-    // The buddy tree, the organisation tree, and empty pages until the
-    // search page and the favourites page take their places; owned by the
-    // view as its children.
+    // The buddy tree, the organisation tree, the search page and an empty
+    // page until the favourites page takes its place; owned by the view as
+    // its children.
     CMyListTreeCtrl* m_myListTree = nullptr;
     CGroupListTreeCtrl* m_groupListTree = nullptr;
+    CSearchUserView* m_searchUserView = nullptr;
     std::array<QWidget*, kTabCount> m_pages{};
     bool m_useMyStateChangeArea = false;
     QPoint m_myStateChangeOffsetLeftTop;

@@ -289,6 +289,18 @@ Drawing viewEdge(int edges) {
     };
 }
 
+// A piece of the band behind the search tab's key and word: a light fill
+// growing paler downward, with the border along its outer edges.
+Drawing searchTitlePiece(int edges) {
+    return [edges](QPainter& painter, const QRect& area) {
+        QLinearGradient gradient(0, area.top(), 0, area.bottom());
+        gradient.setColorAt(0, QColor(0xdc, 0xe6, 0xf4));
+        gradient.setColorAt(1, QColor(0xee, 0xf3, 0xfa));
+        painter.fillRect(area, gradient);
+        drawOutline(painter, area, edges, kBorder);
+    };
+}
+
 // The end of the tab strip: a line under the strip, or, beside a selected
 // last tab, the tab's edge coming down.
 Drawing tabStripEnd(bool besideSelectedLast) {
@@ -613,6 +625,13 @@ std::vector<Picture> skinPictures() {
     addButtonFaces(pictures, "mvmp_btn_visible_onoff_user_on", {26, 24}, QColor(0x3a, 0x9a, 0x4a),
                    peopleGlyph);
     addButtonFaces(pictures, "mvmp_btn_search", {26, 24}, viewButton, searchGlyph);
+    // The search tab: its search button and the band behind its key and word.
+    addButtonFaces(pictures, "suvt_btn_search", {26, 24}, viewButton, searchGlyph);
+    pictures.push_back(
+        {"suvt_search_title_left.png", 6, 58, searchTitlePiece(kLeft | kTop | kBottom)});
+    pictures.push_back({"suvt_search_title_middle.png", 4, 58, searchTitlePiece(kTop | kBottom)});
+    pictures.push_back(
+        {"suvt_search_title_right.png", 6, 58, searchTitlePiece(kRight | kTop | kBottom)});
     const struct {
         const char* name;
         int width;

@@ -322,6 +322,25 @@ TEST_F(Builders, AWindowedRequestAwaitsItsOwnAnswerOnlyWhenItWentOut) {
     EXPECT_FALSE(agent.TakeWindowedRequest(QStringLiteral("u9"), QStringLiteral("4242")));
 }
 
+TEST_F(Builders, ASearchAwaitsItsEndOnlyWhenItWentOut) {
+    const platform::WindowHandle window(4243);
+    ASSERT_TRUE(agent.SendUSEARCH(0, QStringLiteral("김철"), window));
+    EXPECT_EQ(server.readPacket(),
+              "USEARCH\t0\t" + platform::Cp949Codec::encode("김철") + "\t4243\f");
+    // The search is not an organisation request of the window, nor of
+    // another window.
+    EXPECT_FALSE(agent.TakeWindowedRequest(QString(), QStringLiteral("4243")));
+    EXPECT_FALSE(agent.TakeSearchRequest(QStringLiteral("4244")));
+    EXPECT_TRUE(agent.TakeSearchRequest(QStringLiteral("4243")));
+    EXPECT_FALSE(agent.TakeSearchRequest(QStringLiteral("4243")));
+
+    EXPECT_FALSE(agent.SendUSEARCH(0, QStringLiteral("a\fb"), window));
+    EXPECT_FALSE(agent.TakeSearchRequest(QStringLiteral("4243")));
+    agent.DisconnectClientSocket();
+    EXPECT_FALSE(agent.SendUSEARCH(0, QStringLiteral("ab"), window));
+    EXPECT_FALSE(agent.TakeSearchRequest(QStringLiteral("4243")));
+}
+
 TEST_F(Builders, OnlyTheNewestWindowedRequestsAreKept) {
     const std::size_t count = CClientSocketIOAgent::kMaxWindowedRequests + 1;
     for (std::size_t i = 0; i < count; ++i)

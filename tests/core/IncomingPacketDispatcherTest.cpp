@@ -304,6 +304,7 @@ TEST_F(IncomingPacketDispatcherTest, EchoedWindowIdsReachOnlyLiveWindowsOfThisPr
     CClientSocketIOAgent& link = CClientSocketIOAgent::Instance();
     link.NoteWindowedRequest("kim", pickerId);
     link.NoteWindowedRequest("D02", "GRP" + pickerId);
+    link.NoteSearchRequest(searchWindow.handle());
     dispatch(packet("OrganizationSubEnd", {"kim", pickerId}));
     dispatch(packet("OrganizationSubEnd", {"D02", "GRP" + pickerId}));
     dispatch(packet("OrganizationSearchEnd", {searchWindow.handle().toText()}));
@@ -345,6 +346,7 @@ TEST_F(IncomingPacketDispatcherTest, EchoedWindowIdsReachOnlyLiveWindowsOfThisPr
     for (const QString& id :
          {foreign.toText(), dead.toText(), QStringLiteral("99999999999"), QStringLiteral("-1")}) {
         link.NoteWindowedRequest("kim", id);
+        link.NoteSearchRequest(WindowHandle::fromText(id));
         EXPECT_TRUE(dispatch(packet("OrganizationSearchEnd", {id})));
         EXPECT_TRUE(dispatch(packet("OrganizationSubEnd", {"kim", id})));
     }
@@ -387,6 +389,33 @@ TEST_F(IncomingPacketDispatcherTest, AnAnswerReachesAWindowOnlyForItsOwnOutstand
     EXPECT_EQ(got[0].text, "D02");
     EXPECT_EQ(got[1].message, UM_SEARCH_USER_RESULT_PICKER);
     EXPECT_EQ(got[1].entryId, "kim");
+    EXPECT_TRUE(frame.snapshot().empty());
+}
+
+TEST_F(IncomingPacketDispatcherTest, ASearchEndReachesOnlyTheWindowThatSearched) {
+    CClientSocketIOAgent& link = CClientSocketIOAgent::Instance();
+    const QString searchId = searchWindow.handle().toText();
+    const QString frameId = frameWindow.handle().toText();
+
+    // Ends naming live windows of this program that searched for nothing,
+    // and a windowed "USR" request's tag, are nobody's end.
+    link.NoteWindowedRequest("kim", searchId);
+    for (const QString& forged : {frameId, searchId})
+        EXPECT_TRUE(dispatch(packet("OrganizationSearchEnd", {forged})));
+    EXPECT_TRUE(frame.snapshot().empty());
+    EXPECT_TRUE(search.snapshot().empty());
+    EXPECT_TRUE(link.TakeWindowedRequest("kim", searchId)) << "the USR request still waits";
+
+    // The search window's own search ends there, once.
+    link.NoteSearchRequest(searchWindow.handle());
+    EXPECT_TRUE(dispatch(packet("OrganizationSearchEnd", {frameId})));
+    for (int round = 0; round < 2; ++round)
+        EXPECT_TRUE(dispatch(packet("OrganizationSearchEnd", {searchId})));
+    const auto got = search.snapshot();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].message, UM_SEARCH_USER_DONE);
+    EXPECT_EQ(got[0].wParam, 0u);
+    EXPECT_EQ(got[0].lParam, 0);
     EXPECT_TRUE(frame.snapshot().empty());
 }
 

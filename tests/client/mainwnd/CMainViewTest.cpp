@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/contacts/CSearchUserView.h"
 #include "client/mainwnd/CMainView.h"
 #include "client/mainwnd/LoginPageController.h"
 #include "client/mainwnd/LoginPagePasswordStore.h"
@@ -470,6 +471,31 @@ TEST_F(MainViewFixture, SearchWithoutAWordWarnsAndWithOneSelectsTheSearchTab) {
         EXPECT_TRUE(view->SearchWordEdit().text().isEmpty());
     }
     EXPECT_EQ(prompts.requests().size(), 1);
+    // The search page takes the word and the key's item.
+    CSearchUserView& page = view->SearchUserView();
+    EXPECT_EQ(view->TabPage(2), &page);
+    EXPECT_EQ(page.SearchWordEdit().text(), text("김민준"));
+    page.ResetColumns();  // as at login completion
+    view->SearchKeyCombo().setCurrentIndex(1);
+    view->SearchWordEdit().setText(text("인사팀"));
+    EXPECT_TRUE(view->HandleCommand(CMainView::kCommandSearch));
+    EXPECT_EQ(page.SearchWordEdit().text(), text("인사팀"));
+    EXPECT_EQ(page.SearchKeyCombo().currentIndex(), 1);
+}
+
+TEST_F(MainViewFixture, PresenceAndPhoneChangesReachTheSearchPage) {
+    CDBEmulator::Instance().AddOrganization("kim", "D01", "", "1", text("김철수"), "1", "12", "");
+    CSearchUserListCtrl& list = view->SearchUserView().ResultList();
+    SearchUserRow row;
+    row.id = QStringLiteral("kim");
+    row.displayName = text("김철수");
+    row.image = 1;
+    row.presence = 1;
+    ASSERT_EQ(list.AppendUserRow(row), 0);
+    view->UpdateUserStatus(QStringLiteral("kim"), QStringLiteral("3"), text("회의 중"));
+    EXPECT_EQ(list.GetRowPresence(0), 3);
+    view->SetUserPhoneState(QStringLiteral("kim"), 3);
+    EXPECT_EQ(list.GetItemText(0, CSearchUserListCtrl::PhoneColumn), text("통화중"));
 }
 
 TEST_F(MainViewFixture, ForwardingCommandsReachTheFrame) {
