@@ -14,6 +14,7 @@
 
 #include "client/contacts/CGroupListTreeCtrl.h"
 #include "client/contacts/CMyListTreeCtrl.h"
+#include "client/contacts/CSearchUserView.h"
 #include "client/mainwnd/CLoginView.h"
 #include "client/mainwnd/CMainView.h"
 #include "client/mainwnd/ClientMenus.h"
@@ -233,6 +234,7 @@ bool CMainFrame::CreateView() {
     view->GroupListTree().SetOfficePhoneCalls(this);
     view->GroupListTree().SetMainFrameActions(this);
     view->GroupListTree().SetProgramBus(m_parts->bus);
+    view->SearchUserView().SetMainFrameActions(this);
     SetSkinView(view);
     view->show();
     OnCreate();

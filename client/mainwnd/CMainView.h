@@ -243,11 +243,10 @@ private:
     void ShowNameLine(int state);
     // Sending (MainViewSending.cpp): the tab in front among the buddy,
     // organisation and search tabs, -1 for another; the users selected on it
-    // (people only when `peopleOnly`); the search page's selection; one
-    // compose window opened, skinned, placed and shown.
+    // (people only when `peopleOnly`); one compose window opened, skinned,
+    // placed and shown.
     int SendingTab() const;
     QStringList SelectedUsersOfTab(int tab, bool peopleOnly) const;
-    QStringList SelectedSearchUserIds() const;
     ComposeWindow* OpenComposeWindow(ComposeWindow::Kind kind, const QStringList& recipients,
                                      const QString& text, int number, const QStringList& files);
     void LogDirectorySize() const;

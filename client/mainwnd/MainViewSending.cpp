@@ -7,6 +7,7 @@
 #include "client/compose/ComposeWindow.h"
 #include "client/contacts/CGroupListTreeCtrl.h"
 #include "client/contacts/CMyListTreeCtrl.h"
+#include "client/contacts/CSearchUserView.h"
 #include "client/mainwnd/CMainView.h"
 #include "client/mainwnd/MainViewHost.h"
 #include "client/mainwnd/StoredWindowRect.h"
@@ -201,16 +202,10 @@ QStringList CMainView::SelectedUsersOfTab(int tab, bool peopleOnly) const {
     else if (tab == kGroupTab)
         ids.append(m_groupListTree->GetSelectedUserId());
     else if (tab == kSearchTab)
-        ids = SelectedSearchUserIds();
+        ids = m_searchUserView->GetSelectedUserIds();
     if (peopleOnly)
         ids.removeIf([](const QString& id) { return !IsPerson(id); });
     return ids;
-}
-
-// The search tab's page shows no result rows in this program yet, so none
-// can be selected there.
-QStringList CMainView::SelectedSearchUserIds() const {
-    return {};
 }
 
 void CMainView::SendMessageToSelection() {

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -18,6 +19,8 @@
 #include "client/compose/ComposeWindow.h"
 #include "client/contacts/CGroupListTreeCtrl.h"
 #include "client/contacts/CMyListTreeCtrl.h"
+#include "client/contacts/CSearchUserListCtrl.h"
+#include "client/contacts/CSearchUserView.h"
 #include "client/contacts/CUserInfoDlg.h"
 #include "client/contacts/GroupDialogs.h"
 #include "client/contacts/MainFrameActions.h"
@@ -374,6 +377,77 @@ TEST_F(CMainFrameActionsTest, DisplaySettingsReachBothTreesAndTheOwnPhoneStateIs
     for (const int state : {3, 1}) {
         CMyInfo_::SetOwnPhoneState(state);
         EXPECT_EQ(actions().OwnPhoneState(), state);
+    }
+}
+
+// On the search tab every selected row is a recipient; the list's own
+// commands reach the frame it was handed.
+TEST_F(CMainFrameActionsTest, TheSearchTabSendsToEverySelectedRow) {
+    serverValue(QStringLiteral("USE_SMS"), QStringLiteral("Y"));
+    serverValue(QStringLiteral("SMS_URL"),
+                QStringLiteral("http://sms.example/send?to=<RECEIVER_ID>"));
+    view().SearchKeyCombo().setCurrentIndex(1);
+    view().SearchWordEdit().setText(QStringLiteral("서버파트"));
+    ASSERT_TRUE(view().HandleCommand(CMainView::kCommandSearch));
+    ASSERT_TRUE(view().TabButton(2).IsSelected());
+    CSearchUserListCtrl& list = view().SearchUserView().ResultList();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return list.GetItemCount() == 2 && !view().SearchUserView().IsSearching(); },
+        kWaitMs));
+    list.selectAll();
+    const QStringList rows = list.GetSelectedUserIds();
+    ASSERT_EQ(QSet<QString>(rows.begin(), rows.end()),
+              QSet<QString>({QStringLiteral("chosw"), QStringLiteral("kanghn")}));
+
+    const struct {
+        const char* name;
+        bool selected;
+        std::uintptr_t command;
+        bool toList;  // sent to the list's window rather than the view's
+        std::optional<Kind> opened;
+        QStringList recipients;
+    } cases[] = {
+        {"note button", true, CMainView::kCommandSendMessage, false, Kind::Note, rows},
+        {"file button", true, CMainView::kCommandSendFile, false, Kind::File, rows},
+        {"note command of the list", true, 32903, true, Kind::Note, rows},
+        {"file command of the list", true, 32904, true, Kind::File, rows},
+        {"SMS button", true, CMainView::kCommandSendSms, false, {}, {}},
+        {"note button, nothing selected",
+         false,
+         CMainView::kCommandSendMessage,
+         false,
+         Kind::Note,
+         {}},
+        {"file button, nothing selected",
+         false,
+         CMainView::kCommandSendFile,
+         false,
+         Kind::File,
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.selected)
+            list.selectAll();
+        else
+            list.clearSelection();
+        windows.made.clear();
+        browsers.opened.clear();
+        resetPrompts();
+        const WindowHandle target = c.toList ? view().SearchUserView().handle() : view().handle();
+        sendMessage(target, WM_COMMAND, c.command, 0);
+        EXPECT_TRUE(asked().isEmpty());
+        if (c.opened) {
+            ASSERT_EQ(windows.made.size(), 1u);
+            EXPECT_EQ(windows.made[0].kind, *c.opened);
+            EXPECT_EQ(windows.made[0].recipients, c.recipients);
+            windows.made[0].window->Close();
+        } else {
+            EXPECT_TRUE(windows.made.empty());
+            ASSERT_EQ(browsers.opened.size(), 1u);
+            EXPECT_EQ(browsers.opened[0].url,
+                      QUrl(QStringLiteral("http://sms.example/send?to=") + rows.front()));
+        }
     }
 }
 
