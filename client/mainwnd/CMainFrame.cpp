@@ -14,6 +14,7 @@
 
 #include "client/contacts/CGroupListTreeCtrl.h"
 #include "client/contacts/CMyListTreeCtrl.h"
+#include "client/contacts/CSearchUserView.h"
 #include "client/mainwnd/CLoginView.h"
 #include "client/mainwnd/CMainView.h"
 #include "client/mainwnd/ClientMenus.h"
@@ -22,6 +23,7 @@
 #include "client/mainwnd/MainFramePictures.h"
 #include "client/mainwnd/MainFramePlacement.h"
 #include "client/mainwnd/SiblingPrograms.h"
+#include "client/mainwnd/TelephonyActions.h"
 #include "client/mainwnd/TrayIconState.h"
 #include "client/mainwnd/TraySystemIcon.h"
 #include "client/transfer/CGroupMessageManager.h"
@@ -176,7 +178,8 @@ struct CMainFrame::Parts {
 CMainFrame::CMainFrame(platform::ProgramBus* bus, QString configFilePath,
                        LoginPagePasswordStore& passwords)
     : CJSkinFrameWnd(QString::fromLatin1(kWindowClassName), bus),
-      m_parts(std::make_unique<Parts>(*this, bus, std::move(configFilePath), passwords)) {
+      m_parts(std::make_unique<Parts>(*this, bus, std::move(configFilePath), passwords)),
+      m_telephony(std::make_unique<TelephonyActions>(this)) {
     setFocusPolicy(Qt::StrongFocus);
     if (bus != nullptr) {
         bus->acceptFromOtherPrograms({platform::WM_SYSCOMMAND, UM_QUERY_MESSENGER_STATE,
@@ -184,12 +187,15 @@ CMainFrame::CMainFrame(platform::ProgramBus* bus, QString configFilePath,
                                       UM_UNSUBSCRIBE_STATUS, UM_UNSUBSCRIBE_WINDOW});
     }
     ClientServices::install(static_cast<MainWindowServices*>(this));
+    ClientServices::install(static_cast<ContactListServices*>(this));
 }
 
 CMainFrame::~CMainFrame() {
     OnDestroy();
     if (&ClientServices::mainWindow() == static_cast<MainWindowServices*>(this))
         ClientServices::install(static_cast<MainWindowServices*>(nullptr));
+    if (&ClientServices::contactLists() == static_cast<ContactListServices*>(this))
+        ClientServices::install(static_cast<ContactListServices*>(nullptr));
     delete m_parts->loginView.data();
     delete m_parts->mainView.data();
 }
@@ -223,6 +229,12 @@ void CMainFrame::SetCollaborators(const ClientCollaborators& collaborators) {
 bool CMainFrame::CreateView() {
     auto* view = new CMainView(*this, m_parts->configPath, this);
     m_parts->mainView = view;
+    view->MyListTree().SetOfficePhoneCalls(this);
+    view->MyListTree().SetMainFrameActions(this);
+    view->GroupListTree().SetOfficePhoneCalls(this);
+    view->GroupListTree().SetMainFrameActions(this);
+    view->GroupListTree().SetProgramBus(m_parts->bus);
+    view->SearchUserView().SetMainFrameActions(this);
     SetSkinView(view);
     view->show();
     OnCreate();
@@ -1101,6 +1113,10 @@ void CMainFrame::startDialwick() {
 
 void CMainFrame::startStickle() {
     StartStickle();
+}
+
+void CMainFrame::sendSmsIfAvailable(int smsType, const QStringList& userIds) {
+    SendSmsIfAvailable(smsType, userIds);
 }
 
 // --- MainWindowServices ---

@@ -6,7 +6,10 @@
 // answers the requests of this user's other programs that reach it through
 // the bus. Closing it hides it to the tray; only the exit commands end it.
 //
-// While it lives it is the core's MainWindowServices (ClientServices).
+// While it lives it is the core's MainWindowServices and ContactListServices
+// (ClientServices), and the MainFrameActions of the trees and the search
+// list: it forwards their chats and compose windows to the main view and
+// runs the actions on selected users itself.
 //
 // Threads: user-interface thread only. The server link's threads reach it
 // only by posted window messages and by the timers they start on its handle.
@@ -18,7 +21,9 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
+#include "client/contacts/MainFrameActions.h"
 #include "client/mainwnd/ClientCollaborators.h"
 #include "client/mainwnd/LoginPageHost.h"
 #include "client/mainwnd/MainFrameLayout.h"
@@ -37,6 +42,7 @@ class CMyListTreeCtrl;
 class IdlePresence;
 class LoginPagePasswordStore;
 class SiblingPrograms;
+class TelephonyActions;
 class TraySystemIcon;
 
 namespace platform {
@@ -47,7 +53,9 @@ class CMainFrame : public CJSkinFrameWnd,
                    public TrayFrame,
                    public LoginPageHost,
                    public MainViewHost,
-                   public MainWindowServices {
+                   public MainWindowServices,
+                   public ContactListServices,
+                   public MainFrameActions {
 public:
     static constexpr const char* kWindowClassName = "Tessaly_MainWnd";
 
@@ -97,7 +105,6 @@ public:
 
     // The sibling programs (SiblingPrograms).
     void OpenMessageBox();
-    void SendVoiceMailToUser(const QString& userId);
     bool StartDialwick();
     void StopDialwick();
     bool StartStickle();
@@ -113,6 +120,25 @@ public:
 
     std::intptr_t handleMessage(std::uint32_t message, std::uintptr_t wParam,
                                 std::intptr_t lParam) override;
+
+    // MainFrameActions and OfficePhoneCalls (CMainFrameActions.cpp)
+    void StartWhisper(const QStringList& userIds) override;
+    void StartWhisperCommand(const QStringList& userIds, int command) override;
+    ComposeWindow* SendMessageToUsers(const QStringList& userIds) override;
+    ComposeWindow* SendFileToUsers(const QStringList& userIds) override;
+    ComposeWindow* SendGroupMessageToUsers(const QStringList& receivers, const QString& text,
+                                           int number) override;
+    ComposeWindow* SendGroupMessageWithFiles(const QStringList& paths) override;
+    void SendSmsIfAvailable(int smsType, const QStringList& userIds) override;
+    void ShowUserInfo(const QStringList& userIds) override;
+    int OwnPhoneState() const override;
+    void CallOfficePhone(const QStringList& userIds) override;
+    void CallMobilePhone(const QStringList& userIds) override;
+    void TransferToOfficePhone(const QStringList& userIds) override;
+    void TransferToMobilePhone(const QStringList& userIds) override;
+    void SendVoiceMailToUser(const QString& userId) override;
+    void SetUserSortMethod(int method, bool save) override;
+    void SetUserPresentationMethod(int method, bool save) override;
 
     // TrayFrame
     bool desktopHasTray() const override;
@@ -156,6 +182,7 @@ public:
     void newStickleNote() override;
     void startDialwick() override;
     void startStickle() override;
+    void sendSmsIfAvailable(int smsType, const QStringList& userIds) override;
 
     // MainWindowServices
     platform::WindowHandle mainFrame() override;
@@ -165,6 +192,10 @@ public:
     platform::WindowHandle groupListTree() override;
     std::vector<platform::WindowHandle> whisperWindows() override;
     void showViewForState() override;
+
+    // ContactListServices
+    void relabelMyListTree() override;
+    void relabelGroupListTree() override;
 
 protected:
     bool CreateView() override;
@@ -207,4 +238,5 @@ private:
     QString OtherAppCaption(const char* key, const QString& fallback = QString()) const;
 
     std::unique_ptr<Parts> m_parts;
+    std::unique_ptr<TelephonyActions> m_telephony;
 };

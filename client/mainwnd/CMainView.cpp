@@ -130,6 +130,7 @@ CMainView::CMainView(MainViewHost& host, QString configFilePath, QWidget* parent
       m_whispers(*this, m_configFilePath) {
     m_myListTree = new CMyListTreeCtrl(this);
     m_groupListTree = new CGroupListTreeCtrl(this);
+    m_groupListTree->SetMyListTree(m_myListTree);
     m_searchUserView = new CSearchUserView(m_configFilePath, this);
     m_pages[kBuddyTab] = m_myListTree;
     m_pages[kGroupTab] = m_groupListTree;
@@ -153,6 +154,8 @@ CMainView::~CMainView() {
 void CMainView::SetCollaborators(const ClientCollaborators& collaborators) {
     m_collaborators = collaborators;
     m_whispers.SetFrameFactory(collaborators.whisperFrames);
+    m_myListTree->SetGroupDialogs(collaborators.groupDialogs);
+    m_groupListTree->SetGroupDialogs(collaborators.groupDialogs);
     m_searchUserView->SetBuddyGroupTargets(collaborators.groupDialogs, m_myListTree);
 }
 
@@ -446,6 +449,15 @@ bool CMainView::HandleCommand(std::uintptr_t command) {
             return true;
         case kCommandStartWhisper:
             StartWhisperWithSelection();
+            return true;
+        case kCommandSendMessage:
+            OnSendMessage();
+            return true;
+        case kCommandSendFile:
+            OnSendFile();
+            return true;
+        case kCommandSendSms:
+            OnSendSms();
             return true;
         case kCommandHome:
             OnHome();

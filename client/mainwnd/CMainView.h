@@ -21,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "client/compose/ComposeWindow.h"
 #include "client/mainwnd/ClientCollaborators.h"
 #include "client/mainwnd/MainViewServerEvents.h"
 #include "client/mainwnd/WhisperRegistry.h"
@@ -121,6 +122,29 @@ public:
     // Closes every open chat window.
     void CloseAllWhispers();
 
+    // ---- Sending notes, files and group messages (MainViewSending.cpp) ----
+    static constexpr std::uintptr_t kCommandSendFile = 21027;
+    static constexpr std::uintptr_t kCommandSendMessage = 21028;
+    static constexpr std::uintptr_t kCommandSendSms = 21094;
+    // The compose windows, placed as they were last closed and shown. Null
+    // when the recipients are refused (the user is told why), when there is
+    // no compose-window family, or when the window could not be made or
+    // skinned; nothing is left open then. An empty list opens an empty
+    // window.
+    ComposeWindow* SendMessageToUsers(const QStringList& recipients);
+    ComposeWindow* SendFileToUsers(const QStringList& recipients);
+    ComposeWindow* OpenSendFileWindow();
+    ComposeWindow* SendGroupMessageToUsers(const QStringList& receivers, const QString& text,
+                                           int number);
+    ComposeWindow* SendGroupMessageWithFiles(const QStringList& paths);
+    // The same for the users selected on the tab in front.
+    void SendMessageToSelection();
+    ComposeWindow* SendFileToSelection();
+    // The note, file and SMS buttons.
+    void OnSendMessage();
+    void OnSendFile();
+    void OnSendSms();
+
     // The register of open chats, and the calls the chat frames and the
     // call managers make on the view.
     WhisperRegistry& Whispers() { return m_whispers; }
@@ -217,6 +241,14 @@ private:
     void RunFavoriteCommand(std::intptr_t command, const QStringList& addresses);
     void AddFavorite();
     void ShowNameLine(int state);
+    // Sending (MainViewSending.cpp): the tab in front among the buddy,
+    // organisation and search tabs, -1 for another; the users selected on it
+    // (people only when `peopleOnly`); one compose window opened, skinned,
+    // placed and shown.
+    int SendingTab() const;
+    QStringList SelectedUsersOfTab(int tab, bool peopleOnly) const;
+    ComposeWindow* OpenComposeWindow(ComposeWindow::Kind kind, const QStringList& recipients,
+                                     const QString& text, int number, const QStringList& files);
     void LogDirectorySize() const;
 
     MainViewHost& m_host;

@@ -9,6 +9,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 class MainViewHost {
 public:
@@ -41,4 +42,7 @@ public:
     virtual void startDialwick() = 0;
     // Starts the sticky notes afresh after each login.
     virtual void startStickle() = 0;
+
+    // The SMS page for the users when the server allows SMS.
+    virtual void sendSmsIfAvailable(int smsType, const QStringList& userIds) = 0;
 };

@@ -4,11 +4,9 @@
 #include <memory>
 #include <utility>
 
-#include <QGuiApplication>
-#include <QScreen>
-
 #include "client/chat/WhisperFrame.h"
 #include "client/mainwnd/CMainView.h"
+#include "client/mainwnd/StoredWindowRect.h"
 #include "client/transfer/CServiceASyncSocket.h"
 #include "core/CDBEmulator.h"
 #include "core/CIniReader.h"
@@ -43,11 +41,6 @@ QString Utf8(const char* text) {
     return QString::fromUtf8(text);
 }
 
-QSize ScreenSize() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().size() : QSize();
-}
-
 int AlphaOfTransparency(int transparency) {
     return std::clamp(kOpaque - transparency, 0, kOpaque);
 }
@@ -55,11 +48,7 @@ int AlphaOfTransparency(int transparency) {
 }  // namespace
 
 WhisperRegistry::Placement WhisperRegistry::OnScreenPlacement(Placement stored, QSize screen) {
-    const bool beside = (stored.left <= 0 && stored.right <= 0) ||
-                        (stored.left >= screen.width() && stored.right >= screen.width()) ||
-                        (stored.top <= 0 && stored.bottom <= 0) ||
-                        (stored.top >= screen.height() && stored.bottom >= screen.height());
-    if (beside)
+    if (IsStoredWindowRectOffScreen({stored.left, stored.top, stored.right, stored.bottom}, screen))
         stored.left = stored.top = stored.right = stored.bottom = 0;
     return stored;
 }
@@ -103,7 +92,7 @@ WhisperFrame* WhisperRegistry::CreateWhisper(const QString& key, const QStringLi
     }
     QStringList participants = invitees;
     participants.append(CMyInfo_::GetUserId());
-    const QSize screen = ScreenSize();
+    const QSize screen = PrimaryScreenSize();
     const Placement placement = OnScreenPlacement(ReadPlacement(), screen);
 
     std::unique_lock lock(m_lock);

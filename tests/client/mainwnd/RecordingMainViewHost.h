@@ -34,6 +34,9 @@ public:
     void newStickleNote() override { siblingCalls.append(QStringLiteral("newStickleNote")); }
     void startDialwick() override { siblingCalls.append(QStringLiteral("startDialwick")); }
     void startStickle() override { siblingCalls.append(QStringLiteral("startStickle")); }
+    void sendSmsIfAvailable(int smsType, const QStringList& userIds) override {
+        smsRequests.push_back({smsType, userIds});
+    }
 
     int systemMenus = 0;
     std::vector<QPoint> stateMenus;
@@ -45,4 +48,9 @@ public:
     QStringList closedCaptions;
     // The sibling-program requests by name, in order.
     QStringList siblingCalls;
+    struct SmsRequest {
+        int type = 0;
+        QStringList userIds;
+    };
+    std::vector<SmsRequest> smsRequests;
 };
