@@ -5,6 +5,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QWebEnginePage>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 BrowserWindow::BrowserWindow(const BrowserWindowRequest& request)
@@ -13,6 +14,11 @@ BrowserWindow::BrowserWindow(const BrowserWindowRequest& request)
     if (request.topmost)
         setWindowFlag(Qt::WindowStaysOnTopHint);
     setCentralWidget(m_view);
+    // A page's link to another kind of address (a mail, a program's own
+    // scheme) is not handed to the desktop: these windows show web pages only.
+    m_view->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+    // A page that closes its window (a "close" button of its own) closes this one.
+    connect(m_view->page(), &QWebEnginePage::windowCloseRequested, this, &QWidget::close);
     if (!request.barsOff)
         BuildBars();
     connect(m_view, &QWebEngineView::titleChanged, this, &QWidget::setWindowTitle);

@@ -1,7 +1,9 @@
 #pragma once
 // One outside browser window: a web engine view, with a navigation bar
 // (back, forward, reload and the address shown) and a status line unless the
-// request turns the bars off. It deletes itself when closed.
+// request turns the bars off. It deletes itself when closed, also when its
+// page closes it. Its pages never hand an address of another scheme than the
+// web's to the desktop.
 //
 // Threads: user-interface thread only.
 

@@ -165,8 +165,8 @@ public:
     // bars off, not resizable, on top.
     void OpenWebPage(const QString& url, int width, int height, bool refresh, bool visible);
     void OpenWebPageAt(const QString& url, int left, int top, int width, int height, bool refresh);
-    // The address with the text as a form POST body (code page 949); an
-    // empty address does nothing.
+    // The address with the text as a form POST body (code page 949), or
+    // with a GET when the text is empty; an empty address does nothing.
     void OpenHomePage(const QString& url, const QString& postData, bool maximized, int width,
                       int height, bool refresh, bool visible);
     void OpenHomePageAt(const QString& url, const QString& postData, bool maximized, int left,

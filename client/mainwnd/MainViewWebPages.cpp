@@ -2,6 +2,7 @@
 // windows ask for) and its favourites menu.
 
 #include <memory>
+#include <optional>
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -50,6 +51,15 @@ QString configuration(const char* key) {
 // A value put into an address template, encoded so that it stays one value.
 QString encodedValue(const QString& value) {
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+// The body of a home page's POST. An empty text is no body at all: the page
+// is asked for with a GET, as the alert links (which give no text) expect of
+// pages that only answer GET.
+std::optional<QByteArray> formBody(const QString& postData) {
+    if (postData.isEmpty())
+        return std::nullopt;
+    return platform::Cp949Codec::encode(postData);
 }
 
 QRect centredOnPrimaryScreen(int width, int height) {
@@ -107,7 +117,7 @@ void CMainView::OpenHomePage(const QString& url, const QString& postData, bool m
     if (url.isEmpty())
         return;
     BrowserWindowRequest request;
-    request.postData = platform::Cp949Codec::encode(postData);
+    request.postData = formBody(postData);
     request.geometry = QRect(0, 0, width, height);
     request.keepOwnPosition = !maximized;
     request.maximised = maximized;
@@ -121,7 +131,7 @@ void CMainView::OpenHomePageAt(const QString& url, const QString& postData, bool
     if (url.isEmpty())
         return;
     BrowserWindowRequest request;
-    request.postData = platform::Cp949Codec::encode(postData);
+    request.postData = formBody(postData);
     request.geometry = QRect(left, top, width, height);
     request.maximised = maximized;
     request.refresh = refresh;

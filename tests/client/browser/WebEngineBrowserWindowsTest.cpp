@@ -4,12 +4,14 @@
 
 #include <ostream>
 
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include <gtest/gtest.h>
@@ -135,6 +137,105 @@ TEST_F(BrowserWindows, AClosedWindowGoesAway) {
     EXPECT_TRUE(windows.OpenWindows().isEmpty());
 }
 
+// Stands in for the desktop's handler of one scheme: records what the
+// program asks the desktop to open with it.
+class DesktopSchemeRecorder : public QObject {
+    Q_OBJECT
+public:
+    explicit DesktopSchemeRecorder(QString scheme) : m_scheme(std::move(scheme)) {
+        QDesktopServices::setUrlHandler(m_scheme, this, "record");
+    }
+    ~DesktopSchemeRecorder() override { QDesktopServices::unsetUrlHandler(m_scheme); }
+
+    QList<QUrl> opened;
+
+public slots:
+    void record(const QUrl& url) { opened.append(url); }
+
+private:
+    QString m_scheme;
+};
+
+// The double's address of a page made of the html (the double answers it
+// before a page of its own).
+QString pageAt(const webdouble::WebDouble& server, const char* path, const QByteArray& html) {
+    return server.url(QString::fromLatin1(path) + QStringLiteral("?marker=") +
+                      QString::fromLatin1(QUrl::toPercentEncoding(html)));
+}
+
+bool waitForLoad(BrowserWindow& window) {
+    QSignalSpy loaded(&window.View(), &QWebEngineView::loadFinished);
+    return QTest::qWaitFor([&] { return !loaded.isEmpty(); }, kBoundMs) &&
+           loaded.front().front().toBool();
+}
+
+bool requested(const webdouble::WebDouble& server, const QByteArray& requestLine) {
+    for (const webdouble::RecordedRequest& request : server.requests()) {
+        if (request.requestLine == requestLine)
+            return true;
+    }
+    return false;
+}
+
+TEST(BrowserWindowPage, AClickedLinkOfAnotherSchemeIsNotHandedToTheDesktop) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    webdouble::WebDouble server(root.path());
+    ASSERT_TRUE(server.started()) << server.error().toStdString();
+    DesktopSchemeRecorder desktop(QStringLiteral("tessaly-probe"));
+    const QString after = pageAt(server, "/after", "<title>after</title>");
+    // The upper half links to an address of a scheme the desktop has a
+    // handler for, the lower half to a page of the server.
+    const QByteArray links =
+        "<title>links</title><body style=\"margin:0\">"
+        "<a href=\"tessaly-probe:from-page\" style=\"display:block;height:200px\">"
+        "probe</a><a href=\"" +
+        after.toLatin1() + "\" style=\"display:block;height:200px\">after</a></body>";
+
+    WebEngineBrowserWindows windows;
+    BrowserWindowRequest request = requestFor(pageAt(server, "/links", links));
+    request.geometry = QRect(0, 0, 400, 400);
+    request.barsOff = true;
+    ASSERT_TRUE(windows.Open(request));
+    BrowserWindow& window = *windows.OpenWindows().front();
+    ASSERT_TRUE(waitForLoad(window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kBoundMs));
+    QWidget* page = window.View().focusProxy();
+    ASSERT_NE(page, nullptr);
+
+    QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(100, 100));
+    // The second click shows the first was taken: its page is asked for after it.
+    QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(100, 300));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return requested(
+                server, "GET " + QUrl(after).toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority) +
+                            " HTTP/1.1");
+        },
+        kBoundMs))
+        << "the clicks never reached the page";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.windowTitle() == u"after"; }, kBoundMs));
+
+    EXPECT_TRUE(desktop.opened.isEmpty()) << desktop.opened.front().toString().toStdString();
+}
+
+TEST(BrowserWindowPage, APageThatClosesItsWindowClosesIt) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    webdouble::WebDouble server(root.path());
+    ASSERT_TRUE(server.started()) << server.error().toStdString();
+
+    WebEngineBrowserWindows windows;
+    ASSERT_TRUE(windows.Open(requestFor(pageAt(server, "/sent", "<title>sent</title>"))));
+    QPointer<BrowserWindow> window = windows.OpenWindows().front();
+    ASSERT_TRUE(waitForLoad(*window));
+
+    window->View().page()->runJavaScript(QStringLiteral("window.close();"));
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, kBoundMs));
+    EXPECT_TRUE(windows.OpenWindows().isEmpty());
+}
+
 TEST(BrowserWindowPage, PostsTheBodyWithTheFormContentTypeAndShowsThePage) {
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
@@ -163,3 +264,5 @@ TEST(BrowserWindowPage, PostsTheBodyWithTheFormContentTypeAndShowsThePage) {
 }
 
 }  // namespace
+
+#include "WebEngineBrowserWindowsTest.moc"

@@ -167,8 +167,7 @@ TEST_F(MainViewWebPages, HomePagesPostTheirTextInCodePage949) {
     EXPECT_TRUE(posted.topmost);
     EXPECT_FALSE(posted.barsOff);
 
-    ASSERT_TRUE(browsers.opened[1].postData.has_value());
-    EXPECT_TRUE(browsers.opened[1].postData->isEmpty()) << "an empty text posts an empty body";
+    EXPECT_FALSE(browsers.opened[1].postData.has_value()) << "an empty text asks with a GET";
     EXPECT_TRUE(browsers.opened[1].maximised);
 
     EXPECT_TRUE(browsers.opened[2].visible);
@@ -178,6 +177,17 @@ TEST_F(MainViewWebPages, HomePagesPostTheirTextInCodePage949) {
     EXPECT_EQ(browsers.opened[3].geometry, QRect(5, 6, 320, 240));
     EXPECT_FALSE(browsers.opened[3].keepOwnPosition);
     EXPECT_TRUE(browsers.opened[3].visible);
+}
+
+TEST_F(MainViewWebPages, AlertLinksWithoutATextAskForThePageWithAGet) {
+    view.OpenHomePageCommand(QStringLiteral("http://intra.example/notice?id=3"), QString(), 640,
+                             480, false);
+    view.OpenHomePageAt(QStringLiteral("http://intra.example/notice?id=4"), QString(), false, 5, 6,
+                        320, 240, false);
+
+    ASSERT_EQ(browsers.opened.size(), 2);
+    for (const BrowserWindowRequest& request : browsers.opened)
+        EXPECT_FALSE(request.postData.has_value()) << request.url.toString().toStdString();
 }
 
 TEST_F(MainViewWebPages, TheHomeButtonOpensHomeOnlyWhenItIsSet) {
