@@ -142,7 +142,9 @@ void TelephonyActions::RequestPhoneCall(const QString& called, const QString& ca
 
 std::intptr_t TelephonyActions::handleMessage(std::uint32_t message, std::uintptr_t wParam,
                                               std::intptr_t lParam) {
-    if (message != kRequestEndedMessage)
+    // Only the request threads of this program report here.
+    if (message != kRequestEndedMessage ||
+        platform::MessageDispatcher::currentMessageOrigin() != platform::MessageOrigin::ThisProgram)
         return 0;
     // The thread has nothing left to do but return.
     if (auto done = requests_.find(static_cast<std::uintptr_t>(lParam)); done != requests_.end()) {
