@@ -1,5 +1,6 @@
 #include "client/mainwnd/TelephonyActions.h"
 
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -53,7 +54,11 @@ platform::HttpRequest phoneRequest(const HttpPostAddress& address) {
 TelephonyActions::TelephonyActions(QWidget* owner)
     : owner_(owner), registration_(platform::MessageDispatcher::instance().registerTarget(*this)) {}
 
-TelephonyActions::~TelephonyActions() = default;
+TelephonyActions::~TelephonyActions() {
+    stopping_ = true;
+    for (auto& [number, thread] : requests_)
+        thread.join();
+}
 
 void TelephonyActions::CallOfficePhone(const QStringList& userIds) {
     requestToNumber(userIds, kOfficeNumberPart, true);
@@ -94,11 +99,6 @@ QString TelephonyActions::FillTemplate(const QString& urlTemplate, const QString
 
 void TelephonyActions::RequestPhoneCall(const QString& called, const QString& calling,
                                         bool isCall) {
-    // A request without a number would ring nobody, or ring from nowhere.
-    if (called.isEmpty() || calling.isEmpty()) {
-        end(Outcome::NoNumber);
-        return;
-    }
     const QString urlTemplate = CDBEmulator::Instance().GetConfigurationInfo(
         isCall ? QStringLiteral("CALLING_URL") : QStringLiteral("TRANSFER_URL"));
     const QString url =
@@ -112,21 +112,46 @@ void TelephonyActions::RequestPhoneCall(const QString& called, const QString& ca
         end(Outcome::NotHttp);
         return;
     }
+    // A request without a number would ring nobody, or ring from nowhere.
+    // Asked last, so a missing or unusable address is named as such for
+    // every user.
+    if (called.isEmpty() || calling.isEmpty()) {
+        end(Outcome::NoNumber);
+        return;
+    }
     const platform::WindowHandle reportTo = registration_.handle();
-    std::thread([request = phoneRequest(*address), reportTo] {
-        QByteArray body;
-        const platform::HttpResult result = platform::HttpClient::fetch(request, body);
-        const Outcome outcome =
-            result.transferred && result.status == 200 ? Outcome::Delivered : Outcome::Refused;
-        // Dropped by the dispatcher when the actions are gone by now.
-        platform::postMessage(reportTo, kRequestEndedMessage, static_cast<std::uintptr_t>(outcome));
-    }).detach();
+    const std::uintptr_t number = nextRequest_++;
+    try {
+        requests_.emplace(number, std::thread([request = phoneRequest(*address), reportTo, number,
+                                               stopping = &stopping_] {
+                              const platform::HttpResult result = platform::HttpClient::stream(
+                                  request, [](const char*, qsizetype) { return true; }, stopping);
+                              Outcome outcome = Outcome::Unanswered;
+                              if (result.transferred)
+                                  outcome =
+                                      result.status == 200 ? Outcome::Delivered : Outcome::Refused;
+                              // Dropped by the dispatcher when the actions are gone by now.
+                              platform::postMessage(reportTo, kRequestEndedMessage,
+                                                    static_cast<std::uintptr_t>(outcome),
+                                                    static_cast<std::intptr_t>(number));
+                          }));
+    } catch (const std::system_error&) {
+        end(Outcome::Unanswered);
+    }
 }
 
 std::intptr_t TelephonyActions::handleMessage(std::uint32_t message, std::uintptr_t wParam,
-                                              std::intptr_t) {
-    if (message == kRequestEndedMessage)
-        end(static_cast<Outcome>(wParam));
+                                              std::intptr_t lParam) {
+    // Only the request threads of this program report here.
+    if (message != kRequestEndedMessage ||
+        platform::MessageDispatcher::currentMessageOrigin() != platform::MessageOrigin::ThisProgram)
+        return 0;
+    // The thread has nothing left to do but return.
+    if (auto done = requests_.find(static_cast<std::uintptr_t>(lParam)); done != requests_.end()) {
+        done->second.join();
+        requests_.erase(done);
+    }
+    end(static_cast<Outcome>(wParam));
     return 0;
 }
 
@@ -134,6 +159,7 @@ void TelephonyActions::end(Outcome outcome) {
     QString text;
     switch (outcome) {
         case Outcome::Delivered:
+        case Outcome::Unanswered:
             break;
         case Outcome::Refused:
             text = kRefusedText;

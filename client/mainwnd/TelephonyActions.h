@@ -7,17 +7,24 @@
 //   "<CALLED>", "<TODEVICE>"    the number to call or to transfer to
 //   "<CALLING>", "<FROMDEVICE>" the own office number
 //   "<CALLID>"                  the call id of the latest call event
-// A request without a number, without a template, or to anything but an
-// http address is refused with an error box and nothing is sent. The request
+// A request without a template, to anything but an http address, or without
+// a number is refused with an error box and nothing is sent. The request
 // runs on a thread of its own, so a slow service never holds the window; its
 // outcome comes back to the user-interface thread as a message posted to this
-// object's own handle, and is dropped when the object is gone by then.
+// object's own handle. An exchange that breaks off without an answer ends
+// without a box, as a failed connection always has.
 //
 // Owned by the main frame on the user-interface thread, which makes every
-// call. The request threads share nothing with it but the handle they post
-// to (a value), so no lock is needed.
+// call and alone touches requests_. A request thread reads only its own
+// request, the handle it posts to and stopping_ (atomic). The destructor
+// stops the requests still waiting and joins their threads (libcurl looks
+// at the stop about once a second), so none outlives the object and touches
+// the process's message dispatcher while the program ends.
 
+#include <atomic>
 #include <cstdint>
+#include <map>
+#include <thread>
 
 #include <QObject>
 #include <QPointer>
@@ -39,6 +46,7 @@ public:
         NoNumber,    // the called or the own number is empty
         NoTemplate,  // the template is empty once filled
         NotHttp,     // the address is not a well-formed http one
+        Unanswered,  // no answer came (no connection, a time-out): no box
     };
     Q_ENUM(Outcome)
 
@@ -78,5 +86,8 @@ private:
     void end(Outcome outcome);
 
     QPointer<QWidget> owner_;
+    std::atomic<bool> stopping_{false};
+    std::map<std::uintptr_t, std::thread> requests_;  // by request number
+    std::uintptr_t nextRequest_ = 1;
     platform::WindowRegistration registration_;
 };

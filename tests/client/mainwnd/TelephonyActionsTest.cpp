@@ -7,6 +7,7 @@
 #include <tuple>
 #include <utility>
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -22,6 +23,7 @@
 #include "core/IncomingPacketDispatcher.h"
 #include "platform/ScriptedPrompt.h"
 #include "tests/client/mainwnd/LocalServerLoginTest.h"
+#include "tests/platform/RefusingPort.h"
 #include "tests/servers/web/WebDouble.h"
 
 namespace {
@@ -253,6 +255,52 @@ TEST_F(TelephonyActionsTest, AnAbsentTemplateOrOneThatIsNotHttpIsRefusedWithItsB
     EXPECT_EQ(boxTexts(),
               QStringList({text("서버에 설정값이 없습니다."), text("데이터에 문제가 있습니다.")}));
     EXPECT_TRUE(web->requests().isEmpty());
+}
+
+TEST_F(TelephonyActionsTest, AUserWithoutNumbersHearsOfTheMissingOrUnusableTemplateFirst) {
+    ASSERT_NO_FATAL_FAILURE(logInWith(QString(), QStringLiteral("https://127.0.0.1:1/transfer")));
+    // junghn has neither an office nor a mobile number.
+    EXPECT_EQ(run([](TelephonyActions& a) { a.CallOfficePhone({"junghn"}); }), Outcome::NoTemplate);
+    EXPECT_EQ(run([](TelephonyActions& a) { a.TransferToMobilePhone({"junghn"}); }),
+              Outcome::NotHttp);
+    EXPECT_EQ(boxTexts(),
+              QStringList({text("서버에 설정값이 없습니다."), text("데이터에 문제가 있습니다.")}));
+    EXPECT_TRUE(web->requests().isEmpty());
+}
+
+TEST_F(TelephonyActionsTest, AnExchangeThatGetsNoAnswerEndsWithoutABox) {
+    platform::test::RefusingPort refusing;
+    ASSERT_NE(refusing.port(), 0);
+    ASSERT_NO_FATAL_FAILURE(
+        logInWith(QStringLiteral("http://127.0.0.1:%1/call?to=<CALLED>").arg(refusing.port()),
+                  kTransferTemplate));
+    EXPECT_EQ(run([](TelephonyActions& a) { a.CallOfficePhone({"leems"}); }), Outcome::Unanswered);
+    EXPECT_TRUE(prompts.requests().isEmpty());
+}
+
+int threadCount() {
+    return static_cast<int>(QDir(QStringLiteral("/proc/self/task"))
+                                .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                                .size());
+}
+
+TEST_F(TelephonyActionsTest, ARequestStillWaitingForItsAnswerEndsWithTheActions) {
+    // The answer's body comes one block every 10 s, far longer than the test.
+    QFile slow(webRoot.filePath(QStringLiteral("slow")));
+    ASSERT_TRUE(slow.open(QIODevice::WriteOnly));
+    ASSERT_EQ(slow.write(QByteArray(8 * 512, 'x')), 8 * 512);
+    slow.close();
+    ASSERT_NO_FATAL_FAILURE(
+        logInWith(QStringLiteral("/slow?to=<CALLED>&slow=10000"), kTransferTemplate));
+    const int before = threadCount();
+    actions->CallOfficePhone({"leems"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return web->requests().size() == 1; }, kWaitMs));
+    EXPECT_GT(threadCount(), before);
+    ended.reset();
+    actions.reset();
+    // The thread is gone with the actions, not when the answer would end.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return threadCount() == before; }, 3000));
+    EXPECT_TRUE(prompts.requests().isEmpty());
 }
 
 TEST(TelephonyTemplateTest, WhatIsNoPlaceholderStaysAsItStands) {
