@@ -130,6 +130,7 @@ MenuItems CGroupListTreeCtrl::ComposeUserMenu(const UserMenuOptions& options) {
                          menuCommand(RemoteControl, text(texts::RemoteControl)));
     insertMenuItemBefore(items, AddToMyList, menuSeparator());
 
+    // An item without a record has no presence of its own to judge by.
     if ((options.hasRecord && options.userState == 0) || options.ownState == 0) {
         for (const std::uintptr_t command : {Chat, VideoChat, VoiceChat, RemoteControl})
             setMenuCommandGrayed(items, command, true);
