@@ -3,10 +3,15 @@
 # program looks for its skin beside its own executable.
 set(TESSALY_SKINS_STAGING_DIR ${PROJECT_BINARY_DIR}/skins/Skins)
 set(TESSALY_SKINS_STAGING_STAMP ${PROJECT_BINARY_DIR}/skins/skins.stamp)
+# The pictures a program keeps in its own "Display" folder (the default user
+# picture), made with the skins.
+set(TESSALY_DISPLAY_STAGING_DIR ${PROJECT_BINARY_DIR}/skins/Display)
+set(TESSALY_DISPLAY_FILES NoUserPicture.jpg)
 
-# Gives the program folder of target its own copy of the skins, refreshed
-# whenever a skin file or the picture generator changes. Targets that share
-# a folder share one copy. Call it after add_subdirectory(skins).
+# Gives the program folder of target its own copy of the skins and of the
+# "Display" pictures, refreshed whenever a skin file or the picture
+# generator changes. Targets that share a folder share one copy. Call it
+# after add_subdirectory(skins).
 function(tessaly_install_skins target)
   get_target_property(folder ${target} RUNTIME_OUTPUT_DIRECTORY)
   if(NOT folder)
@@ -21,9 +26,14 @@ function(tessaly_install_skins target)
     # is made again.
     get_property(skin_files GLOBAL PROPERTY TESSALY_SKIN_SOURCE_FILES)
     list(TRANSFORM skin_files PREPEND ${folder}/Skins/)
-    add_custom_command(OUTPUT ${stamp} ${skin_files}
+    set(display_files ${TESSALY_DISPLAY_FILES})
+    list(TRANSFORM display_files PREPEND ${folder}/Display/)
+    # "Display" is also where a program whose folder is writable keeps its
+    # picture cache: the shipped files are copied in, nothing is removed.
+    add_custom_command(OUTPUT ${stamp} ${skin_files} ${display_files}
       COMMAND ${CMAKE_COMMAND} -E rm -rf ${folder}/Skins
       COMMAND ${CMAKE_COMMAND} -E copy_directory ${TESSALY_SKINS_STAGING_DIR} ${folder}/Skins
+      COMMAND ${CMAKE_COMMAND} -E copy_directory ${TESSALY_DISPLAY_STAGING_DIR} ${folder}/Display
       COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
       DEPENDS ${TESSALY_SKINS_STAGING_STAMP}
       COMMENT "Copying the skins to ${folder}/Skins"

@@ -123,6 +123,7 @@ QImage CUserPictureAgent::BeginMenuPicture(QMenu* menu, const QString& userId) {
     if (m_menu)
         EndMenuBinding();
     m_menu = menu;
+    ++m_nMenuBinding;
     m_menuPicture.m_strUserId = userId;
     m_menuPicture.m_strCaption = caption;
     int cachedNumberFound = 0;
@@ -257,17 +258,19 @@ QImage CUserPictureAgent::LoadScaledBitmap(const QString& path) {
 
 void CUserPictureAgent::OnMenuDownloadComplete(const QString& localPath, const QString& userId) {
     QMenu* menu = nullptr;
+    std::uint64_t binding = 0;
     {
         std::lock_guard<std::mutex> locker(m_lock);
         if (!m_menu || m_menuPicture.m_strUserId != userId)
             return;
         menu = m_menu;
+        binding = m_nMenuBinding;
     }
     const QImage picture = LoadScaledBitmap(localPath);
     if (picture.isNull())
         return;
     std::lock_guard<std::mutex> locker(m_lock);
-    if (m_menu != menu)
+    if (m_menu != menu || m_nMenuBinding != binding)
         return;
     m_menuPicture.m_picture = picture;
     // The bound menu is alive while it is bound (its owner ends the binding

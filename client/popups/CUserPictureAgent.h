@@ -158,6 +158,9 @@ private:
     QString m_strServerUrl;
     int m_nUnfinished = 0;    // started downloads that have not called RemoveRequest
     QMenu* m_menu = nullptr;  // the menu showing the picture; only the UI thread uses it
+    // Counts the bindings: a menu made where an ended one lay has the same
+    // address, so a download of the ended binding tells them apart by this.
+    std::uint64_t m_nMenuBinding = 0;
     int m_nMenuRequest = 0;
     _tagUserPictureInfo m_menuPicture;
     _tagUserPictureInfo m_noPicture;

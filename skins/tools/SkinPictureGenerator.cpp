@@ -1,5 +1,7 @@
-// Draws every picture of the default skin "01" into one folder:
+// Draws every picture of the default skin "01" into one folder, or the
+// pictures the programs keep in their own "Display" folder:
 //   skin_picture_generator <output folder>
+//   skin_picture_generator --display <output folder>
 // Only shapes and fills, never text, so the result depends on no installed
 // font and every run writes the same bytes.
 #include <cstdio>
@@ -668,8 +670,23 @@ std::vector<Picture> skinPictures() {
     return pictures;
 }
 
+// The picture the user menus show for a user who has registered none: the
+// grey figure on a light ground, already no larger than a menu picture.
+void defaultUserPicture(QPainter& painter, const QRect& area) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(area, QColor(0xf4, 0xf4, 0xf4));
+    const qreal side = area.height() - 12;
+    drawPerson(painter, QRectF(area.center().x() - side / 2 + 0.5, area.top() + 8, side, side),
+               QColor(0xb4, 0xb4, 0xb4));
+}
+
+std::vector<Picture> displayPictures() {
+    return {{"NoUserPicture.jpg", 140, 100, defaultUserPicture}};
+}
+
 QImage render(const Picture& picture) {
-    const bool opaque = picture.fileName.endsWith(QStringLiteral(".bmp"));
+    const bool opaque = picture.fileName.endsWith(QStringLiteral(".bmp")) ||
+                        picture.fileName.endsWith(QStringLiteral(".jpg"));
     QImage image(picture.width, picture.height,
                  opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32);
     // A new QImage holds whatever memory it got; clear it so that pixels a
@@ -748,16 +765,18 @@ bool writePicture(const QDir& folder, const Picture& picture) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: skin_picture_generator <output folder>\n");
+    const bool display = argc == 3 && QByteArray(argv[1]) == "--display";
+    if (argc != 2 && !display) {
+        std::fprintf(stderr, "usage: skin_picture_generator [--display] <output folder>\n");
         return 2;
     }
-    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    const char* output = argv[argc - 1];
+    const QDir folder(QString::fromLocal8Bit(output));
     if (!folder.mkpath(QStringLiteral("."))) {
-        std::fprintf(stderr, "skin_picture_generator: cannot make %s\n", argv[1]);
+        std::fprintf(stderr, "skin_picture_generator: cannot make %s\n", output);
         return 1;
     }
-    for (const Picture& picture : skinPictures()) {
+    for (const Picture& picture : display ? displayPictures() : skinPictures()) {
         if (!writePicture(folder, picture))
             return 1;
     }

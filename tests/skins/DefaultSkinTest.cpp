@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -547,6 +548,32 @@ TEST_F(DefaultSkinTest, PicturesAreRemadeByteForByteByTheGenerator) {
         EXPECT_EQ(bytes, fileBytes(second.path() + u'/' + fileName));
         EXPECT_EQ(bytes, fileBytes(defaultSkinFolder() + u'/' + fileName));
     }
+}
+
+// The picture the user menus show for a user without one sits in the
+// program's own "Display" folder, as a JPEG no larger than a menu picture.
+TEST_F(DefaultSkinTest, TheDefaultUserPictureSitsInTheDisplayFolderBesideTheProgram) {
+    const QString path =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/Display/NoUserPicture.jpg");
+    ASSERT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
+    QImageReader reader(path);
+    EXPECT_EQ(reader.format(), QByteArray("jpeg"));
+    const QImage image = reader.read();
+    ASSERT_FALSE(image.isNull()) << reader.errorString().toStdString();
+    EXPECT_LE(image.width(), 140);
+    EXPECT_LE(image.height(), 100);
+    EXPECT_GT(image.width() * image.height(), 0);
+
+    QTemporaryDir made;
+    ASSERT_TRUE(made.isValid());
+    QProcess generator;
+    generator.start(QStringLiteral(TESSALY_SKIN_PICTURE_GENERATOR),
+                    {QStringLiteral("--display"), made.path()});
+    ASSERT_TRUE(generator.waitForFinished(60000));
+    ASSERT_EQ(generator.exitCode(), 0) << generator.readAllStandardError().toStdString();
+    EXPECT_EQ(QDir(made.path()).entryList(QDir::Files, QDir::Name),
+              QStringList{QStringLiteral("NoUserPicture.jpg")});
+    EXPECT_EQ(fileBytes(made.filePath(QStringLiteral("NoUserPicture.jpg"))), fileBytes(path));
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include <cstdlib>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include <QBuffer>
@@ -528,6 +532,36 @@ TEST_F(MenuPictureTest, APictureForAnEndedOrOtherBindingIsDropped) {
     agent_->BeginMenuPicture(&menu_, QStringLiteral("kim"));
     agent_->OnDownloadComplete(true, fresh, QStringLiteral("kim"), platform::WindowHandle());
     EXPECT_EQ(agent_->MenuPicture().m_picture.size(), QSize(120, 90));
+}
+
+TEST_F(MenuPictureTest, APictureLoadedForAnEndedBindingStaysOutOfTheNextMenuThere) {
+    CDBEmulator::Instance().AddOrganization("lee", "d1", "", "1", "이영희#대리", "1");
+    // The downloaded file is a pipe, so its loading waits for the test.
+    const QString arriving = data_.filePath(QStringLiteral("arriving.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(arriving).constData(), 0600), 0);
+    // Made first: while the worker reads, the picture formats are its own.
+    const QByteArray bytes = pngBytes({120, 90}, kBlue);
+    agent_->BeginMenuPicture(&menu_, QStringLiteral("kim"));
+    std::thread worker([&] {
+        agent_->OnDownloadComplete(true, arriving, QStringLiteral("kim"), platform::WindowHandle());
+    });
+    int pipe = -1;
+    const bool loading = pollUntil([&] {
+        pipe = ::open(QFile::encodeName(arriving).constData(), O_WRONLY | O_NONBLOCK);
+        return pipe >= 0;
+    });
+    // The menu of kim closes; the next menu, for lee, is made at the same
+    // place (the same menu object here).
+    agent_->EndMenuPicture(&menu_);
+    agent_->BeginMenuPicture(&menu_, QStringLiteral("lee"));
+    if (loading) {
+        EXPECT_EQ(::write(pipe, bytes.constData(), bytes.size()), bytes.size());
+        ::close(pipe);
+    }
+    worker.join();
+    ASSERT_TRUE(loading);
+    EXPECT_EQ(agent_->MenuPicture().m_strUserId, QStringLiteral("lee"));
+    EXPECT_TRUE(agent_->MenuPicture().m_picture.isNull());
 }
 
 TEST_F(MenuPictureTest, ASecondMenuEndsTheFirstBindingAndItsDownload) {

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -163,6 +164,42 @@ TEST_F(UserPictureMenuTest, AnOpenUserMenuShowsThePictureAndCaptionAndEndsTheBin
     // A row of the theme keeps its own look.
     EXPECT_NE(colourAt(shown, chatRow.center()), kCaptionBlue);
     EXPECT_FALSE(near(colourAt(shown, chatRow.center()), kRed));
+}
+
+TEST_F(UserPictureMenuTest, AUserWithoutAPictureIsShownTheProgramsDefaultPicture) {
+    // The program's own default picture, as shipped beside the test program.
+    const QString shipped =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/Display/NoUserPicture.jpg");
+    ASSERT_TRUE(QDir(program_.path()).mkpath(QStringLiteral("Display")));
+    ASSERT_TRUE(
+        QFile::link(shipped, program_.filePath(QStringLiteral("Display/NoUserPicture.jpg"))));
+    CDBEmulator::Instance().AddOrganization("park", "d1", "", "1", "박민수#사원", "1");
+    const QImage expected = CUserPictureAgent::LoadScaledBitmap(shipped);
+    ASSERT_FALSE(expected.isNull()) << shipped.toStdString();
+
+    UserPictureMenu menu(agent_);
+    ASSERT_EQ(menu.LoadItems(userMenuItems()), 1);
+    QImage shown;
+    QRect pictureRow;
+    whenOpen(
+        *menu.menu(),
+        [&](QMenu& popup) {
+            shown = popup.grab().toImage();
+            pictureRow = popup.actionGeometry(actionOf(popup, kMenuPictureCommand));
+        },
+        kChat);
+    EXPECT_EQ(menu.TrackUserMenu(QStringLiteral("park"), TPM_RETURNCMD, QPoint(40, 40), {}),
+              std::intptr_t(kChat));
+    ASSERT_FALSE(shown.isNull());
+    // The default picture centred in its row (inside its sunken edge).
+    const QPoint origin(pictureRow.left() + (pictureRow.width() - expected.width()) / 2,
+                        pictureRow.top() + (pictureRow.height() - expected.height()) / 2);
+    int differing = 0;
+    for (int y = 1; y < expected.height() - 1; ++y)
+        for (int x = 1; x < expected.width() - 1; ++x)
+            differing +=
+                near(colourAt(shown, origin + QPoint(x, y)), expected.pixelColor(x, y)) ? 0 : 1;
+    EXPECT_LT(differing, expected.width() * expected.height() / 20);
 }
 
 TEST_F(UserPictureMenuTest, TheDepartmentCaptionNamesTheDepartment) {
