@@ -82,18 +82,28 @@ void queueRows(CSearchUserDaemon::Shared& shared, const SearchRequest& request,
         Qt::QueuedConnection);
 }
 
-void queueResult(CSearchUserDaemon::Shared& shared, const SearchRequest& request,
-                 const std::shared_ptr<int>& count) {
+// Runs after the search's rows on the list's thread: only then has the
+// search ended (the list holds its rows), so only then does it become idle.
+void queueResult(const std::shared_ptr<CSearchUserDaemon::Shared>& shared,
+                 const SearchRequest& request, const std::shared_ptr<int>& count) {
     QMetaObject::invokeMethod(
-        shared.sink.get(),
-        [window = request.notifyWindow, count]() {
+        shared->sink.get(),
+        [weakShared = std::weak_ptr<CSearchUserDaemon::Shared>(shared),
+         generation = request.generation, window = request.notifyWindow, count]() {
+            if (const auto shared = weakShared.lock()) {
+                std::lock_guard<std::mutex> locked(shared->lock);
+                if (shared->state == CSearchUserDaemon::Searching &&
+                    shared->request.generation == generation)
+                    shared->state = CSearchUserDaemon::Idle;
+            }
             platform::postMessage(window, UM_SEARCH_USER_RESULT, std::uintptr_t(*count), 0);
         },
         Qt::QueuedConnection);
 }
 
-void runSearch(CSearchUserDaemon::Shared& shared, const CSearchUserDaemon::Worker& worker,
-               const SearchRequest& request) {
+void runSearch(const std::shared_ptr<CSearchUserDaemon::Shared>& sharedPointer,
+               const CSearchUserDaemon::Worker& worker, const SearchRequest& request) {
+    CSearchUserDaemon::Shared& shared = *sharedPointer;
     std::vector<_tagTreeData> found;
     shared.search(request.kind, request.word, found);
     const auto count = std::make_shared<int>(0);
@@ -106,7 +116,7 @@ void runSearch(CSearchUserDaemon::Shared& shared, const CSearchUserDaemon::Worke
             queueRows(shared, request, std::exchange(batch, {}), count);
     }
     queueRows(shared, request, std::move(batch), count);
-    queueResult(shared, request, count);
+    queueResult(sharedPointer, request, count);
 }
 
 }  // namespace
@@ -241,9 +251,10 @@ void CSearchUserDaemon::ThreadProc(std::shared_ptr<Shared> shared, std::shared_p
                 searching = true;
             }
         }
-        if (searching) {
-            if (request.hasList && request.notifyWindow)
-                runSearch(*shared, *worker, request);
+        if (searching && request.hasList && request.notifyWindow) {
+            // Idle again once the list has taken the rows (queueResult).
+            runSearch(shared, *worker, request);
+        } else if (searching) {
             std::lock_guard<std::mutex> locked(shared->lock);
             if (shared->worker == worker && shared->state == Searching &&
                 shared->request.generation == request.generation)

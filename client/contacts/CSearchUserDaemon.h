@@ -15,7 +15,10 @@
 // search generation; a Reset, Stop or new request starts a new one, and rows
 // of an older generation that have not been appended yet are dropped, so a
 // reset search adds nothing after the Reset has returned. The count of the
-// interrupted search is still posted.
+// interrupted search is still posted. A search is running (state 3) until
+// the list has appended its last rows, just before its count is posted, so
+// a new search cannot start while rows of the last one are still on their
+// way.
 //
 // A worker that does not end within the Stop time-out is detached; it keeps
 // what it uses alive (shared ownership), notices its own quit flag, and its

@@ -562,12 +562,14 @@ void CSearchUserListCtrl::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         m_pressPoint = event->position().toPoint();
         m_dragAttempted = false;
+        m_lastPressKeptSelection = false;
         const int row = RowAt(m_pressPoint);
         // A press on a selected row keeps the selection, so that all the
         // selected users can be dragged; the release alone selects the row.
         if (row >= 0 && event->modifiers() == Qt::NoModifier && selectionModel() &&
             selectionModel()->isRowSelected(row, QModelIndex())) {
             m_pressOnSelection = true;
+            m_lastPressKeptSelection = true;
             setFocus(Qt::MouseFocusReason);
             event->accept();
             return;
@@ -619,6 +621,21 @@ void CSearchUserListCtrl::mouseReleaseEvent(QMouseEvent* event) {
         }
     }
     CSortListCtrl::mouseReleaseEvent(event);
+}
+
+void CSearchUserListCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
+    // After a press that kept the selection the base view does not know the
+    // pressed row and would take the double-click for a new press: report
+    // the double-click on the row here.
+    if (event->button() == Qt::LeftButton && std::exchange(m_lastPressKeptSelection, false)) {
+        const QModelIndex index = indexAt(event->position().toPoint());
+        if (index.isValid()) {
+            event->accept();
+            emit doubleClicked(index);
+            return;
+        }
+    }
+    CSortListCtrl::mouseDoubleClickEvent(event);
 }
 
 // --- files from the desktop ----------------------------------------------

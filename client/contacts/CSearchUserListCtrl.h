@@ -136,6 +136,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -188,6 +189,8 @@ private:
     bool m_dragging = false;
     bool m_dragAttempted = false;
     bool m_pressOnSelection = false;
+    // The last left press kept the selection and bypassed the base view.
+    bool m_lastPressKeptSelection = false;
     QPoint m_pressPoint;
     QPointer<QWidget> m_dragImage;
     bool m_overrideCursor = false;

@@ -1,4 +1,5 @@
 #include <atomic>
+#include <thread>
 #include <vector>
 
 #include <QApplication>
@@ -240,6 +241,48 @@ TEST_F(SearchDaemonTest, AResetMidSearchKeepsTheRowsAddedAndStillPostsTheirCount
     EXPECT_LT(built.load(), kUsers) << "the search ended after its current row";
     EXPECT_EQ(daemon.GetState(), CSearchUserDaemon::Idle);
     directory.Clear();
+}
+
+// The worker may be done long before the list has appended a large result:
+// until the list has every row the search still runs, so the tab cannot
+// start (and clear the list for) a new search that the old rows would fill.
+TEST_F(SearchDaemonTest, ASearchRunsUntilTheListHasAllItsRows) {
+    constexpr int kUsers = 20 * CSearchUserDaemon::kRowsPerBatch;
+    GatedSearch search;
+    for (int i = 0; i < kUsers; ++i)
+        search.entries.push_back(entry(QString::number(i)));
+    std::atomic<int> built{0};
+    CSearchUserDaemon daemon(search.function(), [&](const _tagTreeData& found) {
+        ++built;
+        return plainRow(found);
+    });
+    ASSERT_TRUE(daemon.RequestSearch(&list, 0, QStringLiteral("ab"), window.registration.handle()));
+
+    // No event is handled here: the rows wait for the list's thread. Give
+    // the worker time to get past its last row and end its run.
+    const QDeadlineTimer buildBound(kBoundMs);
+    while (built < kUsers && !buildBound.hasExpired())
+        std::this_thread::yield();
+    ASSERT_EQ(built.load(), kUsers);
+    const QDeadlineTimer settle(300);
+    while (daemon.IsSearching() && !settle.hasExpired())
+        std::this_thread::yield();
+    EXPECT_EQ(list.GetItemCount(), 0);
+    EXPECT_TRUE(daemon.IsSearching()) << "the rows are not in the list yet";
+    EXPECT_FALSE(daemon.RequestSearch(&list, 0, QStringLiteral("cd"), window.registration.handle()))
+        << "a new search would get the old rows";
+
+    bool idleTooEarly = false;
+    ASSERT_TRUE(pumpUntil([&] {
+        if (list.GetItemCount() < kUsers && !daemon.IsSearching())
+            idleTooEarly = true;
+        return !window.counts.empty();
+    }));
+    EXPECT_FALSE(idleTooEarly);
+    EXPECT_EQ(window.counts, std::vector<int>{kUsers});
+    EXPECT_EQ(list.GetItemCount(), kUsers);
+    EXPECT_EQ(daemon.GetState(), CSearchUserDaemon::Idle);
+    EXPECT_EQ(search.words, std::vector<QString>{"ab"});
 }
 
 TEST_F(SearchDaemonTest, ANewSearchRightAfterAResetRunsAndTheOldOneAddsNothing) {

@@ -1,3 +1,4 @@
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -465,6 +466,59 @@ TEST_F(SearchListTest, TheIdColumnCannotBeWidenedEvenUnderAnotherHeader) {
         EXPECT_EQ(header->sectionSize(1), 0) << "dragged, replaced header " << replaced;
         QTest::mouseDClick(bar, Qt::LeftButton, {}, at);
         EXPECT_EQ(header->sectionSize(1), 0) << "double-clicked, replaced header " << replaced;
+    }
+}
+
+// --- double-clicks ---------------------------------------------------------------
+
+// The view runs its double-click command on the list's doubleClicked signal,
+// whichever way the row was selected before.
+TEST_F(SearchListTest, ADoubleClickOnARowReportsItHoweverTheRowWasSelected) {
+    for (const char* id : {"a", "b", "c"})
+        addUser(QString::fromLatin1(id), QString::fromLatin1(id), 1);
+    ASSERT_NO_FATAL_FAILURE(show());
+    QWidget* viewport = list.viewport();
+    const auto click = [&](int row, Qt::KeyboardModifiers modifiers) {
+        const QPoint at = viewport->mapToGlobal(rowCentre(row));
+        mouse(viewport, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, modifiers);
+        mouse(viewport, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, modifiers);
+    };
+    struct Case {
+        const char* how;
+        std::function<void()> selectBefore;
+        int row;
+    };
+    const std::vector<Case> cases = {
+        {"clicked", [&] { click(1, {}); }, 1},
+        {"moved to with the arrow key",
+         [&] {
+             click(0, {});
+             QTest::keyClick(&list, Qt::Key_Down);
+         },
+         1},
+        {"one of several selected",
+         [&] {
+             click(0, {});
+             click(2, Qt::ControlModifier);
+         },
+         0},
+        {"selected by the program", [&] { select({1}); }, 1},
+    };
+    for (const Case& c : cases) {
+        list.clearSelection();
+        c.selectBefore();
+        std::vector<int> reported;
+        const QMetaObject::Connection connection =
+            QObject::connect(&list, &QAbstractItemView::doubleClicked,
+                             [&](const QModelIndex& index) { reported.push_back(index.row()); });
+        const QPoint at = viewport->mapToGlobal(rowCentre(c.row));
+        mouse(viewport, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        mouse(viewport, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+        mouse(viewport, QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+        mouse(viewport, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+        QObject::disconnect(connection);
+        EXPECT_EQ(reported, std::vector<int>{c.row}) << c.how;
+        EXPECT_EQ(list.GetSelectedRows(), std::vector<int>{c.row}) << c.how;
     }
 }
 
