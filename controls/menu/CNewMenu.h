@@ -22,6 +22,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QMenu>
 #include <QMetaObject>
 #include <QObject>
 #include <QPixmap>
@@ -42,7 +43,6 @@ class CNewBrush;
 class CNewMenuIcons;
 class CNewMenuItemData;
 class QAction;
-class QMenu;
 class QPainter;
 class QWidget;
 

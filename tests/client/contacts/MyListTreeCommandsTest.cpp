@@ -21,6 +21,7 @@
 #include "client/contacts/ContactMenus.h"
 #include "client/contacts/GroupDialogs.h"
 #include "client/contacts/MainFrameActions.h"
+#include "client/contacts/UserTreeRules.h"
 #include "client/popups/CUserPictureAgent.h"
 #include "controls/menu/CNewMenuItemData.h"
 #include "controls/menu/MenuThemeStartup.h"
@@ -1107,11 +1108,23 @@ INSTANTIATE_TEST_SUITE_P(Actions, MyListTreeDoubleClickTest, ::testing::ValuesIn
 TEST_F(MyListTreeShownTest, ADoubleClickOnAGroupNeitherOpensNorClosesIt) {
     for (const char* key : {"17", "F1"}) {
         const TreeItem group = tree.GetGroupItem(QString::fromLatin1(key));
+        // The first click of a double-click is a click, and opens or closes
+        // the group as any click does; the second adds nothing to it.
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, centreOf(group));
         const bool expanded = tree.IsItemExpanded(group);
-        doubleClick(centreOf(group));
+        QTest::mouseDClick(tree.viewport(), Qt::LeftButton, {}, centreOf(group));
+        QTest::mouseRelease(tree.viewport(), Qt::LeftButton, {}, centreOf(group));
         EXPECT_EQ(tree.IsItemExpanded(group), expanded) << key;
     }
     EXPECT_TRUE(actions.calls.isEmpty());
+}
+
+TEST_F(MyListTreeShownTest, ADoubleClickOnThePhoneSquareCallsOnceThenRunsItsAction) {
+    tree.SetOfficePhoneCalls(&actions);
+    tree.SetUserPhoneState(QStringLiteral("x"), 1);
+    const TreeItem x = userItem(QStringLiteral("17"), QStringLiteral("x"));
+    doubleClick(usertree::phoneSquareOf(tree.GetItemTextRect(x)).center());
+    EXPECT_EQ(actions.calls, (QStringList{u"CallOfficePhone[x]"_s, u"StartWhisper[x]"_s}));
 }
 
 }  // namespace
