@@ -1,6 +1,7 @@
 #include "client/contacts/CCustomTreeCtrl.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -678,6 +679,11 @@ void CCustomTreeCtrl::mouseMoveEvent(QMouseEvent* event) {
 
 void CCustomTreeCtrl::mouseReleaseEvent(QMouseEvent* event) {
     m_lastGlobalPos = event->globalPosition().toPoint();
+    if (event->button() == Qt::LeftButton && std::exchange(m_releaseEndsDoubleClick, false)) {
+        m_pressItem = 0;
+        QTreeView::mouseReleaseEvent(event);
+        return;
+    }
     if (event->button() == Qt::LeftButton) {
         const bool dragAttempted = m_bDragAttempted;
         if (m_bDragging)
@@ -730,6 +736,12 @@ bool CCustomTreeCtrl::viewportEvent(QEvent* event) {
     // The tree shows its own tooltip; the view's item tooltips stay off.
     if (event->type() == QEvent::ToolTip)
         return true;
+    // The release that ends a double-click is no click of its own (a second
+    // call from the phone square, a group closed again); the trees'
+    // double-click handlers run whatever they override.
+    if (event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        m_releaseEndsDoubleClick = true;
     return QTreeView::viewportEvent(event);
 }
 

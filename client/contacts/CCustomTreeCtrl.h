@@ -268,6 +268,7 @@ private:
     QPoint m_pressPoint;
     TreeItem m_pressItem = 0;
     bool m_bDragAttempted = false;
+    bool m_releaseEndsDoubleClick = false;
     bool m_bControlDown = false;
     QPoint m_lastGlobalPos;
     bool m_bOverrideCursor = false;

@@ -229,8 +229,6 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
-    // The release that ends a double-click is no click of its own.
-    void mouseReleaseEvent(QMouseEvent* event) override;
     // TAB never leaves the tree while no group name is edited.
     bool focusNextPrevChild(bool next) override;
 
@@ -259,7 +257,6 @@ private:
 
     MainFrameActions* m_actions = nullptr;
     GroupDialogs* m_groupDialogs = nullptr;
-    bool m_releaseEndsDoubleClick = false;
 
 protected:
     // Files dropped from the desktop are handed to the selection's compose

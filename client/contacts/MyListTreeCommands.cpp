@@ -766,21 +766,7 @@ void CMyListTreeCtrl::OnLButtonDblClk(const QPoint& viewportPoint) {
 
 void CMyListTreeCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
     // The view's own double-click (opening a group) never runs.
-    if (event->button() == Qt::LeftButton) {
-        m_releaseEndsDoubleClick = true;
+    if (event->button() == Qt::LeftButton)
         OnLButtonDblClk(event->position().toPoint());
-    }
     event->accept();
-}
-
-void CMyListTreeCtrl::mouseReleaseEvent(QMouseEvent* event) {
-    // Only the first click of a double-click counts as a click: the second
-    // would call the phone square's number again or close the group the
-    // first click opened.
-    if (event->button() == Qt::LeftButton && m_releaseEndsDoubleClick) {
-        m_releaseEndsDoubleClick = false;
-        QTreeView::mouseReleaseEvent(event);
-        return;
-    }
-    CCustomTreeCtrl::mouseReleaseEvent(event);
 }

@@ -26,6 +26,7 @@
 #include "client/contacts/CGroupListTreeCtrl.h"
 #include "client/contacts/CMyListTreeCtrl.h"
 #include "client/contacts/ContactMenus.h"
+#include "client/contacts/UserTreeRules.h"
 #include "client/popups/CUserPictureAgent.h"
 #include "controls/menu/CNewMenuItemData.h"
 #include "controls/menu/MenuThemeStartup.h"
@@ -170,6 +171,19 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(tree.get()));
     }
     QPoint textCentre(const char* id) { return tree->GetItemTextRect(item(id)).center(); }
+    // A double-click as the desktop sends it: press, release, double-click,
+    // release.
+    void doubleClickAt(const QPoint& at) {
+        const QPoint global = tree->viewport()->mapToGlobal(at);
+        for (const auto& [type, buttons] :
+             {std::pair{QEvent::MouseButtonPress, Qt::MouseButtons(Qt::LeftButton)},
+              std::pair{QEvent::MouseButtonRelease, Qt::MouseButtons()},
+              std::pair{QEvent::MouseButtonDblClick, Qt::MouseButtons(Qt::LeftButton)},
+              std::pair{QEvent::MouseButtonRelease, Qt::MouseButtons()}}) {
+            QMouseEvent event(type, QPointF(at), QPointF(global), Qt::LeftButton, buttons, {});
+            QApplication::sendEvent(tree->viewport(), &event);
+        }
+    }
 
     QTemporaryDir settingsDir;
     QString configPath = settingsDir.filePath(QStringLiteral("Messenger.Config"));
@@ -758,20 +772,7 @@ TEST_F(GroupListTreeCommandsTest, DoubleClickOnAUserRunsTheSettingsCommand) {
     ASSERT_NO_FATAL_FAILURE(showTree());
     int viewDoubleClicks = 0;
     QObject::connect(tree.get(), &QAbstractItemView::doubleClicked, [&] { ++viewDoubleClicks; });
-    // A double-click as the desktop sends it: press, release, double-click,
-    // release.
-    const auto doubleClick = [&](const char* id) {
-        const QPoint at = textCentre(id);
-        const QPoint global = tree->viewport()->mapToGlobal(at);
-        for (const auto& [type, buttons] :
-             {std::pair{QEvent::MouseButtonPress, Qt::MouseButtons(Qt::LeftButton)},
-              std::pair{QEvent::MouseButtonRelease, Qt::MouseButtons()},
-              std::pair{QEvent::MouseButtonDblClick, Qt::MouseButtons(Qt::LeftButton)},
-              std::pair{QEvent::MouseButtonRelease, Qt::MouseButtons()}}) {
-            QMouseEvent event(type, QPointF(at), QPointF(global), Qt::LeftButton, buttons, {});
-            QApplication::sendEvent(tree->viewport(), &event);
-        }
-    };
+    const auto doubleClick = [&](const char* id) { doubleClickAt(textCentre(id)); };
     doubleClick("k2");  // no setting: a chat, whatever the presence
     setting("MessengerAppInfo", "USER_DBLCLK_ACTION", "M");
     doubleClick("s1");
@@ -783,6 +784,15 @@ TEST_F(GroupListTreeCommandsTest, DoubleClickOnAUserRunsTheSettingsCommand) {
     doubleClick("s2");
     EXPECT_EQ(actions.calls, (QStringList{"StartWhisper [k2]", "SendMessageToUsers [s1]"}));
     EXPECT_EQ(viewDoubleClicks, 0) << "the view's own double-click never runs";
+}
+
+TEST_F(GroupListTreeCommandsTest, ADoubleClickOnThePhoneSquareCallsOnceThenRunsItsAction) {
+    organisation();
+    tree->SetOfficePhoneCalls(&actions);
+    tree->SetUserPhoneState(QStringLiteral("s1"), 1);
+    ASSERT_NO_FATAL_FAILURE(showTree());
+    doubleClickAt(usertree::phoneSquareOf(tree->GetItemTextRect(item("s1"))).center());
+    EXPECT_EQ(actions.calls, (QStringList{"CallOfficePhone [s1]", "StartWhisper [s1]"}));
 }
 
 // --- the command table ---------------------------------------------------------
