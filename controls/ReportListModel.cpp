@@ -1,6 +1,7 @@
 #include "controls/ReportListModel.h"
 
 #include <algorithm>
+#include <iterator>
 
 ReportListModel::ReportListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -39,6 +40,22 @@ int ReportListModel::InsertItem(int row, const QString& text) {
     rows_.insert(rows_.begin() + row, Row{QStringList{text}, 0});
     endInsertRows();
     return row;
+}
+
+int ReportListModel::AppendItems(std::vector<Item> items) {
+    if (items.empty())
+        return -1;
+    const int first = GetItemCount();
+    const qsizetype kept = std::max(1, GetColumnCount());
+    for (Item& item : items) {
+        if (item.texts.size() > kept)
+            item.texts.resize(kept);
+    }
+    beginInsertRows(QModelIndex(), first, first + int(items.size()) - 1);
+    rows_.insert(rows_.end(), std::make_move_iterator(items.begin()),
+                 std::make_move_iterator(items.end()));
+    endInsertRows();
+    return first;
 }
 
 bool ReportListModel::SetItemText(int row, int column, const QString& text) {

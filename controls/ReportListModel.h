@@ -29,6 +29,15 @@ public:
     // Inserts a row with `text` in column 0 before `row` (appends when past
     // the end); its index, or -1 for a negative row.
     int InsertItem(int row, const QString& text);
+    // A row to append: its texts by column and its item data.
+    struct Item {
+        QStringList texts;
+        quintptr data = 0;
+    };
+    // Appends the items in order as one insertion of rows (views lay the
+    // list out once, not once per row and text); texts past the last column
+    // are dropped, except column 0's. The index of the first, or -1 for none.
+    int AppendItems(std::vector<Item> items);
     int GetItemCount() const { return int(rows_.size()); }
     // False for no such row or column.
     bool SetItemText(int row, int column, const QString& text);
@@ -53,10 +62,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    struct Row {
-        QStringList texts;
-        quintptr data = 0;
-    };
+    using Row = Item;
 
     bool hasRow(int row) const { return row >= 0 && row < GetItemCount(); }
     bool hasColumn(int column) const { return column >= 0 && column < GetColumnCount(); }

@@ -46,7 +46,7 @@ struct CSearchUserDaemon::Worker {
 
 struct CSearchUserDaemon::Shared {
     DirectorySearch search;
-    RowBuilder buildRow;
+    RowBuilder buildRow;  // empty: rows from the directory
     // Lives on the daemon's thread; the queued row calls run there.
     std::shared_ptr<QObject> sink = makeSink();
     Generation generation = std::make_shared<std::atomic<quint64>>(0);
@@ -107,11 +107,19 @@ void runSearch(const std::shared_ptr<CSearchUserDaemon::Shared>& sharedPointer,
     std::vector<_tagTreeData> found;
     shared.search(request.kind, request.word, found);
     const auto count = std::make_shared<int>(0);
+    SearchDepartmentNames departments;
     std::vector<SearchUserRow> batch;
     for (const _tagTreeData& entry : found) {
         if (!stillSearching(shared, worker, request.generation))
             break;
-        batch.push_back(shared.buildRow(entry));
+        if (shared.buildRow) {
+            batch.push_back(shared.buildRow(entry));
+        } else {
+            // The rows so far are not held back while the server is asked.
+            if (!batch.empty() && searchRowFetchesDepartment(entry, departments))
+                queueRows(shared, request, std::exchange(batch, {}), count);
+            batch.push_back(searchRowFromDirectory(entry, departments));
+        }
         if (int(batch.size()) >= CSearchUserDaemon::kRowsPerBatch)
             queueRows(shared, request, std::exchange(batch, {}), count);
     }
@@ -132,7 +140,7 @@ CSearchUserDaemon::CSearchUserDaemon(DirectorySearch search, RowBuilder buildRow
                              : [](int kind, const QString& word, std::vector<_tagTreeData>& found) {
                                    CDBEmulator::Instance().SearchOrganization(kind, word, found);
                                };
-    shared_->buildRow = buildRow ? std::move(buildRow) : &searchRowFromDirectory;
+    shared_->buildRow = std::move(buildRow);
 }
 
 CSearchUserDaemon::~CSearchUserDaemon() {

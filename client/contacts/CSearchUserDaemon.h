@@ -56,8 +56,10 @@ public:
     // the default is CDBEmulator::SearchOrganization.
     using DirectorySearch =
         std::function<void(int kind, const QString& word, std::vector<_tagTreeData>& found)>;
-    // The row of a found entry; the default reads phone state and department
-    // from the directory (SearchUserListRules.h).
+    // The row of a found entry. Without one the rows are read from the
+    // directory, each department once per search (searchRowFromDirectory),
+    // and the rows built so far go to the list before a department is
+    // fetched from the server.
     using RowBuilder = std::function<SearchUserRow(const _tagTreeData& entry)>;
 
     // The process-wide daemon, made on first use on the user-interface thread

@@ -152,26 +152,44 @@ void CSearchUserListCtrl::SetRowFacts(int row, int image, int presence) {
     viewport()->update(visualRect(name));
 }
 
-int CSearchUserListCtrl::AppendUserRow(const SearchUserRow& user) {
-    if (FindColumnText(IdColumn, user.id))
-        return -1;
+ReportListModel::Item CSearchUserListCtrl::ItemOf(const SearchUserRow& user) {
+    return {QStringList{user.displayName, user.id, user.phoneText, user.department},
+            packRowFacts(user.image, user.presence)};
+}
+
+bool CSearchUserListCtrl::TakeNewId(const QString& userId) {
+    if (FindColumnText(IdColumn, userId))
+        return false;
+    ++m_idRows[userId];
+    return true;
+}
+
+int CSearchUserListCtrl::AppendItems(std::vector<ReportListModel::Item> items) {
     m_appending = true;
-    const int row = InsertItem(GetItemCount(), user.displayName);
-    SetItemText(row, IdColumn, user.id);
-    SetItemText(row, PhoneColumn, user.phoneText);
-    SetItemText(row, DepartmentColumn, user.department);
-    SetItemData(row, packRowFacts(user.image, user.presence));
+    const int first = Rows().AppendItems(std::move(items));
     m_appending = false;
-    ++m_idRows[user.id];
-    return row;
+    return first;
+}
+
+int CSearchUserListCtrl::AppendUserRow(const SearchUserRow& user) {
+    if (!TakeNewId(user.id))
+        return -1;
+    std::vector<ReportListModel::Item> items;
+    items.push_back(ItemOf(user));
+    return AppendItems(std::move(items));
 }
 
 int CSearchUserListCtrl::AppendSearchRows(const std::vector<SearchUserRow>& rows) {
-    int added = 0;
+    std::vector<ReportListModel::Item> items;
+    items.reserve(rows.size());
     for (const SearchUserRow& row : rows) {
-        if (AppendUserRow(row) >= 0)
-            ++added;
+        // Taken as it is kept, so a second row of the batch with the id is
+        // dropped too.
+        if (TakeNewId(row.id))
+            items.push_back(ItemOf(row));
     }
+    const int added = int(items.size());
+    AppendItems(std::move(items));
     return added;
 }
 

@@ -67,7 +67,8 @@ public:
     // Rows. AppendUserRow adds a row at the end unless a row already has the
     // id in column 1; the new row's index, or -1.
     int AppendUserRow(const SearchUserRow& row);
-    // The rows of one batch of the worker, appended in order; the number added.
+    // The rows of one batch of the worker, those not listed appended in order
+    // as one insertion; the number added.
     int AppendSearchRows(const std::vector<SearchUserRow>& rows);
     bool FindColumnText(int column, const QString& text) const;
     int FindUserRow(const QString& userId) const;  // first row, or -1
@@ -162,6 +163,11 @@ private:
                                              std::vector<DropChainLink>* links) const;
     void DropUsersOn(QWidget* window, const std::vector<platform::BusAddress>& agents);
     void SendCallId(const platform::BusAddress& agent, const _tagTreeData& user) const;
+    static ReportListModel::Item ItemOf(const SearchUserRow& user);
+    // False when a row has the id; otherwise the id counts as listed.
+    bool TakeNewId(const QString& userId);
+    // Appends without marking the id index stale; the first new row, or -1.
+    int AppendItems(std::vector<ReportListModel::Item> items);
     void LockIdColumn();
     void MarkIdsChanged() { m_idsKnown = false; }
     void RebuildIdIndex() const;

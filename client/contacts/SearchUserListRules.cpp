@@ -97,11 +97,29 @@ SearchUserRow searchRowOf(const _tagTreeData& entry, int phoneState,
 }
 
 SearchUserRow searchRowFromDirectory(const _tagTreeData& entry) {
-    CDBEmulator& directory = CDBEmulator::Instance();
+    SearchDepartmentNames departments;
+    return searchRowFromDirectory(entry, departments);
+}
+
+SearchUserRow searchRowFromDirectory(const _tagTreeData& entry,
+                                     SearchDepartmentNames& departments) {
     const QString& parentId = entry.strParentID;
-    const QString parentName =
-        searchHasDepartment(parentId) ? directory.GetUserName(parentId) : QString();
-    return searchRowOf(entry, directory.GetPhoneState(entry.strID), parentName);
+    QString parentName;
+    if (searchHasDepartment(parentId)) {
+        const auto known = departments.constFind(parentId);
+        parentName =
+            known != departments.constEnd()
+                ? *known
+                : *departments.insert(parentId, CDBEmulator::Instance().GetUserName(parentId));
+    }
+    return searchRowOf(entry, CDBEmulator::Instance().GetPhoneState(entry.strID), parentName);
+}
+
+bool searchRowFetchesDepartment(const _tagTreeData& entry,
+                                const SearchDepartmentNames& departments) {
+    const QString& parentId = entry.strParentID;
+    return searchHasDepartment(parentId) && !departments.contains(parentId) &&
+           !CDBEmulator::Instance().HasEntry(parentId);
 }
 
 SearchDropTarget searchDropTargetOf(const std::vector<DropWindowFacts>& chain, int* callAgentAt) {

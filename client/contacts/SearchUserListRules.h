@@ -2,11 +2,13 @@
 // The rules of the user search result list that need no window: what a row
 // shows for a found user (image, phone text, department), which windows take
 // users dragged out of the list, and the context menu composed for a
-// selection. Pure functions over values, except searchRowFromDirectory,
-// which reads the directory (thread-safe; it may fetch an unknown entry).
+// selection. Pure functions over values, except searchRowFromDirectory and
+// searchRowFetchesDepartment, which read the directory (thread-safe; the
+// first may fetch an unknown entry).
 
 #include <vector>
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -52,6 +54,16 @@ SearchUserRow searchRowOf(const _tagTreeData& entry, int phoneState, const QStri
 // The row of a found entry, reading its phone state and its department's
 // name from the directory.
 SearchUserRow searchRowFromDirectory(const _tagTreeData& entry);
+// The name texts of the departments one search has read, by id. Fetching
+// a department the directory does not know waits for the server, so a
+// search reads each department once, not once for every user in it.
+using SearchDepartmentNames = QHash<QString, QString>;
+// As above, reading the department from (and keeping it in) `departments`.
+SearchUserRow searchRowFromDirectory(const _tagTreeData& entry, SearchDepartmentNames& departments);
+// True when the row of the entry would wait for its department to be
+// fetched from the server.
+bool searchRowFetchesDepartment(const _tagTreeData& entry,
+                                const SearchDepartmentNames& departments);
 
 // A window the pointer is over, as the drop rule sees it, and its ancestors:
 // each with its title and its class name (empty when it cannot be read).

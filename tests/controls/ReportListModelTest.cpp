@@ -47,6 +47,37 @@ TEST(ReportListModelTest, TextsAndItemDataOutsideTheListAreRefusedOrEmpty) {
     EXPECT_FALSE(rows.SetColumnImage(2, QPixmap(1, 1)));
 }
 
+TEST(ReportListModelTest, ItemsAreAppendedAsOneInsertionWithinTheColumns) {
+    ReportListModel rows;
+    rows.InsertColumn(0, QStringLiteral("a"));
+    rows.InsertColumn(1, QStringLiteral("b"));
+    rows.InsertItem(0, QStringLiteral("first"));
+    QSignalSpy inserted(&rows, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
+    EXPECT_EQ(rows.AppendItems({}), -1);
+    EXPECT_EQ(
+        rows.AppendItems({{{QStringLiteral("x"), QStringLiteral("x1"), QStringLiteral("x2")}, 7},
+                          {{QStringLiteral("y")}, 8}}),
+        1);
+    ASSERT_EQ(inserted.size(), 1);
+    EXPECT_EQ(inserted.front().at(1).toInt(), 1);
+    EXPECT_EQ(inserted.front().at(2).toInt(), 2);
+    EXPECT_TRUE(changed.isEmpty());
+    ASSERT_EQ(rows.GetItemCount(), 3);
+    EXPECT_EQ(rows.GetItemText(1, 1), QStringLiteral("x1"));
+    // A text past the last column is dropped as SetItemText refuses it.
+    EXPECT_EQ(rows.GetItemText(1, 2), QString());
+    EXPECT_EQ(rows.GetItemText(2, 0), QStringLiteral("y"));
+    EXPECT_EQ(rows.GetItemText(2, 1), QString());
+    EXPECT_EQ(rows.GetItemData(1), quintptr(7));
+    EXPECT_EQ(rows.GetItemData(2), quintptr(8));
+    // Column 0 is kept even before the first column is made.
+    ReportListModel bare;
+    EXPECT_EQ(bare.AppendItems({{{QStringLiteral("z"), QStringLiteral("z1")}, 0}}), 0);
+    EXPECT_EQ(bare.GetItemText(0, 0), QStringLiteral("z"));
+    EXPECT_EQ(bare.GetItemText(0, 1), QString());
+}
+
 TEST(ReportListModelTest, AColumnInsertedBeforeOthersMovesTheirTexts) {
     ReportListModel rows;
     rows.InsertColumn(0, QStringLiteral("a"));

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include <QApplication>
@@ -15,11 +16,13 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "client/contacts/CSearchUserDaemon.h"
+#include "client/contacts/CSearchUserListCtrl.h"
 #include "client/contacts/CSearchUserView.h"
 #include "client/contacts/ContactMenus.h"
 #include "core/CClientSocketIOAgent.h"
@@ -98,7 +101,13 @@ public:
 // Where the counts of the searches a test asks of the worker itself go.
 class CountSink : public platform::MessageTarget {
 public:
-    std::intptr_t handleMessage(std::uint32_t, std::uintptr_t, std::intptr_t) override { return 0; }
+    std::intptr_t handleMessage(std::uint32_t message, std::uintptr_t wParam,
+                                std::intptr_t) override {
+        if (message == UM_SEARCH_USER_RESULT)
+            counts.append(int(wParam));
+        return 0;
+    }
+    QList<int> counts;
 };
 
 class CSearchUserViewTest : public clienttest::BuddyTreeLoginTest {
@@ -148,12 +157,13 @@ protected:
     }
     // The "USEARCH" packets the server has from the client so far: a marker
     // sent through the link now arrives after everything sent before.
-    QByteArrayList searchesSoFar() {
+    QByteArrayList searchesSoFar() { return packetsSoFar("USEARCH"); }
+    QByteArrayList packetsSoFar(const QByteArray& command) {
         const QByteArray marker = "UDT\tkimmj\tmarker" + QByteArray::number(++markers) + "\f";
         EXPECT_TRUE(agent.Send(QString::fromLatin1(marker)));
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return server->packetsReceived(session, {"UDT"}).contains(marker); }, kWaitMs));
-        return server->packetsReceived(session, {"USEARCH"});
+        return server->packetsReceived(session, {command});
     }
     QByteArray searchPacket(int kind, const QString& word) const {
         return "USEARCH\t" + QByteArray::number(kind) + '\t' + platform::Cp949Codec::encode(word) +
@@ -634,6 +644,104 @@ TEST_F(CSearchUserViewTest, TheSearchButtonAndItsCommandStartTheSearch) {
     view->SearchButton().click();
     EXPECT_EQ(command(CSearchUserView::kCommandSearch), 1);
     EXPECT_EQ(promptTexts(), (QStringList{kShortWordText, kShortWordText}));
+}
+
+// ---- the worker's rows ----------------------------------------------------
+
+TEST(SearchUserListRows, ABatchIsOneInsertionOfTheUsersNotListedYet) {
+    CSearchUserListCtrl list;
+    for (int column = 0; column < 4; ++column)
+        list.InsertColumn(column, QString());
+    const auto row = [](const char* id, const char* name) {
+        SearchUserRow made;
+        made.id = QString::fromLatin1(id);
+        made.displayName = QString::fromUtf8(name);
+        made.phoneText = searchlist::kNoPhoneText;
+        made.department = QStringLiteral("인사팀");
+        made.image = 9;
+        made.presence = 1;
+        return made;
+    };
+    ASSERT_EQ(list.AppendUserRow(row("kimmj", "김민정")), 0);
+    QSignalSpy inserted(&list.Rows(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(&list.Rows(), &QAbstractItemModel::dataChanged);
+    const std::vector<SearchUserRow> batch{row("leesy", "이서연"), row("kimmj", "김민정"),
+                                           row("parkjh", "박지훈"), row("leesy", "이서연")};
+    EXPECT_EQ(list.AppendSearchRows(batch), 2);
+    ASSERT_EQ(inserted.size(), 1);
+    EXPECT_EQ(inserted.front().at(1).toInt(), 1);
+    EXPECT_EQ(inserted.front().at(2).toInt(), 2);
+    EXPECT_TRUE(changed.isEmpty());
+    ASSERT_EQ(list.GetItemCount(), 3);
+    EXPECT_EQ(list.GetItemText(1, CSearchUserListCtrl::IdColumn), QStringLiteral("leesy"));
+    EXPECT_EQ(list.GetItemText(2, CSearchUserListCtrl::NameColumn), QStringLiteral("박지훈"));
+    EXPECT_EQ(list.GetItemText(2, CSearchUserListCtrl::PhoneColumn), searchlist::kNoPhoneText);
+    EXPECT_EQ(list.GetItemText(2, CSearchUserListCtrl::DepartmentColumn), QStringLiteral("인사팀"));
+    EXPECT_EQ(list.GetRowImage(2), 9);
+    EXPECT_EQ(list.GetRowPresence(2), 1);
+    EXPECT_EQ(list.AppendSearchRows({row("parkjh", "박지훈")}), 0);
+    EXPECT_EQ(inserted.size(), 1);
+}
+
+// Users of a department the directory lacks: the worker asks the server for
+// it once in the search, and the rows before the first of them are in the
+// list while it waits for the answer.
+TEST_F(CSearchUserViewTest, ADepartmentTheDirectoryLacksIsAskedForOnceAfterTheRowsBeforeIt) {
+    ASSERT_NO_FATAL_FAILURE(logInSilently());
+    const QString missing = QStringLiteral("GHOSTDEPT");
+    struct User {
+        const char* id;
+        QString parent;
+    };
+    const User users[] = {{"ghost1", "0"},
+                          {"ghost2", "0"},
+                          {"ghost3", missing},
+                          {"ghost4", missing},
+                          {"ghost5", missing}};
+    std::vector<_tagTreeData> found;
+    CDBEmulator& directory = CDBEmulator::Instance();
+    for (const User& user : users) {
+        const QString id = QString::fromLatin1(user.id);
+        const QString name = id + QStringLiteral("#사원");
+        directory.AddOrganization(id, user.parent, QString(), QStringLiteral("1"), name);
+        _tagTreeData entry;
+        entry.strID = id;
+        entry.strParentID = user.parent;
+        entry.strName = name;
+        entry.nState = 1;
+        found.push_back(entry);
+    }
+    std::atomic<int> listed{0};
+    std::atomic<bool> waited{false};
+    std::atomic<bool> rowsBeforeTheFetch{false};
+    directory.SetFetchPause([&](std::chrono::milliseconds) {
+        if (waited.exchange(true))
+            return;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (listed.load() < 2 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        rowsBeforeTheFetch = listed.load() >= 2;
+    });
+    CSearchUserDaemon worker(
+        [&](int, const QString&, std::vector<_tagTreeData>& out) { out = found; });
+    CSearchUserListCtrl& list = view->ResultList();
+    ASSERT_TRUE(worker.RequestSearch(&list, 0, QStringLiteral("ghost"), sinkWindow.handle()));
+    const bool counted = QTest::qWaitFor(
+        [&] {
+            listed = list.GetItemCount();
+            return !sink.counts.isEmpty();
+        },
+        kWaitMs);
+    worker.Stop();
+    directory.SetFetchPause(nullptr);
+    ASSERT_TRUE(counted);
+    EXPECT_EQ(sink.counts, QList<int>{5});
+    ASSERT_EQ(list.GetItemCount(), 5);
+    EXPECT_EQ(list.GetItemText(4, CSearchUserListCtrl::IdColumn), QStringLiteral("ghost5"));
+    EXPECT_EQ(list.GetItemText(4, CSearchUserListCtrl::DepartmentColumn), QString());
+    EXPECT_TRUE(rowsBeforeTheFetch);
+    const QByteArray fetch = "UDT\tkimmj\t" + missing.toLatin1() + '\f';
+    EXPECT_EQ(packetsSoFar("UDT").count(fetch), 1);
 }
 
 }  // namespace
