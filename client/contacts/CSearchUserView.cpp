@@ -2,10 +2,8 @@
 
 #include <QEvent>
 #include <QHeaderView>
-#include <QHideEvent>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QShowEvent>
 
 #include "client/contacts/CSearchUserDaemon.h"
 #include "client/contacts/ContactMenus.h"
@@ -426,18 +424,16 @@ void CSearchUserView::OnTimer(std::uintptr_t timerId) {
     }
 }
 
-// Only the page being shown or hidden counts: the desktop's own show and
-// hide of the whole window (minimising, restoring) leave the tab as it is.
-void CSearchUserView::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (!event->spontaneous())
+// Only the page itself being shown or hidden counts: hiding the whole
+// window (to the tray, for a new window flag) or minimising and restoring it
+// leaves the tab's rows and word as they are.
+bool CSearchUserView::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::ShowToParent)
         OnShowWindow(true);
-}
-
-void CSearchUserView::hideEvent(QHideEvent* event) {
-    QWidget::hideEvent(event);
-    if (!event->spontaneous())
+    else if (event->type() == QEvent::HideToParent)
         OnShowWindow(false);
+    return handled;
 }
 
 void CSearchUserView::OnShowWindow(bool show) {

@@ -565,6 +565,37 @@ TEST_F(CSearchUserViewTest, ShowingTheTabEmptiesListAndWordAndFocusesTheWord) {
     EXPECT_EQ(view->SearchWordEdit().text(), QString());
 }
 
+TEST_F(CSearchUserViewTest, HidingOrMinimisingTheWholeWindowKeepsRowsAndWord) {
+    const struct {
+        const char* name;
+        void (*away)(QWidget&);
+        void (*back)(QWidget&);
+    } cases[] = {
+        {"to the tray and back", [](QWidget& window) { window.hide(); },
+         [](QWidget& window) { window.show(); }},
+        {"a new window flag",
+         [](QWidget& window) { window.setWindowFlag(Qt::WindowStaysOnTopHint, true); },
+         [](QWidget& window) { window.show(); }},
+        {"minimised and restored", [](QWidget& window) { window.showMinimized(); },
+         [](QWidget& window) { window.showNormal(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->ResultList().DeleteAllItems();
+        addRow("a1", "가영", 1, 1);
+        view->SearchKeyCombo().setCurrentIndex(1);
+        view->SearchWordEdit().setText(QStringLiteral("영업"));
+        c.away(host);
+        QCoreApplication::processEvents();
+        c.back(host);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(view->isVisible());
+        EXPECT_EQ(view->ResultList().GetItemCount(), 1);
+        EXPECT_EQ(view->SearchWordEdit().text(), QStringLiteral("영업"));
+        EXPECT_EQ(view->SearchKeyCombo().currentIndex(), 1);
+    }
+}
+
 // ---- keys -------------------------------------------------------------
 
 TEST_F(CSearchUserViewTest, CtrlKeysRunTheirCommandsWhereverTheFocusIs) {
