@@ -9,7 +9,8 @@
 # opens its first department and the buddy list shows kimmj's groups; limsa,
 # in both, then returns from away to online (the messenger server pushes her
 # presence), and the buddy list tells the server it holds her. Then leesy sends kimmj a file
-# directly, and the client receives it into its archive.
+# directly, and the client receives it into its archive. Last, a name typed
+# into the main view's search box is searched for on the search tab.
 #
 # The suite runs from a program folder of its own (a copy of the programs,
 # skins and Launcher's settings), so its settings, logs and data are fresh
@@ -23,7 +24,8 @@
 # quits the client. Without one they run on a virtual X server (Xvfb); the
 # job prints what Launcher did and the steps of the login from the logs,
 # saves a picture of the main view with the buddy list beside one with the
-# organisation tab (its tab button clicked with xdotool), ends the client with
+# organisation tab (its tab button clicked with xdotool) and one with a search
+# for a colleague typed into the main view's search box, ends the client with
 # SIGTERM (it logs out and exits) and checks its log's end.
 #
 #   MAIN_JOB_SCREENSHOT   where the picture goes (default: $BUILD_DIR/main-job.png)
@@ -48,6 +50,8 @@ organisation=tests/servers/messenger/sample-organisation.tsv
 screenshot=${MAIN_JOB_SCREENSHOT:-$(realpath "$BUILD_DIR")/main-job.png}
 wait_seconds=${MAIN_JOB_WAIT_SECONDS:-60}
 user_id=kimmj
+# A colleague the main job searches for by name (이서연, leesy).
+search_word=서연
 password=1234
 # What stands for the first handed-over secret on the command line.
 placeholder=$'\x1f{5E0C7B1A-3D92-4F6B-8A17-C24D9E61B0F3}:0\x1e'
@@ -321,9 +325,21 @@ xdotool mousemove --window "$client_window" 116 166 click 1
 sleep 1
 main_view_picture "$work/organisation.png"
 ! cmp -s "$work/buddies.png" "$work/organisation.png" || fail "the organisation tab did not open"
-convert "$work/buddies.png" "$work/organisation.png" +append "$screenshot" ||
-  fail "the two pictures could not be joined"
-echo "run: pictures of the main view with the buddy list and with the organisation tree: $screenshot"
+# The main view's own search box (its word field at (199, 134)) hands a name
+# to the search tab, which asks the server and then lists the users found.
+xdotool mousemove --window "$client_window" 199 134 click 1
+sleep 0.5
+xdotool type --delay 100 "$search_word"
+xdotool key Return
+searched() { grep -q "^request $user_id USEARCH 0 $search_word " "$work/server.out"; }
+wait_for "the search for $search_word at the server" searched
+echo "run: the search tab asked the server for users named $search_word"
+sleep 2
+main_view_picture "$work/search.png"
+! cmp -s "$work/organisation.png" "$work/search.png" || fail "the search tab did not open"
+convert "$work/buddies.png" "$work/organisation.png" "$work/search.png" +append "$screenshot" ||
+  fail "the pictures could not be joined"
+echo "run: pictures of the main view with the buddy list, the organisation tree and a search: $screenshot"
 kill -TERM "$client_pid"
 ended() { ! running "$client_pid"; }
 wait_for "the client's end after SIGTERM" ended
