@@ -219,7 +219,8 @@ TEST_F(SearchListMenuTest, SmsAddsItsCommandBeforeAddingToTheBuddyList) {
     facts.selectedCount = 0;
     facts.singleSelectedId.clear();
     const QStringList none = describe(facts);
-    EXPECT_TRUE(none.contains("33028 문자(SMS) 보내기(&P)\tCtrl+P [grayed]")) << none.join('\n').toStdString();
+    EXPECT_TRUE(none.contains("33028 문자(SMS) 보내기(&P)\tCtrl+P [grayed]"))
+        << none.join('\n').toStdString();
 }
 
 TEST_F(SearchListMenuTest, PhoneSubMenusWithTheConfiguredLabel) {
