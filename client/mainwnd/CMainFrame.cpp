@@ -14,6 +14,7 @@
 
 #include "client/contacts/CGroupListTreeCtrl.h"
 #include "client/contacts/CMyListTreeCtrl.h"
+#include "client/contacts/CSearchUserListCtrl.h"
 #include "client/contacts/CSearchUserView.h"
 #include "client/mainwnd/CLoginView.h"
 #include "client/mainwnd/CMainView.h"
@@ -235,6 +236,7 @@ bool CMainFrame::CreateView() {
     view->GroupListTree().SetMainFrameActions(this);
     view->GroupListTree().SetProgramBus(m_parts->bus);
     view->SearchUserView().SetMainFrameActions(this);
+    view->SearchUserView().ResultList().SetProgramBus(m_parts->bus);
     SetSkinView(view);
     view->show();
     OnCreate();

@@ -248,6 +248,7 @@ void CMainView::OnSendFile() {
         Tell(this, Utf8(kNoUserSelectedText), platform::PromptIcon::Warning);
         return;
     }
+    // Off the three sending tabs there is nobody to take: an empty window.
     if (tab == kNoSendingTab) {
         OpenSendFileWindow();
         return;
@@ -260,6 +261,8 @@ void CMainView::OnSendSms() {
         QLatin1String("Y"))
         return;
     const int tab = SendingTab();
+    // As with the note button, off the sending tabs the user is only moved
+    // to the buddy tab to choose the receivers there; no page opens yet.
     if (tab == kNoSendingTab) {
         Tell(this, Utf8(kSmsTabText), platform::PromptIcon::Information);
         m_tabButtons[kBuddyTab].click();

@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include "client/contacts/CSearchUserListCtrl.h"
+#include "client/contacts/CSearchUserView.h"
 #include "client/mainwnd/CLoginView.h"
 #include "client/mainwnd/CMainFrame.h"
 #include "client/mainwnd/CMainView.h"
@@ -55,6 +57,7 @@
 #include "platform/ProgramBus.h"
 #include "platform/ScriptedPrompt.h"
 #include "platform/TimerSource.h"
+#include "platform/ui/WindowAdapter.h"
 #include "skin/CSkinBitmapButton.h"
 #include "tests/client/mainwnd/ClientTestDoubles.h"
 #include "tests/client/mainwnd/LocalServerLoginTest.h"
@@ -794,6 +797,32 @@ TEST_F(CMainFrameTest, OtherProgramsWindowsAreClosedByTitleInAnyCaseAndPickersBy
     std::sort(posted.begin(), posted.end());
     EXPECT_EQ(posted, (std::vector<OtherProgramEndpoint::Post>{{picker, platform::WM_CLOSE},
                                                                {chat, platform::WM_CLOSE}}));
+}
+
+// The phone console is another program; the search list finds its windows
+// on the bus the frame was given.
+TEST_F(CMainFrameTest, TheSearchListFindsThePhoneConsoleOnTheFramesBus) {
+    class ConsoleWindow : public QWidget, public MessageTarget {
+    public:
+        explicit ConsoleWindow(ProgramBus& bus)
+            : adapter(*this, *this, QStringLiteral("Ondrel Agent"), &bus) {}
+        std::intptr_t handleMessage(std::uint32_t, std::uintptr_t, std::intptr_t) override {
+            return 0;
+        }
+        WindowAdapter adapter;
+    };
+    const QString busFolder = data.filePath(QStringLiteral("run"));
+    frameBus = std::make_unique<ProgramBus>(busFolder, QStringLiteral("frame"));
+    ProgramBus consoleBus(busFolder, QStringLiteral("console"));
+    ASSERT_TRUE(frameBus->isListening());
+    ASSERT_TRUE(consoleBus.isListening());
+    consoleBus.acceptFromOtherPrograms({WM_COPYDATA});
+    ASSERT_NO_FATAL_FAILURE(makeFrame());
+    ConsoleWindow console(consoleBus);
+    console.show();
+
+    const CSearchUserListCtrl& list = frame->GetMainView()->SearchUserView().ResultList();
+    EXPECT_EQ(list.DropTargetOf(&console), SearchDropTarget::CallAgent);
 }
 
 struct PowerCase {
