@@ -17,6 +17,7 @@
 #include <QScrollBar>
 
 #include "client/contacts/CCustomTreeCtrlDropTarget.h"
+#include "client/contacts/ContactViewSupport.h"
 #include "client/contacts/OfficePhoneCalls.h"
 #include "client/contacts/UserTreeItemDelegate.h"
 #include "client/contacts/UserTreeRules.h"
@@ -97,15 +98,8 @@ CCustomTreeCtrl::~CCustomTreeCtrl() {
 }
 
 void CCustomTreeCtrl::InitializeControl() {
-    if (!m_toolTip) {
-        m_toolTip = new CMultiLineToolTipCtrl(this);
-        m_toolTip->SetDelayTime(CMultiLineToolTipCtrl::kAutoPopDelay, 30000);
-        m_toolTip->SetMargin(QMargins(3, 3, 3, 3));
-        QFont font(QStringLiteral("굴림체"));
-        font.setPixelSize(12);
-        font.setWeight(QFont::Normal);
-        m_toolTip->setFont(font);
-    }
+    if (!m_toolTip)
+        m_toolTip = contactview::newUserToolTip(this);
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
 }
@@ -451,23 +445,6 @@ void CCustomTreeCtrl::ReplaceToolTip(const QString& text) {
     m_toolTip->AddTool(viewport(), text);
 }
 
-QString CCustomTreeCtrl::BuildUserToolTip(const _tagTreeData& entry) const {
-    CDBEmulator& directory = CDBEmulator::Instance();
-    usertree::UserToolTipSource source;
-    source.tooltipIndexUse = directory.GetConfigurationInfo(QStringLiteral("TOOLTIP_INDEX_USE"));
-    source.tooltipIndex = directory.GetConfigurationInfo(QStringLiteral("TOOLTIP_INDEX"));
-    source.userId = entry.strID;
-    source.name = entry.strName;
-    source.nickName = entry.strNickName;
-    if (source.tooltipIndexUse == u"Y" && !source.tooltipIndex.isEmpty()) {
-        const QString departmentId = directory.GetParentId(entry.strID);
-        if (!departmentId.isEmpty())
-            source.departmentName = directory.GetUserName(departmentId);
-    }
-    source.presence = directory.GetUserState(entry.strID);
-    return usertree::userToolTipText(source);
-}
-
 void CCustomTreeCtrl::OnToolTipMouseMove(const QPoint& viewportPoint) {
     const TreeItem item = HitTest(viewportPoint);
     if (!item || !IsUserItem(item)) {
@@ -483,7 +460,7 @@ void CCustomTreeCtrl::OnToolTipMouseMove(const QPoint& viewportPoint) {
                 m_toolTip->DelTool(viewport());
             m_strToolTipText.clear();
             if (entry) {
-                m_strToolTipText = BuildUserToolTip(*entry);
+                m_strToolTipText = contactview::directoryUserToolTip(*entry);
                 ReplaceToolTip(m_strToolTipText);
             }
             m_toolTipItem = item;
@@ -526,12 +503,7 @@ bool CCustomTreeCtrl::BeginDrag(TreeItem item) {
         return false;
 
     m_dragItem = item;
-    auto* label =
-        new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    label->setAttribute(Qt::WA_DeleteOnClose);
-    label->setWindowOpacity(0.6);
-    label->setPixmap(image);
+    QLabel* label = contactview::newDragImage(image);
     label->resize(image.size() / image.devicePixelRatio());
     label->move(m_lastGlobalPos);
     label->show();
@@ -544,13 +516,7 @@ bool CCustomTreeCtrl::BeginDrag(TreeItem item) {
 
 QWidget* CCustomTreeCtrl::WindowAt(const QPoint& globalPos) const {
     // The drag image follows the pointer; it is never the window dropped on.
-    const bool imageShown = m_dragImage && m_dragImage->isVisible();
-    if (imageShown)
-        m_dragImage->hide();
-    QWidget* window = QApplication::widgetAt(globalPos);
-    if (imageShown)
-        m_dragImage->show();
-    return window;
+    return contactview::widgetUnderDragImage(m_dragImage, globalPos);
 }
 
 void CCustomTreeCtrl::UpdateDragCursor() {
@@ -769,16 +735,7 @@ void CCustomTreeCtrl::dragMoveEvent(QDragMoveEvent* event) {
         SelectDropTarget(item);
         SelectItem(item);
     }
-    const QRect client(QPoint(0, 0), viewport()->size());
-    const usertree::FileDragScroll scroll = usertree::fileDragScroll(client, point);
-    if (scroll.vertical)
-        verticalScrollBar()->triggerAction(scroll.vertical < 0
-                                               ? QAbstractSlider::SliderSingleStepSub
-                                               : QAbstractSlider::SliderSingleStepAdd);
-    if (scroll.horizontal)
-        horizontalScrollBar()->triggerAction(scroll.horizontal < 0
-                                                 ? QAbstractSlider::SliderSingleStepSub
-                                                 : QAbstractSlider::SliderSingleStepAdd);
+    contactview::scrollForFileDrag(*this, point);
     event->setDropAction(Qt::MoveAction);
     event->accept();
 }

@@ -237,7 +237,6 @@ private:
     void OnDragScrollTimer();
     void ReplaceToolTip(const QString& text);
     void RemoveToolTip();
-    QString BuildUserToolTip(const _tagTreeData& entry) const;
     void MirrorExpanded(TreeItem item, bool expanded);
     int PresentationMethod() const;
     bool IsPlaceholderText(const QString& text) const;

@@ -21,6 +21,7 @@
 #include "client/compose/ComposeWindow.h"
 #include "client/contacts/CCustomTreeCtrl.h"
 #include "client/contacts/CCustomTreeCtrlDropTarget.h"
+#include "client/contacts/ContactViewSupport.h"
 #include "client/contacts/MainFrameActions.h"
 #include "client/contacts/UserTreeRules.h"
 #include "client/popups/UserPictureMenu.h"
@@ -103,13 +104,7 @@ CSearchUserListCtrl::CSearchUserListCtrl(QWidget* parent) : CSortListCtrl(parent
     colours.setColor(QPalette::Base, Qt::white);
     setPalette(colours);
 
-    m_toolTip = new CMultiLineToolTipCtrl(this);
-    m_toolTip->SetDelayTime(CMultiLineToolTipCtrl::kAutoPopDelay, 30000);
-    m_toolTip->SetMargin(QMargins(3, 3, 3, 3));
-    QFont font(QStringLiteral("굴림체"));
-    font.setPixelSize(12);
-    font.setWeight(QFont::Normal);
-    m_toolTip->setFont(font);
+    m_toolTip = contactview::newUserToolTip(this);
 
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
@@ -348,19 +343,7 @@ void CSearchUserListCtrl::OnToolTipMouseMove(const QPoint& viewportPoint) {
     CDBEmulator& directory = CDBEmulator::Instance();
     _tagTreeData entry;
     if (directory.GetUserInfoAtOrganization(GetItemText(row, IdColumn), entry)) {
-        usertree::UserToolTipSource source;
-        source.tooltipIndexUse = configuration("TOOLTIP_INDEX_USE");
-        source.tooltipIndex = configuration("TOOLTIP_INDEX");
-        source.userId = entry.strID;
-        source.name = entry.strName;
-        source.nickName = entry.strNickName;
-        if (source.tooltipIndexUse == u"Y" && !source.tooltipIndex.isEmpty()) {
-            const QString departmentId = directory.GetParentId(entry.strID);
-            if (!departmentId.isEmpty())
-                source.departmentName = directory.GetUserName(departmentId);
-        }
-        source.presence = directory.GetUserState(entry.strID);
-        m_toolTipText = usertree::userToolTipText(source);
+        m_toolTipText = contactview::directoryUserToolTip(entry);
         m_toolTip->AddTool(viewport(), m_toolTipText);
     }
     m_toolTipRow = row;
@@ -435,12 +418,7 @@ bool CSearchUserListCtrl::BeginDrag(const QPoint& globalPos) {
                 painter.drawPixmap(rect.topLeft() - bounds.topLeft(), viewport()->grab(rect));
         }
     }
-    auto* label =
-        new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    label->setAttribute(Qt::WA_DeleteOnClose);
-    label->setWindowOpacity(0.6);
-    label->setPixmap(image);
+    QLabel* label = contactview::newDragImage(image);
     label->resize(image.size());
     const QPoint hotSpot = viewport()->mapFromGlobal(globalPos) - bounds.topLeft();
     label->setProperty("hotSpot", hotSpot);
@@ -456,13 +434,7 @@ bool CSearchUserListCtrl::BeginDrag(const QPoint& globalPos) {
 }
 
 QWidget* CSearchUserListCtrl::WindowAt(const QPoint& globalPos) const {
-    const bool imageShown = m_dragImage && m_dragImage->isVisible();
-    if (imageShown)
-        m_dragImage->hide();
-    QWidget* window = QApplication::widgetAt(globalPos);
-    if (imageShown)
-        m_dragImage->show();
-    return window;
+    return contactview::widgetUnderDragImage(m_dragImage, globalPos);
 }
 
 std::vector<platform::BusAddress> CSearchUserListCtrl::CallAgentWindows() const {
@@ -698,16 +670,7 @@ void CSearchUserListCtrl::dragMoveEvent(QDragMoveEvent* event) {
         clearSelection();
         SetRowSelected(row, true);
     }
-    const QRect client(QPoint(0, 0), viewport()->size());
-    const usertree::FileDragScroll scroll = usertree::fileDragScroll(client, point);
-    if (scroll.vertical)
-        verticalScrollBar()->triggerAction(scroll.vertical < 0
-                                               ? QAbstractSlider::SliderSingleStepSub
-                                               : QAbstractSlider::SliderSingleStepAdd);
-    if (scroll.horizontal)
-        horizontalScrollBar()->triggerAction(scroll.horizontal < 0
-                                                 ? QAbstractSlider::SliderSingleStepSub
-                                                 : QAbstractSlider::SliderSingleStepAdd);
+    contactview::scrollForFileDrag(*this, point);
     event->setDropAction(Qt::MoveAction);
     event->accept();
 }

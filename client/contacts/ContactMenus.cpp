@@ -1,5 +1,7 @@
 #include "client/contacts/ContactMenus.h"
 
+#include "client/contacts/MainFrameActions.h"
+
 namespace {
 
 using namespace contact_command;
@@ -98,4 +100,35 @@ void registerContactMenus() {
     registerPopupMenu(kTransferMenu, QStringLiteral("IDR_CALL_MENU"),
                       {menuCommand(TransferOffice, QStringLiteral("일반 전화")),
                        menuCommand(TransferMobile, QStringLiteral("휴대 전화"))});
+}
+
+std::uintptr_t userDoubleClickCommand(const QString& action, bool useSms) {
+    if (action == u"M")
+        return contact_command::Note;
+    if (action == u"F")
+        return contact_command::File;
+    if (action == u"S")
+        return useSms ? contact_command::Sms : 0;
+    if (action == u"P")
+        return contact_command::CallOffice;
+    return contact_command::Chat;
+}
+
+bool runPhoneCommand(MainFrameActions& actions, std::uintptr_t command, const QStringList& users) {
+    switch (command) {
+        case contact_command::CallOffice:
+            actions.CallOfficePhone(users);
+            return true;
+        case contact_command::CallMobile:
+            actions.CallMobilePhone(users);
+            return true;
+        case contact_command::TransferOffice:
+            actions.TransferToOfficePhone(users);
+            return true;
+        case contact_command::TransferMobile:
+            actions.TransferToMobilePhone(users);
+            return true;
+        default:
+            return false;
+    }
 }

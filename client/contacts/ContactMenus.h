@@ -8,6 +8,9 @@
 
 #include <cstdint>
 
+#include <QString>
+#include <QStringList>
+
 #include "controls/menu/MenuItemList.h"
 
 inline constexpr int kMyListUserMenu = 468;        // "MYLIST_USER"
@@ -81,3 +84,13 @@ inline constexpr const char16_t* DepartmentGroupFile =
 
 // Registers the menus above with MenuDefinitions (replacing earlier ones).
 void registerContactMenus();
+
+// The command a double-click on a user runs for the setting
+// USER_DBLCLK_ACTION: "M" note, "F" file, "S" SMS when `useSms` (0 without),
+// "P" office call, anything else chat.
+std::uintptr_t userDoubleClickCommand(const QString& action, bool useSms);
+
+class MainFrameActions;
+// Runs a call or transfer command (office or mobile phone) on the users;
+// false, doing nothing, for any other command.
+bool runPhoneCommand(MainFrameActions& actions, std::uintptr_t command, const QStringList& users);

@@ -15,6 +15,7 @@
 #include "client/contacts/ContactMenus.h"
 #include "client/contacts/GroupDialogs.h"
 #include "client/contacts/MainFrameActions.h"
+#include "client/contacts/MyListAddition.h"
 #include "client/contacts/UserTreeRules.h"
 #include "client/popups/UserPictureMenu.h"
 #include "controls/menu/CNewMenuItemData.h"
@@ -27,7 +28,6 @@
 #include "core/FormatUserDisplayName.h"
 #include "platform/Cp949Codec.h"
 #include "platform/ProgramBus.h"
-#include "platform/Prompt.h"
 #include "platform/WindowMessages.h"
 
 namespace {
@@ -412,15 +412,7 @@ bool CGroupListTreeCtrl::HandleArrowKey(int key) {
 // --- double-click ------------------------------------------------------------
 
 std::uintptr_t CGroupListTreeCtrl::DoubleClickCommand(const QString& action, bool useSms) {
-    if (action == u"M")
-        return Note;
-    if (action == u"F")
-        return File;
-    if (action == u"S")
-        return useSms ? Sms : 0;
-    if (action == u"P")
-        return CallOffice;
-    return Chat;
+    return userDoubleClickCommand(action, useSms);
 }
 
 void CGroupListTreeCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -542,19 +534,8 @@ void CGroupListTreeCtrl::RunUserCommand(std::uintptr_t command, const QString& u
         case PastConversations:
             m_actions->SendVoiceMailToUser(userId);
             break;
-        case CallOffice:
-            m_actions->CallOfficePhone(users);
-            break;
-        case CallMobile:
-            m_actions->CallMobilePhone(users);
-            break;
-        case TransferOffice:
-            m_actions->TransferToOfficePhone(users);
-            break;
-        case TransferMobile:
-            m_actions->TransferToMobilePhone(users);
-            break;
         default:
+            runPhoneCommand(*m_actions, command, users);
             break;
     }
 }
@@ -573,34 +554,11 @@ void CGroupListTreeCtrl::AddSelectedUserToMyList() {
         logSkipped("AddSelectedUserToMyList", "buddy tree");
         return;
     }
-    const std::optional<std::uint32_t> chosen =
-        m_groupDialogs->ChooseGroup(GroupDialogs::PickerMode::Add, {userId});
-    if (!chosen)
-        return;
-    const QString key = QString::number(*chosen);
-
-    platform::PromptRequest box;
-    box.caption = CQuarrowMessengerApp::Instance().GetAppName();
-    box.owner = this;
-    box.icon = platform::PromptIcon::Error;
-    if (m_myList->IsOwnDepartmentGroupKey(key) || m_myList->IsInOwnDepartmentGroupKey(key)) {
-        box.text = QStringLiteral("[내부서]에는 사용자를 추가하실 수 없습니다.");
-        platform::prompt().ask(box);
-        return;
-    }
-    if (m_myList->IsUserInGroup(key, userId)) {
-        box.text = QStringLiteral(
-            "해당 그룹에 이미 등록되어 있는 사용자(들)입니다.\r\n사용자를 내목록에 추가하는 "
-            "작업이 실패하였습니다.");
-        platform::prompt().ask(box);
-        return;
-    }
-    box.text = QStringLiteral("선택하신 모든 사용자를 [%1]에 추가하시겠습니까?")
-                   .arg(m_myList->GetGroupName(key));
-    box.icon = platform::PromptIcon::Question;
-    box.buttons = platform::PromptButtons::YesNo;
-    if (platform::prompt().ask(box) != platform::PromptAnswer::No)
-        m_myList->AddUsersToGroup(key, userId);
+    MyListAddition addition;
+    addition.ids = {userId};
+    addition.askAboutOneAsAboutAll = true;
+    addition.promptOwner = this;
+    AddUsersToMyList(*m_groupDialogs, *m_myList, addition);
 }
 
 // --- drags out and drops -------------------------------------------------------

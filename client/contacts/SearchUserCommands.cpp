@@ -4,6 +4,7 @@
 #include "client/contacts/ContactMenus.h"
 #include "client/contacts/GroupDialogs.h"
 #include "client/contacts/MainFrameActions.h"
+#include "client/contacts/MyListAddition.h"
 #include "core/CDBEmulator.h"
 #include "core/CLogFile.h"
 #include "core/CQuarrowMessengerApp.h"
@@ -38,13 +39,6 @@ QString selectedUserName(const std::vector<SearchSelectedRow>& rows, const QStri
     return id;
 }
 
-QString joinedNames(const std::vector<SearchSelectedRow>& rows, const QStringList& ids) {
-    QStringList names;
-    for (const QString& id : ids)
-        names.append(selectedUserName(rows, id));
-    return names.join(QStringLiteral(", "));
-}
-
 }  // namespace
 
 SearchUserCommands::SearchUserCommands(QObject* promptOwner) : m_promptOwner(promptOwner) {}
@@ -72,15 +66,7 @@ bool SearchUserCommands::IsUserCommand(std::uintptr_t command) {
 }
 
 std::uintptr_t SearchUserCommands::DoubleClickCommand(const QString& action, bool sms) {
-    if (action == QLatin1String("M"))
-        return Note;
-    if (action == QLatin1String("F"))
-        return File;
-    if (action == QLatin1String("S"))
-        return sms ? Sms : 0;
-    if (action == QLatin1String("P"))
-        return CallOffice;
-    return Chat;
+    return userDoubleClickCommand(action, sms);
 }
 
 bool SearchUserCommands::Run(std::uintptr_t command, const std::vector<SearchSelectedRow>& rows) {
@@ -170,21 +156,7 @@ void SearchUserCommands::RunCall(std::uintptr_t command, const QStringList& ids)
     MainFrameActions* actions = Actions("call");
     if (!actions)
         return;
-    const QStringList one{ids.first()};
-    switch (command) {
-        case CallOffice:
-            actions->CallOfficePhone(one);
-            break;
-        case CallMobile:
-            actions->CallMobilePhone(one);
-            break;
-        case TransferOffice:
-            actions->TransferToOfficePhone(one);
-            break;
-        default:
-            actions->TransferToMobilePhone(one);
-            break;
-    }
+    runPhoneCommand(*actions, command, {ids.first()});
 }
 
 void SearchUserCommands::RunAddToMyList(const std::vector<SearchSelectedRow>& rows,
@@ -195,44 +167,11 @@ void SearchUserCommands::RunAddToMyList(const std::vector<SearchSelectedRow>& ro
             m_targets.groupDialogs ? "buddy tree" : "group dialogs");
         return;
     }
-    const std::optional<std::uint32_t> chosen =
-        m_targets.groupDialogs->ChooseGroup(GroupDialogs::PickerMode::Add, ids);
-    if (!chosen)
-        return;
-    CMyListTreeCtrl& tree = *m_targets.myListTree;
-    const QString key = QString::number(*chosen);
-    if (tree.IsOwnDepartmentGroupKey(key) || tree.IsInOwnDepartmentGroupKey(key)) {
-        Ask(QStringLiteral("[내부서]에는 사용자를 추가하실 수 없습니다."), PromptIcon::Error);
-        return;
-    }
-    QStringList already;
-    QStringList added;
-    for (const QString& id : ids)
-        (tree.IsUserInGroup(key, id) ? already : added).append(id);
-    if (added.isEmpty()) {
-        Ask(QStringLiteral("해당 그룹에 이미 등록되어 있는 사용자(들)입니다.\r\n"
-                           "사용자를 내목록에 추가하는 작업이 실패하였습니다."),
-            PromptIcon::Error);
-        return;
-    }
-    const QString group = tree.GetGroupName(key);
-    QString question;
-    if (!already.isEmpty()) {
-        question =
-            QStringLiteral(
-                "해당 그룹에 이미 등록되어 있는 사용자를 제외한 모든 사용자를 [%1]에 "
-                "추가하시겠습니까?\r\n\r\n해당 그룹에 새로 등록할 사용자\r\n   [ %2 ]\r\n\r\n"
-                "해당 그룹에 이미 등록되어 있는 사용자\r\n   [ %3 ]")
-                .arg(group, joinedNames(rows, added), joinedNames(rows, already));
-    } else if (added.size() == 1) {
-        question = QStringLiteral("선택하신 사용자를 [%1]에 추가하시겠습니까?").arg(group);
-    } else {
-        question = QStringLiteral("선택하신 모든 사용자를 [%1]에 추가하시겠습니까?").arg(group);
-    }
-    if (Ask(question, PromptIcon::Question, PromptButtons::YesNo) == PromptAnswer::No)
-        return;
-    for (const QString& id : added)
-        tree.AddUsersToGroup(key, id);
+    MyListAddition addition;
+    addition.ids = ids;
+    addition.shownName = [&rows](const QString& id) { return selectedUserName(rows, id); };
+    addition.promptOwner = m_promptOwner.data();
+    AddUsersToMyList(*m_targets.groupDialogs, *m_targets.myListTree, addition);
 }
 
 MainFrameActions* SearchUserCommands::Actions(const char* command) const {

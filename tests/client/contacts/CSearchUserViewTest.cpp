@@ -495,7 +495,7 @@ TEST_F(CSearchUserViewTest, AnOfflineUserOfTheThirdIconSetIsOffline) {
     selectRows({1});
     command(Chat);
     command(VideoChat);
-    EXPECT_EQ(frame.calls, (QStringList{"StartWhisper kang", "StartWhisperCommand kang 10"}));
+    EXPECT_EQ(frame.calls, (QStringList{"StartWhisper [kang]", "StartWhisperCommand [kang] 10"}));
 }
 
 TEST_F(CSearchUserViewTest, CommandsActOnTheSelectedRowsInListOrder) {
@@ -507,7 +507,7 @@ TEST_F(CSearchUserViewTest, CommandsActOnTheSelectedRowsInListOrder) {
     command(File);
     command(UserInfo);  // two rows: nothing
     command(CallOffice);
-    EXPECT_EQ(frame.calls, (QStringList{"SendMessageToUsers a1,c3", "SendFileToUsers a1,c3"}));
+    EXPECT_EQ(frame.calls, (QStringList{"SendMessageToUsers [a1,c3]", "SendFileToUsers [a1,c3]"}));
     EXPECT_EQ(promptTexts(), QStringList{QStringLiteral("한 사람을 선택해 주시기 바랍니다.")});
     EXPECT_EQ(command(DeleteGroup), 0);
 }
@@ -520,9 +520,9 @@ TEST_F(CSearchUserViewTest, DoubleClickFollowsTheSetting) {
         bool useSms;
         const char* call;  // nullptr: none
     } cases[] = {
-        {nullptr, false, "StartWhisper a1"},    {"M", false, "SendMessageToUsers a1"},
-        {"F", false, "SendFileToUsers a1"},     {"P", false, "CallOfficePhone a1"},
-        {"S", true, "SendSmsIfAvailable a1 1"}, {"S", false, nullptr},
+        {nullptr, false, "StartWhisper [a1]"},    {"M", false, "SendMessageToUsers [a1]"},
+        {"F", false, "SendFileToUsers [a1]"},     {"P", false, "CallOfficePhone [a1]"},
+        {"S", true, "SendSmsIfAvailable [a1] 1"}, {"S", false, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.setting ? c.setting : "absent");
@@ -606,10 +606,10 @@ TEST_F(CSearchUserViewTest, CtrlKeysRunTheirCommandsWhereverTheFocusIs) {
         Qt::Key key;
         const char* call;
     } cases[] = {
-        {Qt::Key_W, "StartWhisper a1"},           {Qt::Key_M, "SendMessageToUsers a1"},
-        {Qt::Key_F, "SendFileToUsers a1"},        {Qt::Key_U, "ShowUserInfo a1"},
-        {Qt::Key_S, "StartWhisperCommand a1 10"}, {Qt::Key_K, "StartWhisperCommand a1 11"},
-        {Qt::Key_O, "StartWhisperCommand a1 17"}, {Qt::Key_P, "SendSmsIfAvailable a1 1"},
+        {Qt::Key_W, "StartWhisper [a1]"},           {Qt::Key_M, "SendMessageToUsers [a1]"},
+        {Qt::Key_F, "SendFileToUsers [a1]"},        {Qt::Key_U, "ShowUserInfo [a1]"},
+        {Qt::Key_S, "StartWhisperCommand [a1] 10"}, {Qt::Key_K, "StartWhisperCommand [a1] 11"},
+        {Qt::Key_O, "StartWhisperCommand [a1] 17"}, {Qt::Key_P, "SendSmsIfAvailable [a1] 1"},
     };
     for (QWidget* focus : std::initializer_list<QWidget*>{
              &view->ResultList(), &view->SearchWordEdit(), &view->SearchKeyCombo()}) {

@@ -31,6 +31,7 @@
 #include "core/SettingsKeys.h"
 #include "tests/client/contacts/BuddyTreeFixture.h"
 #include "tests/client/contacts/BuddyTreeLoginTest.h"
+#include "tests/client/contacts/RecordingFrameActions.h"
 #include "tests/platform/TestThreads.h"
 
 namespace {
@@ -44,81 +45,7 @@ using buddytest::lines;
 namespace cmd = contact_command;
 using namespace Qt::StringLiterals;
 
-class RecordingComposeWindow : public ComposeWindow {
-public:
-    explicit RecordingComposeWindow(Kind kind) : m_kind(kind) {}
-    Kind kind() const override { return m_kind; }
-    bool InitializeSkin(const QString&, QString&) override { return true; }
-    void Place(const QRect&) override {}
-    void Centre() override {}
-    void Show() override {}
-    void Close() override {}
-    void AddFiles(const QStringList& paths) override { added << paths; }
-    QString Title() const override { return {}; }
-
-    QList<QStringList> added;
-
-private:
-    Kind m_kind;
-};
-
-// Every call as one line: the operation, the ids in brackets, then any value.
-class RecordingActions : public MainFrameActions {
-public:
-    int OwnPhoneState() const override { return 1; }
-    void CallOfficePhone(const QStringList& ids) override { record("CallOfficePhone", ids); }
-    void TransferToOfficePhone(const QStringList& ids) override {
-        record("TransferToOfficePhone", ids);
-    }
-    void StartWhisper(const QStringList& ids) override { record("StartWhisper", ids); }
-    void StartWhisperCommand(const QStringList& ids, int command) override {
-        record("StartWhisperCommand", ids, QString::number(command));
-    }
-    ComposeWindow* SendMessageToUsers(const QStringList& ids) override {
-        record("SendMessageToUsers", ids);
-        return giveWindows ? &note : nullptr;
-    }
-    ComposeWindow* SendFileToUsers(const QStringList& ids) override {
-        record("SendFileToUsers", ids);
-        return giveWindows ? &file : nullptr;
-    }
-    ComposeWindow* SendGroupMessageToUsers(const QStringList& ids, const QString&, int) override {
-        record("SendGroupMessageToUsers", ids);
-        return nullptr;
-    }
-    ComposeWindow* SendGroupMessageWithFiles(const QStringList& paths) override {
-        record("SendGroupMessageWithFiles", paths);
-        return nullptr;
-    }
-    void SendSmsIfAvailable(int type, const QStringList& ids) override {
-        record("SendSmsIfAvailable", ids, QString::number(type));
-    }
-    void ShowUserInfo(const QStringList& ids) override { record("ShowUserInfo", ids); }
-    void CallMobilePhone(const QStringList& ids) override { record("CallMobilePhone", ids); }
-    void TransferToMobilePhone(const QStringList& ids) override {
-        record("TransferToMobilePhone", ids);
-    }
-    void SendVoiceMailToUser(const QString& id) override { record("SendVoiceMailToUser", {id}); }
-    void SetUserSortMethod(int method, bool save) override {
-        record("SetUserSortMethod", {}, QStringLiteral("%1 %2").arg(method).arg(save));
-    }
-    void SetUserPresentationMethod(int method, bool save) override {
-        record("SetUserPresentationMethod", {}, QStringLiteral("%1 %2").arg(method).arg(save));
-    }
-
-    QStringList calls;
-    bool giveWindows = true;
-    RecordingComposeWindow note{ComposeWindow::Kind::Note};
-    RecordingComposeWindow file{ComposeWindow::Kind::File};
-
-private:
-    void record(const char* name, const QStringList& ids, const QString& value = QString()) {
-        QString line = QString::fromLatin1(name) + u'[' + ids.join(u',') + u']';
-        if (!value.isEmpty())
-            line += u' ' + value;
-        calls << line;
-    }
-};
+using clienttest::RecordingFrameActions;
 
 class RecordingGroupDialogs : public GroupDialogs {
 public:
@@ -187,7 +114,7 @@ protected:
     }
 
     QTemporaryDir settingsFolder;
-    RecordingActions actions;
+    RecordingFrameActions actions;
     RecordingGroupDialogs dialogs;
 };
 
@@ -481,25 +408,25 @@ TEST_P(MyListTreeKeyTest, RunsTheCommandOfTheKey) {
 }
 
 const KeyCase kKeyCases[] = {
-    {"CtrlWChats", "17", "x", Qt::Key_W, true, true, {u"StartWhisper[x]"_s}},
+    {"CtrlWChats", "17", "x", Qt::Key_W, true, true, {u"StartWhisper [x]"_s}},
     {"CtrlWWithAnOfflineUserIsConsumedOnly", "17", "y", Qt::Key_W, true, true, {}},
-    {"CtrlMWritesANote", "17", "x", Qt::Key_M, true, true, {u"SendMessageToUsers[x]"_s}},
-    {"CtrlFSendsAFile", "17", "y", Qt::Key_F, true, true, {u"SendFileToUsers[y]"_s}},
-    {"CtrlUShowsTheInformation", "17", "y", Qt::Key_U, true, true, {u"ShowUserInfo[y]"_s}},
-    {"CtrlCCallsTheOffice", "17", "y", Qt::Key_C, true, true, {u"CallOfficePhone[y]"_s}},
-    {"CtrlSStartsVideo", "17", "x", Qt::Key_S, true, true, {u"StartWhisperCommand[x] 10"_s}},
-    {"CtrlKStartsVoice", "17", "x", Qt::Key_K, true, true, {u"StartWhisperCommand[x] 11"_s}},
+    {"CtrlMWritesANote", "17", "x", Qt::Key_M, true, true, {u"SendMessageToUsers [x]"_s}},
+    {"CtrlFSendsAFile", "17", "y", Qt::Key_F, true, true, {u"SendFileToUsers [y]"_s}},
+    {"CtrlUShowsTheInformation", "17", "y", Qt::Key_U, true, true, {u"ShowUserInfo [y]"_s}},
+    {"CtrlCCallsTheOffice", "17", "y", Qt::Key_C, true, true, {u"CallOfficePhone [y]"_s}},
+    {"CtrlSStartsVideo", "17", "x", Qt::Key_S, true, true, {u"StartWhisperCommand [x] 10"_s}},
+    {"CtrlKStartsVoice", "17", "x", Qt::Key_K, true, true, {u"StartWhisperCommand [x] 11"_s}},
     {"CtrlOAsksForRemoteControl",
      "17",
      "x",
      Qt::Key_O,
      true,
      true,
-     {u"StartWhisperCommand[x] 17"_s}},
+     {u"StartWhisperCommand [x] 17"_s}},
     {"CtrlSWithAnOfflineUser", "17", "y", Qt::Key_S, true, true, {}},
     {"CtrlKWithAnOfflineUser", "17", "y", Qt::Key_K, true, true, {}},
     {"CtrlOWithAnOfflineUser", "17", "y", Qt::Key_O, true, true, {}},
-    {"CtrlPSendsAnSms", "17", "x", Qt::Key_P, true, true, {u"SendSmsIfAvailable[x] 1"_s}},
+    {"CtrlPSendsAnSms", "17", "x", Qt::Key_P, true, true, {u"SendSmsIfAvailable [x] 1"_s}},
     {"CtrlTOfAUserIsConsumed", "17", "x", Qt::Key_T, true, true, {}},
     {"CtrlDOfAUserIsConsumed", "1", "a", Qt::Key_D, true, true, {}},
     {"CtrlAForAnySelection", "F1", "a", Qt::Key_A, true, true, {}},
@@ -520,14 +447,14 @@ const KeyCase kKeyCases[] = {
      Qt::Key_M,
      true,
      true,
-     {u"SendMessageToUsers[b,x]"_s}},
+     {u"SendMessageToUsers [b,x]"_s}},
     {"CtrlFOfAGroupSendsToItsMembers",
      "M3",
      nullptr,
      Qt::Key_F,
      true,
      true,
-     {u"SendFileToUsers[b,x]"_s}},
+     {u"SendFileToUsers [b,x]"_s}},
     {"NoSelectionLetsEveryKeyGoOn", nullptr, nullptr, Qt::Key_A, true, false, {}},
 };
 
@@ -555,19 +482,19 @@ TEST_F(MyListTreeCommandsTest, EveryUserCommandHandsTheSelectedIdToTheFrame) {
         std::uintptr_t command;
         const char* call;
     } cases[] = {
-        {cmd::Chat, "StartWhisper[x]"},
-        {cmd::Note, "SendMessageToUsers[x]"},
-        {cmd::File, "SendFileToUsers[x]"},
-        {cmd::UserInfo, "ShowUserInfo[x]"},
-        {cmd::VideoChat, "StartWhisperCommand[x] 10"},
-        {cmd::VoiceChat, "StartWhisperCommand[x] 11"},
-        {cmd::RemoteControl, "StartWhisperCommand[x] 17"},
-        {cmd::Sms, "SendSmsIfAvailable[x] 1"},
-        {cmd::PastConversations, "SendVoiceMailToUser[x]"},
-        {cmd::CallOffice, "CallOfficePhone[x]"},
-        {cmd::CallMobile, "CallMobilePhone[x]"},
-        {cmd::TransferOffice, "TransferToOfficePhone[x]"},
-        {cmd::TransferMobile, "TransferToMobilePhone[x]"},
+        {cmd::Chat, "StartWhisper [x]"},
+        {cmd::Note, "SendMessageToUsers [x]"},
+        {cmd::File, "SendFileToUsers [x]"},
+        {cmd::UserInfo, "ShowUserInfo [x]"},
+        {cmd::VideoChat, "StartWhisperCommand [x] 10"},
+        {cmd::VoiceChat, "StartWhisperCommand [x] 11"},
+        {cmd::RemoteControl, "StartWhisperCommand [x] 17"},
+        {cmd::Sms, "SendSmsIfAvailable [x] 1"},
+        {cmd::PastConversations, "SendVoiceMailToUser [x]"},
+        {cmd::CallOffice, "CallOfficePhone [x]"},
+        {cmd::CallMobile, "CallMobilePhone [x]"},
+        {cmd::TransferOffice, "TransferToOfficePhone [x]"},
+        {cmd::TransferMobile, "TransferToMobilePhone [x]"},
     };
     for (const auto& entry : cases) {
         selectUser("17", "x");
@@ -626,17 +553,17 @@ TEST_F(MyListTreeCommandsTest, SortCommandsChangeOnlyAnotherMethodAndSave) {
     tree.OnCommand(cmd::SortOnlineFirst);
     tree.OnCommand(cmd::SortDefault);
     EXPECT_EQ(actions.calls,
-              (QStringList{u"SetUserSortMethod[] 1 1"_s, u"SetUserSortMethod[] 0 1"_s}));
+              (QStringList{u"SetUserSortMethod [] 1 1"_s, u"SetUserSortMethod [] 0 1"_s}));
 }
 
 TEST_F(MyListTreeCommandsTest, PresentationCommandsGiveTheirMethodAndSave) {
     for (const std::uintptr_t command : {cmd::PresentNickName, cmd::PresentName,
                                          cmd::PresentNickNameName, cmd::PresentNameNickName})
         tree.OnCommand(command);
-    EXPECT_EQ(
-        actions.calls,
-        (QStringList{u"SetUserPresentationMethod[] 3 1"_s, u"SetUserPresentationMethod[] 0 1"_s,
-                     u"SetUserPresentationMethod[] 2 1"_s, u"SetUserPresentationMethod[] 1 1"_s}));
+    EXPECT_EQ(actions.calls,
+              (QStringList{
+                  u"SetUserPresentationMethod [] 3 1"_s, u"SetUserPresentationMethod [] 0 1"_s,
+                  u"SetUserPresentationMethod [] 2 1"_s, u"SetUserPresentationMethod [] 1 1"_s}));
 }
 
 // ---- Sending to the selection ----
@@ -646,15 +573,19 @@ TEST_F(MyListTreeCommandsTest, FilesGoToTheWindowOpenedForTheSelectedUser) {
     selectUser("17", "x");
     tree.SendToSelection(0, files);
     tree.SendToSelection(1, files);
-    EXPECT_EQ(actions.calls, (QStringList{u"SendFileToUsers[x]"_s, u"SendMessageToUsers[x]"_s}));
-    EXPECT_EQ(actions.file.added, QList<QStringList>{files});
-    EXPECT_EQ(actions.note.added, QList<QStringList>{files});
+    EXPECT_EQ(actions.calls, (QStringList{u"SendFileToUsers [x]"_s, u"SendMessageToUsers [x]"_s}));
+    ASSERT_EQ(actions.windows.size(), 2u);
+    EXPECT_EQ(actions.windows[0]->kind(), ComposeWindow::Kind::File);
+    EXPECT_EQ(actions.windows[0]->addedFiles, std::vector<QStringList>{files});
+    EXPECT_EQ(actions.windows[1]->kind(), ComposeWindow::Kind::Note);
+    EXPECT_EQ(actions.windows[1]->addedFiles, std::vector<QStringList>{files});
     EXPECT_TRUE(dialogs.askedForNote.isEmpty());
 
     // No window: nothing to attach to.
-    actions.giveWindows = false;
+    actions.windowsOpen = false;
     tree.SendToSelection(0, files);
-    EXPECT_EQ(actions.file.added.size(), 1);
+    EXPECT_EQ(actions.windows.size(), 2u);
+    EXPECT_EQ(actions.windows[0]->addedFiles.size(), 1u);
 }
 
 TEST_F(MyListTreeCommandsTest, AGroupsMembersComeByTheChosenOptionsInAscendingOrder) {
@@ -666,12 +597,12 @@ TEST_F(MyListTreeCommandsTest, AGroupsMembersComeByTheChosenOptionsInAscendingOr
         const char* key;
         const char* call;
     } cases[] = {
-        {"EveryoneAscending", {true, true, false}, "17", "SendMessageToUsers[ghost,x,y]"},
-        {"OnlineOnly", {true, false, false}, "17", "SendMessageToUsers[x]"},
-        {"OfflineOnly", {false, true, false}, "17", "SendMessageToUsers[ghost,y]"},
-        {"SubGroupsEntered", {true, true, true}, "M2", "SendMessageToUsers[b,x]"},
-        {"FavouriteFolder", {true, true, false}, "F1", "SendMessageToUsers[a,x]"},
-        {"OwnDepartmentWithoutSelf", {true, true, false}, "1", "SendMessageToUsers[a,b,c]"},
+        {"EveryoneAscending", {true, true, false}, "17", "SendMessageToUsers [ghost,x,y]"},
+        {"OnlineOnly", {true, false, false}, "17", "SendMessageToUsers [x]"},
+        {"OfflineOnly", {false, true, false}, "17", "SendMessageToUsers [ghost,y]"},
+        {"SubGroupsEntered", {true, true, true}, "M2", "SendMessageToUsers [b,x]"},
+        {"FavouriteFolder", {true, true, false}, "F1", "SendMessageToUsers [a,x]"},
+        {"OwnDepartmentWithoutSelf", {true, true, false}, "1", "SendMessageToUsers [a,b,c]"},
     };
     for (const auto& entry : cases) {
         selectGroup(entry.key);
@@ -733,13 +664,13 @@ const EmptyGroupCase kEmptyGroupCases[] = {
      1,
      platform::PromptAnswer::Yes,
      "쪽지 전송창",
-     {u"SendMessageToUsers[]"_s}},
+     {u"SendMessageToUsers []"_s}},
     {"NoteNoOpensNothing", 1, platform::PromptAnswer::No, "쪽지 전송창", {}},
     {"FileYesOpensAnEmptyFileWindow",
      0,
      platform::PromptAnswer::Yes,
      "파일 전송창",
-     {u"SendFileToUsers[]"_s}},
+     {u"SendFileToUsers []"_s}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Kinds, MyListTreeEmptyGroupTest, ::testing::ValuesIn(kEmptyGroupCases),
@@ -922,7 +853,7 @@ TEST_F(MyListTreeShownTest, AChatChosenFromTheUserMenuReachesTheFrame) {
     const QStringList shown = rightClick(centreOf(x), cmd::Chat);
     EXPECT_EQ(tree.GetSelectedItem(), x);
     ASSERT_TRUE(waitForCalls(1));
-    EXPECT_EQ(actions.calls, QStringList{u"StartWhisper[x]"_s});
+    EXPECT_EQ(actions.calls, QStringList{u"StartWhisper [x]"_s});
     EXPECT_TRUE(shown.contains(u"33043 1"_s)) << shown.join(u',').toStdString();
     EXPECT_TRUE(shown.contains(u"33028 1"_s));
     EXPECT_TRUE(shown.contains(u"32911 1"_s));
@@ -1000,7 +931,7 @@ TEST_F(MyListTreeShownTest, AGroupNoteChosenFromTheGroupMenuGoesToItsMembers) {
     const TreeItem group = tree.GetGroupItem(QStringLiteral("M3"));
     const QStringList shown = rightClick(centreOf(group), cmd::GroupNote);
     ASSERT_TRUE(waitForCalls(1));
-    EXPECT_EQ(actions.calls, QStringList{u"SendMessageToUsers[b,x]"_s});
+    EXPECT_EQ(actions.calls, QStringList{u"SendMessageToUsers [b,x]"_s});
     EXPECT_TRUE(shown.contains(u"32934 1"_s)) << shown.join(u',').toStdString();
 }
 
@@ -1009,7 +940,7 @@ TEST_F(MyListTreeShownTest, KeysPressedInTheTreeRunTheirCommands) {
     tree.SelectItem(userItem(QStringLiteral("17"), QStringLiteral("x")));
     QTest::keyClick(&tree, Qt::Key_W, Qt::ControlModifier);
     QTest::keyClick(&tree, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(actions.calls, (QStringList{u"StartWhisper[x]"_s, u"SendMessageToUsers[x]"_s}));
+    EXPECT_EQ(actions.calls, (QStringList{u"StartWhisper [x]"_s, u"SendMessageToUsers [x]"_s}));
 }
 
 TEST_F(MyListTreeShownTest, TheTreesKeysComeBeforeTheShortcutsOfItsWindow) {
@@ -1035,7 +966,7 @@ TEST_F(MyListTreeShownTest, TheTreesKeysComeBeforeTheShortcutsOfItsWindow) {
     // A group does not take Ctrl+W.
     tree.SelectItem(tree.GetGroupItem(QStringLiteral("17")));
     QTest::keyClick(&tree, Qt::Key_W, Qt::ControlModifier);
-    EXPECT_EQ(actions.calls, QStringList{u"StartWhisper[x]"_s});
+    EXPECT_EQ(actions.calls, QStringList{u"StartWhisper [x]"_s});
     EXPECT_EQ(windowShortcuts, 1);
 }
 
@@ -1092,14 +1023,14 @@ TEST_P(MyListTreeDoubleClickTest, RunsTheConfiguredAction) {
 }
 
 const DoubleClickCase kDoubleClickCases[] = {
-    {"AbsentChats", nullptr, "Y", {u"StartWhisper[x]"_s}},
-    {"CChats", "C", "Y", {u"StartWhisper[x]"_s}},
-    {"AnyOtherValueChats", "Q", "Y", {u"StartWhisper[x]"_s}},
-    {"MWritesANote", "M", "Y", {u"SendMessageToUsers[x]"_s}},
-    {"FSendsAFile", "F", "Y", {u"SendFileToUsers[x]"_s}},
-    {"SSendsAnSms", "S", "Y", {u"SendSmsIfAvailable[x] 1"_s}},
+    {"AbsentChats", nullptr, "Y", {u"StartWhisper [x]"_s}},
+    {"CChats", "C", "Y", {u"StartWhisper [x]"_s}},
+    {"AnyOtherValueChats", "Q", "Y", {u"StartWhisper [x]"_s}},
+    {"MWritesANote", "M", "Y", {u"SendMessageToUsers [x]"_s}},
+    {"FSendsAFile", "F", "Y", {u"SendFileToUsers [x]"_s}},
+    {"SSendsAnSms", "S", "Y", {u"SendSmsIfAvailable [x] 1"_s}},
     {"SWithoutSmsDoesNothing", "S", "N", {}},
-    {"PCallsTheOffice", "P", "Y", {u"CallOfficePhone[x]"_s}},
+    {"PCallsTheOffice", "P", "Y", {u"CallOfficePhone [x]"_s}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Actions, MyListTreeDoubleClickTest, ::testing::ValuesIn(kDoubleClickCases),
@@ -1124,7 +1055,7 @@ TEST_F(MyListTreeShownTest, ADoubleClickOnThePhoneSquareCallsOnceThenRunsItsActi
     tree.SetUserPhoneState(QStringLiteral("x"), 1);
     const TreeItem x = userItem(QStringLiteral("17"), QStringLiteral("x"));
     doubleClick(usertree::phoneSquareOf(tree.GetItemTextRect(x)).center());
-    EXPECT_EQ(actions.calls, (QStringList{u"CallOfficePhone[x]"_s, u"StartWhisper[x]"_s}));
+    EXPECT_EQ(actions.calls, (QStringList{u"CallOfficePhone [x]"_s, u"StartWhisper [x]"_s}));
 }
 
 }  // namespace
@@ -1169,7 +1100,7 @@ protected:
     }
 
     platform::ScriptedPrompt prompt;
-    RecordingActions actions;
+    RecordingFrameActions actions;
     RecordingGroupDialogs dialogs;
     CUserConfigurationAgent configuration;
     CMyListTreeCtrl tree{configuration};
@@ -1206,12 +1137,12 @@ TEST_F(MyListTreeCommandsServerTest, GroupSendingCollectsTheServedMembers) {
         GroupDialogs::SendOptions options;
         const char* call;
     } cases[] = {
-        {"M1", {true, false, true}, "SendMessageToUsers[junghn,leems,tomasj]"},
-        {"M1", {false, true, false}, "SendMessageToUsers[parkms]"},
-        {"M1", {true, true, false}, "SendMessageToUsers[junghn,leems,parkms]"},
-        {"F1", {true, true, true}, "SendMessageToUsers[leems,tomlee]"},
+        {"M1", {true, false, true}, "SendMessageToUsers [junghn,leems,tomasj]"},
+        {"M1", {false, true, false}, "SendMessageToUsers [parkms]"},
+        {"M1", {true, true, false}, "SendMessageToUsers [junghn,leems,parkms]"},
+        {"F1", {true, true, true}, "SendMessageToUsers [leems,tomlee]"},
         // The own department's group: the department's users but the user himself.
-        {"1", {true, true, true}, "SendMessageToUsers[leems]"},
+        {"1", {true, true, true}, "SendMessageToUsers [leems]"},
     };
     for (const auto& entry : cases) {
         ASSERT_TRUE(tree.SelectItem(tree.GetGroupItem(QString::fromLatin1(entry.key))));
@@ -1255,7 +1186,7 @@ TEST_F(MyListTreeCommandsServerTest, AnSmsChosenFromTheShownMenuReachesTheFrame)
     QContextMenuEvent event(QContextMenuEvent::Mouse, point, tree.viewport()->mapToGlobal(point));
     QApplication::sendEvent(tree.viewport(), &event);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !actions.calls.isEmpty(); }, kWaitMs));
-    EXPECT_EQ(actions.calls, QStringList{u"SendSmsIfAvailable[junghn] 1"_s});
+    EXPECT_EQ(actions.calls, QStringList{u"SendSmsIfAvailable [junghn] 1"_s});
 }
 
 }  // namespace
