@@ -130,6 +130,11 @@ void runSearch(const std::shared_ptr<CSearchUserDaemon::Shared>& sharedPointer,
 }  // namespace
 
 CSearchUserDaemon& CSearchUserDaemon::Instance() {
+    // Made first, the directory and the log are torn down after the daemon,
+    // whose destructor waits for a worker that reads the one and writes the
+    // other.
+    CDBEmulator::Instance();
+    CLogFile::Instance();
     static CSearchUserDaemon daemon;
     return daemon;
 }
@@ -145,7 +150,7 @@ CSearchUserDaemon::CSearchUserDaemon(DirectorySearch search, RowBuilder buildRow
 
 CSearchUserDaemon::~CSearchUserDaemon() {
     Reset();
-    Stop();
+    StopWorker(true);
 }
 
 bool CSearchUserDaemon::RequestSearch(CSearchUserListCtrl* list, int kind, const QString& word,
@@ -221,6 +226,10 @@ bool CSearchUserDaemon::StartThread() {
 }
 
 void CSearchUserDaemon::Stop() {
+    StopWorker(false);
+}
+
+void CSearchUserDaemon::StopWorker(bool exiting) {
     std::shared_ptr<Worker> worker;
     {
         std::lock_guard<std::mutex> locked(shared_->lock);
@@ -232,7 +241,7 @@ void CSearchUserDaemon::Stop() {
     }
     worker->quit = true;
     worker->wake.set();
-    if (worker->ended.wait(kStopWaitTimeout)) {
+    if (worker->ended.wait(kStopWaitTimeout) || (exiting && worker->ended.wait(kExitWaitTimeout))) {
         worker->thread.join();
     } else {
         CLogFile::Instance().Write(

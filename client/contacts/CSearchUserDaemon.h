@@ -49,6 +49,10 @@ public:
 
     // How long Stop waits for the worker before leaving it to end alone.
     static constexpr std::chrono::milliseconds kStopWaitTimeout{1000};
+    // How much longer the destructor (program exit) waits: the worker's
+    // directory fetches are bounded, and a worker left running would read the
+    // directory while the program's other parts are torn down.
+    static constexpr std::chrono::milliseconds kExitWaitTimeout{5000};
     // Rows handed to the list in one queued call.
     static constexpr int kRowsPerBatch = 64;
 
@@ -93,6 +97,7 @@ public:
 
 private:
     bool StartThread();
+    void StopWorker(bool exiting);
     static void ThreadProc(std::shared_ptr<Shared> shared, std::shared_ptr<Worker> worker);
 
     std::shared_ptr<Shared> shared_;

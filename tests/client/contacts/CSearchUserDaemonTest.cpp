@@ -316,6 +316,28 @@ TEST_F(SearchDaemonTest, StopEndsARunningSearch) {
     EXPECT_LT(list.GetItemCount(), 20000);
 }
 
+TEST_F(SearchDaemonTest, TheDaemonsEndWaitsForAWorkerStillInADirectoryFetch) {
+    // As at program exit: the worker is in a fetch that takes longer than the
+    // stop time-out but ends by itself; the directory it reads goes next.
+    std::atomic<bool> fetchEnded{false};
+    std::atomic<bool> fetching{false};
+    {
+        CSearchUserDaemon daemon(
+            [&](int, const QString&, std::vector<_tagTreeData>& found) {
+                fetching = true;
+                std::this_thread::sleep_for(CSearchUserDaemon::kStopWaitTimeout +
+                                            std::chrono::milliseconds(500));
+                fetchEnded = true;
+                found.push_back(entry("late"));
+            },
+            &plainRow);
+        ASSERT_TRUE(
+            daemon.RequestSearch(&list, 0, QStringLiteral("ab"), window.registration.handle()));
+        ASSERT_TRUE(pumpUntil([&] { return fetching.load(); }));
+    }
+    EXPECT_TRUE(fetchEnded) << "the worker was left running past the daemon's end";
+}
+
 TEST_F(SearchDaemonTest, AWorkerThatDoesNotEndInTimeIsLeftBehindAndAddsNothing) {
     GatedSearch search;
     search.entries = {entry("late")};
