@@ -38,6 +38,7 @@ std::shared_ptr<QObject> makeSink() {
 
 struct CSearchUserDaemon::Worker {
     std::atomic<bool> quit{false};
+    std::atomic<bool> finished{false};  // set with `ended`, read without waiting
     platform::ThreadEvent wake{platform::ThreadEvent::Reset::Automatic};
     platform::ThreadEvent idle{platform::ThreadEvent::Reset::Manual};
     platform::ThreadEvent ended{platform::ThreadEvent::Reset::Manual};
@@ -225,6 +226,18 @@ bool CSearchUserDaemon::StartThread() {
     return true;
 }
 
+// At program exit the calling thread's event wait is already torn down, so
+// the end is watched by polling.
+bool CSearchUserDaemon::endsWithin(const Worker& worker, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!worker.finished) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
 void CSearchUserDaemon::Stop() {
     StopWorker(false);
 }
@@ -241,7 +254,8 @@ void CSearchUserDaemon::StopWorker(bool exiting) {
     }
     worker->quit = true;
     worker->wake.set();
-    if (worker->ended.wait(kStopWaitTimeout) || (exiting && worker->ended.wait(kExitWaitTimeout))) {
+    if (exiting ? endsWithin(*worker, kStopWaitTimeout + kExitWaitTimeout)
+                : worker->ended.wait(kStopWaitTimeout)) {
         worker->thread.join();
     } else {
         CLogFile::Instance().Write(
@@ -283,5 +297,6 @@ void CSearchUserDaemon::ThreadProc(std::shared_ptr<Shared> shared, std::shared_p
         worker->wake.wait();
     }
     worker->idle.set();
+    worker->finished = true;
     worker->ended.set();
 }

@@ -98,6 +98,7 @@ public:
 private:
     bool StartThread();
     void StopWorker(bool exiting);
+    static bool endsWithin(const Worker& worker, std::chrono::milliseconds timeout);
     static void ThreadProc(std::shared_ptr<Shared> shared, std::shared_ptr<Worker> worker);
 
     std::shared_ptr<Shared> shared_;
