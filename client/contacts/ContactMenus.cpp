@@ -1,5 +1,7 @@
 #include "client/contacts/ContactMenus.h"
 
+#include <iterator>
+
 #include "client/contacts/MainFrameActions.h"
 
 namespace {
@@ -22,22 +24,27 @@ void registerPopupMenu(int number, const QString& popupName, MenuItems items) {
     MenuDefinitions::Register(std::move(definition));
 }
 
+// The picture rows and the three sending commands both user menus begin with.
+MenuItems userMenuHead(MenuItems rest) {
+    MenuItems items{menuCommand(PictureCaption, QStringLiteral(" ")),
+                    menuCommand(Picture, QStringLiteral(" ")),
+                    menuSeparator(),
+                    menuCommand(Chat, QStringLiteral("대화 하기(&W)\tCtrl+W")),
+                    menuCommand(Note, QStringLiteral("쪽지 전송(&M)\tCtrl+M")),
+                    menuCommand(File, QStringLiteral("파일 전송(&F)\tCtrl+F")),
+                    menuSeparator()};
+    items.insert(items.end(), std::make_move_iterator(rest.begin()),
+                 std::make_move_iterator(rest.end()));
+    return items;
+}
+
 MenuItems myListUserItems() {
-    return {menuCommand(PictureCaption, QStringLiteral(" ")),
-            menuCommand(Picture, QStringLiteral(" ")),
-            menuSeparator(),
-            menuCommand(Chat, QStringLiteral("대화 하기(&W)\tCtrl+W")),
-            menuCommand(Note, QStringLiteral("쪽지 전송(&M)\tCtrl+M")),
-            menuCommand(File, QStringLiteral("파일 전송(&F)\tCtrl+F")),
-            menuSeparator(),
-            menuCommand(MoveUser, QStringLiteral("다른 그룹으로 이동(&T)\tCtrl+T")),
-            menuCommand(AddUser, QStringLiteral("사용자 추가(&A)\tCtrl+A")),
-            menuCommand(DeleteUser, QStringLiteral("사용자 삭제(&D)\tCtrl+D")),
-            menuCommand(UserInfo, QStringLiteral("사용자 정보 보기(&U)\tCtrl+U")),
-            menuSeparator(),
-            sortPopup(),
-            menuSeparator(),
-            menuCommand(AddTopGroup, QStringLiteral("최상위 그룹 추가(&G)\tCtrl+G"))};
+    return userMenuHead({menuCommand(MoveUser, QStringLiteral("다른 그룹으로 이동(&T)\tCtrl+T")),
+                         menuCommand(AddUser, QStringLiteral("사용자 추가(&A)\tCtrl+A")),
+                         menuCommand(DeleteUser, QStringLiteral("사용자 삭제(&D)\tCtrl+D")),
+                         menuCommand(UserInfo, QStringLiteral("사용자 정보 보기(&U)\tCtrl+U")),
+                         menuSeparator(), sortPopup(), menuSeparator(),
+                         menuCommand(AddTopGroup, QStringLiteral("최상위 그룹 추가(&G)\tCtrl+G"))});
 }
 
 MenuItems myListGroupItems() {
@@ -58,17 +65,9 @@ MenuItems myListGroupItems() {
 }
 
 MenuItems unregisteredUserItems() {
-    return {menuCommand(PictureCaption, QStringLiteral(" ")),
-            menuCommand(Picture, QStringLiteral(" ")),
-            menuSeparator(),
-            menuCommand(Chat, QStringLiteral("대화 하기(&W)\tCtrl+W")),
-            menuCommand(Note, QStringLiteral("쪽지 전송(&M)\tCtrl+M")),
-            menuCommand(File, QStringLiteral("파일 전송(&F)\tCtrl+F")),
-            menuSeparator(),
-            menuCommand(AddToMyList, QStringLiteral("내목록에 추가(&L)\tCtrl+L")),
-            menuCommand(UserInfo, QStringLiteral("사용자 정보 보기(&U)\tCtrl+U")),
-            menuSeparator(),
-            sortPopup()};
+    return userMenuHead({menuCommand(AddToMyList, QStringLiteral("내목록에 추가(&L)\tCtrl+L")),
+                         menuCommand(UserInfo, QStringLiteral("사용자 정보 보기(&U)\tCtrl+U")),
+                         menuSeparator(), sortPopup()});
 }
 
 MenuItems departmentItems() {
