@@ -19,6 +19,12 @@ inline constexpr std::uint32_t UM_SEARCH_USER_DONE = platform::WM_USER + 806;
 inline constexpr std::uint32_t UM_SEARCH_USER_RESULT = platform::WM_USER + 729;
 inline constexpr std::uint32_t UM_PICKER_USER_ENTRY = platform::WM_USER + 705;
 inline constexpr std::uint32_t UM_SEARCH_USER_RESULT_PICKER = platform::WM_USER + 706;
+// From a user picker to the window that opened it: wParam a QStringList* of
+// the picked ids (valid during the call), lParam 1 when the opener is to
+// report the result, else 0.
+inline constexpr std::uint32_t UM_DROP_USERS = platform::WM_USER + 719;
+// Posted by the main view to every user picker after a presence change.
+inline constexpr std::uint32_t UM_USER_STATUS_CHANGED = platform::WM_USER + 723;
 // To the main view and the main frame.
 inline constexpr std::uint32_t UM_NOTIFY_PACKET_WHISPER_INFO = platform::WM_USER + 804;
 inline constexpr std::uint32_t UM_NOTIFY_RECEIVE_PACKET = platform::WM_USER + 807;
@@ -33,6 +39,9 @@ inline constexpr std::uintptr_t CD_CALL_CLEARED = 2040;
 // WM_COPYDATA to the call-control agent: users dropped on it,
 // "CALL_ID:<user id>:<name>" without the closing zero.
 inline constexpr std::uintptr_t CD_DROP_CALL_ID = 1325;
+// WM_COPYDATA from a user picker opened for another program to that
+// program's window: "name:id:department;" per picked user, no closing zero.
+inline constexpr std::uintptr_t CD_PICKED_USERS = 1743;
 
 // Commands of the main frame.
 inline constexpr std::uintptr_t ID_LOGOUT = 32831;
