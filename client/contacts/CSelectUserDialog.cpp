@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include "client/transfer/DialogUnits.h"
 #include "controls/CIMM.h"
@@ -246,7 +247,10 @@ bool CSelectUserDialog::eventFilter(QObject* watched, QEvent* event) {
 // has no geometry here, so its picker is centred too.
 void CSelectUserDialog::PlaceWindow() {
     QWidget* requester = parentWidget() ? parentWidget()->window() : nullptr;
-    QRect frame(QPoint(0, 0), size());
+    // The frame's margins are known once the window exists.
+    create();
+    const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    QRect frame(QPoint(0, 0), size().grownBy(margins));
     if (m_bForOtherProgram && requester) {
         const QRect beside = requester->frameGeometry();
         frame.moveBottomRight(QPoint(beside.left() - 1, beside.bottom()));
