@@ -2,15 +2,18 @@
 // its trees and list follow the directory, its searches as far as the
 // request, and its answers to a window of this program.
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -302,6 +305,30 @@ TEST_F(CSelectUserDialogTest, ADepartmentsAnswerListsItsUsersBySortKeyWithDepart
     picker->OnSelectAll();
     EXPECT_EQ(picker->UserList().selectedItems().size(), 4);
     EXPECT_TRUE(picker->AddUserButton().isEnabled());
+}
+
+TEST_F(CSelectUserDialogTest, ACellCutShortByItsColumnShowsItsWholeTextAsATip) {
+    open();
+    listDepartment("개발부 본부", "D1");
+    QTreeWidget& list = picker->UserList();
+    const auto tipAt = [&](int row, int column) {
+        // A tip goes after a short while.
+        QToolTip::hideText();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
+        const QRect cell = list.visualRect(list.model()->index(row, column));
+        QHelpEvent help(QEvent::ToolTip, cell.center(),
+                        list.viewport()->mapToGlobal(cell.center()));
+        QApplication::sendEvent(list.viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    const QString longName = list.topLevelItem(3)->text(0);
+    ASSERT_GT(list.fontMetrics().horizontalAdvance(longName), list.columnWidth(0));
+    EXPECT_EQ(tipAt(3, 0), longName);
+    EXPECT_EQ(tipAt(1, 0), QString()) << "a name that fits shows no tip";
+    EXPECT_EQ(tipAt(1, 1), QString());
+    list.setColumnWidth(1, 10);
+    EXPECT_EQ(tipAt(1, 1), list.topLevelItem(1)->text(1));
+    QToolTip::hideText();
 }
 
 TEST_F(CSelectUserDialogTest, TheOwnGroupsComeFirstWithTheOwnDepartmentThenFavouritesThenTheRest) {
