@@ -100,7 +100,10 @@ CSelectUserDialog::CSelectUserDialog(platform::WindowHandle target, QString titl
 
 CSelectUserDialog::~CSelectUserDialog() {
     m_adapter.reset();
-    // The trees' items point into the copies: the items go first.
+    // The trees' items point into the copies: the items go first, and
+    // nothing is listed or asked for on the way out.
+    const QSignalBlocker organizationBlocker(m_organizationTree);
+    const QSignalBlocker myListBlocker(m_myListTree);
     m_organizationTree->clear();
     m_myListTree->clear();
     FreeItemData();
