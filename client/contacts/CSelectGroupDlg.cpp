@@ -43,7 +43,6 @@ const QString kTopGroupFailedText = QStringLiteral(
     "그룹을 추가하는 도중 오류가 발생하였습니다.\r\n새그룹 추가하기가 실패하였습니다.");
 const QString kSubGroupFailedText = QStringLiteral(
     "하위 그룹을 추가하는 도중 오류가 발생하였습니다.\r\n하위 그룹 추가하기가 실패하였습니다.");
-const QString kFavoriteGroupKind = QStringLiteral("F");
 
 constexpr int kGroupNumberRole = Qt::UserRole;
 
@@ -180,6 +179,7 @@ void CSelectGroupDlg::BuildGroupTree() {
             if (!parent)
                 continue;
         }
+        // The own-department group and the favourite folders take no users.
         if (row.key == CMyListTreeCtrl::kOwnDepartmentKey || row.kind == 'F')
             continue;
         auto* item = new QTreeWidgetItem();

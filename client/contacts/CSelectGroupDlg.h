@@ -90,7 +90,7 @@ protected:
 
 private:
     void BuildControls();
-    // Where a new group goes: under the root or under the sub-group's parent.
+    // Under `parent` (the top level when null), in label order.
     void InsertSorted(QTreeWidgetItem* item, QTreeWidgetItem* parent);
     QString ModeWord() const;
     void ShowBox(const QString& text, bool warning);
