@@ -1,6 +1,7 @@
 #include "client/app/ClientApplication.h"
 
 #include "client/browser/WebEngineBrowserWindows.h"
+#include "client/contacts/ClientGroupDialogs.h"
 #include "client/contacts/ContactMenus.h"
 #include "client/mainwnd/CMainFrame.h"
 #include "client/mainwnd/ClientMenus.h"
@@ -103,8 +104,14 @@ bool ClientApplication::CreateMainFrame() {
         delete frame;
         return false;
     }
+    // The buddy tree lives in the frame's main view, which a logout may replace.
+    m_groupDialogs = std::make_unique<ClientGroupDialogs>(
+        [frame = QPointer<CMainFrame>(frame)]() -> CMyListTreeCtrl* {
+            return frame ? frame->GetMyListTree() : nullptr;
+        });
     ClientCollaborators collaborators;
     collaborators.browserWindows = m_browserWindows.get();
+    collaborators.groupDialogs = m_groupDialogs.get();
     frame->SetCollaborators(collaborators);
     QString errorText;
     if (!frame->InitializeSkin(SkinName(), errorText, nullptr, false)) {

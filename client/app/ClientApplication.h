@@ -23,6 +23,7 @@
 #include "platform/SleepWatcher.h"
 #include "platform/WindowMessages.h"
 
+class ClientGroupDialogs;
 class LinkPacketHandler;
 class LoginPagePasswordStore;
 class WebEngineBrowserWindows;
@@ -85,5 +86,7 @@ private:
     TransferManagerServices m_transferServices;
     // The outside browser windows the frame and its view open; they outlive the frame.
     std::unique_ptr<WebEngineBrowserWindows> m_browserWindows;
+    // The group picker and send options of the frame's lists; they outlive the frame.
+    std::unique_ptr<ClientGroupDialogs> m_groupDialogs;
     QPointer<CMainFrame> m_frame;
 };

@@ -99,6 +99,8 @@ void registerContactMenus() {
     registerPopupMenu(kTransferMenu, QStringLiteral("IDR_CALL_MENU"),
                       {menuCommand(TransferOffice, QStringLiteral("일반 전화")),
                        menuCommand(TransferMobile, QStringLiteral("휴대 전화"))});
+    registerPopupMenu(kSubGroupContextMenu, QStringLiteral("SUB_GROUP_CONTEXT_MENU"),
+                      {menuCommand(PickerAddSubGroup, QStringLiteral("하위에 그룹 추가(&S)"))});
 }
 
 std::uintptr_t userDoubleClickCommand(const QString& action, bool useSms) {

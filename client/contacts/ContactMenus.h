@@ -20,6 +20,7 @@ inline constexpr int kMyListGroupMenu = 475;       // "MYLIST_GROUP"
 inline constexpr int kDepartmentMenu = 476;        // "MYLIST_GROUP" of the organisation tree
 inline constexpr int kCallMenu = 496;              // "IDR_CALL_MENU": calls
 inline constexpr int kTransferMenu = 497;          // "IDR_CALL_MENU": transfers
+inline constexpr int kSubGroupContextMenu = 465;   // "SUB_GROUP_CONTEXT_MENU": the group picker
 
 namespace contact_command {
 inline constexpr std::uintptr_t PictureCaption = 32986;
@@ -39,6 +40,8 @@ inline constexpr std::uintptr_t GroupFile = 32913;
 inline constexpr std::uintptr_t GroupNote = 32914;
 inline constexpr std::uintptr_t AddUser = 32915;
 inline constexpr std::uintptr_t AddSubGroup = 32930;
+// The group picker's sub-group of the selected group.
+inline constexpr std::uintptr_t PickerAddSubGroup = 32932;
 inline constexpr std::uintptr_t MoveGroupToTop = 32934;
 inline constexpr std::uintptr_t SortDefault = 32971;
 inline constexpr std::uintptr_t SortOnlineFirst = 32972;

@@ -1,5 +1,6 @@
 #include "client/mainwnd/CMainView.h"
 
+#include <exception>
 #include <set>
 #include <utility>
 #include <vector>
@@ -830,6 +831,14 @@ std::intptr_t CMainView::OnAskAccept(int kind, std::uintptr_t wParam, std::intpt
                  ? "%1 님이 쪽지를 전송하시려고 합니다.\r\n\r\n요청을 수락하시겠습니까?"
                  : "%1 님이 파일을 전송하시려고 합니다.\r\n\r\n요청을 수락하시겠습니까?")
             .arg(SenderDisplayName(TextOf(wParam), 1));
-    const CMFAllowDlg* dialog = CreateMFAllowDlg(kind, text, socket->GetTransferId(), nullptr);
-    return dialog ? static_cast<std::intptr_t>(dialog->handle().value()) : 0;
+    // The socket thread waits in its send: a failure here answers 0 to it
+    // instead of leaving the user-interface thread.
+    try {
+        const CMFAllowDlg* dialog = CreateMFAllowDlg(kind, text, socket->GetTransferId(), nullptr);
+        return dialog ? static_cast<std::intptr_t>(dialog->handle().value()) : 0;
+    } catch (const std::exception& error) {
+        CLogFile::Instance().Write("[ ERROR ] CMainView::OnAskAccept - no consent dialog: %s",
+                                   error.what());
+        return 0;
+    }
 }

@@ -122,6 +122,15 @@ public:
     // Closes every open chat window.
     void CloseAllWhispers();
 
+    // ---- Login alarms (MainViewLoginAlarm.cpp) ----
+    // MessengerAppInfo switches, both "True" when absent: colleagues of the
+    // own department, users of the own buddy groups.
+    static constexpr const char* kUseLoginAlarmKey = "USE_LOGIN_ALARM";
+    static constexpr const char* kUseLoginAlarmOtherKey = "USE_LOGIN_ALARM_OTHER";
+    // A user has logged in: the pages mark him online and, unless he is the
+    // own user, the login popup tells of him when a switch lets it.
+    void OnUserLogin(const QString& userId);
+
     // ---- Sending notes, files and group messages (MainViewSending.cpp) ----
     static constexpr std::uintptr_t kCommandSendFile = 21027;
     static constexpr std::uintptr_t kCommandSendMessage = 21028;
@@ -243,6 +252,8 @@ private:
     void RunFavoriteCommand(std::intptr_t command, const QStringList& addresses);
     void AddFavorite();
     void ShowNameLine(int state);
+    // The login popup for a user the organisation holds; nothing otherwise.
+    void ShowLoginAlarm(const QString& userId);
     // Sending (MainViewSending.cpp): the tab in front among the buddy,
     // organisation and search tabs, -1 for another; the users selected on it
     // (people only when `peopleOnly`); one compose window opened, skinned,

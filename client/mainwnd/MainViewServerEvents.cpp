@@ -52,6 +52,7 @@ public:
         m_view.SetUserPhoneState(userId, phoneState);
     }
     void CompleteLogin() override { m_view.OnLoginCompletionEvent(); }
+    void OnUserLogin(const QString& userId) override { m_view.OnUserLogin(userId); }
 
 private:
     CMainView& m_view;
@@ -229,10 +230,11 @@ std::intptr_t MainViewServerEvents::OnNotifyPacketWhisperInfo(std::uintptr_t eve
         OnIncomingCall(*reinterpret_cast<const QString*>(lParam));
         return 0;
     }
-    // A colleague's login carries only the id text; the login alarms that
-    // read it are not part of this program yet.
-    if (event == Event::kConnect)
+    // A user's login carries only the id text.
+    if (event == Event::kConnect) {
+        m_targets.OnUserLogin(*reinterpret_cast<const QString*>(lParam));
         return 0;
+    }
     OnPacketEvent(event, *reinterpret_cast<const _tagServerPacket*>(lParam));
     return 0;
 }

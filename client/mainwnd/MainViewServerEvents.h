@@ -41,6 +41,8 @@ public:
     // The tray icon, the own presence icon and the rest of the view's login
     // completion.
     virtual void CompleteLogin() = 0;
+    // Another user (or the own user again) has logged in.
+    virtual void OnUserLogin(const QString& userId) = 0;
 };
 
 class MainViewServerEvents {
@@ -59,8 +61,8 @@ public:
     MainViewServerEvents(const MainViewServerEvents&) = delete;
     MainViewServerEvents& operator=(const MainViewServerEvents&) = delete;
 
-    // wParam the event code, lParam the packet (a text for events 1 and 35,
-    // 0 for 4 and 21). Always 0.
+    // wParam the event code, lParam the packet (a text for events 1, 2 and
+    // 35, 0 for 4 and 21). Always 0.
     std::intptr_t OnNotifyPacketWhisperInfo(std::uintptr_t event, std::intptr_t lParam);
 
     // Hands a chat event to the chat of `key`, or opens the chat with the

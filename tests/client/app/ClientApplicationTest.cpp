@@ -6,12 +6,16 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include "client/app/ClientApplication.h"
+#include "client/contacts/CMyListTreeCtrl.h"
+#include "client/contacts/CSendFAMSetupDlg.h"
 #include "client/contacts/ContactMenus.h"
 #include "client/mainwnd/CMainFrame.h"
 #include "client/mainwnd/ClientMenus.h"
@@ -152,12 +156,12 @@ TEST_F(ClientApplicationTest, AnEmptyOrMissingSkinNameMeansTheDefaultSkin) {
 TEST_F(ClientApplicationTest, TheStartedClientHasTheMenusItsWindowsLoad) {
     for (const int number :
          {kTrayMenuNumber, kStateMenuNumber, kSystemMenuNumber, kFavoriteMenuNumber,
-          kMyListUserMenu, kUnregisteredUserMenu, kCallMenu})
+          kMyListUserMenu, kUnregisteredUserMenu, kCallMenu, kSubGroupContextMenu})
         MenuDefinitions::Unregister(number);
     ASSERT_TRUE(startClient({}));
     for (const int number :
          {kTrayMenuNumber, kStateMenuNumber, kSystemMenuNumber, kFavoriteMenuNumber,
-          kMyListUserMenu, kUnregisteredUserMenu, kCallMenu})
+          kMyListUserMenu, kUnregisteredUserMenu, kCallMenu, kSubGroupContextMenu})
         EXPECT_TRUE(MenuDefinitions::Find(number)) << number;
 }
 
@@ -232,6 +236,35 @@ TEST_F(ClientApplicationTest, QuitMessengerEndsTheProgramAfterALogout) {
     EXPECT_EQ(client->GetMainFrame(), nullptr);
     EXPECT_FALSE(anyMainFrame());
     EXPECT_TRUE(server->waitForClosed(session, kWaitMs));
+}
+
+TEST_F(ClientApplicationTest, TheBuddyTreeAsksTheGroupDialogsOfTheClient) {
+    ASSERT_TRUE(startClient({QStringLiteral("/arg:kimmj"), QStringLiteral("/arg:1234")}));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] { return CQuarrowMessengerApp::Instance().GetLoginState() == 2; }, kWaitMs));
+    CMyListTreeCtrl* tree = client->GetMainFrame()->GetMyListTree();
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(tree->SelectItem(tree->GetGroupItem(CMyListTreeCtrl::kOwnDepartmentKey)));
+    QString asked;
+    QObject scope;
+    auto* poll = new QTimer(&scope);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, &scope, [&] {
+        auto* dialog = dynamic_cast<CSendFAMSetupDlg*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll->stop();
+        asked = dialog->windowTitle();
+        QTest::mouseClick(&dialog->CancelButton(), Qt::LeftButton);
+    });
+    poll->start();
+    QTimer::singleShot(kWaitMs, &scope, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+
+    EXPECT_TRUE(tree->OnCommand(contact_command::GroupNote));
+    EXPECT_EQ(asked, QStringLiteral("단체 쪽지 전송"));
 }
 
 TEST_F(ClientApplicationTest, TheDesktopGoingToSleepLogsOut) {

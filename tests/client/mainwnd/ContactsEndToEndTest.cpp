@@ -228,6 +228,26 @@ TEST_F(ContactsEndToEndTest, AColleaguesOwnSessionMovesHerPresenceInBothTrees) {
     EXPECT_EQ(apdCountSoFar(QStringLiteral("yoonje")), 0);
 }
 
+TEST_F(ContactsEndToEndTest, LoginsOfColleaguesAndBuddiesRaiseOneLoginPopupEach) {
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    // leesy: of the own department and in the group "동료"; yoonje: neither;
+    // kanghn: of another department, in "메신저 이전".
+    RawClient leesy;
+    ASSERT_TRUE(logInColleague(leesy, server->port(), "leesy"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !popups.logins.isEmpty(); }, kWaitMs));
+    RawClient yoonje;
+    ASSERT_TRUE(logInColleague(yoonje, server->port(), "yoonje"));
+    RawClient kanghn;
+    ASSERT_TRUE(logInColleague(kanghn, server->port(), "kanghn"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popups.logins.size() >= 2; }, kWaitMs));
+    EXPECT_EQ(
+        popups.logins,
+        (QStringList{
+            QStringLiteral("leesy|이서연 대리 (인사팀/내선 1102) 님이 로그인 하였습니다."),
+            QStringLiteral("kanghn|강하늘 책임 (서버파트/내선 2111) 님이 로그인 하였습니다.")}));
+    EXPECT_EQ(CDBEmulator::Instance().GetUserState(QStringLiteral("yoonje")), 1);
+}
+
 TEST_F(ContactsEndToEndTest, AColleaguesChatIsOpenedFoundReKeyedAndClosedByHerPackets) {
     ASSERT_NO_FATAL_FAILURE(logIn());
     RawClient leesy;

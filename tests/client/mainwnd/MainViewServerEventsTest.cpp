@@ -285,6 +285,7 @@ public:
         record("SetUserPhoneState", {id, QString::number(state)});
     }
     void CompleteLogin() override { record("CompleteLogin"); }
+    void OnUserLogin(const QString& id) override { record("OnUserLogin", {id}); }
     QStringList calls;
 
 private:
@@ -665,18 +666,21 @@ TEST_F(MainViewServerEventsTest, WithoutPopupsTheNewChatStillOpensMinimisedAndFl
 
 TEST_F(MainViewServerEventsTest, ViewEventsReadTheirFieldsAndPacketEventsWithoutAPacketDoNothing) {
     const QString status = text("김민준:kimmj#팀장");
+    const QString loggedIn = QString::fromLatin1(kPeer);
     events->OnNotifyPacketWhisperInfo(Event::kStatus, reinterpret_cast<std::intptr_t>(&status));
+    events->OnNotifyPacketWhisperInfo(Event::kConnect, reinterpret_cast<std::intptr_t>(&loggedIn));
     deliver(Event::kIcon, packet("Icon", {kPeer, "3", "1"}));
     deliver(Event::kNickName, packet("NickName", {kPeer, text("늘 웃자")}));
     events->OnNotifyPacketWhisperInfo(Event::kLoginCompleted, 0);
     events->OnNotifyPacketWhisperInfo(Event::kLoginStarting, 0);
-    for (std::uintptr_t event : {Event::kStatus, Event::kIcon, Event::kNickName,
+    for (std::uintptr_t event : {Event::kStatus, Event::kConnect, Event::kIcon, Event::kNickName,
                                  Event::kPhoneStatus, Event::kCallDelivered, Event::kWhisper})
         events->OnNotifyPacketWhisperInfo(event, 0);
     deliver(99, packet("Icon", {kPeer, "3"}));
     EXPECT_EQ(targets.calls,
-              (QStringList{text("SetMyInfo(김민준:kimmj#팀장)"), "UpdateUserStatus(leesy|3|)",
-                           text("UpdateUserNickName(leesy|늘 웃자)"), "CompleteLogin()"}));
+              (QStringList{text("SetMyInfo(김민준:kimmj#팀장)"), "OnUserLogin(leesy)",
+                           "UpdateUserStatus(leesy|3|)", text("UpdateUserNickName(leesy|늘 웃자)"),
+                           "CompleteLogin()"}));
     EXPECT_EQ(popups.initializations, 1);
     EXPECT_EQ(frames.requests, 0);
 }

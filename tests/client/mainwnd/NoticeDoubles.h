@@ -21,7 +21,10 @@ public:
     platform::WindowHandle ShowWhisperPopup(const QString&, platform::WindowHandle) override {
         return {};
     }
-    platform::WindowHandle ShowLoginPopup(const QString&, const QString&) override { return {}; }
+    platform::WindowHandle ShowLoginPopup(const QString& text, const QString& userId) override {
+        logins.append(userId + u'|' + text);
+        return {};
+    }
     platform::WindowHandle ShowSystemNotifyPopup(const SystemNotice& notice) override {
         notices.append(notice);
         return {};
@@ -35,6 +38,8 @@ public:
     int initializations = 0;
     QList<SystemNotice> notices;
     QList<RelayedAlert> alerts;
+    // "user id|text" per login popup.
+    QStringList logins;
 };
 
 class RecordingFavoritePage : public FavoritePage {
