@@ -9,15 +9,24 @@
 #include <QApplication>
 #include <QByteArrayList>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
 #include "client/contacts/CMyListTreeCtrl.h"
+#include "client/contacts/CSelectUserDialog.h"
 #include "client/contacts/ContactMenus.h"
 #include "client/contacts/GroupDialogs.h"
 #include "core/CDBEmulator.h"
+#include "core/CEnviromentInfo_.h"
+#include "core/CIniWriter.h"
 #include "core/ClientMessages.h"
+#include "core/SettingsKeys.h"
 #include "platform/Cp949Codec.h"
 #include "platform/MessageDispatcher.h"
 #include "tests/client/contacts/BuddyTreeFixture.h"
@@ -461,6 +470,79 @@ TEST_F(MyListTreeListEditingTest, ANullListFromThePickerChangesNothing) {
         platform::MessageDispatcher::instance().sendMessage(tree.handle(), UM_DROP_USERS, 0, 1), 0);
     EXPECT_EQ(onlyBox(), u"0 boxes"_s);
     EXPECT_EQ(joined(dumpTree(tree)), joined(shown));
+}
+
+// ---- The tree's picker ----
+
+class MyListTreePickerTest : public MyListTreeListEditingTest {
+protected:
+    void SetUp() override {
+        MyListTreeListEditingTest::SetUp();
+        ASSERT_TRUE(settingsFolder.isValid());
+        CEnviromentInfo_::SetConfigFilePath(settingsFolder.filePath(u"Messenger.Config"_s));
+    }
+    void TearDown() override {
+        CEnviromentInfo_::SetConfigFilePath(QString());
+        MyListTreeListEditingTest::TearDown();
+    }
+
+    QTemporaryDir settingsFolder;
+};
+
+TEST_F(MyListTreePickerTest, AddingUsersOpensOnePickerThatAnswersTheTree) {
+    tree.OnCommand(cmd::AddUser);
+    QPointer<CSelectUserDialog> picker = tree.Picker();
+    ASSERT_TRUE(picker);
+    EXPECT_TRUE(picker->isVisible());
+    EXPECT_EQ(picker->TitleSuffix(), u"내목록"_s);
+    EXPECT_FALSE(picker->IsForOtherProgram());
+    EXPECT_EQ(picker->OwnerWindow(), tree.handle());
+    EXPECT_EQ(picker->parent(), &tree);
+    // Closed and asked for again, the same picker comes back; a rebuild of
+    // the tree keeps it.
+    picker->OnClose();
+    EXPECT_FALSE(picker->isVisible());
+    tree.OnCommand(cmd::AddUser);
+    EXPECT_EQ(tree.Picker(), picker.data());
+    EXPECT_TRUE(picker->isVisible());
+    ASSERT_TRUE(tree.Rebuild());
+    EXPECT_EQ(tree.Picker(), picker.data());
+
+    // The members of "이전" (b and x) picked into "동료", where x is already.
+    ASSERT_TRUE(tree.SelectItem(group("17")));
+    picker->Tabs().setCurrentIndex(1);
+    const QList<QTreeWidgetItem*> found =
+        picker->MyListTree().findItems(u"이전"_s, Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1);
+    picker->MyListTree().setCurrentItem(found.front());
+    ASSERT_EQ(picker->UserList().topLevelItemCount(), 2);
+    QTest::mouseClick(&picker->SelectAllButton(), Qt::LeftButton);
+    QTest::mouseClick(&picker->AddUserButton(), Qt::LeftButton);
+    EXPECT_EQ(onlyBox(), box(PromptIcon::Error, PromptButtons::Ok,
+                             u"그룹에 사용자 추가 작업에 대한 결과입니다.\r\n\r\n"
+                             "- 그룹에 추가 성공한 사용자 리스트\r\n   [나영]\r\n\r\n"
+                             "- 그룹에 이미 존재하는 사용자 리스트\r\n   [사영]"_s));
+    EXPECT_TRUE(userIn("17", "b"));
+    EXPECT_TRUE(CDBEmulator::Instance().IsInMyFolder(u"17"_s, u"b"_s));
+
+    // The picker goes with a reset that destroys it, as at logout.
+    tree.ResetState(true);
+    EXPECT_EQ(tree.Picker(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return picker.isNull(); }, platform::test::kBoundMs));
+}
+
+TEST_F(MyListTreePickerTest, APickerWhoseSkinFailsIsNotKept) {
+    ASSERT_TRUE(CIniWriter(CEnviromentInfo_::GetConfigFilePath())
+                    .WriteString(QString::fromLatin1(settings::kMessengerAppInfo),
+                                 QString::fromLatin1(settings::kSkinName), u"no-such-skin"_s));
+    tree.OnCommand(cmd::AddUser);
+    EXPECT_EQ(tree.Picker(), nullptr);
+    const QList<platform::PromptRequest> requests = prompt.requests();
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests.front().caption, u"스킨 초기화 오류"_s);
+    EXPECT_TRUE(requests.front().text.startsWith(u"스킨을 초기화할 수 없습니다.\r\n\r\n"_s));
+    EXPECT_EQ(requests.front().icon, PromptIcon::Error);
+    EXPECT_EQ(CSelectUserDialog::LivePickerCount(), 0);
 }
 
 // ---- The label edit ----
