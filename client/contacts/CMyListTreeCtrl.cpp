@@ -55,16 +55,23 @@ CMyListTreeCtrl::CMyListTreeCtrl(CUserConfigurationAgent& configuration, QWidget
     : CCustomTreeCtrl(QStringLiteral("//tab_page[@name='my_list_tree']"), parent),
       m_configuration(configuration) {
     SetCopyOnCtrlDrag(true);
+    connect(&Model(), &UserTreeModel::itemsAboutToBeDeleted, this,
+            &CMyListTreeCtrl::ForgetDeletedLabelEdit);
 }
 
 CMyListTreeCtrl::~CMyListTreeCtrl() {
-    ResetState();
+    ResetState(true);
 }
 
 std::intptr_t CMyListTreeCtrl::handleMessage(std::uint32_t message, std::uintptr_t wParam,
                                              std::intptr_t lParam) {
     if (message == UM_REBUILD_MY_LIST)
         return OnRebuildMyList(wParam);
+    if (message == UM_DROP_USERS) {
+        // The picker's list lives during the call only.
+        OnPickedUsers(reinterpret_cast<const QStringList*>(wParam), lParam);
+        return 0;
+    }
     if (message == platform::WM_COMMAND && OnCommand(wParam))
         return 0;
     return CCustomTreeCtrl::handleMessage(message, wParam, lParam);
@@ -81,7 +88,7 @@ bool CMyListTreeCtrl::Rebuild() {
     Lock hold(m_lock);
     const bool redraw = updatesEnabled();
     setUpdatesEnabled(false);
-    ResetState();
+    ResetState(false);
     const bool foldersBuilt = BuildFolderLevel(kRootKey, kTreeRoot);
     const bool favoritesBuilt = BuildFavorites(kRootKey, kTreeRoot);
     const bool built = foldersBuilt && favoritesBuilt;
@@ -286,7 +293,9 @@ void CMyListTreeCtrl::SetGroupFilter(int value) {
     Refresh();
 }
 
-void CMyListTreeCtrl::ResetState() {
+void CMyListTreeCtrl::ResetState(bool destroyPicker) {
+    if (destroyPicker)
+        DestroyPicker();
     Lock hold(m_lock);
     // The items go first, so that none points at a freed record.
     DeleteAllItems();

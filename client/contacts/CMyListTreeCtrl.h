@@ -30,12 +30,14 @@
 #include <set>
 #include <vector>
 
+#include <QPointer>
 #include <QString>
 
 #include "client/contacts/CCustomTreeCtrl.h"
 #include "controls/menu/MenuItemList.h"
 #include "core/TreeData.h"
 
+class CSelectUserDialog;
 class CUserConfigurationAgent;
 class GroupDialogs;
 class MainFrameActions;
@@ -74,8 +76,9 @@ public:
     int GetGroupFilter() const;
     // Stores the filter (0 or 1) and refreshes.
     void SetGroupFilter(int value);
-    // Deletes every item, empties the group item map and frees every record.
-    void ResetState();
+    // Deletes every item, empties the group item map and frees every record;
+    // with `destroyPicker` (logout, the tree's end) the user picker goes too.
+    void ResetState(bool destroyPicker);
     // Stores 7 (expanded) or 6 per group key in the per-user configuration.
     void SaveGroupExpandStates();
     // Expands the groups stored as 7 and collapses the others.
@@ -139,8 +142,8 @@ public:
     // The right-click menus, the keys, the double-click and the actions on
     // the selected user or on the members of the selected group. The actions
     // are the main frame's and the send options the group dialogs'; each is
-    // logged and skipped while its collaborator is null. Commands that edit
-    // the list are not carried here.
+    // logged and skipped while its collaborator is null. The commands that
+    // edit the list run the list-editing handlers below.
 
     // What the user menu shows for the selected user.
     struct UserMenuOptions {
@@ -176,7 +179,7 @@ public:
     // tracked at `globalPoint`; the chosen command comes back as WM_COMMAND.
     void OnRClick(const QPoint& viewportPoint, const QPoint& globalPoint);
     // A command of the menus and keys; false when it is not one of this
-    // tree's (the list-editing commands among them).
+    // tree's.
     bool OnCommand(std::uintptr_t command);
     // The shortcut of a key (a Qt key code) pressed in the tree with or
     // without Ctrl: runs its command when the selection allows it; true when
@@ -223,6 +226,68 @@ public:
     void OnSortDefault();
     void OnSortOnlineFirst();
     void OnPresentationMethod(int method);
+
+    // ---- List editing (MyListTreeListEditing.cpp) ----
+    // The commands that edit the user's groups. Each checks the selection
+    // and the protected groups (the own department with everything in it,
+    // the favourites), asks where something could be lost, and then runs one
+    // edit above. A refusal or a "no" is a message box and changes nothing.
+    // New and renamed groups are named in a label edit that only these
+    // commands open: requested by a command, open until it ends.
+
+    // The name a new group has until the user names it.
+    static inline const QString kNewGroupName = QStringLiteral("그룹명 입력");
+
+    // Opens the tree's user picker (made the first time, kept until the tree
+    // is reset with the picker destroyed); it answers with UM_DROP_USERS.
+    void OnAddUser();
+    void OnDeleteUser();
+    // The target group comes from the group dialogs.
+    void OnMoveUser();
+    void OnAddTopGroup();
+    void OnAddSubGroup();
+    void OnRenameGroup();
+    void OnDeleteGroup();
+    void OnMoveGroupToTop();
+    // UM_DROP_USERS: the picked users go into the selected group, or the
+    // group above the selected user; with `report` 1 the outcome is shown.
+    void OnPickedUsers(const QStringList* userIds, std::intptr_t report);
+    // The start of a label edit on the item: 0 allows it, 1 refuses it. Only
+    // a group that a command asked to name may be edited.
+    int OnBeginLabelEdit(TreeItem item);
+    // The end of the label edit on the item with the text typed: the group is
+    // renamed, deleted (a new group left unnamed) or keeps its name. The
+    // item never takes the typed text by itself.
+    void OnEndLabelEdit(TreeItem item, const QString& typed);
+    // A group-name edit is open.
+    bool IsLabelEditInProgress() const { return m_labelEditInProgress; }
+    // The item whose name is being edited; 0 when none.
+    TreeItem LabelEditItem() const { return m_labelEditItem; }
+    CSelectUserDialog* Picker() const;
+
+protected:
+    // Every way out of the label edit ends here: Enter, leaving the edit and
+    // Tab keep the typed text, Escape gives the name back.
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+
+private:
+    // Opens the label edit on the item when OnBeginLabelEdit allows it.
+    void EditLabel(TreeItem item);
+    void ClearLabelEditFlags();
+    void ForgetDeletedLabelEdit(const std::vector<TreeItem>& items);
+    // The stripped label of the item is the own department's name.
+    bool HasOwnDepartmentLabel(TreeItem item);
+    // The selected item, or its nearest ancestor that is a group; 0 for none.
+    TreeItem SelectedGroupOrAncestor();
+    void ReportPickedUsers(const QString& groupName, const QStringList& added,
+                           const QStringList& already, const QStringList& failed);
+    void DestroyPicker();
+
+    QPointer<CSelectUserDialog> m_picker;
+    bool m_labelEditInProgress = false;
+    bool m_newGroupEdit = false;
+    bool m_renameEdit = false;
+    TreeItem m_labelEditItem = 0;
 
 protected:
     bool event(QEvent* event) override;

@@ -316,6 +316,30 @@ bool CMyListTreeCtrl::OnCommand(std::uintptr_t command) {
         case cmd::PresentNickName:
             OnPresentationMethod(3);
             return true;
+        case cmd::AddUser:
+            OnAddUser();
+            return true;
+        case cmd::DeleteUser:
+            OnDeleteUser();
+            return true;
+        case cmd::MoveUser:
+            OnMoveUser();
+            return true;
+        case cmd::AddTopGroup:
+            OnAddTopGroup();
+            return true;
+        case cmd::AddSubGroup:
+            OnAddSubGroup();
+            return true;
+        case cmd::RenameGroup:
+            OnRenameGroup();
+            return true;
+        case cmd::DeleteGroup:
+            OnDeleteGroup();
+            return true;
+        case cmd::MoveGroupToTop:
+            OnMoveGroupToTop();
+            return true;
         default:
             break;
     }
@@ -602,7 +626,7 @@ void CMyListTreeCtrl::CollectDepartmentUsers(const QString& departmentId, bool s
 // ---- Keys and the double-click ----
 
 bool CMyListTreeCtrl::IsGroupNameEditInProgress() const {
-    return state() == QAbstractItemView::EditingState;
+    return IsLabelEditInProgress();
 }
 
 bool CMyListTreeCtrl::IsSelectedUserOnline() {

@@ -350,5 +350,8 @@ QVariant UserTreeModel::data(const QModelIndex& index, int role) const {
 Qt::ItemFlags UserTreeModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (m_editableItem != 0 && itemOf(index) == m_editableItem)
+        flags |= Qt::ItemIsEditable;
+    return flags;
 }

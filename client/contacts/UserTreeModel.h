@@ -107,7 +107,14 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     bool hasChildren(const QModelIndex& parent) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // Items are enabled and selectable; only the editable item (below) may
+    // be edited.
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // The one item whose text a view may open an editor on (0: none). The
+    // model never takes an edited text itself: the view's owner does.
+    void setEditableItem(TreeItem item) { m_editableItem = item; }
+    TreeItem editableItem() const { return m_editableItem; }
 
 signals:
     void expandedChanged(TreeItem item, bool expanded);
@@ -138,4 +145,5 @@ private:
     std::unordered_map<TreeItem, std::unique_ptr<Node>> m_nodes;
     std::vector<TreeItem> m_topLevel;
     TreeItem m_nextId = 1;
+    TreeItem m_editableItem = 0;
 };

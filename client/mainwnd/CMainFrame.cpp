@@ -732,7 +732,7 @@ void CMainFrame::Logout(bool byUser, bool startCountdown) {
         m_parts->mainView->ResetForLogout();
     // The trees forget every record before the directory they copy goes.
     if (CMyListTreeCtrl* buddies = GetMyListTree())
-        buddies->ResetState();
+        buddies->ResetState(true);
     if (CGroupListTreeCtrl* organisation = GetGroupListTree())
         organisation->ResetState();
     CDBEmulator::Instance().Clear();

@@ -524,12 +524,13 @@ TEST_F(MyListTreeCommandsTest, SmsNeedsTheServersSwitch) {
     EXPECT_TRUE(actions.calls.isEmpty());
 }
 
-TEST_F(MyListTreeCommandsTest, ListEditingCommandsAreNotCarriedByTheseCommands) {
-    selectGroup("M3");
-    for (const std::uintptr_t command :
-         {cmd::DeleteGroup, cmd::RenameGroup, cmd::AddTopGroup, cmd::DeleteUser, cmd::MoveUser,
-          cmd::AddUser, cmd::AddSubGroup, cmd::MoveGroupToTop})
-        EXPECT_FALSE(tree.OnCommand(command)) << command;
+TEST_F(MyListTreeCommandsTest, ListEditingCommandsAreTheTreesOwnAndNeverReachTheFrame) {
+    // Without a selection each refuses with its box, or does nothing.
+    tree.SelectItem(0);
+    for (const std::uintptr_t command : {cmd::DeleteGroup, cmd::RenameGroup, cmd::DeleteUser,
+                                         cmd::MoveUser, cmd::AddSubGroup, cmd::MoveGroupToTop})
+        EXPECT_TRUE(tree.OnCommand(command)) << command;
+    EXPECT_EQ(prompt.requests().size(), 5);
     EXPECT_TRUE(actions.calls.isEmpty());
 }
 
