@@ -26,6 +26,8 @@
 #include "core/CLogFile.h"
 #include "core/CQuarrowMessengerApp.h"
 #include "core/CUtil.h"
+#include "core/ClientMessages.h"
+#include "platform/Cp949Codec.h"
 #include "platform/WindowMessages.h"
 #include "platform/ui/WindowAdapter.h"
 
@@ -78,6 +80,9 @@ CCustomTreeCtrl::CCustomTreeCtrl(const QString& skinNodePath, QWidget* parent)
                 for (TreeItem item : items) {
                     if (item == m_dragItem || item == m_dropTargetItem)
                         EndDrag();
+                    // A drop may delete the items it was handed.
+                    if (item == m_dragItem)
+                        m_dragItem = 0;
                     if (item == m_dropHilightItem)
                         m_dropHilightItem = 0;
                     if (item == m_toolTipItem)
@@ -363,6 +368,83 @@ std::intptr_t CCustomTreeCtrl::SendDroppedUsers(const QWidget* target, const Dro
     return platform::sendMessage(handle, UM_ADD_USERS, droppedUsersParam(users), kDroppedUsersList);
 }
 
+bool CCustomTreeCtrl::IsUserListWindow(const QWidget* window) {
+    if (!window)
+        return false;
+    const QString title = window->windowTitle();
+    return title == kUserListTitle || title == kWhisperViewTitle;
+}
+
+DroppedUsers CCustomTreeCtrl::UserRecordsBelow(TreeItem item) const {
+    DroppedUsers users;
+    std::vector<TreeItem> pending;
+    for (TreeItem child = GetChildItem(item); child; child = GetNextSiblingItem(child))
+        pending.push_back(child);
+    std::reverse(pending.begin(), pending.end());
+    while (!pending.empty()) {
+        const TreeItem at = pending.back();
+        pending.pop_back();
+        if (IsUserItem(at)) {
+            if (const _tagTreeData* record = GetItemData(at))
+                users.push_back(*record);
+            continue;
+        }
+        std::vector<TreeItem> below;
+        for (TreeItem child = GetChildItem(at); child; child = GetNextSiblingItem(child))
+            below.push_back(child);
+        pending.insert(pending.end(), below.rbegin(), below.rend());
+    }
+    return users;
+}
+
+// --- the phone console -----------------------------------------------------
+
+void CCustomTreeCtrl::SetProgramBus(platform::ProgramBus* bus) {
+    m_bus = bus;
+    m_agentLookup = {};
+}
+
+std::optional<platform::BusAddress> CCustomTreeCtrl::CallAgentOf(QWidget* window) const {
+    if (!m_bus || !window)
+        return std::nullopt;
+    // A drag asks about the window under the pointer at every move: the bus
+    // is asked again only when that window changes.
+    if (m_agentLookup.window == window)
+        return m_agentLookup.agent;
+    m_agentLookup = {window, std::nullopt};
+    // Only a window with a handle can be listed on the bus.
+    std::vector<platform::WindowHandle> chain;
+    for (const QWidget* at = window; at; at = at->parentWidget()) {
+        const platform::WindowHandle handle = WindowHandleOf(at);
+        if (handle && std::find(chain.begin(), chain.end(), handle) == chain.end())
+            chain.push_back(handle);
+    }
+    if (chain.empty())
+        return std::nullopt;
+    platform::WindowQuery query;
+    query.className = kCallAgentClass;
+    const std::vector<platform::BusAddress> agents = m_bus->findWindows(query);
+    for (const platform::WindowHandle handle : chain) {
+        for (const platform::BusAddress& agent : agents) {
+            if (agent.handle == handle) {
+                m_agentLookup.agent = agent;
+                return agent;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+void CCustomTreeCtrl::SendCallId(const platform::BusAddress& agent, const _tagTreeData& user) {
+    if (!m_bus)
+        return;
+    platform::CopyData call;
+    call.code = CD_DROP_CALL_ID;
+    call.data = platform::Cp949Codec::encode(contactview::callIdText(user.strID, user.strName));
+    m_bus->send(agent, platform::WM_COPYDATA, static_cast<std::uintptr_t>(handle().value()),
+                platform::copyDataParam(call), &call);
+}
+
 // --- expansion and clicks ------------------------------------------------
 
 void CCustomTreeCtrl::OnItemExpanded(TreeItem item, bool expanded) {
@@ -490,6 +572,8 @@ void CCustomTreeCtrl::OnToolTipMouseMove(const QPoint& viewportPoint) {
 bool CCustomTreeCtrl::BeginDrag(TreeItem item) {
     if (m_bDragging)
         return false;
+    // The phone console may have come or gone since the last drag.
+    m_agentLookup = {};
     setFocus(Qt::MouseFocusReason);
     SelectItem(item);
     if (m_bDragDisabled || !CanDragItem(item))
@@ -555,11 +639,17 @@ void CCustomTreeCtrl::OnDrop(const QPoint& globalPos) {
     const TreeItem dragItem = m_dragItem;
     const TreeItem dropItem = m_dropTargetItem;
     EndDrag();
+    // The decisions about the drop see the items of the drag, as they did
+    // while it ran.
+    m_dragItem = dragItem;
+    m_dropTargetItem = dropItem;
     QWidget* window = WindowAt(globalPos);
     if (window && IsDropTargetWindow(window))
         OnDropItem(window, dragItem, dropItem);
     if (dragItem && m_model->contains(dragItem))
         SelectItem(dragItem);
+    m_dragItem = 0;
+    m_dropTargetItem = 0;
 }
 
 void CCustomTreeCtrl::EndDrag() {
@@ -645,6 +735,7 @@ void CCustomTreeCtrl::mouseMoveEvent(QMouseEvent* event) {
 
 void CCustomTreeCtrl::mouseReleaseEvent(QMouseEvent* event) {
     m_lastGlobalPos = event->globalPosition().toPoint();
+    m_bControlDown = event->modifiers().testFlag(Qt::ControlModifier);
     if (event->button() == Qt::LeftButton && std::exchange(m_releaseEndsDoubleClick, false)) {
         m_pressItem = 0;
         QTreeView::mouseReleaseEvent(event);

@@ -6,7 +6,8 @@
 // the meaning of item images and data, user labels with nicknames, the two
 // sort methods, the user tooltip, the phone-picture click and one-click
 // opening of groups, dragging users out (hover expansion, edge scrolling,
-// Esc), files dropped from the desktop, and the colours and pictures of the
+// Esc, the windows that take users, the phone console found on the program
+// bus), files dropped from the desktop, and the colours and pictures of the
 // skin. The item operations keep the names the trees' algorithms use, so
 // building, filtering and editing run without a shown window.
 //
@@ -21,6 +22,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QCursor>
@@ -36,6 +38,7 @@
 #include "core/TreeData.h"
 #include "platform/MessageDispatcher.h"
 #include "platform/MessageTarget.h"
+#include "platform/ProgramBus.h"
 #include "platform/WindowHandle.h"
 #include "skin/CSkinManager.h"
 #include "skin/SkinColor.h"
@@ -158,6 +161,15 @@ public:
     // handle. The list needs to live only during the call.
     static std::intptr_t SendDroppedUsers(const QWidget* target, const DroppedUsers& users);
 
+    // The window titles and the class name that take dragged users.
+    static inline const QString kUserListTitle = QStringLiteral("UserList");
+    static inline const QString kWhisperViewTitle = QStringLiteral("Tessaly_WhisperView");
+    static inline const QString kCallAgentClass = QStringLiteral("Ondrel Agent");
+    // A chat view or a recipient list, by its own title.
+    static bool IsUserListWindow(const QWidget* window);
+    // The bus the phone console's windows are found on; null finds none.
+    void SetProgramBus(platform::ProgramBus* bus);
+
     // A record of a directory row: the row's key, name, order and detail
     // number, and `kind`; the other fields are each tree's own.
     static std::unique_ptr<_tagTreeData> NewRecordOfRow(const _tagTreeData& row, char kind);
@@ -211,6 +223,18 @@ protected:
 
     // The window under a point on the screen that a drop would go to.
     virtual QWidget* WindowAt(const QPoint& globalPos) const;
+    // Ctrl as the last mouse or key event of the tree left it.
+    bool IsControlDown() const { return m_bControlDown; }
+    // Copies of the records of every user item below the item, depth first
+    // in tree order, through the sub-groups; the caller holds its tree lock.
+    DroppedUsers UserRecordsBelow(TreeItem item) const;
+    // The phone console's window holding `window` (itself or an ancestor),
+    // as the bus lists it. The bus is asked again only about another
+    // window, or once a new drag begins.
+    std::optional<platform::BusAddress> CallAgentOf(QWidget* window) const;
+    // Hands the user to the phone console: CD_DROP_CALL_ID with
+    // "CALL_ID:<id>:<name>" and this tree's handle.
+    void SendCallId(const platform::BusAddress& agent, const _tagTreeData& user);
 
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -273,5 +297,12 @@ private:
     bool m_bOverrideCursor = false;
     QPointer<QWidget> m_dragImage;
     bool m_bMirroring = false;
+    platform::ProgramBus* m_bus = nullptr;
+    // The last window asked about as the phone console, and the answer.
+    struct AgentLookup {
+        QPointer<QWidget> window;
+        std::optional<platform::BusAddress> agent;
+    };
+    mutable AgentLookup m_agentLookup;
     platform::WindowRegistration m_registration;
 };

@@ -133,10 +133,6 @@ public:
     const std::array<QImage, kLoadingFrameCount>& LoadingFrames() const { return m_frames; }
 
     // ---- Commands (GroupListTreeCommands.cpp) ----
-    // The window titles and the class name that take dragged users.
-    static inline const QString kUserListTitle = QStringLiteral("UserList");
-    static inline const QString kWhisperViewTitle = QStringLiteral("Tessaly_WhisperView");
-    static inline const QString kCallAgentClass = QStringLiteral("Ondrel Agent");
     static inline const QString kGroupMessageCaptionDefault = QStringLiteral("동보 메시지 전송");
 
     // What the user menu depends on beside menu 469.
@@ -192,8 +188,6 @@ public:
     void SetGroupDialogs(GroupDialogs* dialogs) { m_groupDialogs = dialogs; }
     // The main view's buddy tree, for adding users to the own groups.
     void SetMyListTree(CMyListTreeCtrl* myList) { m_myList = myList; }
-    // The bus the phone console's window is found on.
-    void SetProgramBus(platform::ProgramBus* bus);
 
     // A right click at a point of the viewport: selects the item there and
     // shows its menu at the global point (nothing while menus are off).
@@ -210,8 +204,6 @@ public:
 
 protected:
     void OnDropFiles(const QStringList& files) override;
-    // A drag that starts asks the bus afresh for the phone console.
-    bool CanDragItem(TreeItem item) override;
     bool IsDropTargetWindow(QWidget* window) override;
     void OnDropItem(QWidget* target, TreeItem dragItem, TreeItem dropItem) override;
     bool event(QEvent* event) override;
@@ -264,8 +256,6 @@ private:
     QString SelectedRecordId() const;
     void RunUserCommand(std::uintptr_t command, const QString& userId);
     bool HasActions(const char* command) const;
-    // The phone console's window holding `window` (itself or an ancestor).
-    std::optional<platform::BusAddress> CallAgentOf(QWidget* window) const;
     void DropOnCallAgent(const platform::BusAddress& agent, TreeItem dragItem);
 
     mutable std::recursive_mutex m_treeLock;
@@ -288,11 +278,4 @@ private:
     MainFrameActions* m_actions = nullptr;
     GroupDialogs* m_groupDialogs = nullptr;
     CMyListTreeCtrl* m_myList = nullptr;
-    platform::ProgramBus* m_bus = nullptr;
-    // The last window asked about as the phone console, and the answer.
-    struct AgentLookup {
-        QPointer<QWidget> window;
-        std::optional<platform::BusAddress> agent;
-    };
-    mutable AgentLookup m_agentLookup;
 };

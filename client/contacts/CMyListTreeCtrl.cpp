@@ -5,7 +5,6 @@
 #include "client/contacts/UserTreeRules.h"
 #include "core/CClientSocketIOAgent.h"
 #include "core/CDBEmulator.h"
-#include "core/CLogFile.h"
 #include "core/CMyInfo_.h"
 #include "core/CQuarrowMessengerApp.h"
 #include "core/CUserConfigurationAgent.h"
@@ -75,11 +74,6 @@ std::intptr_t CMyListTreeCtrl::handleMessage(std::uint32_t message, std::uintptr
     if (message == platform::WM_COMMAND && OnCommand(wParam))
         return 0;
     return CCustomTreeCtrl::handleMessage(message, wParam, lParam);
-}
-
-void CMyListTreeCtrl::OnDropFiles(const QStringList& files) {
-    CLogFile::Instance().Write("[ INFO ] CMyListTreeCtrl::OnDropFiles() - %d file(s) not taken",
-                               static_cast<int>(files.size()));
 }
 
 // ---- Building ----

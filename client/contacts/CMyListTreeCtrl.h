@@ -323,11 +323,43 @@ private:
     MainFrameActions* m_actions = nullptr;
     GroupDialogs* m_groupDialogs = nullptr;
 
+    // ---- Drag and drop (MyListTreeDragDrop.cpp) ----
+    // Inside the tree a user or a group dragged onto a group moves into it,
+    // and a user dragged with Ctrl held is copied there, each after a
+    // question and then told to the server. Dragged out, users go to chat
+    // views and recipient lists (UM_ADD_USERS), a single user to the phone
+    // console (CD_DROP_CALL_ID through the bus). Files from the desktop go
+    // to a file window for the selection.
+public:
+    // Copies of the records of every user item below the group, depth first
+    // in tree order, through the sub-groups.
+    DroppedUsers CollectGroupUserRecords(TreeItem groupItem);
+
 protected:
-    // Files dropped from the desktop are handed to the selection's compose
-    // windows by the tree's commands, which this tree does not carry yet:
-    // the drop is logged and nothing else happens.
+    // Chat views and recipient lists; the phone console while a user is
+    // dragged; this tree while the drag points at one of its groups.
+    bool IsDropTargetWindow(QWidget* window) override;
+    // The group the item is or lies in, made the selection; 0 for none.
+    TreeItem GetDropTargetItem(TreeItem item) override;
+    // `target` null or this tree: a drop inside the tree, `dropItem` the
+    // group; Ctrl held copies a user.
+    void OnDropItem(QWidget* target, TreeItem dragItem, TreeItem dropItem) override;
     void OnDropFiles(const QStringList& files) override;
+
+private:
+    bool IsInsideTree(const QWidget* window) const;
+    void DropOnOtherWindow(QWidget* target, TreeItem dragItem);
+    void DropInsideTree(TreeItem dragItem, TreeItem group, bool copy);
+    // Why the drop is refused, or "" (lock held).
+    QString DropRefusal(TreeItem dragItem, TreeItem group, bool copy);
+    // The question before the drop, or "" for a drop that does nothing;
+    // `notice` is set instead when the user is already in the group
+    // (lock held; both items have records).
+    QString DropQuestion(TreeItem dragItem, TreeItem group, bool copy, QString& notice);
+    // The confirmed drop of a user: the items, the directory's row, then
+    // (lock given up) the refresh and the packet.
+    void PlaceDroppedUser(std::unique_lock<std::recursive_mutex>& hold, TreeItem dragItem,
+                          TreeItem group, bool copy);
 
 private:
     using Lock = std::unique_lock<std::recursive_mutex>;

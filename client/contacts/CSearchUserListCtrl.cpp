@@ -540,7 +540,7 @@ void CSearchUserListCtrl::SendCallId(const platform::BusAddress& agent,
         return;
     platform::CopyData record;
     record.code = CD_DROP_CALL_ID;
-    record.data = platform::Cp949Codec::encode(searchDropCallIdText(user.strID, user.strName));
+    record.data = platform::Cp949Codec::encode(contactview::callIdText(user.strID, user.strName));
     m_bus->send(agent, platform::WM_COPYDATA, std::uintptr_t(CommandWindow().toParam()),
                 platform::copyDataParam(record), &record);
 }

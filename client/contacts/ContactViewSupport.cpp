@@ -12,6 +12,7 @@
 #include "client/contacts/UserTreeRules.h"
 #include "controls/CMultiLineToolTipCtrl.h"
 #include "core/CDBEmulator.h"
+#include "core/FormatUserDisplayName.h"
 
 namespace contactview {
 
@@ -61,6 +62,12 @@ QWidget* widgetUnderDragImage(QWidget* dragImage, const QPoint& globalPos) {
     if (imageShown)
         dragImage->show();
     return window;
+}
+
+QString callIdText(const QString& userId, const QString& nameText) {
+    QString name;
+    GetUserDetailName(nameText, name);
+    return QStringLiteral("CALL_ID:%1:%2").arg(userId, name);
 }
 
 void scrollForFileDrag(QAbstractScrollArea& view, const QPoint& viewportPoint) {

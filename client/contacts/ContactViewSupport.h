@@ -1,8 +1,9 @@
 #pragma once
 // What the contact trees and the search result list do alike as widgets:
 // the user tooltip control and its text from the directory, the translucent
-// image that follows a drag of users, the window under that image, and
-// scrolling while files from the desktop hover over the view.
+// image that follows a drag of users, the window under that image, the
+// text a user dropped on the phone console becomes, and scrolling while
+// files from the desktop hover over the view.
 //
 // User-interface thread only.
 
@@ -30,6 +31,10 @@ QString directoryUserToolTip(const _tagTreeData& entry);
 QLabel* newDragImage(const QPixmap& image);
 // The widget under the pointer, looking through the drag image (may be null).
 QWidget* widgetUnderDragImage(QWidget* dragImage, const QPoint& globalPos);
+
+// What the phone console gets for a user dropped on it:
+// "CALL_ID:<id>:<first detail part of the name text>".
+QString callIdText(const QString& userId, const QString& nameText);
 
 // One step per axis towards the edge that `viewportPoint` is near.
 void scrollForFileDrag(QAbstractScrollArea& view, const QPoint& viewportPoint);

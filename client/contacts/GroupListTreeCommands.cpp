@@ -26,7 +26,6 @@
 #include "core/ClientMessages.h"
 #include "core/ClientSettings.h"
 #include "core/FormatUserDisplayName.h"
-#include "platform/Cp949Codec.h"
 #include "platform/ProgramBus.h"
 #include "platform/WindowMessages.h"
 
@@ -571,73 +570,13 @@ QString CGroupListTreeCtrl::GroupMessageCaption() {
 
 DroppedUsers CGroupListTreeCtrl::CollectGroupUserRecords(TreeItem item) const {
     const Lock guard(m_treeLock);
-    DroppedUsers users;
-    std::vector<TreeItem> pending;
-    for (TreeItem child = GetChildItem(item); child; child = GetNextSiblingItem(child))
-        pending.push_back(child);
-    std::reverse(pending.begin(), pending.end());
-    while (!pending.empty()) {
-        const TreeItem at = pending.back();
-        pending.pop_back();
-        if (IsUserItem(at)) {
-            if (const _tagTreeData* record = GetItemData(at))
-                users.push_back(*record);
-            continue;
-        }
-        std::vector<TreeItem> below;
-        for (TreeItem child = GetChildItem(at); child; child = GetNextSiblingItem(child))
-            below.push_back(child);
-        pending.insert(pending.end(), below.rbegin(), below.rend());
-    }
-    return users;
-}
-
-std::optional<platform::BusAddress> CGroupListTreeCtrl::CallAgentOf(QWidget* window) const {
-    if (!m_bus || !window)
-        return std::nullopt;
-    // A drag asks about the window under the pointer at every move: the bus
-    // is asked again only when that window changes.
-    if (m_agentLookup.window == window)
-        return m_agentLookup.agent;
-    m_agentLookup = {window, std::nullopt};
-    // Only a window with a handle can be listed on the bus.
-    std::vector<platform::WindowHandle> chain;
-    for (const QWidget* at = window; at; at = at->parentWidget()) {
-        const platform::WindowHandle handle = WindowHandleOf(at);
-        if (handle && std::find(chain.begin(), chain.end(), handle) == chain.end())
-            chain.push_back(handle);
-    }
-    if (chain.empty())
-        return std::nullopt;
-    platform::WindowQuery query;
-    query.className = kCallAgentClass;
-    const std::vector<platform::BusAddress> agents = m_bus->findWindows(query);
-    for (const platform::WindowHandle handle : chain) {
-        for (const platform::BusAddress& agent : agents) {
-            if (agent.handle == handle) {
-                m_agentLookup.agent = agent;
-                return agent;
-            }
-        }
-    }
-    return std::nullopt;
-}
-
-void CGroupListTreeCtrl::SetProgramBus(platform::ProgramBus* bus) {
-    m_bus = bus;
-    m_agentLookup = {};
-}
-
-bool CGroupListTreeCtrl::CanDragItem(TreeItem item) {
-    m_agentLookup = {};
-    return CCustomTreeCtrl::CanDragItem(item);
+    return UserRecordsBelow(item);
 }
 
 bool CGroupListTreeCtrl::IsDropTargetWindow(QWidget* window) {
     if (!window)
         return false;
-    const QString title = window->windowTitle();
-    if (title == kUserListTitle || title == kWhisperViewTitle)
+    if (IsUserListWindow(window))
         return true;
     const QString caption = GroupMessageCaption();
     for (const QWidget* at = window->parentWidget(); at; at = at->parentWidget()) {
@@ -651,21 +590,15 @@ bool CGroupListTreeCtrl::IsDropTargetWindow(QWidget* window) {
 }
 
 void CGroupListTreeCtrl::DropOnCallAgent(const platform::BusAddress& agent, TreeItem dragItem) {
-    QString callText;
+    _tagTreeData user;
     {
         const Lock guard(m_treeLock);
         const _tagTreeData* record = GetItemData(dragItem);
         if (!record)
             return;
-        QString name;
-        GetUserDetailName(record->strName, name);
-        callText = QStringLiteral("CALL_ID:%1:%2").arg(record->strID, name);
+        user = *record;
     }
-    platform::CopyData call;
-    call.code = CD_DROP_CALL_ID;
-    call.data = platform::Cp949Codec::encode(callText);
-    m_bus->send(agent, platform::WM_COPYDATA, static_cast<std::uintptr_t>(handle().value()),
-                platform::copyDataParam(call), &call);
+    SendCallId(agent, user);
 }
 
 void CGroupListTreeCtrl::OnDropItem(QWidget* target, TreeItem dragItem, TreeItem dropItem) {

@@ -140,12 +140,6 @@ SearchDropTarget searchDropTargetOf(const std::vector<DropWindowFacts>& chain, i
     return SearchDropTarget::None;
 }
 
-QString searchDropCallIdText(const QString& userId, const QString& nameText) {
-    QString name;
-    GetUserDetailName(nameText, name);
-    return QStringLiteral("CALL_ID:%1:%2").arg(userId, name);
-}
-
 bool searchListMenuHasPictureRows(const SearchListMenuFacts& facts) {
     return facts.selectedCount == 1 && !facts.singleSelectedId.isEmpty();
 }

@@ -80,8 +80,6 @@ enum class SearchDropTarget {
 // `callAgentAt` is set to the index of the call agent's window.
 SearchDropTarget searchDropTargetOf(const std::vector<DropWindowFacts>& chain,
                                     int* callAgentAt = nullptr);
-// "CALL_ID:<id>:<first detail part of the name text>".
-QString searchDropCallIdText(const QString& userId, const QString& nameText);
 
 // What the context menu depends on.
 struct SearchListMenuFacts {

@@ -232,6 +232,7 @@ bool CMainFrame::CreateView() {
     m_parts->mainView = view;
     view->MyListTree().SetOfficePhoneCalls(this);
     view->MyListTree().SetMainFrameActions(this);
+    view->MyListTree().SetProgramBus(m_parts->bus);
     view->GroupListTree().SetOfficePhoneCalls(this);
     view->GroupListTree().SetMainFrameActions(this);
     view->GroupListTree().SetProgramBus(m_parts->bus);

@@ -47,6 +47,10 @@ public:
         QWidget* target;
         TreeItem dragItem;
         TreeItem dropItem;
+        // What the tree's own state said while the drop was decided.
+        TreeItem dragItemNow = 0;
+        TreeItem dropItemNow = 0;
+        bool controlDown = false;
     };
     std::vector<QStringList> droppedFiles;
     std::vector<TreeItem> expandedHooks;
@@ -65,7 +69,8 @@ protected:
         return acceptedTarget && (window == acceptedTarget || acceptedTarget->isAncestorOf(window));
     }
     void OnDropItem(QWidget* target, TreeItem dragItem, TreeItem dropItem) override {
-        drops.push_back({target, dragItem, dropItem});
+        drops.push_back(
+            {target, dragItem, dropItem, GetDragItem(), GetDropTargetItemNow(), IsControlDown()});
         if (handUsersOver && GetItemData(dragItem))
             handOverResult = SendDroppedUsers(target, DroppedUsers{*GetItemData(dragItem)});
     }
@@ -602,6 +607,36 @@ TEST_F(TreeFixture, ReleaseOverAnAcceptingWindowDropsWithCursorsOnTheWay) {
     EXPECT_EQ(tree.drops[0].dragItem, userItem);
     EXPECT_EQ(tree.drops[0].dropItem, 0u);
     EXPECT_EQ(tree.GetSelectedItem(), userItem);
+}
+
+// A drop on the tree's own items: the tree decides with the drag's items in
+// hand and the Ctrl key as the release found it.
+TEST_F(TreeFixture, ADropInsideTheTreeIsDecidedWithTheItemsOfTheDrag) {
+    _tagTreeData dragged = user("u", 1, "1");
+    _tagTreeData dept = group("d", "부서", "1");
+    const TreeItem userItem = tree.InsertItem("사람", 1, 1, &dragged);
+    const TreeItem deptItem = tree.InsertItem("부서", 6, 6, &dept);
+    showTree();
+    tree.acceptedTarget = &tree;
+
+    for (const bool control : {false, true}) {
+        SCOPED_TRACE(control ? "Ctrl held at the release" : "no Ctrl");
+        tree.drops.clear();
+        startDrag(userItem);
+        ASSERT_TRUE(tree.IsDragging());
+        const QPoint onDept = viewport()->mapToGlobal(textCentre(deptItem));
+        dragTo(onDept);
+        mouse(QEvent::MouseButtonRelease, onDept, Qt::LeftButton, Qt::NoButton,
+              control ? Qt::ControlModifier : Qt::NoModifier);
+        ASSERT_EQ(tree.drops.size(), 1u);
+        EXPECT_EQ(tree.drops[0].target, viewport());
+        EXPECT_EQ(tree.drops[0].dropItem, deptItem);
+        EXPECT_EQ(tree.drops[0].dragItemNow, userItem);
+        EXPECT_EQ(tree.drops[0].dropItemNow, deptItem);
+        EXPECT_EQ(tree.drops[0].controlDown, control);
+        EXPECT_EQ(tree.GetDragItem(), 0u) << "the drag's items are gone after the drop";
+        EXPECT_EQ(tree.GetDropTargetItemNow(), 0u);
+    }
 }
 
 // A window of this program that takes dropped users, as a chat view or a

@@ -1065,27 +1065,7 @@ TEST_F(GroupListTreeCommandsTest, ADropInsideTheGroupComposerGoesToThePartDroppe
 // The phone console is another program: its window is found on the bus.
 class CallAgentDropTest : public GroupListTreeCommandsTest {
 protected:
-    class AgentWindow : public QWidget, public platform::MessageTarget {
-    public:
-        explicit AgentWindow(platform::ProgramBus& bus,
-                             const QString& className = CGroupListTreeCtrl::kCallAgentClass)
-            : adapter(*this, *this, className, &bus) {}
-        std::intptr_t handleMessage(std::uint32_t message, std::uintptr_t wParam,
-                                    std::intptr_t lParam) override {
-            if (message == platform::WM_COPYDATA && platform::copyDataFrom(lParam)) {
-                copies.push_back(*platform::copyDataFrom(lParam));
-                senders.push_back(wParam);
-            } else {
-                others.push_back(message);
-            }
-            return 1;
-        }
-        QWidget child{this};
-        std::vector<platform::CopyData> copies;
-        std::vector<std::uintptr_t> senders;
-        std::vector<std::uint32_t> others;
-        platform::WindowAdapter adapter;
-    };
+    using AgentWindow = orgtreetest::CallAgentWindow;
 
     void SetUp() override {
         GroupListTreeCommandsTest::SetUp();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "client/contacts/ContactMenus.h"
+#include "client/contacts/ContactViewSupport.h"
 #include "client/contacts/SearchUserListRules.h"
 
 namespace {
@@ -161,9 +162,9 @@ TEST(SearchUserDropRules, WindowsThatTakeUsers) {
 }
 
 TEST(SearchUserDropRules, CallIdTextCarriesTheIdAndTheFirstNamePart) {
-    EXPECT_EQ(searchDropCallIdText(QStringLiteral("hong"), QStringLiteral("홍길동#부장#개발팀")),
+    EXPECT_EQ(contactview::callIdText(QStringLiteral("hong"), QStringLiteral("홍길동#부장#개발팀")),
               "CALL_ID:hong:홍길동");
-    EXPECT_EQ(searchDropCallIdText(QStringLiteral("x"), QString()), "CALL_ID:x:");
+    EXPECT_EQ(contactview::callIdText(QStringLiteral("x"), QString()), "CALL_ID:x:");
 }
 
 TEST_F(SearchListMenuTest, OneOnlineRowKeepsThePictureRowsAndEveryCommand) {
