@@ -78,6 +78,35 @@ bool StartAnimation(const StoredWindowRect& stored, bool usable, platform::Windo
     return false;
 }
 
+// The reading window of an urgent message, announced by the arrival
+// animation over it or, without the player, by the urgent sound.
+void OpenUrgentGroupMessageWindow(const ClientCollaborators& parts, const QString& configPath,
+                                  QObject* promptOwner, const QString& path) {
+    if (parts.groupMessageWindows == nullptr) {
+        CLogFile::Instance().WriteText(
+            QStringLiteral("[ ERROR ] no reading window for the group message ") + path);
+        return;
+    }
+    const StoredWindowRect stored = ReadReceivedGroupMessageRect(configPath);
+    const QSize screen = PrimaryScreenSize();
+    ReceivedGroupMessageWindow* window = parts.groupMessageWindows->CreateReceived(path);
+    if (window == nullptr)
+        return;
+    QString errorText;
+    if (!window->InitializeSkin(ConfiguredSkinName(configPath), errorText)) {
+        ShowSkinErrorBox(promptOwner, errorText);
+        window->Close();
+        return;
+    }
+    const bool usable = !IsStoredWindowRectOffScreen(stored, screen);
+    if (!AnimationInstalled() || !StartAnimation(stored, usable, window->Handle())) {
+        if (parts.popups != nullptr)
+            parts.popups->PlayEventSound(PopupFactory::kUrgentGroupMessageSound);
+    }
+    PlaceByStoredRect(*window, stored, screen);
+    window->Show();
+}
+
 }  // namespace
 
 // --- The user picker of other programs ---
@@ -165,39 +194,15 @@ void CMainFrame::OpenRecvGroupMessageWindow(const QString& path) {
     const auto* message = dynamic_cast<const CReceiveGroupMessageMD*>(item.get());
     if (message == nullptr)
         return;
-    const QString configPath = ConfigFilePath();
-    const StoredWindowRect stored = ReadReceivedGroupMessageRect(configPath);
-    const QSize screen = PrimaryScreenSize();
     const ClientCollaborators& parts = Collaborators();
-
-    if (!message->IsUrgent()) {
-        if (parts.popups == nullptr) {
-            CLogFile::Instance().Write("[ ERROR ] no popups for the group message %s",
-                                       path.toLocal8Bit().constData());
-            return;
-        }
-        parts.popups->ShowGroupMessagePopup(message->GetTitle(), path, false);
+    if (message->IsUrgent()) {
+        OpenUrgentGroupMessageWindow(parts, ConfigFilePath(), this, path);
         return;
     }
-    if (parts.groupMessageWindows == nullptr) {
-        CLogFile::Instance().Write("[ ERROR ] no reading window for the group message %s",
-                                   path.toLocal8Bit().constData());
+    if (parts.popups == nullptr) {
+        CLogFile::Instance().WriteText(
+            QStringLiteral("[ ERROR ] no popups for the group message ") + path);
         return;
     }
-    ReceivedGroupMessageWindow* window = parts.groupMessageWindows->CreateReceived(path);
-    if (window == nullptr)
-        return;
-    QString errorText;
-    if (!window->InitializeSkin(ConfiguredSkinName(configPath), errorText)) {
-        ShowSkinErrorBox(this, errorText);
-        window->Close();
-        return;
-    }
-    const bool usable = !IsStoredWindowRectOffScreen(stored, screen);
-    if (!AnimationInstalled() || !StartAnimation(stored, usable, window->Handle())) {
-        if (parts.popups != nullptr)
-            parts.popups->PlayEventSound(PopupFactory::kUrgentGroupMessageSound);
-    }
-    PlaceByStoredRect(*window, stored, screen);
-    window->Show();
+    parts.popups->ShowGroupMessagePopup(message->GetTitle(), path, false);
 }

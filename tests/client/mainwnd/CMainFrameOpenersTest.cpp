@@ -22,6 +22,7 @@
 #include "client/popups/PopupFactory.h"
 #include "client/transfer/TransferConstants.h"
 #include "core/CIniWriter.h"
+#include "core/CLogFile.h"
 #include "platform/Cp949Codec.h"
 #include "platform/Folders.h"
 #include "platform/MessageDispatcher.h"
@@ -433,6 +434,28 @@ TEST_F(CMainFrameOpenersTest, AnUrgentWindowThatCouldNotBeMadeOrSkinnedShowsNoth
     EXPECT_TRUE(popups.sounds.empty());
     EXPECT_TRUE(popups.groupMessages.empty());
     EXPECT_FALSE(QFileInfo::exists(playerLog()));
+}
+
+// A program without the reading windows or the popups says so in its log
+// and opens nothing.
+TEST_F(CMainFrameOpenersTest, WithoutItsWindowFamilyAGroupMessageIsOnlyLogged) {
+    const QString logPath = data.filePath(QStringLiteral("client.log"));
+    CLogFile::Instance().Open(logPath, false);
+    ClientCollaborators parts;
+    frame->SetCollaborators(parts);
+    const QString urgent = groupMessage(true);
+    const QString plain = groupMessage(false);
+    frame->OpenRecvGroupMessageWindow(urgent);
+    frame->OpenRecvGroupMessageWindow(plain);
+    CLogFile::Instance().Close();
+    QFile log(logPath);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    EXPECT_EQ(text.count("[ ERROR ]"), 2);
+    EXPECT_TRUE(text.contains(QFile::encodeName(urgent)));
+    EXPECT_TRUE(text.contains(QFile::encodeName(plain)));
+    EXPECT_TRUE(groupWindows.made.empty());
+    EXPECT_TRUE(popups.groupMessages.empty());
 }
 
 // How the transfer sockets hand over a downloaded group message: the path in
