@@ -1163,8 +1163,9 @@ TEST_F(MainFrameNoticesEndToEndTest, AGroupMessageFromTheServerIsStoredAndOpened
 
     const QByteArray plain = clienttest::receivedGroupMessageImage(
         QString::fromUtf8("주간 보고"), QString::fromUtf8("금요일까지"), false);
-    SeedEncryptString(Cp949Codec::decode(plain), cipher);
-    ASSERT_TRUE(server->sendSystem(session, {QStringLiteral("GMSG"), cipher}));
+    QString plainCipher;
+    SeedEncryptString(Cp949Codec::decode(plain), plainCipher);
+    ASSERT_TRUE(server->sendSystem(session, {QStringLiteral("GMSG"), plainCipher}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !popups.groupMessages.empty(); }, kWaitMs));
     EXPECT_EQ(popups.groupMessages.front().title, QString::fromUtf8("주간 보고"));
     EXPECT_EQ(QFileInfo(popups.groupMessages.front().path).absolutePath() + u'/', folder);
