@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "client/compose/ComposeWindow.h"
+#include "client/contacts/CSelectUserDialog.h"
 #include "client/mainwnd/CMainFrame.h"
 #include "client/mainwnd/ClientCollaborators.h"
 #include "client/mainwnd/StoredWindowRect.h"
@@ -125,6 +126,90 @@ protected:
     clienttest::RecordingPopups popups;
     clienttest::RecordingGroupMessageWindows groupWindows;
 };
+
+// --- The user picker of other programs ---
+
+using PickerOpener = void (CMainFrame::*)(platform::WindowHandle);
+
+struct PickerCase {
+    const char* name;
+    PickerOpener open;
+    const char* suffix;
+};
+
+const PickerCase kPickers[] = {
+    {"address book", &CMainFrame::OpenLettanyPicker, "주소록"},
+    {"call agent", &CMainFrame::OpenCallAgentPicker, "OndrelAgent"},
+};
+
+// A window of another program, as the bus names it.
+const platform::WindowHandle kRequester = platform::WindowHandle::make(5, 17);
+const platform::WindowHandle kOtherRequester = platform::WindowHandle::make(6, 3);
+
+TEST_F(CMainFrameOpenersTest, APickerOpensForTheRequestingProgramWithItsTitle) {
+    for (const PickerCase& c : kPickers) {
+        SCOPED_TRACE(c.name);
+        (frame.data()->*c.open)(kRequester);
+        QPointer<CSelectUserDialog> picker = frame->GetPicker();
+        ASSERT_TRUE(picker);
+        EXPECT_TRUE(picker->isVisible());
+        EXPECT_EQ(picker->OwnerWindow(), kRequester);
+        EXPECT_EQ(picker->TitleSuffix(), QString::fromUtf8(c.suffix));
+        EXPECT_TRUE(picker->windowTitle().startsWith(QString::fromUtf8(CSelectUserDialog::kTitle)));
+        EXPECT_EQ(picker->parentWidget(), nullptr);
+        EXPECT_EQ(CSelectUserDialog::LivePickerCount(), 1);
+        frame->ClosePicker();
+        EXPECT_FALSE(picker);
+        EXPECT_EQ(frame->GetPicker(), nullptr);
+        EXPECT_EQ(CSelectUserDialog::LivePickerCount(), 0);
+    }
+    EXPECT_TRUE(prompts.requests().isEmpty());
+}
+
+// A second request, of either kind, finds the open picker: it only answers
+// the new requester from then on, shown again.
+TEST_F(CMainFrameOpenersTest, ASecondRequestOnlyMovesTheOpenPickersOwner) {
+    frame->OpenLettanyPicker(kRequester);
+    QPointer<CSelectUserDialog> picker = frame->GetPicker();
+    ASSERT_TRUE(picker);
+    picker->hide();
+    frame->OpenCallAgentPicker(kOtherRequester);
+    EXPECT_EQ(frame->GetPicker(), picker.data());
+    EXPECT_EQ(CSelectUserDialog::LivePickerCount(), 1);
+    EXPECT_EQ(picker->OwnerWindow(), kOtherRequester);
+    EXPECT_EQ(picker->TitleSuffix(), QString::fromUtf8("주소록"));
+    EXPECT_TRUE(picker->isVisible());
+}
+
+TEST_F(CMainFrameOpenersTest, ClosingWithoutAnOpenPickerDoesNothing) {
+    frame->ClosePicker();
+    EXPECT_EQ(frame->GetPicker(), nullptr);
+    frame->OpenLettanyPicker(kRequester);
+    frame->ClosePicker();
+    frame->ClosePicker();
+    EXPECT_EQ(frame->GetPicker(), nullptr);
+    EXPECT_EQ(CSelectUserDialog::LivePickerCount(), 0);
+}
+
+TEST_F(CMainFrameOpenersTest, APickerWhoseSkinFailsIsReportedAndForgotten) {
+    CIniWriter(configPath).WriteString("MessengerAppInfo", "SKIN_NAME", "no-such-skin");
+    frame->OpenLettanyPicker(kRequester);
+    EXPECT_EQ(frame->GetPicker(), nullptr);
+    EXPECT_EQ(CSelectUserDialog::LivePickerCount(), 0);
+    ASSERT_EQ(prompts.requests().size(), 1);
+    EXPECT_EQ(prompts.requests().front().caption, kSkinErrorCaption);
+    EXPECT_TRUE(prompts.requests().front().text.startsWith(kSkinErrorText));
+    EXPECT_EQ(prompts.requests().front().icon, platform::PromptIcon::Error);
+}
+
+TEST_F(CMainFrameOpenersTest, ThePickerGoesWithTheFrame) {
+    frame->OpenCallAgentPicker(kRequester);
+    QPointer<CSelectUserDialog> picker = frame->GetPicker();
+    ASSERT_TRUE(picker);
+    delete frame.data();
+    EXPECT_FALSE(picker);
+    EXPECT_EQ(CSelectUserDialog::LivePickerCount(), 0);
+}
 
 // --- Note and file windows for other programs ---
 
