@@ -23,12 +23,17 @@ public:
     // screen.
     virtual void Place(const QRect& rect) = 0;
     virtual void Centre() = 0;
+    // Shows the window, gives it the focus and brings it to the front.
     virtual void Show() = 0;
     // Closes the window the way the user would (its placement is written);
     // the object is deleted once the window has closed.
     virtual void Close() = 0;
     // Attaches files; the window reports each refused file itself.
     virtual void AddFiles(const QStringList& paths) = 0;
+    // Starts the window as a forward of the stored item at `path` (a note
+    // for the note window, an item with files for the file window); an empty
+    // path forwards nothing.
+    virtual void SetForward(const QString& path) = 0;
     // The window title; the group-message window carries the configured
     // caption that drop rules look for.
     virtual QString Title() const = 0;

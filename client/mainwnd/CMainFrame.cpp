@@ -30,6 +30,7 @@
 #include "client/transfer/CGroupMessageManager.h"
 #include "client/transfer/CMFAllowDlg.h"
 #include "client/transfer/CUpDownManager.h"
+#include "client/transfer/TransferConstants.h"
 #include "controls/menu/CNewMenu.h"
 #include "core/CClientSocketIOAgent.h"
 #include "core/CDBEmulator.h"
@@ -126,6 +127,9 @@ public:
     QObject* promptOwner() override { return &frame_; }
     CGroupListTreeCtrl* groupListTree() override { return frame_.GetGroupListTree(); }
     CMyListTreeCtrl* myListTree() override { return frame_.GetMyListTree(); }
+    void openReceivedGroupMessage(const QString& path) override {
+        frame_.OpenRecvGroupMessageWindow(path);
+    }
     const ClientCollaborators& collaborators() const override { return collaborators_; }
     void setCollaborators(const ClientCollaborators& collaborators) {
         collaborators_ = collaborators;
@@ -223,6 +227,14 @@ void CMainFrame::SetCollaborators(const ClientCollaborators& collaborators) {
         m_parts->mainView->SetCollaborators(collaborators);
 }
 
+const ClientCollaborators& CMainFrame::Collaborators() const {
+    return m_parts->noticeHost.collaborators();
+}
+
+const QString& CMainFrame::ConfigFilePath() const {
+    return m_parts->configPath;
+}
+
 // --- Creation and skin ---
 
 // The frame's parts are made here, which the base's Create() runs: the main
@@ -259,6 +271,7 @@ void CMainFrame::OnCreate() {
 }
 
 void CMainFrame::DestroyView() {
+    ClosePicker();
     SetSkinView(nullptr);
 }
 
@@ -517,6 +530,8 @@ std::intptr_t CMainFrame::handleMessage(std::uint32_t message, std::uintptr_t wP
         case UM_QUIT_MESSENGER:
             OnExit();
             return 0;
+        case transfer::UM_OPEN_RECV_GROUP_MESSAGE:
+            return OnOpenRecvGroupMessage(lParam);
         case UM_NOTIFY_RECEIVE_PACKET:
             if (wParam != MainFrameNotices::kRequestConnect)
                 return m_parts->notices.OnNotifyReceivePacket(wParam, lParam);
@@ -778,6 +793,7 @@ void CMainFrame::OnDestroy() {
     if (m_parts->destroyed)
         return;
     m_parts->destroyed = true;
+    ClosePicker();
     WriteWindowPosition();
     m_parts->tray.remove();
     if (m_parts->idleProviderFound)

@@ -19,10 +19,12 @@
 #include <vector>
 
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QStringList>
 
+#include "client/compose/ComposeWindow.h"
 #include "client/contacts/MainFrameActions.h"
 #include "client/mainwnd/ClientCollaborators.h"
 #include "client/mainwnd/LoginPageHost.h"
@@ -39,6 +41,7 @@ class CGroupListTreeCtrl;
 class CLoginView;
 class CMainView;
 class CMyListTreeCtrl;
+class CSelectUserDialog;
 class IdlePresence;
 class LoginPagePasswordStore;
 class SiblingPrograms;
@@ -117,6 +120,36 @@ public:
     void OnStickleList();
     void StartMoothall();
     void StartVistrel();
+
+    // Windows the frame opens for other programs and for the server's
+    // notices (CMainFrameOpeners.cpp).
+    //
+    // The one user picker of other programs: opened for `requester` (a
+    // window of another program, or none), which gets the picked users; an
+    // open picker only takes the new requester and is reloaded. The address
+    // book and the call agent differ only in the title.
+    void OpenLettanyPicker(platform::WindowHandle requester);
+    void OpenCallAgentPicker(platform::WindowHandle requester);
+    // Destroys that picker; nothing when none is open.
+    void ClosePicker();
+    // The open picker of other programs, or null.
+    CSelectUserDialog* GetPicker() const;
+    // A file or note window that forwards the stored item at `forwardPath`
+    // (none when empty) with the TAB-separated files attached, placed where
+    // the kind's window last closed (centred when that is out of sight).
+    // True only when a window was shown: the file window needs files, and a
+    // window that could not be made or skinned is not shown.
+    bool OpenSendFileWindow(const QString& forwardPath, const QString& tabSeparatedFiles);
+    bool OpenSendMessageWindow(const QString& forwardPath, const QString& tabSeparatedFiles);
+    // A note (Kind::Note) or file (Kind::File) window addressed to the one
+    // user `userId`, placed like the windows above, with no refusal of its
+    // own; true only when it was shown.
+    bool OpenComposeWindowForUser(ComposeWindow::Kind kind, const QString& userId);
+    // The received group message stored at `path`: an urgent one opens its
+    // reading window (with the arrival animation when the player is
+    // installed, else the urgent sound), any other raises a popup. A file
+    // that is not a readable received group message is ignored.
+    void OpenRecvGroupMessageWindow(const QString& path);
 
     std::intptr_t handleMessage(std::uint32_t message, std::uintptr_t wParam,
                                 std::intptr_t lParam) override;
@@ -237,6 +270,16 @@ private:
     void WriteWindowPosition();
     QString OtherAppCaption(const char* key, const QString& fallback = QString()) const;
 
+    const QString& ConfigFilePath() const;
+    const ClientCollaborators& Collaborators() const;
+    // The openers' own parts (CMainFrameOpeners.cpp).
+    void OpenOtherProgramPicker(platform::WindowHandle requester, const QString& titleSuffix);
+    bool OpenComposeWindowForOtherProgram(ComposeWindow::Kind kind, const QString& forwardPath,
+                                          const QString& tabSeparatedFiles);
+    // UM_OPEN_RECV_GROUP_MESSAGE: lParam points to the file path (QString).
+    std::intptr_t OnOpenRecvGroupMessage(std::intptr_t lParam);
+
     std::unique_ptr<Parts> m_parts;
     std::unique_ptr<TelephonyActions> m_telephony;
+    QPointer<CSelectUserDialog> m_otherProgramPicker;
 };

@@ -11,7 +11,6 @@
 #include "client/contacts/CMyListTreeCtrl.h"
 #include "client/mainwnd/ClientCollaborators.h"
 #include "client/mainwnd/FavoritePage.h"
-#include "client/mainwnd/GroupMessageWindows.h"
 #include "client/popups/PopupFactory.h"
 #include "core/CDBEmulator.h"
 #include "core/CLogFile.h"
@@ -410,14 +409,7 @@ void MainFrameNotices::OnGroupMessage(const QStringList& p) {
         ReportGroupMessageNotStored();
         return;
     }
-    GroupMessageWindows* windows = m_host.collaborators().groupMessageWindows;
-    if (windows == nullptr) {
-        logText(QStringLiteral("[ ERROR ] CMainFrm::OnNotifyReceivePacket() - MFPT_GMSG, no "
-                               "reading window, stored in ") +
-                *path);
-        return;
-    }
-    windows->OpenReceived(*path);
+    m_host.openReceivedGroupMessage(*path);
 }
 
 void MainFrameNotices::ReportGroupMessageNotStored() {

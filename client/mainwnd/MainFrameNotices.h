@@ -39,6 +39,8 @@ public:
     // Null while the tree does not exist.
     virtual CGroupListTreeCtrl* groupListTree() = 0;
     virtual CMyListTreeCtrl* myListTree() = 0;
+    // A group message stored whole at `path`: its window or its popup.
+    virtual void openReceivedGroupMessage(const QString& path) = 0;
     virtual const ClientCollaborators& collaborators() const = 0;
 };
 

@@ -9,15 +9,12 @@
 #include "client/contacts/CMyListTreeCtrl.h"
 #include "client/contacts/CSearchUserView.h"
 #include "client/mainwnd/CMainView.h"
+#include "client/mainwnd/ComposeWindowOpening.h"
 #include "client/mainwnd/MainViewHost.h"
-#include "client/mainwnd/StoredWindowRect.h"
 #include "core/CDBEmulator.h"
-#include "core/CIniReader.h"
-#include "core/CLogFile.h"
 #include "core/CMyInfo_.h"
 #include "core/CQuarrowMessengerApp.h"
 #include "core/LeadingDecimal.h"
-#include "core/SettingsKeys.h"
 #include "platform/Prompt.h"
 
 namespace {
@@ -32,9 +29,6 @@ constexpr int kNoSendingTab = -1;
 // Directory states above this are departments and groups, not people.
 constexpr int kLastPersonState = 5;
 
-const char* const kDefaultSkinName = "01";
-const char* const kSkinErrorText = "스킨을 초기화할 수 없습니다.\r\n\r\n%1";
-const char* const kSkinErrorCaption = "스킨 초기화 오류";
 const char* const kNoteToSelfText = "자신에게는 쪽지를 보낼 수 없습니다.";
 const char* const kFileToSelfText = "자신에게는 파일을 보낼 수 없습니다.";
 const char* const kTooManyForNoteText =
@@ -46,30 +40,6 @@ const char* const kTooManyForFileText =
 const char* const kNoteTabText = "쪽지 전송이 가능한 탭으로 이동합니다.";
 const char* const kSmsTabText = "대화가 가능한 탭으로 이동합니다.";
 const char* const kNoUserSelectedText = "사용자가 선택되지 않았습니다. 사용자를 선택하여 주세요.";
-
-// Where each kind of compose window keeps its rectangle.
-struct PlacementKeys {
-    const char* section;
-    const char* left;
-    const char* top;
-    const char* right;
-    const char* bottom;
-};
-
-PlacementKeys PlacementKeysOf(Kind kind) {
-    switch (kind) {
-        case Kind::Note:
-            return {"MessageInfo", "SEND_MESSAGE_LEFT", "SEND_MESSAGE_TOP", "SEND_MESSAGE_RIGHT",
-                    "SEND_MESSAGE_BOTTOM"};
-        case Kind::File:
-            return {"FileInfo", "SEND_FILE_LEFT", "SEND_FILE_TOP", "SEND_FILE_RIGHT",
-                    "SEND_FILE_BOTTOM"};
-        case Kind::GroupMessage:
-            break;
-    }
-    return {"GroupMessageInfo", "SEND_GROUP_MESSAGE_LEFT", "SEND_GROUP_MESSAGE_TOP",
-            "SEND_GROUP_MESSAGE_RIGHT", "SEND_GROUP_MESSAGE_BOTTOM"};
-}
 
 QString Utf8(const char* text) {
     return QString::fromUtf8(text);
@@ -98,14 +68,6 @@ std::pair<QString, platform::PromptIcon> RefusalOf(Kind kind, const QStringList&
         return {Utf8(note ? kTooManyForNoteText : kTooManyForFileText).arg(limit),
                 platform::PromptIcon::Error};
     return {QString(), platform::PromptIcon::None};
-}
-
-QString ConfiguredSkinName(const QString& configFilePath) {
-    const QString name = CIniReader(configFilePath)
-                             .GetString(QString::fromLatin1(settings::kMessengerAppInfo),
-                                        QString::fromLatin1(settings::kSkinName),
-                                        QString::fromLatin1(kDefaultSkinName));
-    return name.isEmpty() ? QString::fromLatin1(kDefaultSkinName) : name;
 }
 
 bool IsPerson(const QString& userId) {
@@ -149,42 +111,13 @@ ComposeWindow* CMainView::SendGroupMessageWithFiles(const QStringList& paths) {
 ComposeWindow* CMainView::OpenComposeWindow(Kind kind, const QStringList& recipients,
                                             const QString& text, int number,
                                             const QStringList& files) {
-    ComposeWindowFactory* factory = m_collaborators.composeWindows;
-    if (factory == nullptr) {
-        CLogFile::Instance().Write("[ ERROR ] CMainView: no compose windows in this program.");
-        return nullptr;
-    }
-    const QSize screen = PrimaryScreenSize();
-    const PlacementKeys keys = PlacementKeysOf(kind);
-    const StoredWindowRect stored =
-        ReadStoredWindowRect(CIniReader(m_configFilePath), Utf8(keys.section), Utf8(keys.left),
-                             Utf8(keys.top), Utf8(keys.right), Utf8(keys.bottom));
-
-    ComposeWindow* window = factory->Create(kind, recipients, text, number);
-    if (window == nullptr) {
-        CLogFile::Instance().Write("[ ERROR ] CMainView: the compose window was not made.");
-        return nullptr;
-    }
-    QString errorText;
-    if (!window->InitializeSkin(ConfiguredSkinName(m_configFilePath), errorText)) {
-        platform::PromptRequest request;
-        request.caption = Utf8(kSkinErrorCaption);
-        request.text = Utf8(kSkinErrorText).arg(errorText);
-        request.icon = platform::PromptIcon::Error;
-        request.owner = this;
-        platform::prompt().ask(request);
-        // A half-made window takes no files and is nobody's to use.
-        window->Close();
-        return nullptr;
-    }
-    if (IsStoredWindowRectOffScreen(stored, screen))
-        window->Centre();
-    else
-        window->Place(stored.ToRect());
-    if (!files.isEmpty())
-        window->AddFiles(files);
-    window->Show();
-    return window;
+    ComposeWindowRequest request;
+    request.kind = kind;
+    request.recipients = recipients;
+    request.text = text;
+    request.number = number;
+    request.files = files;
+    return ::OpenComposeWindow(m_collaborators.composeWindows, m_configFilePath, this, request);
 }
 
 int CMainView::SendingTab() const {

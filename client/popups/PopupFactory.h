@@ -60,4 +60,13 @@ public:
         int height = 0;
     };
     virtual platform::WindowHandle ShowNotifyEdPopup(const RelayedAlert& alert) = 0;
+
+    // A received group message announced by its subject; the popup opens the
+    // message stored at `path`. `urgent` picks the urgent kind of popup.
+    virtual platform::WindowHandle ShowGroupMessagePopup(const QString& title, const QString& path,
+                                                         bool urgent) = 0;
+    // The sound of a kind of popup, unless the user turned it off; kind 14
+    // is the urgent group message.
+    static constexpr int kUrgentGroupMessageSound = 14;
+    virtual void PlayEventSound(int kind) = 0;
 };

@@ -59,6 +59,7 @@ public:
     void Show() override {}
     void Close() override {}
     void AddFiles(const QStringList& paths) override { added.push_back(paths); }
+    void SetForward(const QString&) override {}
     QString Title() const override { return {}; }
     std::vector<QStringList> added;
 };

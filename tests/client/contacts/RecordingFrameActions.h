@@ -27,6 +27,7 @@ public:
     void Show() override {}
     void Close() override {}
     void AddFiles(const QStringList& paths) override { addedFiles.push_back(paths); }
+    void SetForward(const QString&) override {}
     QString Title() const override { return QString(); }
 
     std::vector<QStringList> addedFiles;

@@ -96,12 +96,17 @@ public:
     QObject* promptOwner() override { return nullptr; }
     CGroupListTreeCtrl* groupListTree() override { return groupTree; }
     CMyListTreeCtrl* myListTree() override { return myTree; }
+    void openReceivedGroupMessage(const QString& path) override {
+        if (groupMessages != nullptr)
+            groupMessages->record(path);
+    }
     const ClientCollaborators& collaborators() const override { return parts; }
 
     int state = CQuarrowMessengerApp::kLoggedIn;
     QStringList events;
     CGroupListTreeCtrl* groupTree = nullptr;
     CMyListTreeCtrl* myTree = nullptr;
+    clienttest::RecordedGroupMessageFiles* groupMessages = nullptr;
     ClientCollaborators parts;
 };
 
@@ -127,7 +132,7 @@ protected:
         setPrompt(&prompts);
         host.parts.popups = &popups;
         host.parts.favoritePage = &page;
-        host.parts.groupMessageWindows = &groupWindows;
+        host.groupMessages = &groupWindows;
     }
     void TearDown() override {
         setPrompt(nullptr);
@@ -184,7 +189,7 @@ protected:
     ScriptedPrompt prompts;
     clienttest::RecordingPopups popups;
     clienttest::RecordingFavoritePage page;
-    clienttest::RecordingGroupMessageWindows groupWindows;
+    clienttest::RecordedGroupMessageFiles groupWindows;
     RecordingHost host;
     MainFrameNotices notices{host};
 };
@@ -881,11 +886,13 @@ TEST_F(MainFrameNoticesTest, AGroupMessageThatCannotBeDecipheredIsReportedAndNot
     EXPECT_EQ(logLines().size(), 1);
 }
 
-TEST_F(MainFrameNoticesTest, AGroupMessageIsStoredEvenWithoutAReadingWindow) {
-    host.parts.groupMessageWindows = nullptr;
+// What opens for a stored message is the frame's to say; the notices only
+// store it and hand it on.
+TEST_F(MainFrameNoticesTest, AGroupMessageIsStoredWhateverTheFrameOpensForIt) {
+    host.groupMessages = nullptr;
     notify(MainFrameNotices::kGroupMessage, {"GMSG", encipher(QStringLiteral("kept"))});
     EXPECT_EQ(storedGroupMessages().size(), 1);
-    EXPECT_EQ(logLines().size(), 1);
+    EXPECT_TRUE(logLines().isEmpty());
     EXPECT_TRUE(prompts.requests().isEmpty());
 }
 
@@ -1133,21 +1140,36 @@ TEST_F(MainFrameNoticesEndToEndTest, ADualConnectionWhileLoggedOutOnlySaysWhy) {
     EXPECT_EQ(prompts.requests().size(), 1);
 }
 
+// The frame opens the stored message: an urgent one in its reading window,
+// any other as a popup.
 TEST_F(MainFrameNoticesEndToEndTest, AGroupMessageFromTheServerIsStoredAndOpened) {
     ASSERT_NO_FATAL_FAILURE(logIn());
-    const QString message = QString::fromUtf8("전 직원 공지\r\n오늘 오후 3시 회의실 A");
+    const QByteArray urgent = clienttest::receivedGroupMessageImage(
+        QString::fromUtf8("전 직원 공지"), QString::fromUtf8("오늘 오후 3시 회의실 A"), true);
     QString cipher;
-    SeedEncryptString(message, cipher);
+    SeedEncryptString(Cp949Codec::decode(urgent), cipher);
     ASSERT_TRUE(server->sendSystem(session, {QStringLiteral("GMSG"), cipher}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !groupWindows.opened.isEmpty(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !groupWindows.files.opened.isEmpty(); }, kWaitMs));
     const QString folder =
         CQuarrowMessengerApp::Instance().GetMDFolder(QStringLiteral("ReceiveGroupMessage"), kUser);
-    const QString path = groupWindows.opened.front();
+    const QString path = groupWindows.files.opened.front();
     EXPECT_EQ(QFileInfo(path).absolutePath() + u'/', folder);
     EXPECT_TRUE(QFileInfo(path).fileName().startsWith(QString::number(clock.secondsSinceEpoch())));
     EXPECT_TRUE(path.endsWith(QStringLiteral(".rgb")));
-    EXPECT_EQ(groupWindows.contents.front(), Cp949Codec::encode(message));
+    EXPECT_EQ(groupWindows.files.contents.front(), urgent);
+    ASSERT_EQ(groupWindows.made.size(), 1u);
+    EXPECT_TRUE(groupWindows.made.front().calls.contains(QStringLiteral("show")));
     EXPECT_EQ(state(), CQuarrowMessengerApp::kLoggedIn);
+
+    const QByteArray plain = clienttest::receivedGroupMessageImage(
+        QString::fromUtf8("주간 보고"), QString::fromUtf8("금요일까지"), false);
+    QString plainCipher;
+    SeedEncryptString(Cp949Codec::decode(plain), plainCipher);
+    ASSERT_TRUE(server->sendSystem(session, {QStringLiteral("GMSG"), plainCipher}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !popups.groupMessages.empty(); }, kWaitMs));
+    EXPECT_EQ(popups.groupMessages.front().title, QString::fromUtf8("주간 보고"));
+    EXPECT_EQ(QFileInfo(popups.groupMessages.front().path).absolutePath() + u'/', folder);
+    EXPECT_EQ(groupWindows.made.size(), 1u);
 }
 
 TEST_F(MainFrameNoticesEndToEndTest, ServerNoticesReachThePopupsThroughTheFrame) {

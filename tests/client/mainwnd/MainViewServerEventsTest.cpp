@@ -244,6 +244,8 @@ public:
     }
     WindowHandle ShowSystemNotifyPopup(const SystemNotice&) override { return {}; }
     WindowHandle ShowNotifyEdPopup(const RelayedAlert&) override { return {}; }
+    WindowHandle ShowGroupMessagePopup(const QString&, const QString&, bool) override { return {}; }
+    void PlayEventSound(int) override {}
 
     int initializations = 0;
     std::vector<Shown> whisper;

@@ -4,14 +4,23 @@
 // windows of received group messages. They keep what they were asked, and
 // the page runs no script, it keeps the text it was given.
 
+#include <optional>
+#include <vector>
+
+#include <QCoreApplication>
 #include <QFile>
 #include <QList>
+#include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include "client/mainwnd/FavoritePage.h"
 #include "client/mainwnd/GroupMessageWindows.h"
 #include "client/popups/PopupFactory.h"
+#include "client/transfer/archive/CMDFile.h"
+#include "client/transfer/archive/CReceiveGroupMessageMD.h"
 
 namespace clienttest {
 
@@ -30,11 +39,26 @@ public:
         alerts.append(alert);
         return {};
     }
-    qsizetype shown() const { return notices.size() + alerts.size(); }
+    struct GroupMessagePopup {
+        QString title;
+        QString path;
+        bool urgent = false;
+    };
+    platform::WindowHandle ShowGroupMessagePopup(const QString& title, const QString& path,
+                                                 bool urgent) override {
+        groupMessages.push_back({title, path, urgent});
+        return {};
+    }
+    void PlayEventSound(int kind) override { sounds.push_back(kind); }
+    qsizetype shown() const {
+        return notices.size() + alerts.size() + qsizetype(groupMessages.size());
+    }
 
     int initializations = 0;
     QList<SystemNotice> notices;
     QList<RelayedAlert> alerts;
+    std::vector<GroupMessagePopup> groupMessages;
+    std::vector<int> sounds;
 };
 
 class RecordingFavoritePage : public FavoritePage {
@@ -50,10 +74,23 @@ protected:
     }
 };
 
-// Keeps each path it is asked to open and what the file held then.
-class RecordingGroupMessageWindows : public GroupMessageWindows {
-public:
-    void OpenReceived(const QString& path) override {
+// The file of a received group message from "kim" with that subject and
+// body, urgent or not, as the client stores it.
+inline QByteArray receivedGroupMessageImage(const QString& subject, const QString& body,
+                                            bool urgent) {
+    _tagReceiveGroupMessageMD record;
+    record.m_lstPeer = {{QStringLiteral("kim"), QString::fromUtf8("김철수")}};
+    record.m_strTime = QString::fromUtf8("2026년 03월 02일 10:30:15");
+    record.m_strMessageKey = QStringLiteral("GM-0042");
+    record.m_strSubject = subject;
+    record.m_strBody = body;
+    record.m_bUrgent = urgent;
+    return CMDFile::BuildMDImage(CReceiveGroupMessageMD::BuildRecord(record), QByteArray());
+}
+
+// Keeps each group-message path handed on and what the file held then.
+struct RecordedGroupMessageFiles {
+    void record(const QString& path) {
         opened.append(path);
         QFile file(path);
         contents.append(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
@@ -61,5 +98,86 @@ public:
     QStringList opened;
     QList<QByteArray> contents;
 };
+
+class RecordingReceivedWindow;
+
+// Reading windows that record, in the factory, every call made on them (so
+// the record outlives the window), with the failures a test asks for.
+class RecordingGroupMessageWindows : public GroupMessageWindows {
+public:
+    ~RecordingGroupMessageWindows() override;
+    ReceivedGroupMessageWindow* CreateReceived(const QString& path) override;
+
+    bool failCreate = false;
+    QString skinError;  // non-empty: the skin fails with this text
+
+    struct Made {
+        QString skinName;
+        // The calls in order: "skin", "place", "centre", "show", "close".
+        QStringList calls;
+        std::optional<QRect> placedAt;
+        QPointer<RecordingReceivedWindow> window;
+    };
+    // One entry per CreateReceived, also for a failed one.
+    std::vector<Made> made;
+    RecordedGroupMessageFiles files;
+};
+
+class RecordingReceivedWindow final : public QWidget, public ReceivedGroupMessageWindow {
+public:
+    RecordingReceivedWindow(RecordingGroupMessageWindows& factory, std::size_t index,
+                            platform::WindowHandle handle)
+        : m_factory(factory), m_index(index), m_handle(handle) {
+        setAttribute(Qt::WA_DeleteOnClose);
+        resize(320, 240);
+    }
+    bool InitializeSkin(const QString& skinName, QString& errorText) override {
+        record().calls.append(QStringLiteral("skin"));
+        record().skinName = skinName;
+        errorText = m_factory.skinError;
+        return errorText.isEmpty();
+    }
+    void Place(const QRect& rect) override {
+        record().calls.append(QStringLiteral("place"));
+        record().placedAt = rect;
+        setGeometry(rect);
+    }
+    void Centre() override { record().calls.append(QStringLiteral("centre")); }
+    void Show() override {
+        record().calls.append(QStringLiteral("show"));
+        show();
+    }
+    void Close() override {
+        record().calls.append(QStringLiteral("close"));
+        close();
+    }
+    platform::WindowHandle Handle() const override { return m_handle; }
+
+private:
+    RecordingGroupMessageWindows::Made& record() const { return m_factory.made[m_index]; }
+
+    RecordingGroupMessageWindows& m_factory;
+    std::size_t m_index;
+    platform::WindowHandle m_handle;
+};
+
+inline ReceivedGroupMessageWindow* RecordingGroupMessageWindows::CreateReceived(
+    const QString& path) {
+    files.record(path);
+    made.emplace_back();
+    if (failCreate)
+        return nullptr;
+    // A handle the animation player is told; any distinct number will do.
+    const auto handle = platform::WindowHandle(static_cast<std::uint32_t>(70000 + made.size()));
+    auto* window = new RecordingReceivedWindow(*this, made.size() - 1, handle);
+    made.back().window = window;
+    return window;
+}
+
+inline RecordingGroupMessageWindows::~RecordingGroupMessageWindows() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const Made& entry : made)
+        delete entry.window.data();
+}
 
 }  // namespace clienttest

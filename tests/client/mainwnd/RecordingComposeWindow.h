@@ -40,8 +40,10 @@ public:
         QString text;
         int number = 0;
         QString skinName;
-        // The calls in order: "skin", "place", "centre", "files", "show", "close".
+        // The calls in order: "skin", "place", "centre", "forward", "files",
+        // "show", "close".
         QStringList calls;
+        QString forwardPath;
         std::optional<QRect> placedAt;
         std::vector<QStringList> files;
         QPointer<RecordingComposeWindow> window;
@@ -85,6 +87,10 @@ public:
     void AddFiles(const QStringList& paths) override {
         record().calls.append(QStringLiteral("files"));
         record().files.push_back(paths);
+    }
+    void SetForward(const QString& path) override {
+        record().calls.append(QStringLiteral("forward"));
+        record().forwardPath = path;
     }
     QString Title() const override { return windowTitle(); }
 

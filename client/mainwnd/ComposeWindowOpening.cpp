@@ -1,0 +1,97 @@
+#include "client/mainwnd/ComposeWindowOpening.h"
+
+#include "core/CIniReader.h"
+#include "core/CLogFile.h"
+#include "core/SettingsKeys.h"
+#include "platform/Prompt.h"
+
+namespace {
+
+using Kind = ComposeWindow::Kind;
+
+const char* const kDefaultSkinName = "01";
+const char* const kSkinErrorText = "스킨을 초기화할 수 없습니다.\r\n\r\n%1";
+const char* const kSkinErrorCaption = "스킨 초기화 오류";
+
+struct PlacementKeys {
+    const char* section;
+    const char* left;
+    const char* top;
+    const char* right;
+    const char* bottom;
+};
+
+PlacementKeys PlacementKeysOf(Kind kind) {
+    switch (kind) {
+        case Kind::Note:
+            return {"MessageInfo", "SEND_MESSAGE_LEFT", "SEND_MESSAGE_TOP", "SEND_MESSAGE_RIGHT",
+                    "SEND_MESSAGE_BOTTOM"};
+        case Kind::File:
+            return {"FileInfo", "SEND_FILE_LEFT", "SEND_FILE_TOP", "SEND_FILE_RIGHT",
+                    "SEND_FILE_BOTTOM"};
+        case Kind::GroupMessage:
+            break;
+    }
+    return {"GroupMessageInfo", "SEND_GROUP_MESSAGE_LEFT", "SEND_GROUP_MESSAGE_TOP",
+            "SEND_GROUP_MESSAGE_RIGHT", "SEND_GROUP_MESSAGE_BOTTOM"};
+}
+
+QString Utf8(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+}  // namespace
+
+StoredWindowRect ReadComposeWindowRect(const QString& configFilePath, Kind kind) {
+    const PlacementKeys keys = PlacementKeysOf(kind);
+    return ReadStoredWindowRect(CIniReader(configFilePath), Utf8(keys.section), Utf8(keys.left),
+                                Utf8(keys.top), Utf8(keys.right), Utf8(keys.bottom));
+}
+
+QString ConfiguredSkinName(const QString& configFilePath) {
+    const QString name = CIniReader(configFilePath)
+                             .GetString(QString::fromLatin1(settings::kMessengerAppInfo),
+                                        QString::fromLatin1(settings::kSkinName),
+                                        QString::fromLatin1(kDefaultSkinName));
+    return name.isEmpty() ? QString::fromLatin1(kDefaultSkinName) : name;
+}
+
+void ShowSkinErrorBox(QObject* owner, const QString& errorText) {
+    platform::PromptRequest request;
+    request.caption = Utf8(kSkinErrorCaption);
+    request.text = Utf8(kSkinErrorText).arg(errorText);
+    request.icon = platform::PromptIcon::Error;
+    request.owner = owner;
+    platform::prompt().ask(request);
+}
+
+ComposeWindow* OpenComposeWindow(ComposeWindowFactory* factory, const QString& configFilePath,
+                                 QObject* promptOwner, const ComposeWindowRequest& request) {
+    if (factory == nullptr) {
+        CLogFile::Instance().Write("[ ERROR ] no compose windows in this program.");
+        return nullptr;
+    }
+    const QSize screen = PrimaryScreenSize();
+    const StoredWindowRect stored = ReadComposeWindowRect(configFilePath, request.kind);
+
+    ComposeWindow* window =
+        factory->Create(request.kind, request.recipients, request.text, request.number);
+    if (window == nullptr) {
+        CLogFile::Instance().Write("[ ERROR ] the compose window was not made.");
+        return nullptr;
+    }
+    QString errorText;
+    if (!window->InitializeSkin(ConfiguredSkinName(configFilePath), errorText)) {
+        ShowSkinErrorBox(promptOwner, errorText);
+        // A half-made window takes no files and is nobody's to use.
+        window->Close();
+        return nullptr;
+    }
+    PlaceByStoredRect(*window, stored, screen);
+    if (!request.forwardPath.isEmpty())
+        window->SetForward(request.forwardPath);
+    if (!request.files.isEmpty())
+        window->AddFiles(request.files);
+    window->Show();
+    return window;
+}
