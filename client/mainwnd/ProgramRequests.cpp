@@ -158,8 +158,6 @@ std::intptr_t ProgramRequests::OnCopyData(platform::WindowHandle sender,
 std::optional<std::intptr_t> ProgramRequests::Handle(std::uintptr_t code,
                                                      platform::WindowHandle sender,
                                                      const QString& text) {
-    using Kind = ComposeWindow::Kind;
-    const QString oneUser = Clean(text);
     switch (code) {
         case CD_REQUEST_CONNECT_RC:
             OnRequestConnectRC(text);
@@ -175,9 +173,13 @@ std::optional<std::intptr_t> ProgramRequests::Handle(std::uintptr_t code,
             break;
         case CD_SEND_MESSAGE_TO:
         case CD_SEND_FILE_TO:
-            if (!oneUser.isEmpty())
-                m_host.openComposeWindowForUser(
-                    code == CD_SEND_MESSAGE_TO ? Kind::Note : Kind::File, oneUser);
+        case CD_START_WHISPER_USER:
+        case CD_SEND_MESSAGE_USER:
+        case CD_WHISPER_COMMAND_17:
+        case CD_WHISPER_COMMAND_10:
+        case CD_ADD_TO_MY_LIST:
+            if (const QString userId = Clean(text); !userId.isEmpty())
+                ForOneUser(code, userId);
             break;
         case CD_SEND_MESSAGE_WINDOW:
             OnSendMessageWindow(text);
@@ -215,27 +217,8 @@ std::optional<std::intptr_t> ProgramRequests::Handle(std::uintptr_t code,
         case CD_CLOSE_ADDRESS_BOOK_PICKER:
             m_host.closePicker();
             break;
-        case CD_START_WHISPER_USER:
-            if (!oneUser.isEmpty())
-                m_host.startWhisper({oneUser});
-            break;
-        case CD_SEND_MESSAGE_USER:
-            if (!oneUser.isEmpty())
-                m_host.sendMessageToUsers({oneUser});
-            break;
         case CD_SEND_FILE_SPACE_LIST:
             m_host.sendFileToUsers(Recipients(SplitAtBlanks(text)));
-            break;
-        case CD_WHISPER_COMMAND_17:
-        case CD_WHISPER_COMMAND_10:
-            if (!oneUser.isEmpty())
-                m_host.startWhisperCommand({oneUser}, code == CD_WHISPER_COMMAND_17
-                                                          ? kWhisperRemoteControl
-                                                          : kWhisperVideoCall);
-            break;
-        case CD_ADD_TO_MY_LIST:
-            if (!oneUser.isEmpty())
-                m_host.addUsersToMyListGroup({oneUser});
             break;
         case CD_OPEN_ADDRESS_BOOK_PICKER:
             m_host.openLettanyPicker(sender);
@@ -252,6 +235,34 @@ std::optional<std::intptr_t> ProgramRequests::Handle(std::uintptr_t code,
             break;
     }
     return std::nullopt;
+}
+
+void ProgramRequests::ForOneUser(std::uintptr_t code, const QString& userId) {
+    switch (code) {
+        case CD_SEND_MESSAGE_TO:
+            m_host.openComposeWindowForUser(ComposeWindow::Kind::Note, userId);
+            break;
+        case CD_SEND_FILE_TO:
+            m_host.openComposeWindowForUser(ComposeWindow::Kind::File, userId);
+            break;
+        case CD_START_WHISPER_USER:
+            m_host.startWhisper({userId});
+            break;
+        case CD_SEND_MESSAGE_USER:
+            m_host.sendMessageToUsers({userId});
+            break;
+        case CD_WHISPER_COMMAND_17:
+            m_host.startWhisperCommand({userId}, kWhisperRemoteControl);
+            break;
+        case CD_WHISPER_COMMAND_10:
+            m_host.startWhisperCommand({userId}, kWhisperVideoCall);
+            break;
+        case CD_ADD_TO_MY_LIST:
+            m_host.addUsersToMyListGroup({userId});
+            break;
+        default:
+            break;
+    }
 }
 
 void ProgramRequests::OnRequestConnectRC(const QString& text) {

@@ -151,6 +151,8 @@ private:
     // The answer when it depends on the text.
     std::optional<std::intptr_t> Handle(std::uintptr_t code, platform::WindowHandle sender,
                                         const QString& text);
+    // The codes that name one user, with the id as cleaned (not empty).
+    void ForOneUser(std::uintptr_t code, const QString& userId);
     void OnRequestConnectRC(const QString& text);
     void OnReadCheck(const QString& text);
     void OnSendMessageWindow(const QString& text);
