@@ -20,4 +20,7 @@ public:
     // Hands the relay's connection details to the remote-control program:
     // finds its window by caption and sends it "a\tb\tc" (WM_COPYDATA 2).
     virtual void SendToRemoteProgram(const QString& a, const QString& b, const QString& c) = 0;
+    // The running state: 0 when no remote-control program runs any more,
+    // else the handle of the one started.
+    virtual void SetState(int state) = 0;
 };

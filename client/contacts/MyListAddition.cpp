@@ -70,6 +70,10 @@ void AddUsersToMyList(GroupDialogs& dialogs, CMyListTreeCtrl& tree,
             PromptIcon::Error);
         return;
     }
+    if (addition.refuseWhenSomeAreIn && !already.isEmpty()) {
+        ask(addition, QStringLiteral("이미 그룹에 등록되어 있습니다"), PromptIcon::None);
+        return;
+    }
     const QString text = question(addition, tree.GetGroupName(key), added, already);
     if (ask(addition, text, PromptIcon::Question, PromptButtons::YesNo) == PromptAnswer::No)
         return;

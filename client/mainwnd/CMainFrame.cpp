@@ -187,9 +187,10 @@ CMainFrame::CMainFrame(platform::ProgramBus* bus, QString configFilePath,
       m_telephony(std::make_unique<TelephonyActions>(this)) {
     setFocusPolicy(Qt::StrongFocus);
     if (bus != nullptr) {
-        bus->acceptFromOtherPrograms({platform::WM_SYSCOMMAND, UM_QUERY_MESSENGER_STATE,
-                                      UM_QUIT_MESSENGER, UM_REQUEST_SUBSCRIBED_STATUS,
-                                      UM_UNSUBSCRIBE_STATUS, UM_UNSUBSCRIBE_WINDOW});
+        bus->acceptFromOtherPrograms({platform::WM_COPYDATA, platform::WM_SYSCOMMAND,
+                                      UM_QUERY_MESSENGER_STATE, UM_QUIT_MESSENGER,
+                                      UM_REQUEST_SUBSCRIBED_STATUS, UM_UNSUBSCRIBE_STATUS,
+                                      UM_UNSUBSCRIBE_WINDOW});
     }
     ClientServices::install(static_cast<MainWindowServices*>(this));
     ClientServices::install(static_cast<ContactListServices*>(this));
@@ -547,6 +548,9 @@ std::intptr_t CMainFrame::handleMessage(std::uint32_t message, std::uintptr_t wP
             if (loginState() == CQuarrowMessengerApp::kLoggedIn)
                 CUserStatusNotifyAgent::Instance().OnSubscriptionMessage(message, wParam, lParam);
             return 0;
+        case platform::WM_COPYDATA:
+            return OnCopyData(platform::WindowHandle::fromWide(wParam),
+                              platform::copyDataFrom(lParam));
         default:
             break;
     }

@@ -106,6 +106,15 @@ public:
     void OnPowerEvent(int pbtCode);
     bool IsExitRequested() const;
 
+    // Requests of this user's other programs (CMainFrameRequests.cpp).
+    //
+    // WM_COPYDATA from another program: the answer its sender waits for.
+    std::intptr_t OnCopyData(platform::WindowHandle sender, const platform::CopyData* request);
+    // Adds the users to a buddy group the user picks; any of them already in
+    // the group makes the whole addition fail. Nothing without group dialogs
+    // or a buddy tree (logged).
+    void AddUsersToMyListGroup(const QStringList& userIds);
+
     // The sibling programs (SiblingPrograms).
     void OpenMessageBox();
     bool StartDialwick();

@@ -103,11 +103,11 @@ protected:
 // client's menus besides; the frame installs itself as the client's windows.
 class MainFrameServerTest : public LocalServerLoginTest {
 protected:
-    void SetUpMainFrameServer() {
+    void SetUpMainFrameServer(const char* organisationFile = SAMPLE_ORGANISATION) {
         ASSERT_TRUE(data.isValid());
         ASSERT_TRUE(QFile::link(platform::Folders::programFolder() + QStringLiteral("Skins"),
                                 data.filePath(QStringLiteral("Skins"))));
-        ASSERT_NO_FATAL_FAILURE(StartLocalServer(SAMPLE_ORGANISATION));
+        ASSERT_NO_FATAL_FAILURE(StartLocalServer(organisationFile));
         platform::setPrompt(&prompts);
         CQuarrowMessengerApp::Instance().SetAppName(QStringLiteral("Tessaly"));
         registerClientMenus();

@@ -269,8 +269,10 @@ public:
     void SendToRemoteProgram(const QString& a, const QString& b, const QString& c) override {
         sent.append(a + u'|' + b + u'|' + c);
     }
+    void SetState(int state) override { states.push_back(state); }
     QStringList sessions;
     QStringList sent;
+    std::vector<int> states;
 };
 
 class RecordingTargets final : public MainViewEventTargets {
