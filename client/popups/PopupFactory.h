@@ -60,4 +60,8 @@ public:
         int height = 0;
     };
     virtual platform::WindowHandle ShowNotifyEdPopup(const RelayedAlert& alert) = 0;
+
+    // The skin has changed: every open popup re-reads SKIN_NAME and applies
+    // its skin again.
+    virtual void BroadcastSkinChanged() = 0;
 };

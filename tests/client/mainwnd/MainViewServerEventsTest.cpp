@@ -244,6 +244,7 @@ public:
     }
     WindowHandle ShowSystemNotifyPopup(const SystemNotice&) override { return {}; }
     WindowHandle ShowNotifyEdPopup(const RelayedAlert&) override { return {}; }
+    void BroadcastSkinChanged() override {}
 
     int initializations = 0;
     std::vector<Shown> whisper;

@@ -30,9 +30,11 @@ public:
         alerts.append(alert);
         return {};
     }
+    void BroadcastSkinChanged() override { ++skinBroadcasts; }
     qsizetype shown() const { return notices.size() + alerts.size(); }
 
     int initializations = 0;
+    int skinBroadcasts = 0;
     QList<SystemNotice> notices;
     QList<RelayedAlert> alerts;
 };
