@@ -234,6 +234,7 @@ public:
         QString userId;       // of a login popup
     };
     void Initialize() override { ++initializations; }
+    void BroadcastSkinChanged() override {}
     WindowHandle ShowWhisperPopup(const QString& t, WindowHandle frame) override {
         whisper.push_back({t, frame, {}});
         return WindowHandle(static_cast<std::uint32_t>(9000 + whisper.size()));
@@ -244,7 +245,6 @@ public:
     }
     WindowHandle ShowSystemNotifyPopup(const SystemNotice&) override { return {}; }
     WindowHandle ShowNotifyEdPopup(const RelayedAlert&) override { return {}; }
-    void BroadcastSkinChanged() override {}
 
     int initializations = 0;
     std::vector<Shown> whisper;

@@ -18,6 +18,7 @@ namespace clienttest {
 class RecordingPopups : public PopupFactory {
 public:
     void Initialize() override { ++initializations; }
+    void BroadcastSkinChanged() override { ++skinBroadcasts; }
     platform::WindowHandle ShowWhisperPopup(const QString&, platform::WindowHandle) override {
         return {};
     }
@@ -30,7 +31,6 @@ public:
         alerts.append(alert);
         return {};
     }
-    void BroadcastSkinChanged() override { ++skinBroadcasts; }
     qsizetype shown() const { return notices.size() + alerts.size(); }
 
     int initializations = 0;
