@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QSet>
 #include <QWindow>
 
@@ -27,6 +28,7 @@
 #include "client/mainwnd/TelephonyActions.h"
 #include "client/mainwnd/TrayIconState.h"
 #include "client/mainwnd/TraySystemIcon.h"
+#include "client/popups/CSkinSelectionWnd.h"
 #include "client/transfer/CGroupMessageManager.h"
 #include "client/transfer/CMFAllowDlg.h"
 #include "client/transfer/CUpDownManager.h"
@@ -1083,7 +1085,35 @@ void CMainFrame::showSystemMenu() {
 }
 
 void CMainFrame::openSkinSelectionWindow(const QRect& besideScreenRect) {
-    (void)besideScreenRect;
+    SkinChangeTargets targets;
+    targets.mainWindow = this;
+    targets.loginPage = m_parts->loginView.data();
+    targets.configFilePath = m_parts->configPath;
+    targets.bus = m_parts->bus;
+    targets.popups = m_parts->noticeHost.collaborators().popups;
+    auto* chooser = new CSkinSelectionWnd(std::move(targets));
+    if (!chooser->Create()) {
+        delete chooser;
+        return;
+    }
+    QString errorText;
+    if (!chooser->InitializeSkin(CSkinSelectionWnd::ReadSkinName(m_parts->configPath), errorText,
+                                 nullptr, false)) {
+        // The chooser closes itself after a failed first skin.
+        platform::PromptRequest request;
+        request.caption = utf8(CSkinSelectionWnd::kSkinErrorCaption);
+        request.text = utf8(CSkinSelectionWnd::kSkinErrorText).arg(errorText);
+        request.icon = platform::PromptIcon::Error;
+        request.owner = this;
+        platform::prompt().ask(request);
+        return;
+    }
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int screenWidth = screen != nullptr ? screen->geometry().width() : 0;
+    chooser->move(CSkinSelectionWnd::PlaceBeside(besideScreenRect, chooser->size(), screenWidth));
+    chooser->show();
+    chooser->raise();
+    chooser->activateWindow();
 }
 
 // --- MainViewHost ---

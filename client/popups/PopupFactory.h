@@ -18,6 +18,9 @@ public:
 
     // Prepares the popup skin and slots; called at every login completion.
     virtual void Initialize() = 0;
+    // The skin has changed: every open popup re-reads SKIN_NAME and applies
+    // its skin again.
+    virtual void BroadcastSkinChanged() = 0;
     // A chat request beside the chat frame's window; returns the popup id.
     virtual platform::WindowHandle ShowWhisperPopup(const QString& text,
                                                     platform::WindowHandle frame) = 0;

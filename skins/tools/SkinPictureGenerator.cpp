@@ -534,6 +534,33 @@ void noUserPicture(QPainter& painter, const QRect& area) {
     drawPerson(painter, QRectF(area).adjusted(16, 12, -16, -4), QColor(0xb4, 0xb4, 0xb4));
 }
 
+// The skin chooser: a light panel, the ring that marks the skin in use
+// around its colour button, and the bar that marks a skin of none of the
+// nine colours.
+void skinSelectionBackground(QPainter& painter, const QRect& area) {
+    QLinearGradient gradient(0, area.top(), 0, area.bottom());
+    gradient.setColorAt(0, QColor(0xf6, 0xf9, 0xfd));
+    gradient.setColorAt(1, QColor(0xe2, 0xea, 0xf6));
+    painter.fillRect(area, gradient);
+}
+
+const QColor kSkinMarker(0xff, 0xa8, 0x20);
+
+void skinSelectionMarker(QPainter& painter, const QRect& area) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(kSkinMarker, 3));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(area).adjusted(1.5, 1.5, -1.5, -1.5), 4, 4);
+}
+
+void skinSelectionUnknown(QPainter& painter, const QRect& area) {
+    painter.fillRect(area, kSkinMarker);
+}
+
+void frameLine(QPainter& painter, const QRect& area) {
+    painter.fillRect(area, kBorder);
+}
+
 void addButtonFaces(std::vector<Picture>& pictures, const QString& prefix, QSize size,
                     const QColor& base, const Glyph& glyph) {
     for (const FaceName& face : kButtonFaces) {
@@ -578,6 +605,20 @@ std::vector<Picture> skinPictures() {
     addButtonFaces(pictures, "mvlp_btn_menu", {20, 18}, captionButton, menuGlyph);
     addButtonFaces(pictures, "mvlp_btn_skin_change", {20, 18}, captionButton, paletteGlyph);
     addButtonFaces(pictures, "mvlp_btn_submit", {60, 48}, QColor(0x3a, 0x7a, 0xc8), submitGlyph);
+
+    // The skin chooser: one colour button for each of the skins "01" to "09".
+    pictures.push_back({"ss_frame_line.png", 1, 1, frameLine});
+    pictures.push_back({"ss_background.png", 100, 110, skinSelectionBackground});
+    pictures.push_back({"ss_select_marker.png", 30, 30, skinSelectionMarker});
+    pictures.push_back({"ss_select_unknown.png", 82, 4, skinSelectionUnknown});
+    const QColor skinColours[] = {
+        QColor(0x3a, 0x6e, 0xb4), QColor(0x3a, 0x9a, 0x4a), QColor(0xc0, 0x3c, 0x3c),
+        QColor(0xe0, 0x8a, 0x20), QColor(0x7a, 0x4a, 0xb0), QColor(0x2a, 0x9a, 0xa8),
+        QColor(0xd8, 0x5a, 0x9a), QColor(0x4a, 0x4a, 0x4a), QColor(0x8a, 0x5a, 0x30),
+    };
+    for (int skin = 0; skin < 9; ++skin)
+        addButtonFaces(pictures, QStringLiteral("ss_btn_color%1").arg(skin + 1), {22, 22},
+                       skinColours[skin], Glyph());
 
     const struct {
         const char* fileName;

@@ -62,12 +62,14 @@
 #include "tests/client/mainwnd/ClientTestDoubles.h"
 #include "tests/client/mainwnd/LocalServerLoginTest.h"
 #include "tests/client/transfer/ScriptedRelay.h"
+#include "tests/platform/OtherProgramEndpoint.h"
 #include "tests/platform/TestThreads.h"
 #include "tests/servers/messenger/MessengerServer.h"
 #include "tests/servers/messenger/OrganisationFile.h"
 
 using namespace platform;
 using messengerserver::MessengerServer;
+using platform::test::OtherProgramEndpoint;
 
 namespace {
 
@@ -149,90 +151,6 @@ QStringList statusTexts(const QWidget& page) {
             texts << label->text();
     return texts;
 }
-
-// Another program's endpoint on the bus, answering as that program would:
-// it lists windows and records the messages posted to them. It runs on a
-// thread of its own, since a caller waiting for it handles no socket events.
-class OtherProgramEndpoint {
-public:
-    using Post = std::pair<WindowHandle, std::uint32_t>;
-
-    explicit OtherProgramEndpoint(const QString& path) {
-        thread_.run([this, path] {
-            server_ = new QLocalServer;
-            listening_ = server_->listen(path);
-            QObject::connect(server_, &QLocalServer::newConnection, server_, [this] {
-                while (QLocalSocket* socket = server_->nextPendingConnection())
-                    serve(socket);
-            });
-        });
-    }
-    ~OtherProgramEndpoint() {
-        thread_.run([this] { delete server_; });
-    }
-
-    bool isListening() const { return listening_; }
-    void add(WindowHandle handle, const QString& caption) {
-        std::lock_guard guard(lock_);
-        windows_.push_back({handle, caption});
-    }
-    std::vector<Post> posted() {
-        std::lock_guard guard(lock_);
-        return posted_;
-    }
-
-private:
-    struct Window {
-        WindowHandle handle;
-        QString caption;
-    };
-
-    void serve(QLocalSocket* socket) {
-        QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
-            const BusFrameCut cut = cutBusFrame(socket->peek(socket->bytesAvailable()));
-            if (cut.status != BusFrameCut::Complete)
-                return;
-            socket->read(cut.consumed);
-            if (auto reply = answer(cut.frame))
-                socket->write(*encodeBusFrame(*reply));
-        });
-    }
-
-    std::optional<BusFrame> answer(const BusFrame& request) {
-        std::lock_guard guard(lock_);
-        BusFrame reply;
-        reply.requestId = request.requestId;
-        reply.kind = BusKind::Reply;
-        switch (request.kind) {
-            case BusKind::FindWindows:
-                reply.kind = BusKind::Windows;
-                for (const Window& window : windows_)
-                    if (request.query.matches(QStringLiteral("Other"), window.caption))
-                        reply.handles.push_back(window.handle);
-                return reply;
-            case BusKind::FindWindow:
-                for (const Window& window : windows_)
-                    if (request.query.matches(QStringLiteral("Other"), window.caption)) {
-                        reply.value = window.handle.value();
-                        break;
-                    }
-                return reply;
-            case BusKind::Post:
-                posted_.emplace_back(request.handle, request.message);
-                return std::nullopt;
-            default:
-                return reply;
-        }
-    }
-
-    platform::test::OwnerThread thread_;
-    QLocalServer* server_ = nullptr;  // lives on thread_
-    bool listening_ = false;
-    std::mutex lock_;  // guards windows_ and posted_
-    std::vector<Window> windows_;
-    std::vector<Post> posted_;
-};
 
 int countPixelsUnlike(const QImage& image, const QRect& area, QRgb colour) {
     int count = 0;

@@ -234,6 +234,7 @@ public:
         QString userId;       // of a login popup
     };
     void Initialize() override { ++initializations; }
+    void BroadcastSkinChanged() override {}
     WindowHandle ShowWhisperPopup(const QString& t, WindowHandle frame) override {
         whisper.push_back({t, frame, {}});
         return WindowHandle(static_cast<std::uint32_t>(9000 + whisper.size()));

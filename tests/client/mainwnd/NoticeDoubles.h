@@ -27,6 +27,7 @@ namespace clienttest {
 class RecordingPopups : public PopupFactory {
 public:
     void Initialize() override { ++initializations; }
+    void BroadcastSkinChanged() override { ++skinBroadcasts; }
     platform::WindowHandle ShowWhisperPopup(const QString&, platform::WindowHandle) override {
         return {};
     }
@@ -58,6 +59,7 @@ public:
     }
 
     int initializations = 0;
+    int skinBroadcasts = 0;
     QList<SystemNotice> notices;
     QList<RelayedAlert> alerts;
     // "user id|text" per login popup.
