@@ -128,6 +128,8 @@ public:
     WindowHandle ShowLoginPopup(const QString&, const QString&) override { return {}; }
     WindowHandle ShowSystemNotifyPopup(const SystemNotice&) override { return {}; }
     WindowHandle ShowNotifyEdPopup(const RelayedAlert&) override { return {}; }
+    WindowHandle ShowGroupMessagePopup(const QString&, const QString&, bool) override { return {}; }
+    void PlayEventSound(int) override {}
     void BroadcastSkinChanged() override {
         ++broadcasts;
         platform::postMessage(markerWindow_.handle(), UM_SKIN_CHANGED, 0, 0);
