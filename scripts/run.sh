@@ -10,7 +10,9 @@
 # in both, then returns from away to online (the messenger server pushes her
 # presence), and the buddy list tells the server it holds her. Then leesy sends kimmj a file
 # directly, and the client receives it into its archive. Last, a name typed
-# into the main view's search box is searched for on the search tab.
+# into the main view's search box is searched for on the search tab, and the
+# user picker, opened on a buddy group, finds the same colleague and adds her
+# to that group.
 #
 # The suite runs from a program folder of its own (a copy of the programs,
 # skins and Launcher's settings), so its settings, logs and data are fresh
@@ -25,7 +27,8 @@
 # job prints what Launcher did and the steps of the login from the logs,
 # saves a picture of the main view with the buddy list beside one with the
 # organisation tab (its tab button clicked with xdotool) and one with a search
-# for a colleague typed into the main view's search box, ends the client with
+# for a colleague typed into the main view's search box, then one of the user
+# picker that added that colleague to a buddy group, ends the client with
 # SIGTERM (it logs out and exits) and checks its log's end.
 #
 #   MAIN_JOB_SCREENSHOT   where the picture goes (default: $BUILD_DIR/main-job.png)
@@ -337,9 +340,48 @@ echo "run: the search tab asked the server for users named $search_word"
 sleep 2
 main_view_picture "$work/search.png"
 ! cmp -s "$work/organisation.png" "$work/search.png" || fail "the search tab did not open"
-convert "$work/buddies.png" "$work/organisation.png" "$work/search.png" +append "$screenshot" ||
-  fail "the pictures could not be joined"
-echo "run: pictures of the main view with the buddy list, the organisation tree and a search: $screenshot"
+# The buddy list's empty group 프로젝트 (its row at (95, 260)) is selected and
+# Ctrl+A opens the user picker over it. The picker searches the server for the
+# same name; "모두 선택" (Alt+A) and "사용자 추가" (Alt+U) add the user found to
+# the group, which the buddy list tells the server (UserAdd) and reports in a
+# box.
+xdotool mousemove --window "$client_window" 48 166 click 1
+sleep 0.5
+xdotool mousemove --window "$client_window" 95 260 click 1
+sleep 0.5
+xdotool key ctrl+a
+picker_shown() { xdotool search --onlyvisible --name "^사용자 선택 >> 내목록$" >/dev/null 2>&1; }
+wait_for "the user picker" picker_shown
+echo "run: Ctrl+A on the buddy group 프로젝트 opened the user picker"
+sleep 1
+xdotool type --delay 100 "$search_word"
+xdotool key Return
+picker_searched() { [ "$(grep -c "^request $user_id USEARCH 0 $search_word " "$work/server.out")" -ge 2 ]; }
+wait_for "the picker's search for $search_word at the server" picker_searched
+sleep 2
+xdotool key alt+a
+sleep 0.5
+xdotool key alt+u
+user_added() { grep -q "^request $user_id UserAdd leesy " "$work/server.out"; }
+wait_for "the buddy list's UserAdd for leesy" user_added
+echo "run: the picker found leesy; she was added to 프로젝트 and the server told (UserAdd leesy)"
+sleep 1
+# The last picture spans every window of the client: the frame, the picker
+# and the result box over them.
+left=100000 top=100000 right=0 bottom=0
+for window in $(xdotool search --onlyvisible --pid "$client_pid" 2>/dev/null); do
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  [ "$X" -lt "$left" ] && left=$X
+  [ "$Y" -lt "$top" ] && top=$Y
+  [ $((X + WIDTH)) -gt "$right" ] && right=$((X + WIDTH))
+  [ $((Y + HEIGHT)) -gt "$bottom" ] && bottom=$((Y + HEIGHT))
+done
+import -window root -crop "$((right - left))x$((bottom - top))+${left}+${top}" +repage \
+  "$work/picker.png" || fail "no picture of the user picker"
+xdotool key Return
+convert "$work/buddies.png" "$work/organisation.png" "$work/search.png" "$work/picker.png" \
+  -background white -gravity north +append "$screenshot" || fail "the pictures could not be joined"
+echo "run: pictures of the main view with the buddy list, the organisation tree, a search and the user picker: $screenshot"
 kill -TERM "$client_pid"
 ended() { ! running "$client_pid"; }
 wait_for "the client's end after SIGTERM" ended
