@@ -6,7 +6,7 @@
 
 #include "client/contacts/CMyListTreeCtrl.h"
 #include "client/contacts/GroupNameRule.h"
-#include "client/transfer/DialogUnits.h"
+#include "controls/DialogUnits.h"
 #include "core/CQuarrowMessengerApp.h"
 #include "platform/Prompt.h"
 

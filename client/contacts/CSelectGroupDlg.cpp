@@ -12,7 +12,7 @@
 #include "client/contacts/CMyListTreeCtrl.h"
 #include "client/contacts/ContactMenus.h"
 #include "client/contacts/UserTreeRules.h"
-#include "client/transfer/DialogUnits.h"
+#include "controls/DialogUnits.h"
 #include "controls/menu/CNewMenu.h"
 #include "controls/menu/MenuItemList.h"
 #include "core/CDBEmulator.h"

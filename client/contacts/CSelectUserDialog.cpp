@@ -16,7 +16,7 @@
 #include <QTreeWidget>
 #include <QWindow>
 
-#include "client/transfer/DialogUnits.h"
+#include "controls/DialogUnits.h"
 #include "controls/CIMM.h"
 #include "core/CDBEmulator.h"
 #include "core/CIniReader.h"

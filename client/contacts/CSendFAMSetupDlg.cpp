@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "client/transfer/DialogUnits.h"
+#include "controls/DialogUnits.h"
 #include "core/CQuarrowMessengerApp.h"
 #include "core/ClientSettings.h"
 #include "core/SettingsKeys.h"

@@ -11,7 +11,7 @@
 #include <QStyle>
 
 #include "client/transfer/CUpDownManager.h"
-#include "client/transfer/DialogUnits.h"
+#include "controls/DialogUnits.h"
 #include "client/transfer/TransferConstants.h"
 #include "platform/Clock.h"
 #include "platform/MessageDispatcher.h"

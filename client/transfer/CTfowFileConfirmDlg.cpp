@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QStyle>
 
-#include "client/transfer/DialogUnits.h"
+#include "controls/DialogUnits.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#include "client/transfer/DialogUnits.h"
+#include "controls/DialogUnits.h"
 #include "platform/MessageDispatcher.h"
 #include "platform/Prompt.h"
 #include "platform/ui/WindowAdapter.h"
