@@ -16,17 +16,36 @@
 // UM_USER_STATUS_CHANGED to it. The process-wide count of live pickers is
 // atomic because the main view reads it.
 
+#include <atomic>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
 
 #include <QDialog>
+#include <QImage>
+#include <QMutex>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 
+#include "client/contacts/SelectUserColumns.h"
+#include "core/TreeData.h"
 #include "platform/MessageTarget.h"
 #include "platform/WindowHandle.h"
+#include "skin/CSkinManager.h"
 
-class CSkinManager;
+class QComboBox;
+class QHelpEvent;
+class QLineEdit;
+class QPushButton;
+class QTabBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace platform {
+class WindowAdapter;
+}
 
 class CSelectUserDialog : public QDialog, public platform::MessageTarget {
     Q_OBJECT
@@ -64,6 +83,136 @@ public:
     // sets up the controls; false with the skin library's error text.
     virtual bool InitializeSkin(const QString& skinName, QString& errorText,
                                 const CSkinManager* manager = nullptr, bool skipLayout = false);
+
+    // The state pictures every picker's trees and list show, by index: a
+    // user's state 0 to 5 (8 more for the second set), 6 and 7 a collapsed
+    // and an expanded group. Pickers made later take a copy.
+    static void SetStatusImageList(const std::vector<QImage>& images);
+
+    // The parts, for the window's own tests and for callers that check what
+    // it shows.
+    QTabBar& Tabs() const { return *m_tabs; }
+    QTreeWidget& OrganizationTree() const { return *m_organizationTree; }
+    QTreeWidget& MyListTree() const { return *m_myListTree; }
+    QTreeWidget& UserList() const { return *m_userList; }
+    QComboBox& SearchKind() const { return *m_searchKind; }
+    QLineEdit& SearchEdit() const { return *m_searchEdit; }
+    QPushButton& SearchButton() const { return *m_searchButton; }
+    QPushButton& AddUserButton() const { return *m_addUserButton; }
+    QPushButton& SelectAllButton() const { return *m_selectAllButton; }
+    QPushButton& CloseButton() const { return *m_closeButton; }
+    QString TitleSuffix() const { return m_strTitleSuffix; }
+    bool IsForOtherProgram() const { return m_bForOtherProgram; }
+    bool IsSearchPending() const { return m_bSearchPending; }
+    bool IsSkinApplied() const { return m_bSkinApplied; }
+    bool AreControlsInitialized() const { return m_bControlsInitialized; }
+    const SelectUserLayout& Layout() const { return m_layout; }
+    // The departments whose answers expansions wait for.
+    QStringList PendingDepartments() const;
+
+    // Commands, as the buttons and keys run them.
+    void OnSearch();
+    void OnAddUser();
+    void OnSelectAll();
+    void OnClose();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    // Neither Enter nor Escape closes the picker.
+    void accept() override {}
+    void reject() override {}
+
+    virtual bool ReadSkinDialogInfo(SkinDocumentPtr document, const QString& skinName,
+                                    QString& errorText);
+    virtual void InitializeControls();
+    virtual void ArrangeControls();
+
+private:
+    // A row's picked fields as CD_PICKED_USERS carries them.
+    static constexpr int kPickedNameRole = Qt::UserRole + 1;
+    static constexpr int kPickedDepartmentRole = Qt::UserRole + 2;
+    // The sort key of a row and the directory entry of a tree item.
+    static constexpr int kSortKeyRole = Qt::UserRole;
+    static constexpr int kEntryRole = Qt::UserRole;
+
+    void CreateControls();
+    // Shows the whole text of a cell that its column cuts short.
+    bool ShowLabelTip(const QHelpEvent& event);
+    void PlaceWindow();
+    void ConnectControls();
+    void WatchKeys(QObject& object);
+    void UpdateButtons();
+    void EnableSearch(bool enable);
+    void CancelPendingSearch();
+    void ShowSearchCursor();
+    void ShowSearchMessage(const char* text);
+    int IdColumn() const;
+    QString RowId(const QTreeWidgetItem& row) const;
+    QIcon StatusIcon(int index) const;
+    QIcon UserIcon(const _tagTreeData& entry) const;
+
+    // Trees and lists (SelectUserDialogLists.cpp).
+    void FreeItemData();
+    _tagTreeData* CopyEntry(const _tagTreeData& entry, char kind);
+    static const _tagTreeData* EntryOf(const QTreeWidgetItem* item);
+    static QTreeWidgetItem* SelectedItem(const QTreeWidget& tree);
+    void ExpandDepartment(const QString& parentId, QTreeWidgetItem* parent);
+    void FillMyFolders(const QString& folderId, QTreeWidgetItem* parent);
+    void FillFavoriteGroups(const QString& folderId, QTreeWidgetItem* parent);
+    void SortChildren(QTreeWidgetItem* parent);
+    QTreeWidgetItem* AddTreeItem(QTreeWidgetItem* parent, const QString& label,
+                                 const _tagTreeData* entry);
+    void FillUserList(const std::vector<_tagTreeData>& entries);
+    void ListOrganizationSelection();
+    void ListMyListSelection();
+    void ListDepartmentUsers(const QString& departmentId);
+    void ListGroupUsers(const QString& groupId, char kind);
+    void ListSearchResult(int kind, const QString& word);
+    void DeleteAllRows();
+    void OnTabSelChange(int index);
+    void OnOrganizationSelChanged(QTreeWidgetItem* item);
+    void OnOrganizationItemExpanding(QTreeWidgetItem* item);
+    void OnTreeItemExpanded(QTreeWidgetItem* item, bool expanded);
+    void OnSearchDone();
+    void OnDepartmentLoaded(const _tagTreeData* department);
+    void OnUserStatusChanged();
+
+    static std::atomic<int> s_livePickers;
+
+    QTabBar* m_tabs = nullptr;
+    QPushButton* m_closeButton = nullptr;
+    QPushButton* m_searchButton = nullptr;
+    QPushButton* m_addUserButton = nullptr;
+    QLineEdit* m_searchEdit = nullptr;
+    QPushButton* m_selectAllButton = nullptr;
+    QTreeWidget* m_userList = nullptr;
+    QComboBox* m_searchKind = nullptr;
+    QTreeWidget* m_myListTree = nullptr;
+    QTreeWidget* m_organizationTree = nullptr;
+    int m_nAnswerFlag = 0;
+    platform::WindowHandle m_target;
+    QString m_strTitleSuffix;
+    // Handed to the target during an answer; emptied before the next.
+    QStringList m_pickedIds;
+    // The picker's copies of the entries its tree items show.
+    std::vector<std::unique_ptr<_tagTreeData>> m_itemData;
+    std::vector<QImage> m_treeImages;
+    std::vector<QImage> m_listImages;
+    bool m_bForOtherProgram = false;
+    int m_nPendingSearchKind = 0;
+    QString m_strPendingSearchWord;
+    bool m_bSearchPending = false;
+    // Guards m_pendingDepartments.
+    mutable QMutex m_lock;
+    // Departments an expansion asked for, by id, with the item to fill.
+    std::map<QString, QTreeWidgetItem*> m_pendingDepartments;
+    bool m_bControlsInitialized = false;
+    bool m_bSkinApplied = false;
+    SelectUserLayout m_layout;
+    std::unique_ptr<platform::WindowAdapter> m_adapter;
 };
 
 // What an opener gives to open its picker.

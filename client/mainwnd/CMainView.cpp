@@ -13,6 +13,7 @@
 #include "client/contacts/CGroupListTreeCtrl.h"
 #include "client/contacts/CMyListTreeCtrl.h"
 #include "client/contacts/CSearchUserView.h"
+#include "client/contacts/CSelectUserDialog.h"
 #include "client/mainwnd/MainViewHost.h"
 #include "client/popups/CFilePopupWnd.h"
 #include "client/popups/CMessagePopupWnd.h"
@@ -39,6 +40,7 @@
 #include "platform/FontFaces.h"
 #include "platform/Prompt.h"
 #include "platform/WindowMessages.h"
+#include "platform/ui/WindowAdapter.h"
 #include "skin/SkinTabMessages.h"
 #include "skin/SkinWindowConstants.h"
 #include "skin/SkinXPath.h"
@@ -707,6 +709,8 @@ void CMainView::UpdateUserStatus(const QString& userId, const QString& stateText
     m_myListTree->UpdateUserStatus(userId, state, presenceText);
     m_groupListTree->UpdateUserStatus(userId, state, presenceText);
     m_searchUserView->UpdateUserStatus(userId, state);
+    if (CSelectUserDialog::LivePickerCount() > 0)
+        NotifyUserPickers();
     if (userId == CMyInfo_::GetUserId()) {
         ShowMyState(state, false);
         m_host.setTrayIconState(state);
@@ -733,10 +737,22 @@ void CMainView::SetUserPhoneState(const QString& userId, int phoneState) {
     m_searchUserView->SetUserPhoneState(userId, phoneState);
 }
 
+// Every picker's title begins with the picker title, shown or hidden.
+void CMainView::NotifyUserPickers() {
+    const QString pickerTitle = QString::fromUtf8(CSelectUserDialog::kTitle);
+    for (const platform::WindowAdapter::AdaptedWindow& window :
+         platform::WindowAdapter::adaptedWindows()) {
+        const auto* widget = qobject_cast<const QWidget*>(window.window.data());
+        if (widget && widget->isWindow() && widget->windowTitle().startsWith(pickerTitle))
+            platform::postMessage(window.handle, UM_USER_STATUS_CHANGED, 0, 0);
+    }
+}
+
 void CMainView::SetStatusImageList(const std::vector<QImage>& images) {
     m_myListTree->SetStatusImageList(images);
     m_groupListTree->SetStatusImageList(images);
     m_searchUserView->SetStatusImageList(images);
+    CSelectUserDialog::SetStatusImageList(images);
 }
 
 void CMainView::SetUserSortMethod(int method, bool save) {

@@ -224,6 +224,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // Posts UM_USER_STATUS_CHANGED to every user picker of this program.
+    void NotifyUserPickers();
     bool BindSkinElements(const CSkinManager& manager, QString& errorText);
     void ConnectCommandButtons();
     void SelectInitialTab();
