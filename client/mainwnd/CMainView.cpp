@@ -825,7 +825,8 @@ std::intptr_t CMainView::OnStartReceiveReserved(bool file, std::uintptr_t wParam
 }
 
 // The dialog answers the transfer by its id; the socket itself may be gone
-// by the time the user decides.
+// by the time the user decides. It is made with the transfer's own kind, so
+// that a file's question, once cancelled, speaks of a file.
 std::intptr_t CMainView::OnAskAccept(int kind, std::uintptr_t wParam, std::intptr_t lParam) {
     auto* socket = reinterpret_cast<CServiceASyncSocket*>(lParam);
     if (!socket)
