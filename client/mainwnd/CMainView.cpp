@@ -706,11 +706,7 @@ void CMainView::SetMyInfo(const QString& text) {
 void CMainView::UpdateUserStatus(const QString& userId, const QString& stateText,
                                  const QString& presenceText) {
     const int state = leadingDecimal(stateText);
-    m_myListTree->UpdateUserStatus(userId, state, presenceText);
-    m_groupListTree->UpdateUserStatus(userId, state, presenceText);
-    m_searchUserView->UpdateUserStatus(userId, state);
-    if (CSelectUserDialog::LivePickerCount() > 0)
-        NotifyUserPickers();
+    ShowUserState(userId, state, presenceText);
     if (userId == CMyInfo_::GetUserId()) {
         ShowMyState(state, false);
         m_host.setTrayIconState(state);
@@ -735,6 +731,14 @@ void CMainView::SetUserPhoneState(const QString& userId, int phoneState) {
     m_myListTree->SetUserPhoneState(userId, phoneState);
     m_groupListTree->SetUserPhoneState(userId, phoneState);
     m_searchUserView->SetUserPhoneState(userId, phoneState);
+}
+
+void CMainView::ShowUserState(const QString& userId, int state, const QString& presenceText) {
+    m_myListTree->UpdateUserStatus(userId, state, presenceText);
+    m_groupListTree->UpdateUserStatus(userId, state, presenceText);
+    m_searchUserView->UpdateUserStatus(userId, state);
+    if (CSelectUserDialog::LivePickerCount() > 0)
+        NotifyUserPickers();
 }
 
 // Every picker's title begins with the picker title, shown or hidden.
@@ -821,7 +825,8 @@ std::intptr_t CMainView::OnStartReceiveReserved(bool file, std::uintptr_t wParam
 }
 
 // The dialog answers the transfer by its id; the socket itself may be gone
-// by the time the user decides.
+// by the time the user decides. It is made with the transfer's own kind, so
+// that a file's question, once cancelled, speaks of a file.
 std::intptr_t CMainView::OnAskAccept(int kind, std::uintptr_t wParam, std::intptr_t lParam) {
     auto* socket = reinterpret_cast<CServiceASyncSocket*>(lParam);
     if (!socket)

@@ -224,6 +224,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // The buddy, organisation and search pages show a user's new state, and
+    // the user pickers open at the time are told to look again.
+    void ShowUserState(const QString& userId, int state, const QString& presenceText);
     // Posts UM_USER_STATUS_CHANGED to every user picker of this program.
     void NotifyUserPickers();
     bool BindSkinElements(const CSkinManager& manager, QString& errorText);

@@ -1,13 +1,11 @@
 // The login alarm: a colleague of the own department, or a user of the own
-// buddy groups, has logged in. The pages mark the user online first; then
-// at most one popup tells of it, whichever setting lets it through.
+// buddy groups, has logged in. The pages and the open user pickers show the
+// user online first; then at most one popup tells of it, whichever setting
+// lets it through.
 
 #include <algorithm>
 #include <vector>
 
-#include "client/contacts/CGroupListTreeCtrl.h"
-#include "client/contacts/CMyListTreeCtrl.h"
-#include "client/contacts/CSearchUserView.h"
 #include "client/mainwnd/CMainView.h"
 #include "client/popups/PopupFactory.h"
 #include "core/CDBEmulator.h"
@@ -31,9 +29,7 @@ bool IsAmong(const std::vector<_tagTreeData>& users, const QString& userId) {
 }  // namespace
 
 void CMainView::OnUserLogin(const QString& userId) {
-    m_myListTree->UpdateUserStatus(userId, kOnline, QString::fromUtf8(kOnlineText));
-    m_groupListTree->UpdateUserStatus(userId, kOnline, QString::fromUtf8(kOnlineText));
-    m_searchUserView->UpdateUserStatus(userId, kOnline);
+    ShowUserState(userId, kOnline, QString::fromUtf8(kOnlineText));
     const QString ownId = CMyInfo_::GetUserId();
     if (userId == ownId)
         return;

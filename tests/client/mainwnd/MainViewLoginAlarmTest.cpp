@@ -4,13 +4,16 @@
 
 #include <memory>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include "client/contacts/CMyListTreeCtrl.h"
+#include "client/contacts/CSelectUserDialog.h"
 #include "client/mainwnd/CMainView.h"
 #include "client/mainwnd/ClientCollaborators.h"
 #include "core/CDBEmulator.h"
@@ -20,6 +23,8 @@
 #include "core/ClientMessages.h"
 #include "core/SettingsKeys.h"
 #include "platform/MessageDispatcher.h"
+#include "platform/MessageTarget.h"
+#include "platform/ui/WindowAdapter.h"
 #include "tests/client/mainwnd/NoticeDoubles.h"
 #include "tests/client/mainwnd/RecordingMainViewHost.h"
 
@@ -158,6 +163,31 @@ TEST_F(MainViewLoginAlarmTest, WithoutPopupsTheLoginStillChangesThePages) {
     userLoggedIn("x");
     EXPECT_EQ(buddyImage("x"), 1);
     EXPECT_TRUE(popups.logins.isEmpty());
+}
+
+// A window titled as a user picker that counts the presence notices.
+class PickerTitledWindow : public QWidget, public platform::MessageTarget {
+public:
+    PickerTitledWindow() { setWindowTitle(QString::fromUtf8(CSelectUserDialog::kTitle)); }
+    std::intptr_t handleMessage(std::uint32_t message, std::uintptr_t, std::intptr_t) override {
+        if (message == UM_USER_STATUS_CHANGED)
+            ++notices;
+        return 0;
+    }
+    int notices = 0;
+    platform::WindowAdapter adapter{*this, *this, QStringLiteral("PickerTitledWindow")};
+};
+
+TEST_F(MainViewLoginAlarmTest, ALoginReachesTheOpenUserPickersLikeAnyPresenceChange) {
+    PickerTitledWindow picker;
+    CSelectUserDialog live(platform::WindowHandle(), QString(), 0, false);
+    ASSERT_GT(CSelectUserDialog::LivePickerCount(), 0);
+    userLoggedIn("x");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(picker.notices, 1) << "the login";
+    view->UpdateUserStatus(QStringLiteral("x"), QStringLiteral("3"), text("회의 중"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(picker.notices, 2) << "a presence change";
 }
 
 }  // namespace
