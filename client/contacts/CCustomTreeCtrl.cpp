@@ -254,6 +254,10 @@ void CCustomTreeCtrl::SelectDropTarget(TreeItem item) {
 }
 
 TreeItem CCustomTreeCtrl::HitTest(const QPoint& viewportPoint) const {
+    // The view would answer rows scrolled out of sight for a point past its
+    // edge; a drag that leaves the tree is over none of them.
+    if (!viewport()->rect().contains(viewportPoint))
+        return 0;
     return UserTreeModel::itemOf(indexAt(viewportPoint));
 }
 
