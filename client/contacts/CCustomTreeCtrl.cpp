@@ -622,7 +622,10 @@ void CCustomTreeCtrl::OnDragMouseMove(const QPoint& globalPos) {
     if (m_dragImage)
         m_dragImage->move(globalPos);
     UpdateDragCursor();
-    const TreeItem item = HitTest(viewport()->mapFromGlobal(globalPos));
+    // The view would answer rows scrolled out of sight for a point past its
+    // edge; a drag that leaves the tree is over none of them.
+    const QPoint point = viewport()->mapFromGlobal(globalPos);
+    const TreeItem item = viewport()->rect().contains(point) ? HitTest(point) : 0;
     const TreeItem dropItem = item ? GetDropTargetItem(item) : 0;
     if (dropItem) {
         m_dropTargetItem = dropItem;

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -371,6 +372,42 @@ TEST_F(MyListTreeDragDropTest, TheItemsAreReadAgainAfterTheAnswer) {
     EXPECT_EQ(rebuilding.requests[1].icon, PromptIcon::Error);
     EXPECT_TRUE(rowIn("17", "y"));
     EXPECT_FALSE(rowIn("M2", "y"));
+}
+
+// Past the tree's edge the pointer is over no item, even where rows hidden
+// by the scrolling lie beyond it: nothing is aimed at, the dragged item
+// stays selected and the tree does not scroll after the pointer.
+TEST_F(MyListTreeDragDropTest, BeyondTheTreesEdgeTheDragAimsAtNoGroup) {
+    tree.setGeometry(50, 50, 260, 110);
+    QApplication::processEvents();
+    QScrollBar& scroll = *tree.verticalScrollBar();
+    ASSERT_GT(scroll.maximum(), 0) << "rows must lie beyond the view";
+    const struct {
+        const char* name;
+        bool scrolledToEnd;
+        bool above;
+    } cases[] = {
+        {"below the tree, rows hidden below", false, false},
+        {"above the tree, rows hidden above", true, true},
+    };
+    const QStringList before = dumpTree(tree);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scroll.setValue(c.scrolledToEnd ? scroll.maximum() : 0);
+        const int scrolled = scroll.value();
+        const QWidget& view = *tree.viewport();
+        const TreeItem item = tree.HitTest(QPoint(40, view.height() / 2));
+        ASSERT_TRUE(item);
+        const QPoint outside = view.mapToGlobal(QPoint(40, c.above ? -20 : view.height() + 20));
+        ASSERT_NO_FATAL_FAILURE(mouse.drag(item, outside, {}, false));
+        EXPECT_EQ(tree.GetDropTargetItemNow(), 0u);
+        EXPECT_EQ(tree.GetSelectedItem(), item);
+        EXPECT_EQ(scroll.value(), scrolled);
+        mouse.release(outside);
+        EXPECT_FALSE(tree.IsDragging());
+    }
+    EXPECT_TRUE(prompt.requests().isEmpty());
+    EXPECT_EQ(dumpTree(tree), before);
 }
 
 // ---- Out of the tree ----
