@@ -725,6 +725,34 @@ TEST_F(MyListTreeLabelEditTest, RenamingStartsFromTheNameAndEscapeKeepsIt) {
     EXPECT_EQ(onlyBox(), u"0 boxes"_s);
 }
 
+TEST_F(MyListTreeLabelEditTest, APresenceChangeDuringTheEditLeavesTheEditAlone) {
+    // What is being typed stays as typed while the group's count changes.
+    ASSERT_TRUE(tree.SelectItem(group("17")));
+    tree.OnCommand(cmd::RenameGroup);
+    QLineEdit* line = openEditor();
+    ASSERT_NE(line, nullptr);
+    line->setFocus();
+    line->setText(u"친구"_s);
+    changePresence(u"y"_s, 1);
+    EXPECT_EQ(line->text(), u"친구"_s);
+    QTest::keyClick(line, Qt::Key_Return);
+    ASSERT_TRUE(waitForEditEnd());
+    EXPECT_EQ(tree.GetItemText(group("17")), u"친구 (2/2)"_s);
+    EXPECT_TRUE(folderRows().contains(u"0/17 친구"_s)) << joined(folderRows()).toStdString();
+
+    // A new sub-group whose parent's count changed meanwhile still goes
+    // when it is escaped.
+    const QStringList rows = folderRows();
+    ASSERT_TRUE(tree.SelectItem(group("17")));
+    tree.OnCommand(cmd::AddSubGroup);
+    ASSERT_TRUE(tree.LabelEditItem());
+    changePresence(u"y"_s, 0);
+    ASSERT_TRUE(escape());
+    EXPECT_EQ(folderRows(), rows);
+    EXPECT_EQ(tree.GetItemText(group("17")), u"친구 (1/2)"_s);
+    EXPECT_EQ(onlyBox(), u"0 boxes"_s);
+}
+
 TEST_F(MyListTreeLabelEditTest, TabEndsTheEditWithTheTypedName) {
     ASSERT_TRUE(tree.SelectItem(group("17")));
     tree.OnCommand(cmd::RenameGroup);
