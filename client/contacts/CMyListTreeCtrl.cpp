@@ -205,6 +205,12 @@ void CMyListTreeCtrl::UpdateGroupLabel(TreeItem groupItem) {
                 ++online;
         }
     }
+    // The group being named keeps the text its edit started from: the view
+    // would copy a new label into the open editor over what is being typed,
+    // and the end of the edit compares with that text. The edit's end sets
+    // the label.
+    if (groupItem == m_labelEditItem)
+        return;
     const QString name = StripCountSuffix(GetItemText(groupItem)).trimmed();
     const QString label = m_groupFilter == 1
                               ? QStringLiteral("%1 (%2)").arg(name).arg(total)

@@ -163,7 +163,8 @@ void CMyListTreeCtrl::ReportPickedUsers(const QString& groupName, const QStringL
         text += namesList("- 그룹에 이미 존재하는 사용자 리스트", already);
     }
     if (!failed.isEmpty()) {
-        if (!already.isEmpty())
+        // Apart from whichever list stands before it, the "added" one too.
+        if (!added.isEmpty() || !already.isEmpty())
             text += QStringLiteral("\r\n\r\n");
         text += namesList("- 그룹에 추가 실패한 사용자 리스트", failed);
     }
@@ -524,7 +525,9 @@ void CMyListTreeCtrl::OnEndLabelEdit(TreeItem item, const QString& typed) {
             CommitGroupRename(item, newText);
             return;
         }
-        if (oldText == kNewGroupName)
+        // Only a group made for this edit goes: an existing group that
+        // happens to bear the new group's name keeps its name and members.
+        if (newGroupEdit)
             DeleteGroup(item);
         else
             restoreOldName();

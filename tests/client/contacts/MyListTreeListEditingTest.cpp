@@ -397,6 +397,25 @@ TEST_F(MyListTreeListEditingTest, PickedUsersGoIntoTheSelectedGroupOrTheGroupAbo
              header + u"- 그룹에 이미 존재하는 사용자 리스트\r\n   [사영]\r\n\r\n"
                       "- 그룹에 추가 실패한 사용자 리스트\r\n   [차영]"_s),
          {}},
+        {"added and failed",
+         "17",
+         nullptr,
+         {u"w"_s, u"z"_s},
+         1,
+         box(PromptIcon::Error, PromptButtons::Ok,
+             header + u"- 그룹에 추가 성공한 사용자 리스트\r\n   [아영]\r\n\r\n"
+                      "- 그룹에 추가 실패한 사용자 리스트\r\n   [차영]"_s),
+         {u"w"_s}},
+        {"added, already there and failed",
+         "17",
+         nullptr,
+         {u"a"_s, u"x"_s, u"z"_s},
+         1,
+         box(PromptIcon::Error, PromptButtons::Ok,
+             header + u"- 그룹에 추가 성공한 사용자 리스트\r\n   [가영]\r\n\r\n"
+                      "- 그룹에 이미 존재하는 사용자 리스트\r\n   [사영]\r\n\r\n"
+                      "- 그룹에 추가 실패한 사용자 리스트\r\n   [차영]"_s),
+         {u"a"_s}},
         {"an unknown id is skipped",
          "17",
          nullptr,
@@ -672,6 +691,16 @@ TEST_F(MyListTreeLabelEditTest, TheOwnDepartmentsNameIsRefused) {
     EXPECT_EQ(onlyBox(), refused);
     EXPECT_EQ(tree.GetItemText(group("17")), u"동료 (1/2)"_s);
     EXPECT_TRUE(folderRows().contains(u"0/17 동료"_s));
+
+    // So does a group that only bears the new group's name, members and all.
+    tree.OnCommand(cmd::RenameGroup);
+    ASSERT_TRUE(typeAndEnter(u"그룹명 입력"_s));
+    tree.OnCommand(cmd::RenameGroup);
+    ASSERT_TRUE(typeAndEnter(u"내부서"_s));
+    EXPECT_EQ(onlyBox(), refused);
+    EXPECT_EQ(tree.GetItemText(group("17")), u"그룹명 입력 (1/2)"_s);
+    EXPECT_TRUE(folderRows().contains(u"0/17 그룹명 입력"_s)) << joined(folderRows()).toStdString();
+    EXPECT_TRUE(CDBEmulator::Instance().IsInMyFolder(u"17"_s, u"x"_s));
 }
 
 TEST_F(MyListTreeLabelEditTest, RenamingStartsFromTheNameAndEscapeKeepsIt) {
@@ -693,6 +722,34 @@ TEST_F(MyListTreeLabelEditTest, RenamingStartsFromTheNameAndEscapeKeepsIt) {
     EXPECT_EQ(tree.GetItemText(group("17")), u"친구 (1/2)"_s);
     EXPECT_TRUE(folderRows().contains(u"0/17 친구"_s));
     EXPECT_EQ(tree.GetGroupName(u"17"_s), u"친구"_s);
+    EXPECT_EQ(onlyBox(), u"0 boxes"_s);
+}
+
+TEST_F(MyListTreeLabelEditTest, APresenceChangeDuringTheEditLeavesTheEditAlone) {
+    // What is being typed stays as typed while the group's count changes.
+    ASSERT_TRUE(tree.SelectItem(group("17")));
+    tree.OnCommand(cmd::RenameGroup);
+    QLineEdit* line = openEditor();
+    ASSERT_NE(line, nullptr);
+    line->setFocus();
+    line->setText(u"친구"_s);
+    changePresence(u"y"_s, 1);
+    EXPECT_EQ(line->text(), u"친구"_s);
+    QTest::keyClick(line, Qt::Key_Return);
+    ASSERT_TRUE(waitForEditEnd());
+    EXPECT_EQ(tree.GetItemText(group("17")), u"친구 (2/2)"_s);
+    EXPECT_TRUE(folderRows().contains(u"0/17 친구"_s)) << joined(folderRows()).toStdString();
+
+    // A new sub-group whose parent's count changed meanwhile still goes
+    // when it is escaped.
+    const QStringList rows = folderRows();
+    ASSERT_TRUE(tree.SelectItem(group("17")));
+    tree.OnCommand(cmd::AddSubGroup);
+    ASSERT_TRUE(tree.LabelEditItem());
+    changePresence(u"y"_s, 0);
+    ASSERT_TRUE(escape());
+    EXPECT_EQ(folderRows(), rows);
+    EXPECT_EQ(tree.GetItemText(group("17")), u"친구 (1/2)"_s);
     EXPECT_EQ(onlyBox(), u"0 boxes"_s);
 }
 
