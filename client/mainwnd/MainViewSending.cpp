@@ -16,8 +16,8 @@
 #include "core/CLogFile.h"
 #include "core/CMyInfo_.h"
 #include "core/CQuarrowMessengerApp.h"
+#include "core/ClientSettings.h"
 #include "core/LeadingDecimal.h"
-#include "core/SettingsKeys.h"
 #include "platform/Prompt.h"
 
 namespace {
@@ -32,7 +32,6 @@ constexpr int kNoSendingTab = -1;
 // Directory states above this are departments and groups, not people.
 constexpr int kLastPersonState = 5;
 
-const char* const kDefaultSkinName = "01";
 const char* const kSkinErrorText = "스킨을 초기화할 수 없습니다.\r\n\r\n%1";
 const char* const kSkinErrorCaption = "스킨 초기화 오류";
 const char* const kNoteToSelfText = "자신에게는 쪽지를 보낼 수 없습니다.";
@@ -100,14 +99,6 @@ std::pair<QString, platform::PromptIcon> RefusalOf(Kind kind, const QStringList&
     return {QString(), platform::PromptIcon::None};
 }
 
-QString ConfiguredSkinName(const QString& configFilePath) {
-    const QString name = CIniReader(configFilePath)
-                             .GetString(QString::fromLatin1(settings::kMessengerAppInfo),
-                                        QString::fromLatin1(settings::kSkinName),
-                                        QString::fromLatin1(kDefaultSkinName));
-    return name.isEmpty() ? QString::fromLatin1(kDefaultSkinName) : name;
-}
-
 bool IsPerson(const QString& userId) {
     if (userId.isEmpty())
         return false;
@@ -166,7 +157,7 @@ ComposeWindow* CMainView::OpenComposeWindow(Kind kind, const QStringList& recipi
         return nullptr;
     }
     QString errorText;
-    if (!window->InitializeSkin(ConfiguredSkinName(m_configFilePath), errorText)) {
+    if (!window->InitializeSkin(SkinNameSetting(CIniReader(m_configFilePath)), errorText)) {
         platform::PromptRequest request;
         request.caption = Utf8(kSkinErrorCaption);
         request.text = Utf8(kSkinErrorText).arg(errorText);
