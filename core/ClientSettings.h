@@ -8,6 +8,7 @@
 #include "core/CEnviromentInfo_.h"
 #include "core/CIniReader.h"
 #include "core/CIniWriter.h"
+#include "core/SettingsKeys.h"
 
 inline CIniReader ClientSettingsReader() {
     return CIniReader(CEnviromentInfo_::GetConfigFilePath());
@@ -15,6 +16,15 @@ inline CIniReader ClientSettingsReader() {
 
 inline CIniWriter ClientSettingsWriter() {
     return CIniWriter(CEnviromentInfo_::GetConfigFilePath());
+}
+
+// The skin the client's windows are drawn in: MessengerAppInfo/SKIN_NAME,
+// "01" when the key is absent or empty.
+inline QString SkinNameSetting(const CIniReader& file) {
+    const QString fallback = QString::fromLatin1(settings::kDefaultSkinName);
+    const QString name = file.GetString(QString::fromLatin1(settings::kMessengerAppInfo),
+                                        QString::fromLatin1(settings::kSkinName), fallback);
+    return name.isEmpty() ? fallback : name;
 }
 
 // The folder with one trailing "/", so a file name can follow it.

@@ -13,6 +13,7 @@ inline constexpr char kMessengerServerInfo[] = "MessengerServerInfo";
 // MessengerAppInfo
 inline constexpr char kAppName[] = "APP_NAME";
 inline constexpr char kSkinName[] = "SKIN_NAME";
+inline constexpr char kDefaultSkinName[] = "01";  // SKIN_NAME absent or empty
 inline constexpr char kUserPresentationMethod[] = "USER_PRESENTATION_METHOD";
 inline constexpr char kWhisperInviteUserPresentationMethod[] =
     "WHISPER_INVITE_USER_PRESENTATION_METHOD";

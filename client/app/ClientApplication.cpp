@@ -35,13 +35,6 @@ QStringList LoginArguments(const QStringList& arguments) {
     return arguments;
 }
 
-QString SkinName() {
-    const QString name =
-        ClientSettingsReader().GetString(kAppInfo, QString::fromLatin1(settings::kSkinName),
-                                         QString::fromLatin1(ClientApplication::kDefaultSkinName));
-    return name.isEmpty() ? QString::fromLatin1(ClientApplication::kDefaultSkinName) : name;
-}
-
 }  // namespace
 
 ClientApplication::ClientApplication(LoginPagePasswordStore& passwords, platform::Prompt& prompt,
@@ -114,7 +107,8 @@ bool ClientApplication::CreateMainFrame() {
     collaborators.groupDialogs = m_groupDialogs.get();
     frame->SetCollaborators(collaborators);
     QString errorText;
-    if (!frame->InitializeSkin(SkinName(), errorText, nullptr, false)) {
+    if (!frame->InitializeSkin(SkinNameSetting(ClientSettingsReader()), errorText, nullptr,
+                               false)) {
         platform::postMessage(frame->GetWindowHandle(), platform::WM_CLOSE);
         platform::PromptRequest request;
         request.caption = app.GetAppName();

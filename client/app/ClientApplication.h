@@ -36,7 +36,6 @@ class Prompt;
 class ClientApplication final : public QObject {
     Q_OBJECT
 public:
-    static constexpr const char* kDefaultSkinName = "01";
     static constexpr const char* kLogSwitch = "-log";
     // The message that asks the frame to end the client, as other programs send it.
     static constexpr std::uint32_t UM_QUIT_MESSENGER = platform::WM_USER + 1500;

@@ -14,14 +14,12 @@
 #include "core/ClientSettings.h"
 #include "core/ClientUtility.h"
 #include "core/FormatUserDisplayName.h"
-#include "core/SettingsKeys.h"
 #include "platform/Prompt.h"
 #include "platform/ui/WindowAdapter.h"
 #include "skin/SkinPropertyWalk.h"
 
 namespace {
 
-constexpr const char* kDefaultSkinName = "01";
 constexpr const char* kReadFailedText = "스킨 파일을 읽을 수 없습니다(분석 오류[CUserInfoDlg]).";
 constexpr int kButtonCommand = 1;
 
@@ -34,13 +32,6 @@ QStringList detailParts(const QString& text) {
     SplitUserDetail(text, parts[0], parts[1], parts[2], parts[3], parts[4], parts[5], parts[6],
                     parts[7]);
     return parts;
-}
-
-QString skinNameSetting() {
-    const QString name = ClientSettingsReader().GetString(
-        QString::fromLatin1(settings::kMessengerAppInfo), QString::fromLatin1(settings::kSkinName),
-        QString::fromLatin1(kDefaultSkinName));
-    return name.isEmpty() ? QString::fromLatin1(kDefaultSkinName) : name;
 }
 
 // A static shows the line breaks of its text.
@@ -112,7 +103,7 @@ void CUserInfoDlg::showEvent(QShowEvent* event) {
 
 bool CUserInfoDlg::OnInitDialog() {
     QString errorText;
-    if (!InitializeSkin(skinNameSetting(), errorText, nullptr, false)) {
+    if (!InitializeSkin(SkinNameSetting(ClientSettingsReader()), errorText, nullptr, false)) {
         platform::PromptRequest request;
         request.caption = Utf8(kSkinErrorCaption);
         request.text = Utf8(kSkinErrorText).arg(errorText);

@@ -43,6 +43,7 @@
 #include "core/CQuarrowMessengerApp.h"
 #include "core/CUserStatusNotifyAgent.h"
 #include "core/ClientMessages.h"
+#include "core/ClientSettings.h"
 #include "core/OutgoingPacket.h"
 #include "core/SettingsKeys.h"
 #include "platform/Clock.h"
@@ -1097,7 +1098,7 @@ void CMainFrame::openSkinSelectionWindow(const QRect& besideScreenRect) {
         return;
     }
     QString errorText;
-    if (!chooser->InitializeSkin(CSkinSelectionWnd::ReadSkinName(m_parts->configPath), errorText,
+    if (!chooser->InitializeSkin(SkinNameSetting(CIniReader(m_parts->configPath)), errorText,
                                  nullptr, false)) {
         // The chooser closes itself after a failed first skin.
         platform::PromptRequest request;

@@ -13,6 +13,7 @@
 #include "core/CLogFile.h"
 #include "core/CMyInfo_.h"
 #include "core/CQuarrowMessengerApp.h"
+#include "core/ClientSettings.h"
 #include "core/FormatUserDisplayName.h"
 #include "core/LeadingDecimal.h"
 #include "core/SettingsKeys.h"
@@ -31,7 +32,6 @@ const char* const kSkinErrorCaption = "스킨 초기화 오류";
 
 const char* const kPlacementSection = "WhisperInfo";
 const char* const kTransparentKey = "TRANSPARENT";
-const char* const kDefaultSkinName = "01";
 
 constexpr int kOpaque = 255;
 // Directory states above this are departments, not people.
@@ -120,7 +120,7 @@ WhisperFrame* WhisperRegistry::CreateWhisper(const QString& key, const QStringLi
     frame->SetChatKey(key);
     const platform::WindowHandle window = frame->GetWindowHandle();
     QString errorText;
-    if (!frame->InitializeSkin(ReadSkinName(), errorText)) {
+    if (!frame->InitializeSkin(SkinNameSetting(CIniReader(m_configFilePath)), errorText)) {
         // The frame may already have closed itself; only its handle and the
         // register are asked after this.
         lock.unlock();
@@ -360,12 +360,4 @@ int WhisperRegistry::ReadAlpha() const {
                               .GetString(QString::fromLatin1(settings::kMessengerAppInfo),
                                          QString::fromLatin1(kTransparentKey), QString());
     return AlphaOfTransparency(leadingDecimal(value));
-}
-
-QString WhisperRegistry::ReadSkinName() const {
-    const QString name = CIniReader(m_configFilePath)
-                             .GetString(QString::fromLatin1(settings::kMessengerAppInfo),
-                                        QString::fromLatin1(settings::kSkinName),
-                                        QString::fromLatin1(kDefaultSkinName));
-    return name.isEmpty() ? QString::fromLatin1(kDefaultSkinName) : name;
 }

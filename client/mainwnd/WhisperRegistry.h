@@ -115,7 +115,6 @@ private:
     void ShowRefusal(const QString& text) const;
     Placement ReadPlacement() const;
     int ReadAlpha() const;
-    QString ReadSkinName() const;
     QStringList KeysInOrder() const;
     // Calls every chat with a key, under the lock.
     template <typename Call>

@@ -6,13 +6,11 @@
 #include "client/popups/CFavoriteAddDlg.h"
 #include "core/CQuarrowMessengerApp.h"
 #include "core/ClientSettings.h"
-#include "core/SettingsKeys.h"
 #include "platform/FontFaces.h"
 #include "platform/Prompt.h"
 
 namespace {
 
-constexpr const char* kDefaultSkinName = "01";
 constexpr int kTitleColumnWidth = 150;
 constexpr int kUrlColumnWidth = 200;
 constexpr int kDefaultWidth = 420;
@@ -20,13 +18,6 @@ constexpr int kDefaultHeight = 300;
 
 QString Utf8(const char* text) {
     return QString::fromUtf8(text);
-}
-
-QString SkinName() {
-    const QString name = ClientSettingsReader().GetString(
-        QString::fromLatin1(settings::kMessengerAppInfo), QString::fromLatin1(settings::kSkinName),
-        QString::fromLatin1(kDefaultSkinName));
-    return name.isEmpty() ? QString::fromLatin1(kDefaultSkinName) : name;
 }
 
 platform::PromptAnswer Ask(QWidget* owner, const QString& caption, const QString& text,
@@ -81,7 +72,7 @@ void CFavoriteEditorDlg::setVisible(bool visible) {
 
 void CFavoriteEditorDlg::OnInitDialog() {
     QString errorText;
-    if (InitializeSkin(SkinName(), errorText))
+    if (InitializeSkin(SkinNameSetting(ClientSettingsReader()), errorText))
         return;
     Ask(this, Utf8("스킨 초기화 오류"),
         Utf8("스킨을 초기화할 수 없습니다.\r\n\r\n%1").arg(errorText), platform::PromptIcon::Error);

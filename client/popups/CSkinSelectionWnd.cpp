@@ -13,6 +13,7 @@
 #include "core/CIniWriter.h"
 #include "core/CQuarrowMessengerApp.h"
 #include "core/ClientServices.h"
+#include "core/ClientSettings.h"
 #include "core/SettingsKeys.h"
 #include "platform/Folders.h"
 #include "platform/MessageDispatcher.h"
@@ -132,12 +133,6 @@ void CSkinSelectionWnd::ConnectColourButtons() {
     }
 }
 
-QString CSkinSelectionWnd::ReadSkinName(const QString& configFilePath) {
-    const QString fallback = QString::fromLatin1(kDefaultSkinName);
-    const QString name = CIniReader(configFilePath).GetString(kAppInfo, kSkinNameKey, fallback);
-    return name.isEmpty() ? fallback : name;
-}
-
 QString CSkinSelectionWnd::SkinNameOf(int index) {
     return QStringLiteral("%1").arg(index + 1, 2, 10, QChar(u'0'));
 }
@@ -204,7 +199,7 @@ bool CSkinSelectionWnd::InitializeSkinView(const QString&, QString&, const CSkin
 
 void CSkinSelectionWnd::OnSkinInitialUpdate() {
     CJSkinFrameWnd::OnSkinInitialUpdate();
-    m_currentSkin = ReadSkinName(m_targets.configFilePath);
+    m_currentSkin = SkinNameSetting(CIniReader(m_targets.configFilePath));
     int shown = kOtherSkinMarker;
     for (int index = 0; index < kSkinCount; ++index) {
         if (m_currentSkin == SkinNameOf(index))

@@ -21,6 +21,7 @@
 #include <QSize>
 #include <QString>
 
+#include "core/SettingsKeys.h"
 #include "skin/CJSkinFrameWnd.h"
 #include "skin/CSkinBitmapButton.h"
 #include "skin/CSkinPictureObj.h"
@@ -51,16 +52,12 @@ public:
     // The index of the marker shown for a skin that is none of the nine.
     static constexpr int kOtherSkinMarker = kSkinCount;
     static constexpr const char* kSkinFileName = "SkinSelection.xml";
-    static constexpr const char* kDefaultSkinName = "01";
     static constexpr const char* kSkinErrorCaption = "스킨 초기화 오류";
     static constexpr const char* kSkinErrorText = "스킨을 초기화할 수 없습니다.\r\n\r\n%1";
 
     explicit CSkinSelectionWnd(SkinChangeTargets targets);
     ~CSkinSelectionWnd() override;
 
-    // MessengerAppInfo/SKIN_NAME of the settings file; "01" when absent or
-    // empty.
-    static QString ReadSkinName(const QString& configFilePath);
     // "01" for index 0 to "09" for index 8.
     static QString SkinNameOf(int index);
     // The folder of a skin: "<program folder>Skins/<name>/".
@@ -100,7 +97,7 @@ private:
     void ConnectColourButtons();
 
     SkinChangeTargets m_targets;
-    QString m_currentSkin = QString::fromLatin1(kDefaultSkinName);
+    QString m_currentSkin = QString::fromLatin1(settings::kDefaultSkinName);
     std::array<CSkinBitmapButton, kSkinCount> m_colourButtons;
     CSkinPictureObj m_background;
     // The nine skins' markers, then the other-skin marker.

@@ -149,6 +149,19 @@ TEST_F(CMainFrameSkinChooserTest, AColourClickRecordsTheSkinAndReskinsTheFrame) 
     EXPECT_TRUE(prompts.requests().isEmpty());
 }
 
+TEST_F(CMainFrameSkinChooserTest, TurningBackToTheFrameClosesTheChooserWithoutAChange) {
+    ASSERT_NO_FATAL_FAILURE(makeFrame());
+    CSkinSelectionWnd* chooser = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openFromLoginPage(chooser));
+    const QPointer<CSkinSelectionWnd> watched(chooser);
+
+    frame->activateWindow();
+    ASSERT_NO_FATAL_FAILURE(waitUntilGone(watched));
+    EXPECT_EQ(skinSetting(), QStringLiteral("absent"));
+    EXPECT_EQ(frame->width(), 300);
+    EXPECT_TRUE(prompts.requests().isEmpty());
+}
+
 TEST_F(CMainFrameSkinChooserTest, LoggedInTheMainViewsButtonOpensItAndThePopupsHearOfTheChoice) {
     ClientCollaborators parts;
     parts.popups = &popups;

@@ -27,6 +27,7 @@
 #include "core/CIniWriter.h"
 #include "core/CQuarrowMessengerApp.h"
 #include "core/ClientServices.h"
+#include "core/ClientSettings.h"
 #include "platform/Folders.h"
 #include "platform/MessageDispatcher.h"
 #include "platform/ProgramBus.h"
@@ -206,8 +207,8 @@ protected:
         chooser = new CSkinSelectionWnd(targets());
         ASSERT_TRUE(chooser->Create());
         QString error;
-        ASSERT_TRUE(chooser->InitializeSkin(CSkinSelectionWnd::ReadSkinName(configPath), error,
-                                            nullptr, false))
+        ASSERT_TRUE(
+            chooser->InitializeSkin(SkinNameSetting(CIniReader(configPath)), error, nullptr, false))
             << error.toStdString();
         chooser->show();
         chooser->activateWindow();
