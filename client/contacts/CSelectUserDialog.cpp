@@ -4,13 +4,17 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMutexLocker>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTabBar>
+#include <QToolTip>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include "client/transfer/DialogUnits.h"
 #include "controls/CIMM.h"
@@ -96,7 +100,10 @@ CSelectUserDialog::CSelectUserDialog(platform::WindowHandle target, QString titl
 
 CSelectUserDialog::~CSelectUserDialog() {
     m_adapter.reset();
-    // The trees' items point into the copies: the items go first.
+    // The trees' items point into the copies: the items go first, and
+    // nothing is listed or asked for on the way out.
+    const QSignalBlocker organizationBlocker(m_organizationTree);
+    const QSignalBlocker myListBlocker(m_myListTree);
     m_organizationTree->clear();
     m_myListTree->clear();
     FreeItemData();
@@ -231,6 +238,8 @@ void CSelectUserDialog::WatchKeys(QObject& object) {
 }
 
 bool CSelectUserDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ToolTip && watched == m_userList->viewport())
+        return ShowLabelTip(*static_cast<QHelpEvent*>(event));
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -241,12 +250,31 @@ bool CSelectUserDialog::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+bool CSelectUserDialog::ShowLabelTip(const QHelpEvent& event) {
+    const QModelIndex cell = m_userList->indexAt(event.pos());
+    const QString text = cell.data(Qt::DisplayRole).toString();
+    const QRect rect = m_userList->visualRect(cell);
+    const int textWidth = m_userList->fontMetrics().horizontalAdvance(text);
+    const int iconWidth = cell.column() == 0 ? m_userList->iconSize().width() : 0;
+    // The cell's margins and icon take part of its width.
+    const int margins = 2 * m_userList->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 2;
+    if (!cell.isValid() || text.isEmpty() || textWidth + iconWidth + margins <= rect.width()) {
+        QToolTip::hideText();
+        return true;
+    }
+    QToolTip::showText(event.globalPos(), text, m_userList->viewport(), rect);
+    return true;
+}
+
 // A picker for another program sits left of the requesting window, bottoms
 // aligned; every other picker is centred. A requester of another program
 // has no geometry here, so its picker is centred too.
 void CSelectUserDialog::PlaceWindow() {
     QWidget* requester = parentWidget() ? parentWidget()->window() : nullptr;
-    QRect frame(QPoint(0, 0), size());
+    // The frame's margins are known once the window exists.
+    create();
+    const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    QRect frame(QPoint(0, 0), size().grownBy(margins));
     if (m_bForOtherProgram && requester) {
         const QRect beside = requester->frameGeometry();
         frame.moveBottomRight(QPoint(beside.left() - 1, beside.bottom()));
@@ -332,7 +360,6 @@ void CSelectUserDialog::InitializeControls() {
     m_userList->header()->setSectionResizeMode(QHeaderView::Interactive);
     m_userList->header()->setSectionResizeMode(m_layout.idColumn, QHeaderView::Fixed);
     m_userList->setAllColumnsShowFocus(true);
-    m_userList->setMouseTracking(true);
     m_searchKind->setCurrentIndex(0);
     m_searchEdit->setFocus();
     UpdateButtons();

@@ -36,6 +36,7 @@
 #include "skin/CSkinManager.h"
 
 class QComboBox;
+class QHelpEvent;
 class QLineEdit;
 class QPushButton;
 class QTabBar;
@@ -106,14 +107,8 @@ public:
     bool IsSkinApplied() const { return m_bSkinApplied; }
     bool AreControlsInitialized() const { return m_bControlsInitialized; }
     const SelectUserLayout& Layout() const { return m_layout; }
-    // The departments whose answer a expansion waits for.
+    // The departments whose answers expansions wait for.
     QStringList PendingDepartments() const;
-    // A row's picked fields as CD_PICKED_USERS carries them.
-    static constexpr int kPickedNameRole = 0x0101;
-    static constexpr int kPickedDepartmentRole = 0x0102;
-    // The sort key of a row and the directory entry of a tree item.
-    static constexpr int kSortKeyRole = 0x0100;
-    static constexpr int kEntryRole = 0x0100;
 
     // Commands, as the buttons and keys run them.
     void OnSearch();
@@ -136,7 +131,16 @@ protected:
     virtual void ArrangeControls();
 
 private:
+    // A row's picked fields as CD_PICKED_USERS carries them.
+    static constexpr int kPickedNameRole = Qt::UserRole + 1;
+    static constexpr int kPickedDepartmentRole = Qt::UserRole + 2;
+    // The sort key of a row and the directory entry of a tree item.
+    static constexpr int kSortKeyRole = Qt::UserRole;
+    static constexpr int kEntryRole = Qt::UserRole;
+
     void CreateControls();
+    // Shows the whole text of a cell that its column cuts short.
+    bool ShowLabelTip(const QHelpEvent& event);
     void PlaceWindow();
     void ConnectControls();
     void WatchKeys(QObject& object);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "client/contacts/CSearchUserView.h"
+#include "client/contacts/CSelectUserDialog.h"
 #include "client/mainwnd/CMainView.h"
 #include "client/mainwnd/LoginPageController.h"
 #include "client/mainwnd/LoginPagePasswordStore.h"
@@ -36,6 +37,7 @@
 #include "platform/ScriptedPrompt.h"
 #include "platform/TimerSource.h"
 #include "platform/WindowMessages.h"
+#include "platform/ui/WindowAdapter.h"
 #include "skin/CSkinManager.h"
 #include "tests/client/mainwnd/ClientTestDoubles.h"
 #include "tests/client/mainwnd/RecordingMainViewHost.h"
@@ -496,6 +498,47 @@ TEST_F(MainViewFixture, PresenceAndPhoneChangesReachTheSearchPage) {
     EXPECT_EQ(list.GetRowPresence(0), 3);
     view->SetUserPhoneState(QStringLiteral("kim"), 3);
     EXPECT_EQ(list.GetItemText(0, CSearchUserListCtrl::PhoneColumn), text("통화중"));
+}
+
+// A top-level window of this program that counts the presence notices.
+class TitledWindow : public QWidget, public MessageTarget {
+public:
+    explicit TitledWindow(const QString& title) { setWindowTitle(title); }
+    std::intptr_t handleMessage(std::uint32_t message, std::uintptr_t, std::intptr_t) override {
+        if (message == UM_USER_STATUS_CHANGED)
+            ++notices;
+        return 0;
+    }
+    int notices = 0;
+    WindowAdapter adapter{*this, *this, QStringLiteral("TitledWindow")};
+};
+
+TEST_F(MainViewFixture, PresenceChangesReachTheWindowsTitledAsPickersWhilePickersLive) {
+    CDBEmulator::Instance().AddOrganization("kim", "D01", "", "1", text("김철수"), "1", "12", "");
+    TitledWindow picker(text("사용자 선택 >> 대화창"));
+    TitledWindow hidden(text("사용자 선택_HIDE"));
+    TitledWindow other(text("대화 사용자 선택"));
+    QWidget owner;
+    TitledWindow child(text("사용자 선택"));
+    child.setParent(&owner);  // not a top-level window
+    const auto notify = [&] {
+        view->UpdateUserStatus(QStringLiteral("kim"), QStringLiteral("3"), text("회의 중"));
+        QCoreApplication::processEvents();
+    };
+    ASSERT_EQ(CSelectUserDialog::LivePickerCount(), 0);
+    notify();
+    EXPECT_EQ(picker.notices, 0) << "no picker lives";
+    {
+        CSelectUserDialog live(WindowHandle(), QString(), 0, false);
+        ASSERT_EQ(CSelectUserDialog::LivePickerCount(), 1);
+        notify();
+        EXPECT_EQ(picker.notices, 1);
+        EXPECT_EQ(hidden.notices, 1);
+        EXPECT_EQ(other.notices, 0);
+        EXPECT_EQ(child.notices, 0);
+    }
+    notify();
+    EXPECT_EQ(picker.notices, 1);
 }
 
 TEST_F(MainViewFixture, ForwardingCommandsReachTheFrame) {
