@@ -131,6 +131,7 @@ void CMainFrame::OpenOtherProgramPicker(platform::WindowHandle requester,
     request.answerFlag = 0;
     request.forOtherProgram = true;
     request.parent = nullptr;
+    request.boxOwner = this;
     request.configFilePath = ConfigFilePath();
     OpenSelectUserDialog(m_otherProgramPicker, request);
 }

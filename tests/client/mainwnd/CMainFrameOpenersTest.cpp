@@ -200,6 +200,7 @@ TEST_F(CMainFrameOpenersTest, APickerWhoseSkinFailsIsReportedAndForgotten) {
     EXPECT_EQ(prompts.requests().front().caption, kSkinErrorCaption);
     EXPECT_TRUE(prompts.requests().front().text.startsWith(kSkinErrorText));
     EXPECT_EQ(prompts.requests().front().icon, platform::PromptIcon::Error);
+    EXPECT_EQ(prompts.requests().front().owner, frame.data());
 }
 
 TEST_F(CMainFrameOpenersTest, ThePickerGoesWithTheFrame) {
