@@ -502,6 +502,19 @@ TEST_F(CMainFrameOpenersTest, AnyMissingPieceOfTheAnimationFallsBackToTheSound) 
     EXPECT_FALSE(QFileInfo::exists(playerLog()));
 }
 
+// A player that is there but cannot be started (not executable) announces
+// nothing: the sound does.
+TEST_F(CMainFrameOpenersTest, APlayerThatDoesNotStartFallsBackToTheSound) {
+    ASSERT_NO_FATAL_FAILURE(installAnimation());
+    ASSERT_TRUE(QFile::setPermissions(data.filePath(QStringLiteral("Sparvell.exe")),
+                                      QFile::ReadOwner | QFile::WriteOwner));
+    frame->OpenRecvGroupMessageWindow(groupMessage(true));
+    ASSERT_EQ(groupWindows.made.size(), 1u);
+    EXPECT_EQ(popups.sounds, std::vector<int>{PopupFactory::kUrgentGroupMessageSound});
+    EXPECT_TRUE(groupWindows.made.front().calls.contains(QStringLiteral("show")));
+    EXPECT_TRUE(platform::ProcessLauncher::runningChildren().empty());
+}
+
 TEST_F(CMainFrameOpenersTest, AnUrgentWindowThatCouldNotBeMadeOrSkinnedShowsNothingMore) {
     ASSERT_NO_FATAL_FAILURE(installAnimation());
     groupWindows.failCreate = true;
