@@ -466,7 +466,8 @@ CSelectUserDialog* OpenSelectUserDialog(QPointer<CSelectUserDialog>& picker,
             box.caption = QString::fromUtf8(CSelectUserDialog::kSkinErrorCaption);
             box.text = QString::fromUtf8(CSelectUserDialog::kSkinErrorText).arg(errorText);
             box.icon = platform::PromptIcon::Error;
-            box.owner = request.parent;
+            box.owner = request.boxOwner != nullptr ? request.boxOwner
+                                                    : static_cast<QObject*>(request.parent);
             platform::prompt().ask(box);
             delete made;
             picker = nullptr;

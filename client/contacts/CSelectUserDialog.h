@@ -222,6 +222,9 @@ struct SelectUserDialogRequest {
     int answerFlag = 0;
     bool forOtherProgram = false;
     QWidget* parent = nullptr;
+    // The window the skin error box belongs to; `parent` when null. A
+    // picker for another program has no parent, but its opener does.
+    QObject* boxOwner = nullptr;
     // Where SKIN_NAME is read; the client's settings file when empty.
     QString configFilePath;
 };

@@ -99,6 +99,8 @@ void OpenUrgentGroupMessageWindow(const ClientCollaborators& parts, const QStrin
         return;
     }
     const bool usable = !IsStoredWindowRectOffScreen(stored, screen);
+    // A player that does not start announces nothing, as a missing one: the
+    // sound does it instead.
     if (!AnimationInstalled() || !StartAnimation(stored, usable, window->Handle())) {
         if (parts.popups != nullptr)
             parts.popups->PlayEventSound(PopupFactory::kUrgentGroupMessageSound);
@@ -131,6 +133,7 @@ void CMainFrame::OpenOtherProgramPicker(platform::WindowHandle requester,
     request.answerFlag = 0;
     request.forOtherProgram = true;
     request.parent = nullptr;
+    request.boxOwner = this;
     request.configFilePath = ConfigFilePath();
     OpenSelectUserDialog(m_otherProgramPicker, request);
 }
@@ -162,6 +165,7 @@ bool CMainFrame::OpenComposeWindowForOtherProgram(Kind kind, const QString& forw
     ComposeWindowRequest request;
     request.kind = kind;
     request.forwardPath = forwardPath;
+    // An empty piece (two TABs together) names no file: it is dropped.
     CUtil::SplitString(tabSeparatedFiles, QStringLiteral("\t"), request.files, false);
     return ::OpenComposeWindow(Collaborators().composeWindows, ConfigFilePath(), this, request) !=
            nullptr;

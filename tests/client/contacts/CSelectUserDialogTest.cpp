@@ -236,6 +236,36 @@ TEST_F(CSelectUserDialogTest, TheSkinNameComesFromTheSettingsAndAMissingSkinFile
     }
 }
 
+// The skin error box belongs to the window the opener names, else to the
+// picker's parent.
+TEST_F(CSelectUserDialogTest, TheSkinErrorBoxBelongsToTheNamedOwnerElseToTheParent) {
+    QWidget parentWindow;
+    QObject opener;
+    struct Case {
+        const char* name;
+        QWidget* parent;
+        QObject* boxOwner;
+        QObject* expected;
+    };
+    const Case cases[] = {
+        {"parent only", &parentWindow, nullptr, &parentWindow},
+        {"owner named, no parent", nullptr, &opener, &opener},
+        {"owner named beside a parent", &parentWindow, &opener, &opener},
+        {"neither", nullptr, nullptr, nullptr},
+    };
+    CIniWriter(configPath).WriteString("MessengerAppInfo", "SKIN_NAME", "NoSuchSkin");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SelectUserDialogRequest made = request(true);
+        made.parent = c.parent;
+        made.boxOwner = c.boxOwner;
+        const qsizetype boxes = prompt.requests().size();
+        EXPECT_EQ(OpenSelectUserDialog(picker, made), nullptr);
+        ASSERT_EQ(prompt.requests().size(), boxes + 1);
+        EXPECT_EQ(prompt.requests().last().owner, c.expected);
+    }
+}
+
 TEST_F(CSelectUserDialogTest,
        TheOrganisationTreeShowsTopDepartmentsInSortOrderEachWaitingForItsRows) {
     open();

@@ -200,6 +200,7 @@ TEST_F(CMainFrameOpenersTest, APickerWhoseSkinFailsIsReportedAndForgotten) {
     EXPECT_EQ(prompts.requests().front().caption, kSkinErrorCaption);
     EXPECT_TRUE(prompts.requests().front().text.startsWith(kSkinErrorText));
     EXPECT_EQ(prompts.requests().front().icon, platform::PromptIcon::Error);
+    EXPECT_EQ(prompts.requests().front().owner, frame.data());
 }
 
 TEST_F(CMainFrameOpenersTest, ThePickerGoesWithTheFrame) {
@@ -499,6 +500,19 @@ TEST_F(CMainFrameOpenersTest, AnyMissingPieceOfTheAnimationFallsBackToTheSound) 
         EXPECT_TRUE(groupWindows.made.back().calls.contains(QStringLiteral("show")));
     }
     EXPECT_FALSE(QFileInfo::exists(playerLog()));
+}
+
+// A player that is there but cannot be started (not executable) announces
+// nothing: the sound does.
+TEST_F(CMainFrameOpenersTest, APlayerThatDoesNotStartFallsBackToTheSound) {
+    ASSERT_NO_FATAL_FAILURE(installAnimation());
+    ASSERT_TRUE(QFile::setPermissions(data.filePath(QStringLiteral("Sparvell.exe")),
+                                      QFile::ReadOwner | QFile::WriteOwner));
+    frame->OpenRecvGroupMessageWindow(groupMessage(true));
+    ASSERT_EQ(groupWindows.made.size(), 1u);
+    EXPECT_EQ(popups.sounds, std::vector<int>{PopupFactory::kUrgentGroupMessageSound});
+    EXPECT_TRUE(groupWindows.made.front().calls.contains(QStringLiteral("show")));
+    EXPECT_TRUE(platform::ProcessLauncher::runningChildren().empty());
 }
 
 TEST_F(CMainFrameOpenersTest, AnUrgentWindowThatCouldNotBeMadeOrSkinnedShowsNothingMore) {
