@@ -276,7 +276,7 @@ void CMainFrame::OnCreate() {
 }
 
 void CMainFrame::DestroyView() {
-    ClosePicker();
+    DestroyPickerNow();
     SetSkinView(nullptr);
 }
 
@@ -801,7 +801,7 @@ void CMainFrame::OnDestroy() {
     if (m_parts->destroyed)
         return;
     m_parts->destroyed = true;
-    ClosePicker();
+    DestroyPickerNow();
     WriteWindowPosition();
     m_parts->tray.remove();
     if (m_parts->idleProviderFound)

@@ -139,7 +139,8 @@ public:
     // book and the call agent differ only in the title.
     void OpenLettanyPicker(platform::WindowHandle requester);
     void OpenCallAgentPicker(platform::WindowHandle requester);
-    // Destroys that picker; nothing when none is open.
+    // Hides and forgets that picker, which is deleted once control is back in
+    // the event loop; nothing when none is open.
     void ClosePicker();
     // The open picker of other programs, or null.
     CSelectUserDialog* GetPicker() const;
@@ -283,6 +284,7 @@ private:
     const ClientCollaborators& Collaborators() const;
     // The openers' own parts (CMainFrameOpeners.cpp).
     void OpenOtherProgramPicker(platform::WindowHandle requester, const QString& titleSuffix);
+    void DestroyPickerNow();
     bool OpenComposeWindowForOtherProgram(ComposeWindow::Kind kind, const QString& forwardPath,
                                           const QString& tabSeparatedFiles);
     // UM_OPEN_RECV_GROUP_MESSAGE: lParam points to the file path (QString).

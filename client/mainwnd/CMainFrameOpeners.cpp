@@ -138,7 +138,19 @@ void CMainFrame::OpenOtherProgramPicker(platform::WindowHandle requester,
     OpenSelectUserDialog(m_otherProgramPicker, request);
 }
 
+// The close request may come while the picker itself waits for the
+// requester to take its answer (a sent message is handled during that wait),
+// so the picker is hidden and forgotten now and deleted once control is back
+// in the event loop.
 void CMainFrame::ClosePicker() {
+    if (CSelectUserDialog* picker = m_otherProgramPicker.data()) {
+        m_otherProgramPicker.clear();
+        picker->hide();
+        picker->deleteLater();
+    }
+}
+
+void CMainFrame::DestroyPickerNow() {
     delete m_otherProgramPicker.data();
     m_otherProgramPicker.clear();
 }

@@ -5,6 +5,7 @@
 // animation (a stand-in program as the player).
 #include <vector>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -159,11 +160,48 @@ TEST_F(CMainFrameOpenersTest, APickerOpensForTheRequestingProgramWithItsTitle) {
         EXPECT_EQ(picker->parentWidget(), nullptr);
         EXPECT_EQ(CSelectUserDialog::LivePickerCount(), 1);
         frame->ClosePicker();
-        EXPECT_FALSE(picker);
         EXPECT_EQ(frame->GetPicker(), nullptr);
+        ASSERT_TRUE(picker);
+        EXPECT_FALSE(picker->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(picker);
         EXPECT_EQ(CSelectUserDialog::LivePickerCount(), 0);
     }
     EXPECT_TRUE(prompts.requests().isEmpty());
+}
+
+// The requester may ask to close the picker while it still answers it (the
+// answer is a sent message): the picker ends its answer before it goes.
+class ClosingRequester : public platform::MessageTarget {
+public:
+    explicit ClosingRequester(CMainFrame& frame) : m_frame(frame) {}
+    std::intptr_t handleMessage(std::uint32_t message, std::uintptr_t, std::intptr_t) override {
+        if (message != platform::WM_COPYDATA)
+            return 0;
+        ++answers;
+        m_frame.ClosePicker();
+        return 1;
+    }
+    int answers = 0;
+
+private:
+    CMainFrame& m_frame;
+};
+
+TEST_F(CMainFrameOpenersTest, AClosingRequestDuringThePickersAnswerWaitsForTheAnswersEnd) {
+    ClosingRequester requester(*frame);
+    const platform::WindowRegistration registration =
+        platform::MessageDispatcher::instance().registerTarget(requester);
+    frame->OpenLettanyPicker(registration.handle());
+    QPointer<CSelectUserDialog> picker = frame->GetPicker();
+    ASSERT_TRUE(picker);
+    picker->OnAddUser();
+    EXPECT_EQ(requester.answers, 1);
+    EXPECT_EQ(frame->GetPicker(), nullptr);
+    ASSERT_TRUE(picker) << "deleted while it answered";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(picker);
+    EXPECT_EQ(CSelectUserDialog::LivePickerCount(), 0);
 }
 
 // A second request, of either kind, finds the open picker: it only answers
@@ -188,6 +226,7 @@ TEST_F(CMainFrameOpenersTest, ClosingWithoutAnOpenPickerDoesNothing) {
     frame->ClosePicker();
     frame->ClosePicker();
     EXPECT_EQ(frame->GetPicker(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(CSelectUserDialog::LivePickerCount(), 0);
 }
 
