@@ -2,14 +2,13 @@
 
 #include "core/CIniReader.h"
 #include "core/CLogFile.h"
-#include "core/SettingsKeys.h"
+#include "core/ClientSettings.h"
 #include "platform/Prompt.h"
 
 namespace {
 
 using Kind = ComposeWindow::Kind;
 
-const char* const kDefaultSkinName = "01";
 const char* const kSkinErrorText = "스킨을 초기화할 수 없습니다.\r\n\r\n%1";
 const char* const kSkinErrorCaption = "스킨 초기화 오류";
 
@@ -49,11 +48,7 @@ StoredWindowRect ReadComposeWindowRect(const QString& configFilePath, Kind kind)
 }
 
 QString ConfiguredSkinName(const QString& configFilePath) {
-    const QString name = CIniReader(configFilePath)
-                             .GetString(QString::fromLatin1(settings::kMessengerAppInfo),
-                                        QString::fromLatin1(settings::kSkinName),
-                                        QString::fromLatin1(kDefaultSkinName));
-    return name.isEmpty() ? QString::fromLatin1(kDefaultSkinName) : name;
+    return SkinNameSetting(CIniReader(configFilePath));
 }
 
 void ShowSkinErrorBox(QObject* owner, const QString& errorText) {
