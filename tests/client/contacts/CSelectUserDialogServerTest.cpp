@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -187,6 +188,53 @@ TEST_F(CSelectUserDialogServerTest, ADepartmentSelectedDuringASearchWinsOverTheS
     EXPECT_EQ(listIds(), (Lines{"parkjh", "choiyj"}));
     EXPECT_TRUE(picker->SearchEdit().isEnabled());
     EXPECT_TRUE(picker->SearchKind().isEnabled());
+}
+
+TEST_F(CSelectUserDialogServerTest, WithoutItsEndASearchStopsAfterTheTimeOutAndNothingWaitsForIt) {
+    server->setSearchEndWithheld(true, session);
+    search(0, "민준");
+    ASSERT_TRUE(picker->IsSearchPending());
+    timers.advance(CSelectUserDialog::kSearchEndTimeoutMs - 1);
+    EXPECT_TRUE(picker->IsSearchPending());
+    EXPECT_FALSE(picker->SearchEdit().isEnabled());
+    timers.advance(1);
+    EXPECT_FALSE(picker->IsSearchPending());
+    EXPECT_TRUE(picker->SearchEdit().isEnabled());
+    EXPECT_TRUE(picker->SearchKind().isEnabled());
+    EXPECT_TRUE(picker->SearchButton().isEnabled()) << "the word is still there";
+    EXPECT_EQ(picker->UserList().viewport()->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_FALSE(agent.TakeSearchRequest(picker->handle().toText())) << "a late end is nobody's";
+
+    // The next search is timed afresh and its end lists the matches.
+    server->setSearchEndWithheld(false, session);
+    search(0, "민준");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !picker->IsSearchPending(); }, kWaitMs));
+    EXPECT_EQ(listIds(), Lines{"kimmj"});
+}
+
+TEST_F(CSelectUserDialogServerTest, ASearchThatCannotGoOutLeavesThePickerReadyToSearch) {
+    struct Case {
+        const char* name;
+        const char* word;
+        bool linkDown;
+    };
+    const Case cases[] = {
+        {"a TAB in the word", "민\t준", false},
+        {"the link is down", "민준", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.linkDown)
+            agent.Stop();
+        search(0, c.word);
+        EXPECT_FALSE(picker->IsSearchPending());
+        EXPECT_TRUE(picker->SearchEdit().isEnabled());
+        EXPECT_TRUE(picker->SearchKind().isEnabled());
+        EXPECT_TRUE(picker->SearchButton().isEnabled());
+        EXPECT_EQ(picker->UserList().viewport()->cursor().shape(), Qt::ArrowCursor);
+        EXPECT_FALSE(agent.TakeSearchRequest(picker->handle().toText()));
+        EXPECT_TRUE(prompt.requests().isEmpty());
+    }
 }
 
 TEST_F(CSelectUserDialogServerTest, APresenceChangeOfAListedUserRedrawsHisIcon) {
