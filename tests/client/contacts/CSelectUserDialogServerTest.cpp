@@ -2,6 +2,8 @@
 // sends, the department answers and search ends the link hands it, and its
 // answer to another program through the program bus.
 
+#include <optional>
+
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -235,6 +237,33 @@ TEST_F(CSelectUserDialogServerTest, ASearchThatCannotGoOutLeavesThePickerReadyTo
         EXPECT_FALSE(agent.TakeSearchRequest(picker->handle().toText()));
         EXPECT_TRUE(prompt.requests().isEmpty());
     }
+}
+
+TEST_F(CSelectUserDialogServerTest,
+       APickerGoneWhileItsAnswersAreUnderWayGetsThemNotAndHoldsUpNobody) {
+    server->setSearchEndWithheld(true, session);
+    search(0, "민준");
+    ASSERT_TRUE(picker->IsSearchPending());
+    organization("경영지원본부")->setExpanded(true);
+    ASSERT_EQ(picker->PendingDepartments(), QStringList{QStringLiteral("D100")});
+    // An answer already on its way to the picker's thread when it goes.
+    _tagTreeData department;
+    ASSERT_TRUE(CDBEmulator::Instance().GetUserInfoAtOrganization("D100", department));
+    std::optional<std::intptr_t> queued;
+    ASSERT_TRUE(platform::MessageDispatcher::instance().sendMessageCallback(
+        picker->handle(), UM_SEARCH_USER_RESULT_PICKER,
+        reinterpret_cast<std::uintptr_t>(&department), 0,
+        [&](std::intptr_t result) { queued = result; }));
+    delete picker.data();
+    ASSERT_TRUE(server->sendSearchEnd(session));
+    // The link handles what comes after the department's answer and the
+    // search end: neither waited on the picker.
+    server->pushPresence(QStringLiteral("leesy"), 3);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return CDBEmulator::Instance().GetKnownUserState(QStringLiteral("leesy")) == 3; },
+        kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return queued.has_value(); }, kWaitMs));
+    EXPECT_EQ(queued.value_or(-1), 0);
 }
 
 TEST_F(CSelectUserDialogServerTest, APresenceChangeOfAListedUserRedrawsHisIcon) {
