@@ -18,12 +18,15 @@
 
 #include "controls/DialogUnits.h"
 #include "controls/CIMM.h"
+#include "core/CClientSocketIOAgent.h"
 #include "core/CDBEmulator.h"
 #include "core/CIniReader.h"
+#include "core/CLogFile.h"
 #include "core/CQuarrowMessengerApp.h"
 #include "core/ClientMessages.h"
 #include "core/ClientSettings.h"
 #include "core/SettingsKeys.h"
+#include "platform/MessageDispatcher.h"
 #include "platform/Prompt.h"
 #include "platform/ui/WindowAdapter.h"
 
@@ -152,6 +155,10 @@ std::intptr_t CSelectUserDialog::handleMessage(std::uint32_t message, std::uintp
             break;
         case platform::WM_CLOSE:
             OnClose();
+            break;
+        case platform::WM_TIMER:
+            if (wParam == kSearchEndTimer)
+                EndPendingSearch("time-out");
             break;
         default:
             break;
@@ -402,6 +409,18 @@ void CSelectUserDialog::CancelPendingSearch() {
     ShowSearchCursor();
 }
 
+// Back to idle without the search's end; a late end is nobody's.
+void CSelectUserDialog::EndPendingSearch(const char* reason) {
+    platform::killTimer(handle(), kSearchEndTimer);
+    if (!m_bSearchPending)
+        return;
+    CLogFile::Instance().Write(
+        "[ WARNING ] CSelectUserDialog - the search ends without its end (%s).", reason);
+    CClientSocketIOAgent::Instance().TakeSearchRequest(handle().toText());
+    CancelPendingSearch();
+    EnableSearch(true);
+}
+
 // The wait cursor over the list tells of a search under way.
 void CSelectUserDialog::ShowSearchCursor() {
     if (m_bSearchPending)
@@ -425,9 +444,13 @@ void CSelectUserDialog::OnSelectAll() {
     m_userList->setFocus();
 }
 
+// A closed picker keeps no search: its word is gone, its list is emptied
+// when it opens again, and the logout that closes it ends the link the end
+// would have come by.
 void CSelectUserDialog::OnClose() {
     DeleteAllRows();
     m_searchEdit->clear();
+    EndPendingSearch("closed");
     UpdateButtons();
     hide();
 }

@@ -11,6 +11,12 @@
 // - for another program: WM_COPYDATA CD_PICKED_USERS to the target window
 //   (a window of that program, reached through the program bus).
 //
+// A search ends with the server's end notice, with a tree selection's
+// listing, or without its end: when the end does not come within
+// kSearchEndTimeoutMs, when the picker is closed (the logout closes every
+// picker, also after a lost connection) and when the request could not go
+// out at all.
+//
 // Threads: user-interface thread only. The packet worker reaches the picker
 // by sendMessage (department answers, search end); the main view posts
 // UM_USER_STATUS_CHANGED to it. The process-wide count of live pickers is
@@ -57,6 +63,10 @@ public:
     static constexpr const char* kSkinFileName = "SelectUserDlg.xml";
     static constexpr const char* kSkinErrorCaption = "스킨 초기화 오류";
     static constexpr const char* kSkinErrorText = "스킨을 초기화할 수 없습니다.\r\n\r\n%1";
+    // How long a search waits for the server's end; then the picker may
+    // search again.
+    static constexpr std::uintptr_t kSearchEndTimer = 1;
+    static constexpr std::uint32_t kSearchEndTimeoutMs = 30000;
 
     // `target` receives the answers; `answerFlag` is UM_DROP_USERS' lParam
     // (1 for the buddy tree, 0 for the others). A picker for another program
@@ -147,6 +157,7 @@ private:
     void UpdateButtons();
     void EnableSearch(bool enable);
     void CancelPendingSearch();
+    void EndPendingSearch(const char* reason);
     void ShowSearchCursor();
     void ShowSearchMessage(const char* text);
     int IdColumn() const;

@@ -12,6 +12,7 @@
 #include "client/contacts/SearchWordRule.h"
 #include "core/CClientSocketIOAgent.h"
 #include "core/CDBEmulator.h"
+#include "core/CLogFile.h"
 #include "core/ClientMessages.h"
 #include "core/FormatUserDisplayName.h"
 #include "core/LeadingDecimal.h"
@@ -307,15 +308,22 @@ void CSelectUserDialog::OnSearch() {
         return;
     }
     const int kind = m_searchKind->currentData().toInt();
-    CClientSocketIOAgent::Instance().SendUSEARCH(kind, word, handle());
+    if (!CClientSocketIOAgent::Instance().SendUSEARCH(kind, word, handle())) {
+        // Nothing went out (the link is down, or the word holds a character
+        // a request cannot carry), so no end will come: the picker stays idle.
+        CLogFile::Instance().Write("[ ERROR ] CSelectUserDialog - the search could not be sent.");
+        return;
+    }
     m_bSearchPending = true;
     m_nPendingSearchKind = kind;
     m_strPendingSearchWord = word;
     ShowSearchCursor();
     EnableSearch(false);
+    platform::setTimer(handle(), kSearchEndTimer, kSearchEndTimeoutMs);
 }
 
 void CSelectUserDialog::OnSearchDone() {
+    platform::killTimer(handle(), kSearchEndTimer);
     if (m_bSearchPending)
         ListSearchResult(m_nPendingSearchKind, m_strPendingSearchWord);
     CancelPendingSearch();

@@ -2,6 +2,8 @@
 // sends, the department answers and search ends the link hands it, and its
 // answer to another program through the program bus.
 
+#include <optional>
+
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -9,6 +11,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -187,6 +190,80 @@ TEST_F(CSelectUserDialogServerTest, ADepartmentSelectedDuringASearchWinsOverTheS
     EXPECT_EQ(listIds(), (Lines{"parkjh", "choiyj"}));
     EXPECT_TRUE(picker->SearchEdit().isEnabled());
     EXPECT_TRUE(picker->SearchKind().isEnabled());
+}
+
+TEST_F(CSelectUserDialogServerTest, WithoutItsEndASearchStopsAfterTheTimeOutAndNothingWaitsForIt) {
+    server->setSearchEndWithheld(true, session);
+    search(0, "민준");
+    ASSERT_TRUE(picker->IsSearchPending());
+    timers.advance(CSelectUserDialog::kSearchEndTimeoutMs - 1);
+    EXPECT_TRUE(picker->IsSearchPending());
+    EXPECT_FALSE(picker->SearchEdit().isEnabled());
+    timers.advance(1);
+    EXPECT_FALSE(picker->IsSearchPending());
+    EXPECT_TRUE(picker->SearchEdit().isEnabled());
+    EXPECT_TRUE(picker->SearchKind().isEnabled());
+    EXPECT_TRUE(picker->SearchButton().isEnabled()) << "the word is still there";
+    EXPECT_EQ(picker->UserList().viewport()->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_FALSE(agent.TakeSearchRequest(picker->handle().toText())) << "a late end is nobody's";
+
+    // The next search is timed afresh and its end lists the matches.
+    server->setSearchEndWithheld(false, session);
+    search(0, "민준");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !picker->IsSearchPending(); }, kWaitMs));
+    EXPECT_EQ(listIds(), Lines{"kimmj"});
+}
+
+TEST_F(CSelectUserDialogServerTest, ASearchThatCannotGoOutLeavesThePickerReadyToSearch) {
+    struct Case {
+        const char* name;
+        const char* word;
+        bool linkDown;
+    };
+    const Case cases[] = {
+        {"a TAB in the word", "민\t준", false},
+        {"the link is down", "민준", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.linkDown)
+            agent.Stop();
+        search(0, c.word);
+        EXPECT_FALSE(picker->IsSearchPending());
+        EXPECT_TRUE(picker->SearchEdit().isEnabled());
+        EXPECT_TRUE(picker->SearchKind().isEnabled());
+        EXPECT_TRUE(picker->SearchButton().isEnabled());
+        EXPECT_EQ(picker->UserList().viewport()->cursor().shape(), Qt::ArrowCursor);
+        EXPECT_FALSE(agent.TakeSearchRequest(picker->handle().toText()));
+        EXPECT_TRUE(prompt.requests().isEmpty());
+    }
+}
+
+TEST_F(CSelectUserDialogServerTest,
+       APickerGoneWhileItsAnswersAreUnderWayGetsThemNotAndHoldsUpNobody) {
+    server->setSearchEndWithheld(true, session);
+    search(0, "민준");
+    ASSERT_TRUE(picker->IsSearchPending());
+    organization("경영지원본부")->setExpanded(true);
+    ASSERT_EQ(picker->PendingDepartments(), QStringList{QStringLiteral("D100")});
+    // An answer already on its way to the picker's thread when it goes.
+    _tagTreeData department;
+    ASSERT_TRUE(CDBEmulator::Instance().GetUserInfoAtOrganization("D100", department));
+    std::optional<std::intptr_t> queued;
+    ASSERT_TRUE(platform::MessageDispatcher::instance().sendMessageCallback(
+        picker->handle(), UM_SEARCH_USER_RESULT_PICKER,
+        reinterpret_cast<std::uintptr_t>(&department), 0,
+        [&](std::intptr_t result) { queued = result; }));
+    delete picker.data();
+    ASSERT_TRUE(server->sendSearchEnd(session));
+    // The link handles what comes after the department's answer and the
+    // search end: neither waited on the picker.
+    server->pushPresence(QStringLiteral("leesy"), 3);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return CDBEmulator::Instance().GetKnownUserState(QStringLiteral("leesy")) == 3; },
+        kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return queued.has_value(); }, kWaitMs));
+    EXPECT_EQ(queued.value_or(-1), 0);
 }
 
 TEST_F(CSelectUserDialogServerTest, APresenceChangeOfAListedUserRedrawsHisIcon) {

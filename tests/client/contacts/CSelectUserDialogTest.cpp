@@ -150,6 +150,8 @@ protected:
     PickedUsersWindow opener;
     QWidget* parent = nullptr;
     QPointer<CSelectUserDialog> picker;
+    // For the tests whose searches must go out.
+    SilentServerLink link;
 };
 
 TEST_F(CSelectUserDialogTest, OpensSkinnedShownAndEmptyWithTheDefaultColumns) {
@@ -460,6 +462,7 @@ TEST_F(CSelectUserDialogTest, AWordShorterThanTwoCharactersIsRefusedWithABox) {
         {"ab", nullptr},
         {" 가", nullptr},  // as typed, not trimmed
     };
+    ASSERT_TRUE(link.connect());
     open();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);
@@ -489,6 +492,7 @@ TEST_F(CSelectUserDialogTest, AWordShorterThanTwoCharactersIsRefusedWithABox) {
 }
 
 TEST_F(CSelectUserDialogTest, TheSearchEndListsWhatTheDirectoryNowHoldsForTheKindAndWord) {
+    ASSERT_TRUE(link.connect());
     open();
     listDepartment("개발부 본부", "D1");
     search("최고");
@@ -508,6 +512,7 @@ TEST_F(CSelectUserDialogTest, TheSearchEndListsWhatTheDirectoryNowHoldsForTheKin
 }
 
 TEST_F(CSelectUserDialogTest, ATreeSelectionCancelsAPendingSearchWhoseEndThenOnlyEnablesTheSearch) {
+    ASSERT_TRUE(link.connect());
     open();
     search("최고");
     ASSERT_TRUE(picker->IsSearchPending());

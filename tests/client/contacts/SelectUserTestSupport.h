@@ -1,18 +1,22 @@
 #pragma once
 // What the user-picker tests share: state pictures that tell their index by
-// colour, reading a row or tree back as text, and a window that records the
-// picked ids it is sent.
+// colour, a link that sends and hears nothing back, reading a row or tree
+// back as text, and a window that records the picked ids it is sent.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include <QHostAddress>
 #include <QIcon>
 #include <QImage>
 #include <QStringList>
+#include <QTcpServer>
 #include <QTreeWidget>
 
 #include "client/contacts/CSelectUserDialog.h"
+#include "core/CClientSocketIOAgent.h"
+#include "core/CServerInfo_.h"
 #include "core/ClientMessages.h"
 #include "platform/MessageDispatcher.h"
 #include "platform/MessageTarget.h"
@@ -49,6 +53,28 @@ inline int imageIndex(const QIcon& icon) {
     const QImage image = icon.pixmap(16, 16).toImage();
     return image.pixelColor(8, 8).red() / 10 - 1;
 }
+
+// A link to a server on loopback that takes what the client sends and
+// answers nothing: requests go out, and their answers are the test's to give.
+class SilentServerLink {
+public:
+    SilentServerLink() = default;
+    SilentServerLink(const SilentServerLink&) = delete;
+    SilentServerLink& operator=(const SilentServerLink&) = delete;
+    ~SilentServerLink() { CClientSocketIOAgent::Instance().Stop(); }
+
+    bool connect() {
+        if (!listener.listen(QHostAddress::LocalHost))
+            return false;
+        CServerInfo_::SetServerAddress(QStringLiteral("127.0.0.1"));
+        CServerInfo_::SetServerPort(listener.serverPort());
+        CClientSocketIOAgent& agent = CClientSocketIOAgent::Instance();
+        return agent.Start() && agent.ConnectClientSocket();
+    }
+
+private:
+    QTcpServer listener;
+};
 
 // A row as "cell|cell|...".
 inline QString rowText(const QTreeWidgetItem& row) {
