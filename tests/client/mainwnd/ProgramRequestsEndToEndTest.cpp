@@ -19,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -431,10 +432,11 @@ TEST_F(ProgramRequestsEndToEndTest, StatusSubscriptionsAndTheLoggedInUserAreAnsw
 
 TEST_F(ProgramRequestsEndToEndTest, LoginAsTheSameUserLogsInAnewAndAnotherUserIsOnlyStored) {
     ASSERT_NO_FATAL_FAILURE(logIn());
-    EXPECT_EQ(ask(CD_LOGIN_AS, "jungdh||1234||http://intra/start"), 0);
+    EXPECT_EQ(ask(CD_LOGIN_AS, "jungdh||Pw-7q9Zx||http://intra/start"), 0);
     EXPECT_EQ(state(), CQuarrowMessengerApp::kLoggedIn);
     EXPECT_EQ(CMyInfo_::GetUserId(), kUser);
     EXPECT_EQ(CQuarrowMessengerApp::Instance().GetArgUserId(), QStringLiteral("jungdh"));
+    EXPECT_EQ(CQuarrowMessengerApp::Instance().GetArgPassword(), QStringLiteral("Pw-7q9Zx"));
     EXPECT_EQ(CQuarrowMessengerApp::Instance().GetArgUrl(), QStringLiteral("http://intra/start"));
     EXPECT_TRUE(server->isOpen(session));
 
@@ -449,6 +451,10 @@ TEST_F(ProgramRequestsEndToEndTest, LoginAsTheSameUserLogsInAnewAndAnotherUserIs
                    server->sessionOfUser(kUser) > session;
         },
         kWaitMs));
+    // Neither the stored password nor the one used goes to the log.
+    EXPECT_FALSE(log().contains(QStringLiteral("Pw-7q9Zx"))) << log().toStdString();
+    EXPECT_FALSE(log().contains(QStringLiteral("||1234"))) << log().toStdString();
+    EXPECT_FALSE(log().contains(QStringLiteral("kimmj\t1234"))) << log().toStdString();
 }
 
 TEST_F(ProgramRequestsEndToEndTest, LoginAsWhileLoggedOutLogsThatUserIn) {
@@ -456,6 +462,8 @@ TEST_F(ProgramRequestsEndToEndTest, LoginAsWhileLoggedOutLogsThatUserIn) {
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return state() == CQuarrowMessengerApp::kLoggedIn; }, kWaitMs));
     EXPECT_EQ(CMyInfo_::GetUserId(), QStringLiteral("jungdh"));
+    EXPECT_FALSE(log().contains(QStringLiteral("||1234"))) << log().toStdString();
+    EXPECT_FALSE(log().contains(QStringLiteral("jungdh\t1234"))) << log().toStdString();
 }
 
 // The address book and the call agent share the frame's one picker; both
@@ -487,6 +495,54 @@ TEST_F(ProgramRequestsEndToEndTest, ThePickerOpensForTheSenderAndEitherCloseCode
         EXPECT_EQ(frame->GetPicker(), nullptr);
         EXPECT_FALSE(picker);
     }
+}
+
+// A requester that, told of the picked users, asks the frame at once to
+// close the picker, while the picker's call to it is still under way: it
+// gets the users, the close is answered and the picker goes.
+class ClosingRequester final : public MessageTarget {
+public:
+    std::intptr_t handleMessage(std::uint32_t code, std::uintptr_t, std::intptr_t lParam) override {
+        const CopyData* record = code == WM_COPYDATA ? copyDataFrom(lParam) : nullptr;
+        if (record == nullptr || record->code != CD_PICKED_USERS)
+            return 0;
+        picked.append(Cp949Codec::decode(record->data));
+        const CopyData close{CD_CLOSE_ADDRESS_BOOK_PICKER, {}};
+        closeAnswer =
+            sendMessage(frame, WM_COPYDATA, registration.handle().value(), copyDataParam(close));
+        return 1;
+    }
+    WindowHandle frame;
+    QStringList picked;
+    std::intptr_t closeAnswer = -1;
+    WindowRegistration registration = MessageDispatcher::instance().registerTarget(*this);
+};
+
+TEST_F(ProgramRequestsEndToEndTest, ACloseAskedForFromWithinThePickersAnswerClosesIt) {
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    ClosingRequester requester;
+    requester.frame = frame->GetWindowHandle();
+    frame->OpenLettanyPicker(requester.registration.handle());
+    const QPointer<CSelectUserDialog> picker = frame->GetPicker();
+    ASSERT_TRUE(picker);
+    QTreeWidget& list = picker->UserList();
+    auto* row = new QTreeWidgetItem(&list, QStringList{text("정대현"), text("개발팀"), "jungdh"});
+    row->setData(0, CSelectUserDialog::kPickedNameRole, text("정대현"));
+    row->setData(0, CSelectUserDialog::kPickedDepartmentRole, text("개발팀"));
+    list.setCurrentItem(row);
+    row->setSelected(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(picker.data(), kWaitMs));
+    const QRect place = list.visualItemRect(row);
+    ASSERT_TRUE(place.isValid());
+    ASSERT_TRUE(list.isVisible()) << list.width() << "x" << list.height();
+    ASSERT_EQ(list.itemAt(place.center()), row) << place.x() << "," << place.y();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, place.center());
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, place.center());
+
+    EXPECT_EQ(requester.picked, QStringList{text("정대현:jungdh:개발팀;")});
+    EXPECT_EQ(requester.closeAnswer, 1);
+    EXPECT_EQ(frame->GetPicker(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return picker.isNull(); }, kWaitMs));
 }
 
 TEST_F(ProgramRequestsEndToEndTest, TheEndOfARemoteControlProgramResetsTheState) {

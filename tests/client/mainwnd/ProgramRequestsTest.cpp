@@ -3,7 +3,10 @@
 // pieces, the framing characters taken out of packet fields and ids, the
 // empty ids that name nobody, the byte limit of every code, and the answers.
 
+#include <algorithm>
+#include <cstdint>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -42,6 +45,9 @@ public:
     QString userId = QStringLiteral("kimmj");
     QString groupMessages;  // GM_AVAILABLE
     QStringList calls;
+    // What went towards a server packet, and every user id named.
+    QStringList packetFields;
+    QStringList namedIds;
 
     int loginState() const override { return state; }
     QString loggedInUserId() const override { return userId; }
@@ -50,16 +56,19 @@ public:
     }
     void sendRequestConnectRC(const QString& first, const QString& second,
                               const QString& third) override {
+        packetFields << first << second << third;
         record({"connectRC", first, second, third});
     }
     void sendReadCheck(const QString& senderId, const QString& kind, const QString& itemKey,
                        const QString& readAt) override {
+        packetFields << senderId << kind << itemKey << readAt;
         record({"readCheck", senderId, kind, itemKey, readAt});
     }
     void setRemoteControlState(int value) override {
         record({"remoteControlState", QString::number(value)});
     }
     void requestGroupMessageDownload(const GroupMessageDownloadItem& request) override {
+        packetFields << request.m_strMessageKey << request.m_strFileName;
         record({"download", request.m_strMessageKey, request.m_strFileName,
                 request.m_hNotifyWnd.toText(), request.m_strMDFilePath,
                 QString::number(request.m_nRequestId)});
@@ -68,6 +77,8 @@ public:
         record({"cancel", QString::number(requestKey)});
     }
     std::intptr_t subscribeStatus(const platform::CopyData& request) override {
+        const QByteArray text = request.data;
+        namedIds << platform::Cp949Codec::decode(text.mid(text.indexOf("||") + 2));
         record({"subscribe", QString::number(request.code),
                 platform::Cp949Codec::decode(request.data)});
         return kCookie;
@@ -79,24 +90,35 @@ public:
         record({"messageWindow", forwardPath, files});
     }
     void openComposeWindowForUser(ComposeWindow::Kind kind, const QString& user) override {
+        namedIds << user;
         record({kind == ComposeWindow::Kind::Note ? "noteTo" : "fileTo", user});
     }
     void sendMessageToUsers(const QStringList& users) override {
+        namedIds << users;
         record({"messageToUsers", ids(users)});
     }
-    void sendFileToUsers(const QStringList& users) override { record({"fileToUsers", ids(users)}); }
+    void sendFileToUsers(const QStringList& users) override {
+        namedIds << users;
+        record({"fileToUsers", ids(users)});
+    }
     void sendGroupMessageToUsers(const QStringList& users, const QString& text,
                                  int number) override {
+        namedIds << users;
         record({"groupMessageToUsers", ids(users), text, QString::number(number)});
     }
     void sendGroupMessageWithFiles(const QStringList& paths) override {
         record({"groupMessageWithFiles", ids(paths)});
     }
-    void startWhisper(const QStringList& users) override { record({"whisper", ids(users)}); }
+    void startWhisper(const QStringList& users) override {
+        namedIds << users;
+        record({"whisper", ids(users)});
+    }
     void startWhisperCommand(const QStringList& users, int command) override {
+        namedIds << users;
         record({"whisperCommand", ids(users), QString::number(command)});
     }
     void addUsersToMyListGroup(const QStringList& users) override {
+        namedIds << users;
         record({"addToMyList", ids(users)});
     }
     void openCallAgentPicker(platform::WindowHandle requester) override {
@@ -108,6 +130,7 @@ public:
     void closePicker() override { record({"closePicker"}); }
     void logout() override { record({"logout"}); }
     void setArgLogin(const QString& user, const QString& password) override {
+        packetFields << user << password;
         record({"argLogin", user, password});
     }
     void setArgUrl(const QString& url) override { record({"argUrl", url}); }
@@ -616,6 +639,95 @@ TEST(ProgramRequestsTest, BytesAfterTheZeroDoNotCountTowardsTheLimit) {
     EXPECT_EQ(request(host, CD_START_WHISPER_USER, payload), 1);
     EXPECT_EQ(host.calls, QStringList{"whisper [leems]"});
 }
+
+// Payloads of random bytes, heavy in the separators, the framing characters,
+// zero bytes and code page 949 lead bytes, some past the code's limit: no
+// code crashes, each answers one of its answers, and whatever reaches the
+// host holds no framing character in a packet field and no empty id.
+struct RandomCase {
+    const char* name;
+    std::uintptr_t code;
+    std::vector<std::intptr_t> answers;
+};
+
+void PrintTo(const RandomCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const RandomCase kRandomCases[] = {
+    {"ConnectRc", CD_REQUEST_CONNECT_RC, {1}},
+    {"RemoteControlEnded", CD_REMOTE_CONTROL_ENDED, {0}},
+    {"ReadCheck", CD_READ_CHECK, {0}},
+    {"SendFileWindow", CD_SEND_FILE_WINDOW, {0}},
+    {"NoteTo", CD_SEND_MESSAGE_TO, {0}},
+    {"FileTo", CD_SEND_FILE_TO, {0}},
+    {"NoteWindow", CD_SEND_MESSAGE_WINDOW, {0}},
+    {"FileWindow2", CD_SEND_FILE_WINDOW2, {0}},
+    {"Download", CD_GROUP_MESSAGE_DOWNLOAD, {0}},
+    {"Cancel", CD_GROUP_MESSAGE_CANCEL, {0}},
+    {"GroupMessageWindow", CD_SEND_GROUP_MESSAGE_WINDOW, {0}},
+    {"Subscribe", CD_STATUS_SUBSCRIBE, {0, kCookie}},
+    {"NoteToUsers", CD_SEND_MESSAGE_USERS, {0}},
+    {"FileToUsers", CD_SEND_FILE_USERS, {0}},
+    {"GroupMessageToUsers", CD_GROUP_MESSAGE_USERS, {0}},
+    {"CallAgentPicker", CD_OPEN_CALL_AGENT_PICKER, {1}},
+    {"ClosePicker", CD_CLOSE_PICKER, {1}},
+    {"ChatWithUser", CD_START_WHISPER_USER, {1}},
+    {"NoteToUser", CD_SEND_MESSAGE_USER, {1}},
+    {"SpaceList", CD_SEND_FILE_SPACE_LIST, {1}},
+    {"RemoteControlChat", CD_WHISPER_COMMAND_17, {1}},
+    {"VideoChat", CD_WHISPER_COMMAND_10, {1}},
+    {"AddToMyList", CD_ADD_TO_MY_LIST, {1}},
+    {"AddressBookPicker", CD_OPEN_ADDRESS_BOOK_PICKER, {1}},
+    {"AddressBookClosesThePicker", CD_CLOSE_ADDRESS_BOOK_PICKER, {1}},
+    {"ChatWithUsers", CD_START_WHISPER_USERS, {0}},
+    {"LoggedInAs", CD_IS_LOGGED_IN_AS, {0, 1}},
+    {"LoginAs", CD_LOGIN_AS, {0}},
+    {"NotARequest", 1631, {0}},
+};
+
+QByteArray RandomPayload(std::mt19937& random, int longest) {
+    static const char kFavoured[] = {'\t', '\f', '\r', '\n', '|', '|', ' ', '\0', '7', 'a'};
+    std::uniform_int_distribution<int> length(0, longest);
+    std::uniform_int_distribution<int> kind(0, 3);
+    std::uniform_int_distribution<int> favoured(0, int(sizeof kFavoured) - 1);
+    std::uniform_int_distribution<int> anyByte(0, 255);
+    QByteArray bytes;
+    for (int n = length(random); n > 0; --n)
+        bytes.append(kind(random) == 0 ? char(anyByte(random)) : kFavoured[favoured(random)]);
+    return bytes;
+}
+
+bool HoldsFraming(const QString& text) {
+    return text.contains(u'\t') || text.contains(u'\f') || text.contains(u'\r') ||
+           text.contains(u'\n') || text.contains(QChar(0));
+}
+
+class ProgramRequestRandomPayloads : public ::testing::TestWithParam<RandomCase> {};
+
+TEST_P(ProgramRequestRandomPayloads, NeverCrashAnswerAsTheCodeMayAndPassOnlyCleanFields) {
+    const RandomCase& c = GetParam();
+    const int limit = RequestByteLimit(c.code).value_or(kUserIdBytes);
+    std::mt19937 random(static_cast<std::uint32_t>(c.code));
+    for (int round = 0; round < 400; ++round) {
+        const QByteArray payload = RandomPayload(random, std::min(limit + 40, 4200));
+        SCOPED_TRACE(payload.toHex().toStdString());
+        RecordingRequestHost host;
+        host.groupMessages = QStringLiteral("Y");
+        host.state = round % 3 == 0 ? kLoggedOut : kLoggedIn;
+        const std::intptr_t answer = request(host, c.code, payload);
+        EXPECT_NE(std::find(c.answers.begin(), c.answers.end(), answer), c.answers.end()) << answer;
+        for (const QString& field : host.packetFields)
+            EXPECT_FALSE(HoldsFraming(field)) << field.toStdString();
+        for (const QString& id : host.namedIds) {
+            EXPECT_FALSE(id.isEmpty());
+            EXPECT_FALSE(HoldsFraming(id)) << id.toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, ProgramRequestRandomPayloads, ::testing::ValuesIn(kRandomCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class ProgramRequestLog : public ::testing::Test {
 protected:
