@@ -16,8 +16,8 @@
 #include <QTreeWidget>
 #include <QWindow>
 
-#include "controls/DialogUnits.h"
 #include "controls/CIMM.h"
+#include "controls/DialogUnits.h"
 #include "core/CClientSocketIOAgent.h"
 #include "core/CDBEmulator.h"
 #include "core/CIniReader.h"
@@ -25,14 +25,12 @@
 #include "core/CQuarrowMessengerApp.h"
 #include "core/ClientMessages.h"
 #include "core/ClientSettings.h"
-#include "core/SettingsKeys.h"
 #include "platform/MessageDispatcher.h"
 #include "platform/Prompt.h"
 #include "platform/ui/WindowAdapter.h"
 
 namespace {
 
-constexpr const char* kDefaultSkinName = "01";
 constexpr const char* kHiddenTitleSuffix = "_HIDE";
 constexpr const char* kFontFace = "돋움";
 constexpr int kNameSearch = 0;
@@ -59,12 +57,8 @@ std::vector<QImage>& statusImages() {
 }
 
 QString skinNameFrom(const QString& configFilePath) {
-    const CIniReader reader =
-        configFilePath.isEmpty() ? ClientSettingsReader() : CIniReader(configFilePath);
-    const QString name = reader.GetString(QString::fromLatin1(settings::kMessengerAppInfo),
-                                          QString::fromLatin1(settings::kSkinName),
-                                          QString::fromLatin1(kDefaultSkinName));
-    return name.isEmpty() ? QString::fromLatin1(kDefaultSkinName) : name;
+    return SkinNameSetting(configFilePath.isEmpty() ? ClientSettingsReader()
+                                                    : CIniReader(configFilePath));
 }
 
 void place(QWidget& control, const DialogUnits& units, const ControlPlace& at) {
@@ -435,8 +429,24 @@ void CSelectUserDialog::ShowSearchMessage(const char* text) {
     request.text = QString::fromUtf8(text);
     request.icon = platform::PromptIcon::Information;
     request.owner = this;
+    // A close asked for by another program may come while the box is open;
+    // the picker then goes only once the box's own event loop has ended.
+    ++m_nOpenBoxes;
     platform::prompt().ask(request);
+    --m_nOpenBoxes;
+    if (m_bDiscarded) {
+        if (m_nOpenBoxes == 0)
+            deleteLater();
+        return;
+    }
     m_searchEdit->setFocus();
+}
+
+void CSelectUserDialog::Discard() {
+    hide();
+    m_bDiscarded = true;
+    if (m_nOpenBoxes == 0)
+        deleteLater();
 }
 
 void CSelectUserDialog::OnSelectAll() {

@@ -84,6 +84,9 @@ public:
 
     // Later answers go to this window.
     void SetOwnerWindow(platform::WindowHandle target);
+    // Hides the picker and deletes it once it is back in the event loop; a
+    // picker showing its own message box goes when the box has closed.
+    void Discard();
     platform::WindowHandle OwnerWindow() const;
     // With `rebuild`, both trees are built again from the directory and the
     // list emptied; in every case the list then shows the users of the
@@ -140,10 +143,12 @@ protected:
     virtual void InitializeControls();
     virtual void ArrangeControls();
 
-private:
+public:
     // A row's picked fields as CD_PICKED_USERS carries them.
     static constexpr int kPickedNameRole = Qt::UserRole + 1;
     static constexpr int kPickedDepartmentRole = Qt::UserRole + 2;
+
+private:
     // The sort key of a row and the directory entry of a tree item.
     static constexpr int kSortKeyRole = Qt::UserRole;
     static constexpr int kEntryRole = Qt::UserRole;
@@ -222,6 +227,9 @@ private:
     std::map<QString, QTreeWidgetItem*> m_pendingDepartments;
     bool m_bControlsInitialized = false;
     bool m_bSkinApplied = false;
+    // Message boxes of its own open now, and whether Discard came meanwhile.
+    int m_nOpenBoxes = 0;
+    bool m_bDiscarded = false;
     SelectUserLayout m_layout;
     std::unique_ptr<platform::WindowAdapter> m_adapter;
 };

@@ -139,14 +139,13 @@ void CMainFrame::OpenOtherProgramPicker(platform::WindowHandle requester,
 }
 
 // The close request may come while the picker itself waits for the
-// requester to take its answer (a sent message is handled during that wait),
-// so the picker is hidden and forgotten now and deleted once control is back
-// in the event loop.
+// requester to take its answer (a sent message is handled during that wait)
+// or shows a message box, so the picker is only forgotten here and goes when
+// it is back in the event loop.
 void CMainFrame::ClosePicker() {
     if (CSelectUserDialog* picker = m_otherProgramPicker.data()) {
         m_otherProgramPicker.clear();
-        picker->hide();
-        picker->deleteLater();
+        picker->Discard();
     }
 }
 

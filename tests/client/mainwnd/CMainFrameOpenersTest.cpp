@@ -7,12 +7,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +32,7 @@
 #include "platform/Folders.h"
 #include "platform/MessageDispatcher.h"
 #include "platform/ProcessLauncher.h"
+#include "platform/Prompt.h"
 #include "tests/client/mainwnd/LocalServerLoginTest.h"
 #include "tests/client/mainwnd/NoticeDoubles.h"
 #include "tests/client/mainwnd/RecordingComposeWindow.h"
@@ -217,6 +221,44 @@ TEST_F(CMainFrameOpenersTest, ASecondRequestOnlyMovesTheOpenPickersOwner) {
     EXPECT_EQ(picker->OwnerWindow(), kOtherRequester);
     EXPECT_EQ(picker->TitleSuffix(), QString::fromUtf8("주소록"));
     EXPECT_TRUE(picker->isVisible());
+}
+
+// A box of the picker's own runs an event loop of its own; a close that
+// comes meanwhile must not take the picker from under the box.
+class ClosingDuringTheBox final : public platform::Prompt {
+public:
+    explicit ClosingDuringTheBox(CMainFrame& frame) : m_frame(frame) {}
+    platform::PromptAnswer ask(const platform::PromptRequest&) override {
+        ++boxes;
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, [this, &loop] {
+            m_frame.ClosePicker();
+            QTimer::singleShot(0, &loop, &QEventLoop::quit);
+        });
+        loop.exec();
+        return platform::PromptAnswer::Ok;
+    }
+    int boxes = 0;
+
+private:
+    CMainFrame& m_frame;
+};
+
+TEST_F(CMainFrameOpenersTest, AClosingRequestDuringThePickersBoxWaitsForTheBoxToClose) {
+    frame->OpenLettanyPicker(kRequester);
+    QPointer<CSelectUserDialog> picker = frame->GetPicker();
+    ASSERT_TRUE(picker);
+    ClosingDuringTheBox box(*frame);
+    platform::setPrompt(&box);
+    picker->SearchEdit().clear();
+    picker->OnSearch();
+    platform::setPrompt(&prompts);
+    EXPECT_EQ(box.boxes, 1);
+    EXPECT_EQ(frame->GetPicker(), nullptr);
+    ASSERT_TRUE(picker) << "deleted under its own box";
+    EXPECT_FALSE(picker->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(picker);
 }
 
 TEST_F(CMainFrameOpenersTest, ClosingWithoutAnOpenPickerDoesNothing) {
