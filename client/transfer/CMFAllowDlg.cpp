@@ -11,8 +11,8 @@
 #include <QStyle>
 
 #include "client/transfer/CUpDownManager.h"
-#include "controls/DialogUnits.h"
 #include "client/transfer/TransferConstants.h"
+#include "controls/DialogUnits.h"
 #include "platform/Clock.h"
 #include "platform/MessageDispatcher.h"
 #include "platform/ui/WindowAdapter.h"
