@@ -1,16 +1,14 @@
 #pragma once
-// The name of a buddy group as it is stored and sent: TAB, form feed, CR and
-// LF are removed wherever they stand (the server's packets are split at TAB
-// and end at form feed), then blanks are trimmed on both sides.
+// The name of a buddy group as it is stored and sent: the packets' framing
+// characters (TAB, form feed, CR, LF, NUL) are removed wherever they stand,
+// then blanks are trimmed on both sides.
 
 #include <QString>
 
+#include "core/OutgoingPacket.h"
+
 inline QString CleanGroupName(const QString& typed) {
-    QString name = typed;
-    name.remove(QLatin1Char('\t'));
-    name.remove(QLatin1Char('\f'));
-    name.remove(QLatin1Char('\r'));
-    name.remove(QLatin1Char('\n'));
+    const QString name = OutgoingPacket::stripped(typed);
     qsizetype begin = 0;
     qsizetype end = name.size();
     while (begin < end && name.at(begin) == QLatin1Char(' '))

@@ -377,20 +377,10 @@ TEST_F(CMainFrameTest, RequestConnectOpensAnIncomingConnectionAtTheRelay) {
     relay_test::ScriptedRelay relay;
     QByteArray hello;
     relay.play([&](relay_test::ScriptedRelay& r) {
-        // The login's fetch of stored items comes too, in either order.
-        for (int n = 0; n < 2; ++n) {
-            const std::unique_ptr<relay_test::RelayConnection> connection = r.accept();
-            if (!connection)
-                return;
-            const QByteArray start = connection->readExactly(4);
-            if (start == "get ") {
-                connection->readExactly(kUser.size());
-                connection->write("no\f");
-                connection->waitForClientClose();
-            } else {
-                hello = start + connection->readUntil("\f");
-            }
-        }
+        r.acceptBesideStoredItemsFetch(
+            kUser.size(), [&](relay_test::RelayConnection& connection, const QByteArray& start) {
+                hello = start + connection.readUntil("\f");
+            });
     });
     CServerInfo_::SetRelayAddress(QStringLiteral("127.0.0.1"));
     CServerInfo_::SetRelayPort(relay.port());

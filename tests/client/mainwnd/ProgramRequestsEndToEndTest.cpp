@@ -559,23 +559,13 @@ TEST_F(ProgramRequestsEndToEndTest, GroupMessageDownloadsReachTheRelayAndACancel
     QByteArray opener;
     std::atomic<bool> heard{false};
     relay.play([&](relay_test::ScriptedRelay& r) {
-        // The login's fetch of stored items comes too, in either order.
-        for (int n = 0; n < 2; ++n) {
-            const std::unique_ptr<relay_test::RelayConnection> connection = r.accept();
-            if (!connection)
-                return;
-            const QByteArray start = connection->readExactly(4);
-            if (start == "get ") {
-                connection->readExactly(kUser.size());
-                connection->write("no\f");
-                connection->waitForClientClose();
-            } else {
+        r.acceptBesideStoredItemsFetch(
+            kUser.size(), [&](relay_test::RelayConnection& connection, const QByteArray& start) {
                 // The opener names the key and the file name.
-                opener = start + connection->readUntil("a.txt");
+                opener = start + connection.readUntil("a.txt");
                 heard = true;
-                connection->waitForClientClose();
-            }
-        }
+                connection.waitForClientClose();
+            });
     });
     CServerInfo_::SetRelayAddress(QStringLiteral("127.0.0.1"));
     CServerInfo_::SetRelayPort(relay.port());

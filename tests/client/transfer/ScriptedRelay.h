@@ -130,6 +130,28 @@ public:
         return client >= 0 ? std::make_unique<RelayConnection>(client) : nullptr;
     }
 
+    // A client that logs in also fetches its stored items ("get <user>"), in
+    // either order with the connection a test waits for: this takes both,
+    // answers the fetch that nothing is stored and hands the other one to
+    // `other` with the four bytes it began with.
+    void acceptBesideStoredItemsFetch(
+        qsizetype userIdBytes,
+        const std::function<void(RelayConnection&, const QByteArray& start)>& other) {
+        for (int n = 0; n < 2; ++n) {
+            const std::unique_ptr<RelayConnection> connection = accept();
+            if (!connection)
+                return;
+            const QByteArray start = connection->readExactly(4);
+            if (start == "get ") {
+                connection->readExactly(userIdBytes);
+                connection->write("no\f");
+                connection->waitForClientClose();
+            } else {
+                other(*connection, start);
+            }
+        }
+    }
+
     // Runs the script on the relay's thread.
     void play(std::function<void(ScriptedRelay&)> script) {
         thread_ = std::thread([this, script = std::move(script)] {
