@@ -255,7 +255,8 @@ TEST_F(CSelectUserDialogServerTest,
         reinterpret_cast<std::uintptr_t>(&department), 0,
         [&](std::intptr_t result) { queued = result; }));
     delete picker.data();
-    ASSERT_TRUE(server->sendSearchEnd(session));
+    // The server may not have read the search yet: its end is sent once it has.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server->sendSearchEnd(session); }, kWaitMs));
     // The link handles what comes after the department's answer and the
     // search end: neither waited on the picker.
     server->pushPresence(QStringLiteral("leesy"), 3);
