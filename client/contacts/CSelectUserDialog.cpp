@@ -28,6 +28,7 @@
 #include "platform/MessageDispatcher.h"
 #include "platform/Prompt.h"
 #include "platform/ui/WindowAdapter.h"
+#include "skin/SkinErrorBox.h"
 
 namespace {
 
@@ -495,13 +496,9 @@ CSelectUserDialog* OpenSelectUserDialog(QPointer<CSelectUserDialog>& picker,
                                            request.forOtherProgram, request.parent);
         QString errorText;
         if (!made->InitializeSkin(skinNameFrom(request.configFilePath), errorText)) {
-            platform::PromptRequest box;
-            box.caption = QString::fromUtf8(CSelectUserDialog::kSkinErrorCaption);
-            box.text = QString::fromUtf8(CSelectUserDialog::kSkinErrorText).arg(errorText);
-            box.icon = platform::PromptIcon::Error;
-            box.owner = request.boxOwner != nullptr ? request.boxOwner
-                                                    : static_cast<QObject*>(request.parent);
-            platform::prompt().ask(box);
+            ShowSkinErrorBox(request.boxOwner != nullptr ? request.boxOwner
+                                                         : static_cast<QObject*>(request.parent),
+                             errorText);
             delete made;
             picker = nullptr;
             return nullptr;

@@ -40,6 +40,7 @@
 #include "platform/MessageTarget.h"
 #include "platform/WindowHandle.h"
 #include "skin/CSkinManager.h"
+#include "skin/SkinErrorBox.h"
 
 class QComboBox;
 class QHelpEvent;
@@ -61,8 +62,8 @@ public:
     // shown, "사용자 선택_HIDE" when hidden).
     static constexpr const char* kTitle = "사용자 선택";
     static constexpr const char* kSkinFileName = "SelectUserDlg.xml";
-    static constexpr const char* kSkinErrorCaption = "스킨 초기화 오류";
-    static constexpr const char* kSkinErrorText = "스킨을 초기화할 수 없습니다.\r\n\r\n%1";
+    static constexpr const char* kSkinErrorCaption = skintext::kSkinErrorCaption;
+    static constexpr const char* kSkinErrorText = skintext::kSkinErrorText;
     // How long a search waits for the server's end; then the picker may
     // search again.
     static constexpr std::uintptr_t kSearchEndTimer = 1;

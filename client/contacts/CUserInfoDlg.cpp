@@ -16,6 +16,7 @@
 #include "core/FormatUserDisplayName.h"
 #include "platform/Prompt.h"
 #include "platform/ui/WindowAdapter.h"
+#include "skin/SkinErrorBox.h"
 #include "skin/SkinPropertyWalk.h"
 
 namespace {
@@ -104,12 +105,7 @@ void CUserInfoDlg::showEvent(QShowEvent* event) {
 bool CUserInfoDlg::OnInitDialog() {
     QString errorText;
     if (!InitializeSkin(SkinNameSetting(ClientSettingsReader()), errorText, nullptr, false)) {
-        platform::PromptRequest request;
-        request.caption = Utf8(kSkinErrorCaption);
-        request.text = Utf8(kSkinErrorText).arg(errorText);
-        request.icon = platform::PromptIcon::Error;
-        request.owner = this;
-        platform::prompt().ask(request);
+        ShowSkinErrorBox(this, errorText);
         QMetaObject::invokeMethod(this, &QDialog::accept, Qt::QueuedConnection);
         return false;
     }

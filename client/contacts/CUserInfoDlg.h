@@ -28,6 +28,7 @@
 #include "skin/CSkinManager.h"
 #include "skin/CSkinPictureObj.h"
 #include "skin/CSkinStatic.h"
+#include "skin/SkinErrorBox.h"
 
 class CUserPictureAgent;
 
@@ -38,8 +39,8 @@ class WindowAdapter;
 class CUserInfoDlg : public QDialog, public platform::MessageTarget {
 public:
     // The error box's caption and text ("%1": the skin's error text).
-    static constexpr const char* kSkinErrorCaption = "스킨 초기화 오류";
-    static constexpr const char* kSkinErrorText = "스킨을 초기화할 수 없습니다.\r\n\r\n%1";
+    static constexpr const char* kSkinErrorCaption = skintext::kSkinErrorCaption;
+    static constexpr const char* kSkinErrorText = skintext::kSkinErrorText;
     static constexpr const char* kSkinFileName = "UserInfoDlg.xml";
     // The colour of the frame around the picture.
     static constexpr QRgb kPictureFrameColor = 0xFF7F7F7F;

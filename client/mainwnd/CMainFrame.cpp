@@ -53,6 +53,7 @@
 #include "platform/ProgramBus.h"
 #include "platform/Prompt.h"
 #include "platform/ui/WindowAdapter.h"
+#include "skin/SkinErrorBox.h"
 #include "skin/SkinWindowConstants.h"
 
 namespace {
@@ -1101,12 +1102,7 @@ void CMainFrame::openSkinSelectionWindow(const QRect& besideScreenRect) {
     if (!chooser->InitializeSkin(SkinNameSetting(CIniReader(m_parts->configPath)), errorText,
                                  nullptr, false)) {
         // The chooser closes itself after a failed first skin.
-        platform::PromptRequest request;
-        request.caption = utf8(CSkinSelectionWnd::kSkinErrorCaption);
-        request.text = utf8(CSkinSelectionWnd::kSkinErrorText).arg(errorText);
-        request.icon = platform::PromptIcon::Error;
-        request.owner = this;
-        platform::prompt().ask(request);
+        ShowSkinErrorBox(this, errorText);
         return;
     }
     const QScreen* screen = QGuiApplication::primaryScreen();

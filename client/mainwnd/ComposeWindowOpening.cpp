@@ -4,13 +4,11 @@
 #include "core/CLogFile.h"
 #include "core/ClientSettings.h"
 #include "platform/Prompt.h"
+#include "skin/SkinErrorBox.h"
 
 namespace {
 
 using Kind = ComposeWindow::Kind;
-
-const char* const kSkinErrorText = "스킨을 초기화할 수 없습니다.\r\n\r\n%1";
-const char* const kSkinErrorCaption = "스킨 초기화 오류";
 
 struct PlacementKeys {
     const char* section;
@@ -49,15 +47,6 @@ StoredWindowRect ReadComposeWindowRect(const QString& configFilePath, Kind kind)
 
 QString ConfiguredSkinName(const QString& configFilePath) {
     return SkinNameSetting(CIniReader(configFilePath));
-}
-
-void ShowSkinErrorBox(QObject* owner, const QString& errorText) {
-    platform::PromptRequest request;
-    request.caption = Utf8(kSkinErrorCaption);
-    request.text = Utf8(kSkinErrorText).arg(errorText);
-    request.icon = platform::PromptIcon::Error;
-    request.owner = owner;
-    platform::prompt().ask(request);
 }
 
 ComposeWindow* OpenComposeWindow(ComposeWindowFactory* factory, const QString& configFilePath,

@@ -14,6 +14,7 @@
 
 #include "client/compose/ComposeWindow.h"
 #include "client/mainwnd/StoredWindowRect.h"
+#include "skin/SkinErrorBox.h"
 
 class QObject;
 
@@ -39,10 +40,6 @@ StoredWindowRect ReadComposeWindowRect(const QString& configFilePath, ComposeWin
 
 // MessengerAppInfo/SKIN_NAME, "01" when absent or empty.
 QString ConfiguredSkinName(const QString& configFilePath);
-
-// "스킨을 초기화할 수 없습니다." with the skin library's text, captioned
-// "스킨 초기화 오류", error icon.
-void ShowSkinErrorBox(QObject* owner, const QString& errorText);
 
 // Places a window at its stored rectangle, or centres it when that is out
 // of sight on `screen`.

@@ -20,6 +20,7 @@
 #include "platform/MessageDispatcher.h"
 #include "platform/Prompt.h"
 #include "platform/WindowMessages.h"
+#include "skin/SkinErrorBox.h"
 
 namespace {
 
@@ -27,8 +28,6 @@ const char* const kSelectOnlineUserText = "온라인 사용자를 선택하세�
 const char* const kNotWithYourselfText = "자신과 대화하실 수 없습니다.";
 const char* const kOfflineSelfText = "오프라인 상태에서는 다른 사람과 대화하실 수 없습니다.";
 const char* const kOfflineUsersText = "%1님(들)은 오프라인입니다.";
-const char* const kSkinErrorText = "스킨을 초기화할 수 없습니다.\r\n\r\n%1";
-const char* const kSkinErrorCaption = "스킨 초기화 오류";
 
 const char* const kPlacementSection = "WhisperInfo";
 const char* const kTransparentKey = "TRANSPARENT";
@@ -124,12 +123,7 @@ WhisperFrame* WhisperRegistry::CreateWhisper(const QString& key, const QStringLi
         // The frame may already have closed itself; only its handle and the
         // register are asked after this.
         lock.unlock();
-        platform::PromptRequest request;
-        request.caption = Utf8(kSkinErrorCaption);
-        request.text = Utf8(kSkinErrorText).arg(errorText);
-        request.icon = platform::PromptIcon::Error;
-        request.owner = &m_view;
-        platform::prompt().ask(request);
+        ShowSkinErrorBox(&m_view, errorText);
         platform::postMessage(window, platform::WM_CLOSE, 0, 0);
         return FindWhisperFrame(key);
     }

@@ -8,6 +8,7 @@
 #include "core/ClientSettings.h"
 #include "platform/FontFaces.h"
 #include "platform/Prompt.h"
+#include "skin/SkinErrorBox.h"
 
 namespace {
 
@@ -74,8 +75,7 @@ void CFavoriteEditorDlg::OnInitDialog() {
     QString errorText;
     if (InitializeSkin(SkinNameSetting(ClientSettingsReader()), errorText))
         return;
-    Ask(this, Utf8("스킨 초기화 오류"),
-        Utf8("스킨을 초기화할 수 없습니다.\r\n\r\n%1").arg(errorText), platform::PromptIcon::Error);
+    ShowSkinErrorBox(this, errorText);
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 

@@ -294,7 +294,7 @@ void CSkinSelectionWnd::ChangeSkin(const QString& skinName) {
     mainWindow->setUpdatesEnabled(true);
     if (!skinned) {
         mainWindow->update();
-        showSkinError(mainWindow, QString::fromUtf8(kSkinErrorText).arg(errorText));
+        ShowSkinErrorBox(mainWindow, errorText);
         settings.WriteString(kAppInfo, kSkinNameKey, previousSkin);
         return;
     }

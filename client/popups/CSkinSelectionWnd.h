@@ -25,6 +25,7 @@
 #include "skin/CJSkinFrameWnd.h"
 #include "skin/CSkinBitmapButton.h"
 #include "skin/CSkinPictureObj.h"
+#include "skin/SkinErrorBox.h"
 
 class PopupFactory;
 
@@ -52,8 +53,8 @@ public:
     // The index of the marker shown for a skin that is none of the nine.
     static constexpr int kOtherSkinMarker = kSkinCount;
     static constexpr const char* kSkinFileName = "SkinSelection.xml";
-    static constexpr const char* kSkinErrorCaption = "스킨 초기화 오류";
-    static constexpr const char* kSkinErrorText = "스킨을 초기화할 수 없습니다.\r\n\r\n%1";
+    static constexpr const char* kSkinErrorCaption = skintext::kSkinErrorCaption;
+    static constexpr const char* kSkinErrorText = skintext::kSkinErrorText;
 
     explicit CSkinSelectionWnd(SkinChangeTargets targets);
     ~CSkinSelectionWnd() override;
