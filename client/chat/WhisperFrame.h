@@ -106,8 +106,10 @@ public:
                                     int flags) = 0;
     virtual void ReceiveAbsenceMessage(const QString& fontInfo, const QString& text,
                                        const QString& sender) = 0;
-    virtual void UserJoined(const QString& text) = 0;
-    virtual void AddParticipants(const QString& text) = 0;
+    // `sender` is the participant whose packet names the users; users
+    // named by anybody else are not taken in.
+    virtual void UserJoined(const QString& text, const QString& sender) = 0;
+    virtual void AddParticipants(const QString& text, const QString& sender) = 0;
     virtual void UserLeft(const QString& userId) = 0;
     virtual void OnUserTyping(const QString& userId, int flags) = 0;
     virtual void OnVideoChatRequested(const QString& sender) = 0;

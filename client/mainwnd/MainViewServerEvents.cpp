@@ -456,10 +456,10 @@ void MainViewServerEvents::DeliverToFrame(WhisperFrame& frame, const QString& se
                                           std::uintptr_t event) {
     switch (event) {
         case Event::kWhisperInvite:
-            frame.UserJoined(b);
+            frame.UserJoined(b, sender);
             break;
         case Event::kWhisperJoin:
-            frame.AddParticipants(b);
+            frame.AddParticipants(b, sender);
             break;
         case Event::kVideoChatRequest:
             frame.OnVideoChatRequested(sender);

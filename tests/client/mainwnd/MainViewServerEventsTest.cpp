@@ -121,8 +121,12 @@ public:
                                const QString& sender) override {
         record("ReceiveAbsenceMessage", {font, message, sender});
     }
-    void UserJoined(const QString& t) override { record("UserJoined", {t}); }
-    void AddParticipants(const QString& t) override { record("AddParticipants", {t}); }
+    void UserJoined(const QString& t, const QString& s) override {
+        record("UserJoined", {t, s});
+    }
+    void AddParticipants(const QString& t, const QString& s) override {
+        record("AddParticipants", {t, s});
+    }
     void UserLeft(const QString& userId) override { record("UserLeft", {userId}); }
     void OnUserTyping(const QString& userId, int flags) override {
         record("OnUserTyping", {userId, QString::number(flags)});
@@ -373,9 +377,9 @@ TEST_F(MainViewServerEventsTest, EachChatEventReachesTheOpenChatOfItsKeyWithItsF
          packet("Whisper", {kPeer, enciphered(text("안녕하세요")), enciphered("F1"), key}),
          text("ReceiveChatMessage(안녕하세요|F1|leesy|0)")},
         {Event::kWhisperInvite, packet("WhisperInvite", {kPeer, "choiyj", key}),
-         "UserJoined(choiyj)"},
+         "UserJoined(choiyj|leesy)"},
         {Event::kWhisperJoin, packet("WhisperJoin", {kPeer, "choiyj#parkjh", key}),
-         "AddParticipants(choiyj#parkjh)"},
+         "AddParticipants(choiyj#parkjh|leesy)"},
         {Event::kWhisperInfo, packet("WhisperInfo", {kPeer, key, "INPUTSTART"}),
          "OnUserTyping(leesy|0)"},
         {Event::kWhisperEnd, packet("WhisperEnd", {kPeer, key}), "UserLeft(leesy)"},
@@ -494,9 +498,9 @@ TEST_F(MainViewServerEventsTest, EachRequestThatOpensAChatNamesItselfInThePopup)
          "OnFileTransferOffered(leesy|5:x.zip:4294967296:1)",
          text("이서연 대리 님이 파일을 보내려고 합니다.")},
         {Event::kWhisperInvite, packet("WhisperInvite", {kPeer, "choiyj", "k6"}),
-         "UserJoined(choiyj)", text("이서연 대리 님으로부터 대화 요청을 받았습니다.")},
+         "UserJoined(choiyj|leesy)", text("이서연 대리 님으로부터 대화 요청을 받았습니다.")},
         {Event::kWhisperJoin, packet("WhisperJoin", {kPeer, "choiyj", "k7"}),
-         "AddParticipants(choiyj)", text("이서연 대리 님으로부터 대화 요청을 받았습니다.")},
+         "AddParticipants(choiyj|leesy)", text("이서연 대리 님으로부터 대화 요청을 받았습니다.")},
         {Event::kRCRequestAccept, packet("RCRequestAccept", {kPeer, "k18"}),
          "OnRemoteControlAccepted(leesy)", text("이서연 대리 님으로부터 대화 요청을 받았습니다.")},
         {Event::kTFOWRequestAccept, packet("TFOW_RequestAccept", {kPeer, "1", "2", "k32"}),

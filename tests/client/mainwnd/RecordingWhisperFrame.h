@@ -151,8 +151,12 @@ public:
                                const QString& sender) override {
         events.append(QStringLiteral("ReceiveAbsenceMessage %1|%2|%3").arg(fontInfo, text, sender));
     }
-    void UserJoined(const QString& text) override { events.append("UserJoined " + text); }
-    void AddParticipants(const QString& text) override { events.append("AddParticipants " + text); }
+    void UserJoined(const QString& text, const QString& sender) override {
+        events.append("UserJoined " + text + " from " + sender);
+    }
+    void AddParticipants(const QString& text, const QString& sender) override {
+        events.append("AddParticipants " + text + " from " + sender);
+    }
     void UserLeft(const QString& userId) override { events.append("UserLeft " + userId); }
     void OnUserTyping(const QString& userId, int flags) override {
         events.append(QStringLiteral("OnUserTyping %1|%2").arg(userId).arg(flags));

@@ -1,0 +1,46 @@
+#pragma once
+// The read-only rich text that shows a conversation. It takes RTF streamed
+// in by the message display (only the safe subset: text, formatting and
+// pictures within size limits), offers copy and select-all (menu 321 and
+// Ctrl+C / Ctrl+A), shows animated emoticons as moving pictures, and hands
+// files dropped on it to the chat as an offer to the other participants.
+//
+// User-interface thread only.
+
+#include <memory>
+
+#include <QByteArray>
+#include <QString>
+#include <QTextEdit>
+
+class CWhisperFrameWnd;
+class QMenu;
+
+class COutputChatEditView : public QTextEdit {
+public:
+    explicit COutputChatEditView(QWidget* parent = nullptr);
+    ~COutputChatEditView() override;
+
+    void SetFrame(CWhisperFrameWnd* frame) { m_pFrame = frame; }
+    CWhisperFrameWnd* GetFrame() const { return m_pFrame; }
+    // Inserts RTF at the selection; false when nothing could be read.
+    bool InsertRtf(const QByteArray& rtf);
+    // Inserts plain text at the selection in the current format.
+    void InsertText(const QString& text);
+    // The whole content as RTF, as peers and the backup reader expect it.
+    QByteArray GetRtfText() const;
+    // The menu of a right click: "복사", a separator, "모두 선택".
+    std::unique_ptr<QMenu> CreateContextMenu();
+    void CopySelection();
+    void SelectAllShown();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    CWhisperFrameWnd* m_pFrame = nullptr;
+};

@@ -1,0 +1,307 @@
+#pragma once
+// The single view of a chat frame: everything that belongs to one
+// conversation. Its chat key, its participants, the output with the
+// conversation, the (hidden) participant list and the participant drawing,
+// the input, the tool buttons, the state of messages that travel in pieces,
+// the emoticon set and the in-chat transfer registry.
+//
+// The class is split over several files, one per concern:
+//   CWhisperView.cpp              construction, destruction, skin fonts,
+//                                 saving the conversation, message handling
+//   WhisperViewSkin.cpp           skin controls, layout, first skin update,
+//                                 participant area, font and edit commands
+//   WhisperViewMessages.cpp       sending and receiving chat messages
+//   WhisperViewParticipants.cpp   participants, labels, join/invite/leave,
+//                                 presence notice
+//   WhisperViewNotices.cpp        notices, status line, typing notice,
+//                                 absence message, timers, backup, printing
+//   WhisperViewDrawing.cpp        painting, participant pictures, video,
+//                                 mouse over the participant pane
+//
+// Threads: user-interface thread only, except GetParticipants,
+// IsParticipant, GetChatKey and ShowVideoFrame, which other threads may call.
+//
+// Chat text is never written to the log.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include <QByteArray>
+#include <QImage>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <QTextCharFormat>
+
+#include "client/chat/WhisperFrame.h"
+#include "controls/ChatInputServices.h"
+#include "platform/MessageDispatcher.h"
+#include "platform/MessageTarget.h"
+#include "skin/CJSkinView.h"
+#include "skin/CSkinBitmapButton.h"
+#include "skin/CSkinPictureObj.h"
+#include "skin/CSkinSelectBitmapButton.h"
+#include "skin/CSkinStatic.h"
+
+class CWhisperFrameWnd;
+class CMainView;
+class CEmoticonManager;
+class COutputChatEditView;
+class CInviteUserListView;
+class CInviteUserDrawManage;
+class CRichEditCtrlEx;
+class CCtrlMessageBar;
+class CMultiLineToolTipCtrl;
+class CTFOWAgent;
+class CSkinManager;
+
+// One message sent in pieces and not yet fetched by every recipient.
+struct _tagRtfChain {
+    // Participants other than the own user when the message was sent.
+    int recipients = 0;
+    // The distinct recipients that have fetched the last piece.
+    QStringList completedBy;
+    QList<QByteArray> pieces;
+};
+
+// WhisperView (forward-declared by the main view's interfaces) is the chat
+// view; the main view reaches it only through the frame.
+class WhisperView {
+public:
+    virtual ~WhisperView() = default;
+};
+
+class CWhisperView : public CJSkinView,
+                     public WhisperView,
+                     public ChatInputOwner,
+                     public platform::MessageTarget {
+public:
+    // participantIds: every participant, the own id included; duplicates are
+    // dropped.
+    CWhisperView(const QStringList& participantIds, CWhisperFrameWnd* frame);
+    ~CWhisperView() override;
+
+    // Makes the view's window as a child of the frame (control id 20005)
+    // and its controls that exist before the skin (OnCreate). False when it
+    // could not be made.
+    bool Create(QWidget* frame);
+    platform::WindowHandle handle() const { return m_registration.handle(); }
+    std::intptr_t handleMessage(std::uint32_t message, std::uintptr_t wParam,
+                                std::intptr_t lParam) override;
+    // A command of a button, a menu or a key; false when the view has none
+    // of that id.
+    bool OnCommand(int commandId);
+
+    // --- the frame's hooks (CWhisperView.cpp, WhisperViewSkin.cpp) ---
+    void SetMainView(CMainView* mainView) { m_pMainView = mainView; }
+    CMainView* GetMainView() const { return m_pMainView; }
+    CWhisperFrameWnd* GetFrame() const { return m_pFrame; }
+    void SetChatKey(const QString& key);
+    // Any thread.
+    QString GetChatKey() const;
+    bool ReadSkinViewWndInfo(SkinDocumentPtr document, const QString& skinName,
+                             QString& errorText) override;
+    bool InitializeSkin(const QString& skinName, QString& errorText, const CSkinManager* manager,
+                        bool defer) override;
+    void OnSkinInitialUpdate() override;
+    void SkinObjectDraw(QPainter& painter) override;
+    void SkinControlAdjustPosition() override;
+    // 0 inactive, 1 active, 2 click-active.
+    void OnFrameActivate(int state);
+    void EnableInput(int enable);
+    bool HasPendingIncomingPieces() const { return !m_mapRecvChain.empty(); }
+
+    // --- lifecycle and saving (CWhisperView.cpp) ---
+    bool GetTfowReceivePath(const QString& peerId, int fileNumber, int sequenceIndex,
+                            std::uint32_t connectionId, QString& folder, QString& fileName);
+    // Writes the conversation into this chat's backup file; false when it
+    // could not be written.
+    bool SaveChatContent();
+    void OnSaveChatContent();
+    QString GetBackupPath() const { return m_strBackupPath; }
+
+    // --- messages (WhisperViewMessages.cpp) ---
+    void SendChatMessage();
+    void SendInputAndClear();
+    // ownFlag 1 for the view's own messages (sender ""), 0 for received ones.
+    void ReceiveChatMessage(const QString& header, const QString& body, const QString& sender,
+                            int ownFlag);
+    void InsertEmoticon(const QString& emoticonKey) override;
+    void InsertPictureObject(const QString& path);
+
+    // --- participants (WhisperViewParticipants.cpp) ---
+    // Any thread.
+    void GetParticipants(QStringList& userIds) override;
+    // Any thread.
+    bool IsParticipant(const QString& userId);
+    QString GetOtherParticipantsText(const QString& userId);
+    QString GetUserPresentationText(const QString& userId, const QString& name);
+    void AddParticipantRow(const QString& userId, int state);
+    // The first rows, made at the first skin update.
+    void AddFirstParticipantRows();
+    void UserJoined(const QString& idsText);
+    // `sender` is the user whose "WhisperJoin" named these participants;
+    // users named by somebody who is not a participant are refused (an
+    // empty sender is this client's own use).
+    void AddParticipants(const QString& idsText, const QString& sender = {});
+    void UserLeft(const QString& userId);
+    void BroadcastInvitation(const QString& invitedText, const QStringList& invitedIds);
+    void UpdatePresenceNotice(bool keepAtBottom);
+    void RelabelParticipants();
+    void OnPresentationMethod(int commandId);
+    void OnContextMenu(const QPoint& screenPoint);
+    void OnUserInfo();
+    const QStringList& GetAllParticipants() const { return m_saAllUserList; }
+
+    // --- notices, status, backup, printing (WhisperViewNotices.cpp) ---
+    void WriteNotice(const QString& text, const QTextCharFormat& format, int prefix,
+                     const QString& separator);
+    void WriteNotifyNotice(const QString& text, int prefix, const QString& separator);
+    void WriteErrorNotice(const QString& text, int prefix, const QString& separator);
+    void WriteWarningNotice(const QString& text, int prefix, const QString& separator);
+    void WriteSenderLine(const QString& text);
+    void WriteFormattedText(const QString& text, const QTextCharFormat& format);
+    void SetStatusText(const QString& text, int keep);
+    QString GetStatusText() const;
+    void CheckInputState();
+    void OnInputChange();
+    void OnUserTyping(const QString& userId, int keep);
+    void ReceiveAbsenceMessage(const QString& fontDescriptor, const QString& text,
+                               const QString& sender);
+    void OnTimer(std::uintptr_t timerId);
+    bool WriteChatBackup(const QString& path);
+    void OnPrint();
+
+    // --- skin controls and layout (WhisperViewSkin.cpp) ---
+    void SetFocusToInput() override;
+    void OnToggleParticipantArea();
+    void OnEmoticonButton();
+    void OnFontButton();
+    void RefreshInputEmoticons();
+    bool IsParticipantAreaShown() const;
+    void ClearInput() override;
+
+    // --- drawing, pictures, video (WhisperViewDrawing.cpp) ---
+    // Any thread (the video call threads).
+    void ShowVideoFrame(const QString& userId, const QByteArray& description,
+                        const std::uint8_t* bits, std::size_t length);
+    void OnPictureArrived(const QString& userId, const QString& pictureFile);
+    void OnChangeMyPicture();
+    bool IsVideoCallShownHere() const;
+
+    // --- in-chat files (the chat's second part builds them) ---
+    void SendDroppedFiles(const QStringList& recipientIds,
+                          const QStringList& droppedPaths) override;
+
+    // --- parts other files and tests reach ---
+    COutputChatEditView* GetOutputView() const;
+    CRichEditCtrlEx* GetInputEdit() const;
+    CInviteUserListView* GetParticipantList() const;
+    CInviteUserDrawManage& GetParticipantDrawing() const { return *m_drawManage; }
+    CEmoticonManager& GetEmoticonManager() const { return *m_emoticonManager; }
+    CTFOWAgent& GetTfowAgent() const { return *m_tfowAgent; }
+    CSkinBitmapButton& GetSendButton() { return m_btnSend; }
+    CSkinSelectBitmapButton& GetParticipantToggle() { return m_btnToggleParticipants; }
+    CCtrlMessageBar* GetMessageBar() const { return m_messageBar.get(); }
+    const QTextCharFormat& NotifyFormat() const { return m_cfNotify; }
+    const QTextCharFormat& ErrorFormat() const { return m_cfError; }
+    const QTextCharFormat& WarningFormat() const { return m_cfWarning; }
+    const QTextCharFormat& SenderTextFormat() const { return m_cfSenderText; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    // CWhisperView.cpp
+    void SetDefaultCharFormats();
+    static bool ReadSkinCharFormat(SkinDocumentPtr document, const QString& prefix,
+                                   QTextCharFormat& format);
+    // WhisperViewMessages.cpp
+    void DisplayMessage(const QString& header, const QString& body, const QString& sender,
+                        int ownFlag, bool isRtf);
+    void SendJoinPackets();
+    void StartMarkDuplicationTimer();
+    // WhisperViewParticipants.cpp
+    void ReadParticipantIds(const QString& idsText, QStringList& ids) const;
+    // WhisperViewSkin.cpp
+    bool SetSkinControls(const CSkinManager& manager, const QString& skinName, QString& errorText);
+    void RememberToggleOffsets();
+
+public:
+    // Tests and the message code share these parts of the state.
+    mutable std::recursive_mutex m_csUserList;
+    QStringList m_saUserList;
+    QString m_strChatKey;
+    // Messages being collected: key "<sender>-<n>", one entry per piece.
+    std::unordered_map<QString, QList<QByteArray>> m_mapRecvChain;
+    // Messages sent in pieces: key "RTF<n>".
+    std::map<QString, _tagRtfChain> m_mapSendChain;
+    bool m_bFrameActive = false;
+    QStringList m_saAllUserList;
+    QTextCharFormat m_cfNotify;
+    QTextCharFormat m_cfError;
+    QTextCharFormat m_cfWarning;
+    QTextCharFormat m_cfSenderText;
+    QString m_strBackupPath;
+    bool m_bNoticeLast = false;
+    bool m_bJoinSent = false;
+    CMainView* m_pMainView = nullptr;
+    CWhisperFrameWnd* m_pFrame = nullptr;
+    std::vector<QImage> m_imageList;
+    int m_nRtfCount = 0;
+    mutable std::recursive_mutex m_csSendChain;
+    std::unique_ptr<CEmoticonManager> m_emoticonManager;
+    std::unique_ptr<CTFOWAgent> m_tfowAgent;
+    std::uint32_t m_nTfowFileSeq = 0;
+    bool m_bMarkDupPrevention = true;
+    QString m_strLastSpeaker;
+    bool m_bMarkDupElapsed = false;
+
+private:
+    // Skin controls, in the order the skin reads them.
+    CSkinStatic m_staticOutputTitle;
+    CSkinStatic m_staticParticipantTitle;
+    CSkinStatic m_staticChatInfo;
+    CSkinBitmapButton m_btnSend;
+    CSkinBitmapButton m_btnFont;
+    CSkinBitmapButton m_btnFile;
+    CSkinBitmapButton m_btnPrint;
+    CSkinBitmapButton m_btnSave;
+    CSkinBitmapButton m_btnInvite;
+    CSkinSelectBitmapButton m_btnToggleParticipants;
+    CSkinBitmapButton m_btnEmoticon;
+    CSkinSelectBitmapButton m_btnVideoChat;
+    CSkinSelectBitmapButton m_btnVoiceChat;
+    CSkinBitmapButton m_btnRemoteControl;
+    // The output, the participant list and the input, made by the skin;
+    // defined in WhisperViewSkinViews.h.
+    struct SkinViews;
+    std::unique_ptr<SkinViews> m_views;
+    // The 30 pictures framing the areas, in the skin's order.
+    std::vector<std::unique_ptr<CSkinPictureObj>> m_pictures;
+    std::unique_ptr<CInviteUserDrawManage> m_drawManage;
+    std::unique_ptr<CCtrlMessageBar> m_messageBar;
+    std::unique_ptr<CMultiLineToolTipCtrl> m_toolTip;
+    // The six horizontal offsets the participant toggle restores.
+    int m_outputRightOffset = 0;
+    int m_outputTopMiddleRight = 0;
+    int m_outputBottomMiddleRight = 0;
+    int m_outputTopRightLeft = 0;
+    int m_outputMiddleRightLeft = 0;
+    int m_outputBottomRightLeft = 0;
+    bool m_bInitialized = false;
+    // The participant pane's menu point and dragging.
+    QPoint m_menuPoint;
+    bool m_bDragging = false;
+    int m_dragStartScreenY = 0;
+    platform::WindowRegistration m_registration;
+};
