@@ -23,6 +23,7 @@
 //
 // Chat text is never written to the log.
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -317,5 +318,10 @@ private:
     // Made on the first unknown participant; shared so that the view's
     // other files need not know the class.
     std::shared_ptr<ParticipantDirectoryFetch> m_participantFetch;
+    // The user whose picture the participant tooltip describes now.
+    QString m_strToolTipUserId;
+    // Whether the participant area was shown at the last paint; the video
+    // call threads read it (WhisperViewDrawing.cpp).
+    std::atomic<bool> m_bParticipantAreaShownAtPaint{false};
     platform::WindowRegistration m_registration;
 };
