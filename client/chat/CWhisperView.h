@@ -23,6 +23,7 @@
 //
 // Chat text is never written to the log.
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -302,5 +303,10 @@ private:
     QPoint m_menuPoint;
     bool m_bDragging = false;
     int m_dragStartScreenY = 0;
+    // The user whose picture the participant tooltip describes now.
+    QString m_strToolTipUserId;
+    // Whether the participant area was shown at the last paint; the video
+    // call threads read it (WhisperViewDrawing.cpp).
+    std::atomic<bool> m_bParticipantAreaShownAtPaint{false};
     platform::WindowRegistration m_registration;
 };
