@@ -51,8 +51,16 @@ public:
     ~CEmoticonManager() override;
 
     void SetOwnerView(EmoticonSetOwner* owner) { m_pOwner = owner; }
-    // Reads both sets; returns the custom maximum index.
+    // Caps the MAX_INDEX read from a set file: a hostile or broken count
+    // must not make a load walk billions of sections.
+    static constexpr int kMaxSetIndex = 10000;
+
+    // Reads both sets from the program folder's and the data folder's
+    // "Emoticons/"; returns the custom maximum index.
     int Load();
+    // The same from the given folders (each ending with "/"); the two may be
+    // one folder.
+    int Load(const QString& builtInFolder, const QString& customFolder);
     bool AddCustomEmoticon(const QString& shortcut, const QString& sourcePath);
     void DeleteEmoticon(const QString& key);
     void SaveCustomSet();
@@ -79,6 +87,12 @@ public:
 
 private:
     int LoadEmoticonSet(bool custom, const QString& folder);
+    // Key equal and shortcut not empty: a hole is never found this way.
+    const _tagEmoticonInfo* FindByKey(const QString& key) const;
+    _tagEmoticonInfo* FindKeyEqual(const QString& key);
+    _tagEmoticonInfo* FindByShortcut(const QString& shortcut);
+    QString FolderOf(const _tagEmoticonInfo& entry) const;
+    void TellOwner();
 
     QString m_builtInFolder;
     QString m_customFolder;
