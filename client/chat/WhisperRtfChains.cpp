@@ -121,6 +121,11 @@ ChatHeader ClassifyChatHeader(const QString& header) {
     return result;
 }
 
+bool TravelsAsPlainText(const QByteArray& rtf, const QString& plainWireText) {
+    return !rtf.contains("\\pict") &&
+           platform::Cp949Codec::byteLength(plainWireText) <= kPlainMessageMaxBytes;
+}
+
 QList<QByteArray> SplitRtfIntoPieces(const QByteArray& rtf) {
     QList<QByteArray> pieces;
     pieces.reserve((rtf.size() + kRtfPieceBytes - 1) / kRtfPieceBytes);

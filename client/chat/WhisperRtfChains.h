@@ -95,6 +95,11 @@ struct ChatHeader {
 // A prefix counts only when the header is longer than the prefix itself.
 ChatHeader ClassifyChatHeader(const QString& header);
 
+// Whether a message goes as one plain packet: its RTF holds no picture and
+// its plain wire text is at most kPlainMessageMaxBytes code page 949 bytes
+// (a Korean character counts two).
+bool TravelsAsPlainText(const QByteArray& rtf, const QString& plainWireText);
+
 // Cuts RTF (ASCII, as the writer makes it) into pieces of kRtfPieceBytes,
 // the last one shorter; an empty text gives no piece.
 QList<QByteArray> SplitRtfIntoPieces(const QByteArray& rtf);

@@ -77,8 +77,7 @@ void CWhisperView::SendChatMessage() {
         const QString plain = chat::PlainWireText(input->toPlainText());
         const QString chatKey = GetChatKey();
         bool sent = true;
-        if (!rtf.contains("\\pict") &&
-            platform::Cp949Codec::byteLength(plain) <= chat::kPlainMessageMaxBytes) {
+        if (chat::TravelsAsPlainText(rtf, plain)) {
             sent = SendJoinPackets();
             const QString descriptor = input->GetFontDescriptor();
             std::lock_guard lock(m_csUserList);
