@@ -87,6 +87,8 @@ CWhisperView::CWhisperView(const QStringList& participantIds, CWhisperFrameWnd* 
         }
         m_saAllUserList = m_saUserList;
     }
+    // The own user is drawn below the others.
+    m_drawManage->SetOwnUserId(CMyInfo_::GetUserId());
     // An absent key keeps the marks apart, as "True" does.
     m_bMarkDupPrevention =
         ClientSettingsReader().GetBool(QStringLiteral("MessengerAppInfo"),
