@@ -43,6 +43,7 @@
 
 #include "client/chat/CEmoticonManager.h"
 #include "client/chat/WhisperFrame.h"
+#include "client/chat/WhisperRtfChains.h"
 #include "controls/ChatInputServices.h"
 #include "platform/MessageDispatcher.h"
 #include "platform/MessageTarget.h"
@@ -62,15 +63,6 @@ class CCtrlMessageBar;
 class CMultiLineToolTipCtrl;
 class CTFOWAgent;
 class CSkinManager;
-
-// One message sent in pieces and not yet fetched by every recipient.
-struct _tagRtfChain {
-    // Participants other than the own user when the message was sent.
-    int recipients = 0;
-    // The distinct recipients that have fetched the last piece.
-    QStringList completedBy;
-    QList<QByteArray> pieces;
-};
 
 // WhisperView (forward-declared by the main view's interfaces) is the chat
 // view; the main view reaches it only through the frame.
@@ -247,8 +239,12 @@ private:
     // WhisperViewMessages.cpp
     void DisplayMessage(const QString& header, const QString& body, const QString& sender,
                         int ownFlag, bool isRtf);
-    void SendJoinPackets();
+    // False when a join packet could not be sent.
+    bool SendJoinPackets();
     void StartMarkDuplicationTimer();
+    WhisperPacketSender& PacketSender();
+    WhisperRtfChains RtfChains();
+    void ShowOfflineMessage();
     // WhisperViewParticipants.cpp
     void ReadParticipantIds(const QString& idsText, QStringList& ids) const;
     // WhisperViewSkin.cpp
@@ -266,9 +262,9 @@ public:
     QStringList m_saUserList;
     QString m_strChatKey;
     // Messages being collected: key "<sender>-<n>", one entry per piece.
-    std::unordered_map<QString, QList<QByteArray>> m_mapRecvChain;
+    RtfReceiveChainMap m_mapRecvChain;
     // Messages sent in pieces: key "RTF<n>".
-    std::map<QString, _tagRtfChain> m_mapSendChain;
+    RtfSendChainMap m_mapSendChain;
     bool m_bFrameActive = false;
     QStringList m_saAllUserList;
     QTextCharFormat m_cfNotify;
@@ -289,6 +285,9 @@ public:
     bool m_bMarkDupPrevention = true;
     QString m_strLastSpeaker;
     bool m_bMarkDupElapsed = false;
+    // Where the chat packets go; the messenger server unless a test sets
+    // another.
+    WhisperPacketSender* m_pPacketSender = nullptr;
 
 private:
     // Skin controls, in the order the skin reads them.
