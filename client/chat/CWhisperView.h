@@ -23,6 +23,7 @@
 //
 // Chat text is never written to the log.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -63,6 +64,7 @@ class CCtrlMessageBar;
 class CMultiLineToolTipCtrl;
 class CTFOWAgent;
 class CSkinManager;
+class ParticipantDirectoryFetch;
 
 // WhisperView (forward-declared by the main view's interfaces) is the chat
 // view; the main view reaches it only through the frame.
@@ -152,7 +154,10 @@ public:
     void AddParticipantRow(const QString& userId, int state);
     // The first rows, made at the first skin update.
     void AddFirstParticipantRows();
-    void UserJoined(const QString& idsText);
+    // `sender` is the user whose "WhisperInvite" named these users; users
+    // named by somebody who is not a participant are refused (an empty
+    // sender is this client's own use).
+    void UserJoined(const QString& idsText, const QString& sender = {});
     // `sender` is the user whose "WhisperJoin" named these participants;
     // users named by somebody who is not a participant are refused (an
     // empty sender is this client's own use).
@@ -247,6 +252,14 @@ private:
     void ShowOfflineMessage();
     // WhisperViewParticipants.cpp
     void ReadParticipantIds(const QString& idsText, QStringList& ids) const;
+    bool AcceptsParticipantsFrom(const QString& sender, const char* where);
+    // Steps shared by join and invitation: the row, the lists, the title.
+    void TakeInParticipant(const QString& userId, bool askAbsence);
+    void AskAbsenceMessage(const QString& userId);
+    // A user not in the directory yet is asked for without waiting; the
+    // row shows what is known and is relabelled when the user arrives.
+    void FetchUnknownParticipant(const QString& userId, bool askAbsence);
+    void OnParticipantArrived(const QString& userId, bool askAbsence);
     // WhisperViewSkin.cpp
     bool SetSkinControls(const CSkinManager& manager, const QString& skinName, QString& errorText);
     void RememberToggleOffsets();
@@ -327,5 +340,13 @@ private:
     QPoint m_menuPoint;
     bool m_bDragging = false;
     int m_dragStartScreenY = 0;
+    // Made on the first unknown participant; shared so that the view's
+    // other files need not know the class.
+    std::shared_ptr<ParticipantDirectoryFetch> m_participantFetch;
+    // The user whose picture the participant tooltip describes now.
+    QString m_strToolTipUserId;
+    // Whether the participant area was shown at the last paint; the video
+    // call threads read it (WhisperViewDrawing.cpp).
+    std::atomic<bool> m_bParticipantAreaShownAtPaint{false};
     platform::WindowRegistration m_registration;
 };
