@@ -94,8 +94,11 @@ void CWhisperFrameWnd::MoveWindowTo(const QPoint& topLeft) {
     move(topLeft);
 }
 
-// The rectangle includes the window system's frame, where there is one.
+// The rectangle includes the window system's frame, where there is one; the
+// native window is made first, so that the frame's size is known.
 void CWhisperFrameWnd::SetWindowRect(const QRect& rect) {
+    if (!testAttribute(Qt::WA_WState_Created))
+        create();
     const QRect outer = frameGeometry();
     const QRect inner = geometry();
     setGeometry(rect.adjusted(inner.left() - outer.left(), inner.top() - outer.top(),
@@ -295,11 +298,13 @@ void CWhisperFrameWnd::moveEvent(QMoveEvent* event) {
 
 // --- skin ---
 
+// The skin is applied without the first skinning's rule that closes a frame
+// whose skin fails: a chat under way stays open, however many changes fail.
 void CWhisperFrameWnd::OnSkinChanged() {
     setUpdatesEnabled(false);
     const QString skinName = SkinNameSetting(ClientSettingsReader());
     QString errorText;
-    const bool skinned = CJSkinFrameWnd::InitializeSkin(skinName, errorText, nullptr, false);
+    const bool skinned = InitializeSkinInner(skinName, errorText, nullptr, false);
     setUpdatesEnabled(true);
     if (skinned) {
         repaint();

@@ -103,6 +103,7 @@ public:
     bool IsFlashing() const { return m_bFlash; }
     bool FlashPhase() const { return m_bFlashPhase; }
     QString GetTitle() const { return m_strTitle; }
+    CSkinSelectBitmapButton& GetTopMostButton() { return m_btnTopMost; }
 
     std::intptr_t handleMessage(std::uint32_t message, std::uintptr_t wParam,
                                 std::intptr_t lParam) override;
