@@ -13,6 +13,7 @@ namespace {
 // Line breaks that follow the opening notice: the separator of the next
 // entry, "\r\n\r\n".
 constexpr int kBreaksAfterStartNotice = 4;
+constexpr char kFormFeed = '\f';
 
 bool isLineBreak(QChar ch) {
     return ch == u'\r' || ch == u'\n';
@@ -27,8 +28,13 @@ QByteArray ChatBackupRecord::RecordText() const {
     record.m_strTime = FormatTime(savedAt);
     record.m_strField3 = QString::fromLatin1(kNoRtfLength);
     record.m_strBody = BodyOf(plainText);
-    // No remainder: the body runs to the end of the text.
-    return CMDFile::BuildMDRecord(record, std::nullopt);
+    // The body runs to the end of the text. An empty one is ended by a form
+    // feed: a record that ends right after the RTF length field does not
+    // read back, and an empty conversation must still print.
+    QByteArray text = CMDFile::BuildMDRecord(record, std::nullopt);
+    if (record.m_strBody.isEmpty())
+        text += kFormFeed;
+    return text;
 }
 
 QByteArray ChatBackupRecord::FileBytes() const {
@@ -40,13 +46,16 @@ bool ChatBackupRecord::WriteFile(const QString& path, int& errorNumber) const {
     // The previous backup is replaced only once the new one is complete.
     QSaveFile file(path);
     errno = 0;
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered: a write that fails must fail here, where it is seen, not
+    // in the flush of commit(), which would put the cut file in place.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         errorNumber = errno;
         return false;
     }
     const QByteArray bytes = FileBytes();
     errno = 0;
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    if (file.write(bytes) != bytes.size() || file.error() != QFileDevice::NoError ||
+        !file.commit()) {
         errorNumber = errno;
         file.cancelWriting();
         return false;

@@ -33,7 +33,8 @@ public:
     // The conversation as RTF.
     QByteArray rtf;
 
-    // The record text alone, code page 949.
+    // The record text alone, code page 949. An empty body is followed by a
+    // form feed, so that the record reads back.
     QByteArray RecordText() const;
     // Header, record text and RTF: the whole file.
     QByteArray FileBytes() const;
