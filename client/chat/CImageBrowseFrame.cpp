@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "client/chat/CImageBrowseView.h"
 
@@ -49,9 +50,15 @@ void CImageBrowseFrame::Create(QScreen* screen) {
 
 void CImageBrowseFrame::PlaceOnScreen(QScreen* screen) {
     const QRect area = screen ? screen->geometry() : QRect(0, 0, 0, 0);
-    // What the window manager adds around the client area (known once the
-    // window has been shown; nothing before).
-    const QSize borders = frameGeometry().size() - geometry().size();
+    // What the window system adds around the client area, as far as it is
+    // known before the window is first shown (a window manager may tell
+    // only later).
+    create();
+    QSize borders(0, 0);
+    if (const QWindow* window = windowHandle()) {
+        const QMargins margins = window->frameMargins();
+        borders = QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+    }
     QSize window(m_nInitialWidth, m_nInitialHeight);
     if (window.isNull())
         window = m_view->GetImageSize() + borders;

@@ -50,7 +50,11 @@ QRect CImageBrowseView::GetImageRect() const {
 
 void CImageBrowseView::UpdateScrollSizes() {
     const QRect placed = GetImageRect();
-    const QSize client = viewport()->size();
+    // A picture that fits the view without scroll bars gets none, even while
+    // bars from an earlier, smaller size are still taking room.
+    const QSize whole = maximumViewportSize();
+    const bool fits = placed.width() <= whole.width() && placed.height() <= whole.height();
+    const QSize client = fits ? whole : viewport()->size();
     SetScrollRange(horizontalScrollBar(), placed.width(), client.width());
     SetScrollRange(verticalScrollBar(), placed.height(), client.height());
     viewport()->update();
