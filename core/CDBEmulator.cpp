@@ -547,17 +547,18 @@ bool CDBEmulator::BlockingReceiveData(const QString& id) {
 }
 
 bool CDBEmulator::GetUserInfoAtOrganization(const QString& id, _tagTreeData& out) {
-    const auto copyKnown = [&] {
-        Lock guard(impl_->organizationLock);
-        const Index index = impl_->organization.find(id);
-        if (index == OrganizationStore::kNone)
-            return false;
-        out = impl_->organization.copy(index);
+    if (GetKnownUserInfo(id, out))
         return true;
-    };
-    if (copyKnown())
-        return true;
-    return BlockingReceiveData(id) && copyKnown();
+    return BlockingReceiveData(id) && GetKnownUserInfo(id, out);
+}
+
+bool CDBEmulator::GetKnownUserInfo(const QString& id, _tagTreeData& out) {
+    Lock guard(impl_->organizationLock);
+    const Index index = impl_->organization.find(id);
+    if (index == OrganizationStore::kNone)
+        return false;
+    out = impl_->organization.copy(index);
+    return true;
 }
 
 QString CDBEmulator::GetSortOrder(const QString& id) {

@@ -94,6 +94,10 @@ public:
     // One entry, fetched from the server when unknown.
     bool BlockingReceiveData(const QString& id);
     bool GetUserInfoAtOrganization(const QString& id, _tagTreeData& out);
+    // The entry as the directory holds it now; false, with `out` unchanged,
+    // for an id it does not know. Never fetches, so the user-interface
+    // thread may ask it.
+    bool GetKnownUserInfo(const QString& id, _tagTreeData& out);
     bool HasEntry(const QString& id);
     QString GetConfigurationInfo(const QString& key);
     QString GetDeskURL();

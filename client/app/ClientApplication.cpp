@@ -1,6 +1,7 @@
 #include "client/app/ClientApplication.h"
 
 #include "client/browser/WebEngineBrowserWindows.h"
+#include "client/chat/CWhisperFrameWnd.h"
 #include "client/contacts/ClientGroupDialogs.h"
 #include "client/contacts/ContactMenus.h"
 #include "client/mainwnd/CMainFrame.h"
@@ -44,7 +45,8 @@ ClientApplication::ClientApplication(LoginPagePasswordStore& passwords, platform
       m_runtimeFolder(runtimeFolder.isEmpty() ? platform::Folders::runtimeFolder()
                                               : std::move(runtimeFolder)),
       m_guard(m_runtimeFolder),
-      m_browserWindows(std::make_unique<WebEngineBrowserWindows>()) {}
+      m_browserWindows(std::make_unique<WebEngineBrowserWindows>()),
+      m_whisperFrames(std::make_unique<CWhisperFrameFactory>()) {}
 
 ClientApplication::~ClientApplication() {
     delete m_frame.data();
@@ -105,6 +107,7 @@ bool ClientApplication::CreateMainFrame() {
     ClientCollaborators collaborators;
     collaborators.browserWindows = m_browserWindows.get();
     collaborators.groupDialogs = m_groupDialogs.get();
+    collaborators.whisperFrames = m_whisperFrames.get();
     frame->SetCollaborators(collaborators);
     QString errorText;
     if (!frame->InitializeSkin(SkinNameSetting(ClientSettingsReader()), errorText, nullptr,

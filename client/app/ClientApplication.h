@@ -24,6 +24,7 @@
 #include "platform/WindowMessages.h"
 
 class ClientGroupDialogs;
+class CWhisperFrameFactory;
 class LinkPacketHandler;
 class LoginPagePasswordStore;
 class WebEngineBrowserWindows;
@@ -87,5 +88,7 @@ private:
     std::unique_ptr<WebEngineBrowserWindows> m_browserWindows;
     // The group picker and send options of the frame's lists; they outlive the frame.
     std::unique_ptr<ClientGroupDialogs> m_groupDialogs;
+    // Where the main view's chat windows come from; it outlives the frame.
+    std::unique_ptr<CWhisperFrameFactory> m_whisperFrames;
     QPointer<CMainFrame> m_frame;
 };

@@ -26,11 +26,17 @@ public:
     bool HasItem(const QString& text) const;
     // Whether a row holds this user id.
     bool HasUser(const QString& userId) const;
-    // The participant menu at the cursor (menus 295 and 478).
+    // The participant menu at the cursor (menus 295 and 478); the chosen
+    // command goes to the owner view's window as WM_COMMAND.
     void ShowContextMenu(bool hasSelection, bool withPictureItem);
     // Builds that menu without showing it (tests read it).
     std::unique_ptr<QMenu> CreateContextMenu(bool hasSelection, bool withPictureItem);
-    // Users dropped on the list, as WM_USER+722 carries them.
+    // Users dropped on the list, as WM_USER+722 carries them: lParam 0 with
+    // wParam a const QString* (one user id), lParam 1 with wParam a
+    // DroppedUsers list (core/DroppedUsers.h). Each user goes on to the
+    // owner view's window as WM_USER+722 with a const QString* id and
+    // lParam 0, valid during that call. Nothing without an owner view;
+    // the result is 0.
     std::intptr_t OnDropUsers(std::uintptr_t wParam, std::intptr_t lParam);
 
 protected:

@@ -2,8 +2,8 @@
 // The read-only rich text that shows a conversation. It takes RTF streamed
 // in by the message display (only the safe subset: text, formatting and
 // pictures within size limits), offers copy and select-all (menu 321 and
-// Ctrl+C / Ctrl+A), shows animated emoticons as moving pictures, and hands
-// files dropped on it to the chat as an offer to the other participants.
+// Ctrl+C / Ctrl+A, which it keeps for itself), and hands files dropped on it
+// to the chat as an offer to the other participants.
 //
 // User-interface thread only.
 
@@ -13,7 +13,7 @@
 #include <QString>
 #include <QTextEdit>
 
-class CWhisperFrameWnd;
+class WhisperFrame;
 class QMenu;
 
 class COutputChatEditView : public QTextEdit {
@@ -21,8 +21,9 @@ public:
     explicit COutputChatEditView(QWidget* parent = nullptr);
     ~COutputChatEditView() override;
 
-    void SetFrame(CWhisperFrameWnd* frame) { m_pFrame = frame; }
-    CWhisperFrameWnd* GetFrame() const { return m_pFrame; }
+    // The chat frame (a CWhisperFrameWnd), not owned.
+    void SetFrame(WhisperFrame* frame) { m_pFrame = frame; }
+    WhisperFrame* GetFrame() const { return m_pFrame; }
     // Inserts RTF at the selection; false when nothing could be read.
     bool InsertRtf(const QByteArray& rtf);
     // Inserts plain text at the selection in the current format.
@@ -33,8 +34,12 @@ public:
     std::unique_ptr<QMenu> CreateContextMenu();
     void CopySelection();
     void SelectAllShown();
+    // "복사" (32849) and the edit copy (57634) copy, "모두 선택" (32850)
+    // selects all; false for any other command.
+    bool OnCommand(int commandId);
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -42,5 +47,5 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    CWhisperFrameWnd* m_pFrame = nullptr;
+    WhisperFrame* m_pFrame = nullptr;
 };

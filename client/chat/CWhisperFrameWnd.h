@@ -6,12 +6,20 @@
 // large message is still arriving, keeps an attached emoticon picker at its
 // left edge, and hands every chat event of the main view to its view.
 //
-// Flashing asks the desktop for attention (QApplication::alert) at each
-// tick; IsFlashing() and FlashPhase() show the state. Stay-on-top is
-// Qt::WindowStaysOnTopHint; the user's transparency is the window opacity.
+// Flashing flips its phase at each tick of the flash timer and asks the
+// desktop for attention (QApplication::alert) for the length of a tick
+// whenever the phase turns on; IsFlashing() and FlashPhase() show the state.
+// Stay-on-top is Qt::WindowStaysOnTopHint; the user's transparency is the
+// window opacity. While it flashes, the frame watches the application's
+// input for the first key or mouse press inside itself.
 //
-// Lifetime: see WhisperFrame. User-interface thread only.
+// The emoticon picker is any top-level widget; it counts as attached while
+// its boolean property "attached" is true.
+//
+// Lifetime: see WhisperFrame. User-interface thread only, except
+// GetWhisperView.
 
+#include <atomic>
 #include <memory>
 
 #include <QPointer>
@@ -47,9 +55,8 @@ public:
     void UpdateTitle() override;
     void StartFlash() override;
     void SetPopupId(platform::WindowHandle popup) override;
-    platform::WindowHandle GetWindowHandle() const override {
-        return CJSkinFrameWnd::GetWindowHandle();
-    }
+    // Null until Create() has made the view.
+    platform::WindowHandle GetWindowHandle() const override;
     void SetMainView(CMainView& view) override;
     QString GetChatKey() const override;
     void SetChatKey(const QString& key) override;
@@ -86,7 +93,7 @@ public:
                               const QString& text) override;
 
     // --- the chat's own ---
-    CWhisperView* GetView() const { return m_pView; }
+    CWhisperView* GetView() const { return m_pView.load(); }
     bool IsParticipant(const QString& userId) const;
     // The emoticon picker attached to this frame (not owned), or null.
     void SetEmoticonWnd(QWidget* picker);
@@ -96,6 +103,7 @@ public:
     bool IsFlashing() const { return m_bFlash; }
     bool FlashPhase() const { return m_bFlashPhase; }
     QString GetTitle() const { return m_strTitle; }
+    CSkinSelectBitmapButton& GetTopMostButton() { return m_btnTopMost; }
 
     std::intptr_t handleMessage(std::uint32_t message, std::uintptr_t wParam,
                                 std::intptr_t lParam) override;
@@ -118,10 +126,14 @@ protected:
 
 private:
     void StopFlash();
+    // 0 inactive, 1 active, 2 click-active.
     void OnActivate(int state);
+    void OnFlashTimer();
     void OnSkinChanged();
     void ToggleTopMost();
-    void SavePlacement();
+    void SavePlacement() const;
+    bool IsInsideFrame(const QObject* object) const;
+    void LogNotHandled(const char* event) const;
 
     bool m_bSkinInitialized = false;
     CSkinSelectBitmapButton m_btnTopMost;
@@ -131,9 +143,13 @@ private:
     platform::WindowHandle m_hPopupWnd;
     QStringList m_saInitUserList;
     QPointer<QWidget> m_pEmoticonWnd;
-    CWhisperView* m_pView = nullptr;
+    // Written on the user-interface thread; read by other threads through
+    // GetWhisperView.
+    std::atomic<CWhisperView*> m_pView{nullptr};
     CMainView* m_pMainView = nullptr;
     QString m_strTitle;
+    bool m_bWindowCreated = false;
+    bool m_bWatchingInput = false;
 };
 
 // Makes the chat frames the main view asks for.

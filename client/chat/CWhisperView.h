@@ -23,21 +23,28 @@
 //
 // Chat text is never written to the log.
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include <QByteArray>
+#include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <QTextCharFormat>
 
+#include "client/chat/CEmoticonManager.h"
 #include "client/chat/WhisperFrame.h"
+#include "client/chat/WhisperRtfChains.h"
 #include "controls/ChatInputServices.h"
 #include "platform/MessageDispatcher.h"
 #include "platform/MessageTarget.h"
@@ -49,7 +56,6 @@
 
 class CWhisperFrameWnd;
 class CMainView;
-class CEmoticonManager;
 class COutputChatEditView;
 class CInviteUserListView;
 class CInviteUserDrawManage;
@@ -58,15 +64,7 @@ class CCtrlMessageBar;
 class CMultiLineToolTipCtrl;
 class CTFOWAgent;
 class CSkinManager;
-
-// One message sent in pieces and not yet fetched by every recipient.
-struct _tagRtfChain {
-    // Participants other than the own user when the message was sent.
-    int recipients = 0;
-    // The distinct recipients that have fetched the last piece.
-    QStringList completedBy;
-    QList<QByteArray> pieces;
-};
+class ParticipantDirectoryFetch;
 
 // WhisperView (forward-declared by the main view's interfaces) is the chat
 // view; the main view reaches it only through the frame.
@@ -78,8 +76,21 @@ public:
 class CWhisperView : public CJSkinView,
                      public WhisperView,
                      public ChatInputOwner,
+                     public EmoticonSetOwner,
                      public platform::MessageTarget {
 public:
+    // The font the user picks for the input: the font dialog starts from
+    // `font` (its point size) and `color` and offers no size above
+    // `maxPointSize`; nothing when the user cancels.
+    struct FontChoice {
+        QFont font;
+        QColor color;
+    };
+    using FontChooser = std::function<std::optional<FontChoice>(
+        QWidget* parent, const QFont& font, const QColor& color, int maxPointSize)>;
+    // The largest input font the font button offers, in points.
+    static constexpr int kMaxInputFontPoints = 16;
+
     // participantIds: every participant, the own id included; duplicates are
     // dropped.
     CWhisperView(const QStringList& participantIds, CWhisperFrameWnd* frame);
@@ -143,7 +154,10 @@ public:
     void AddParticipantRow(const QString& userId, int state);
     // The first rows, made at the first skin update.
     void AddFirstParticipantRows();
-    void UserJoined(const QString& idsText);
+    // `sender` is the user whose "WhisperInvite" named these users; users
+    // named by somebody who is not a participant are refused (an empty
+    // sender is this client's own use).
+    void UserJoined(const QString& idsText, const QString& sender = {});
     // `sender` is the user whose "WhisperJoin" named these participants;
     // users named by somebody who is not a participant are refused (an
     // empty sender is this client's own use).
@@ -181,8 +195,10 @@ public:
     void OnToggleParticipantArea();
     void OnEmoticonButton();
     void OnFontButton();
-    void RefreshInputEmoticons();
+    void RefreshInputEmoticons() override;
     bool IsParticipantAreaShown() const;
+    // The font dialog by default; tests put their own chooser in.
+    void SetFontChooser(FontChooser chooser);
     void ClearInput() override;
 
     // --- drawing, pictures, video (WhisperViewDrawing.cpp) ---
@@ -228,13 +244,30 @@ private:
     // WhisperViewMessages.cpp
     void DisplayMessage(const QString& header, const QString& body, const QString& sender,
                         int ownFlag, bool isRtf);
-    void SendJoinPackets();
+    // False when a join packet could not be sent.
+    bool SendJoinPackets();
     void StartMarkDuplicationTimer();
+    WhisperPacketSender& PacketSender();
+    WhisperRtfChains RtfChains();
+    void ShowOfflineMessage();
     // WhisperViewParticipants.cpp
     void ReadParticipantIds(const QString& idsText, QStringList& ids) const;
+    bool AcceptsParticipantsFrom(const QString& sender, const char* where);
+    // Steps shared by join and invitation: the row, the lists, the title.
+    void TakeInParticipant(const QString& userId, bool askAbsence);
+    void AskAbsenceMessage(const QString& userId);
+    // A user not in the directory yet is asked for without waiting; the
+    // row shows what is known and is relabelled when the user arrives.
+    void FetchUnknownParticipant(const QString& userId, bool askAbsence);
+    void OnParticipantArrived(const QString& userId, bool askAbsence);
     // WhisperViewSkin.cpp
     bool SetSkinControls(const CSkinManager& manager, const QString& skinName, QString& errorText);
     void RememberToggleOffsets();
+    void ConnectControls();
+    void OnCreate();
+    void SetUpControlsOnce();
+    void SetUpEmoticonsOnce();
+    CSkinPictureObj& SkinPicture(int index) const { return *m_pictures.at(index); }
 
 public:
     // Tests and the message code share these parts of the state.
@@ -242,9 +275,9 @@ public:
     QStringList m_saUserList;
     QString m_strChatKey;
     // Messages being collected: key "<sender>-<n>", one entry per piece.
-    std::unordered_map<QString, QList<QByteArray>> m_mapRecvChain;
+    RtfReceiveChainMap m_mapRecvChain;
     // Messages sent in pieces: key "RTF<n>".
-    std::map<QString, _tagRtfChain> m_mapSendChain;
+    RtfSendChainMap m_mapSendChain;
     bool m_bFrameActive = false;
     QStringList m_saAllUserList;
     QTextCharFormat m_cfNotify;
@@ -265,6 +298,9 @@ public:
     bool m_bMarkDupPrevention = true;
     QString m_strLastSpeaker;
     bool m_bMarkDupElapsed = false;
+    // Where the chat packets go; the messenger server unless a test sets
+    // another.
+    WhisperPacketSender* m_pPacketSender = nullptr;
 
 private:
     // Skin controls, in the order the skin reads them.
@@ -299,9 +335,18 @@ private:
     int m_outputMiddleRightLeft = 0;
     int m_outputBottomRightLeft = 0;
     bool m_bInitialized = false;
+    FontChooser m_fontChooser;
     // The participant pane's menu point and dragging.
     QPoint m_menuPoint;
     bool m_bDragging = false;
     int m_dragStartScreenY = 0;
+    // Made on the first unknown participant; shared so that the view's
+    // other files need not know the class.
+    std::shared_ptr<ParticipantDirectoryFetch> m_participantFetch;
+    // The user whose picture the participant tooltip describes now.
+    QString m_strToolTipUserId;
+    // Whether the participant area was shown at the last paint; the video
+    // call threads read it (WhisperViewDrawing.cpp).
+    std::atomic<bool> m_bParticipantAreaShownAtPaint{false};
     platform::WindowRegistration m_registration;
 };

@@ -753,6 +753,7 @@ void CMainView::NotifyUserPickers() {
 }
 
 void CMainView::SetStatusImageList(const std::vector<QImage>& images) {
+    m_statusImages = images;
     m_myListTree->SetStatusImageList(images);
     m_groupListTree->SetStatusImageList(images);
     m_searchUserView->SetStatusImageList(images);

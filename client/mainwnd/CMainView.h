@@ -119,6 +119,9 @@ public:
     // The state image list of the main frame for both trees; give it before
     // the first skin.
     void SetStatusImageList(const std::vector<QImage>& images);
+    // The list last given, which the chat windows copy for their
+    // participants; empty before.
+    const std::vector<QImage>& GetStatusImageList() const { return m_statusImages; }
     // Closes every open chat window.
     void CloseAllWhispers();
 
@@ -303,6 +306,7 @@ private:
     QPoint m_myStateChangeOffsetLeftTop;
     QPoint m_myStateChangeOffsetRightBottom;
 
+    std::vector<QImage> m_statusImages;
     WhisperRegistry m_whispers;
     MainViewServerEvents m_serverEvents{*this, m_whispers, m_collaborators};
     platform::WindowRegistration m_registration;

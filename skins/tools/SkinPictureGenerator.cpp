@@ -257,6 +257,110 @@ void phoneGlyph(QPainter& painter, const QRectF& area) {
                      QPointF(box.right() - 4, box.top() + 4));
 }
 
+// The chat window's tool glyphs.
+void fontGlyph(QPainter& painter, const QRectF& area) {
+    const QRectF box = glyphBox(area, 12);
+    painter.drawPolyline(
+        QPolygonF({box.bottomLeft(), QPointF(box.center().x(), box.top()), box.bottomRight()}));
+    painter.drawLine(QPointF(box.left() + 3, box.top() + 8),
+                     QPointF(box.right() - 3, box.top() + 8));
+}
+
+void smileGlyph(QPainter& painter, const QRectF& area) {
+    const QRectF box = glyphBox(area, 12);
+    painter.drawEllipse(box);
+    painter.drawPoint(box.center() + QPointF(-2, -2));
+    painter.drawPoint(box.center() + QPointF(2, -2));
+    painter.drawArc(box.adjusted(3, 3, -3, -3), 200 * 16, 140 * 16);
+}
+
+void printerGlyph(QPainter& painter, const QRectF& area) {
+    const QRectF box = glyphBox(area, 12);
+    painter.drawRect(QRectF(box.left() + 3, box.top(), 6, 4));
+    painter.drawRect(QRectF(box.left(), box.top() + 4, 12, 5));
+    painter.drawRect(QRectF(box.left() + 3, box.top() + 8, 6, 4));
+}
+
+void diskGlyph(QPainter& painter, const QRectF& area) {
+    const QRectF box = glyphBox(area, 12);
+    painter.drawRect(box);
+    painter.drawRect(QRectF(box.left() + 3, box.top(), 6, 4));
+    painter.drawRect(QRectF(box.left() + 2, box.top() + 7, 8, 5));
+}
+
+void cameraGlyph(QPainter& painter, const QRectF& area) {
+    const QRectF box = glyphBox(area, 12);
+    painter.drawRect(QRectF(box.left(), box.top() + 3, 8, 6));
+    painter.drawPolygon(
+        QPolygonF({QPointF(box.left() + 8, box.top() + 6), QPointF(box.right(), box.top() + 3),
+                   QPointF(box.right(), box.top() + 9)}));
+}
+
+void screenGlyph(QPainter& painter, const QRectF& area) {
+    const QRectF box = glyphBox(area, 12);
+    painter.drawRect(QRectF(box.left(), box.top(), 12, 8));
+    painter.drawLine(QPointF(box.center().x(), box.top() + 8),
+                     QPointF(box.center().x(), box.bottom()));
+    painter.drawLine(QPointF(box.left() + 3, box.bottom()), QPointF(box.right() - 3, box.bottom()));
+}
+
+void arrowSideGlyph(QPainter& painter, const QRectF& area, bool right) {
+    const QRectF box = glyphBox(area, 6);
+    const qreal tipX = right ? box.right() : box.left();
+    const qreal backX = right ? box.left() : box.right();
+    painter.drawPolyline(QPolygonF({QPointF(backX, box.top()), QPointF(tipX, box.center().y()),
+                                    QPointF(backX, box.bottom())}));
+}
+
+void pinGlyph(QPainter& painter, const QRectF& area) {
+    const QRectF box = glyphBox(area, 8);
+    painter.drawEllipse(QRectF(box.left() + 2, box.top(), 4, 4));
+    painter.drawLine(QPointF(box.center().x(), box.top() + 4),
+                     QPointF(box.center().x(), box.bottom()));
+}
+
+// The chat view's panels: the frame pieces of its output, participant and
+// input areas, its toolbar band, and the white ground under the input.
+void whiteGround(QPainter& painter, const QRect& area) {
+    painter.fillRect(area, QColor(0xff, 0xff, 0xff));
+}
+
+void toolbarBand(QPainter& painter, const QRect& area, int edges) {
+    QLinearGradient gradient(0, area.top(), 0, area.bottom());
+    gradient.setColorAt(0, QColor(0xf6, 0xf9, 0xfd));
+    gradient.setColorAt(1, QColor(0xd6, 0xe2, 0xf2));
+    painter.fillRect(area, gradient);
+    drawOutline(painter, area, edges, QColor(0xa0, 0xb0, 0xc8));
+}
+
+Drawing titleIcon(Glyph glyph) {
+    return [glyph](QPainter& painter, const QRect& area) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(kBorder, 1.4));
+        painter.setBrush(Qt::NoBrush);
+        glyph(painter, QRectF(area));
+    };
+}
+
+// The participant drawing: the picture frames and the pictures shown for a
+// user without a camera or without a picture.
+Drawing pictureFrame(const QColor& colour) {
+    return [colour](QPainter& painter, const QRect& area) {
+        painter.fillRect(area, QColor(0xff, 0xff, 0xff));
+        drawOutline(painter, area, kLeft | kTop | kRight | kBottom, colour);
+    };
+}
+
+void noCameraPicture(QPainter& painter, const QRect& area) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(area, QColor(0xf4, 0xf4, 0xf4));
+    painter.setPen(QPen(QColor(0xb4, 0xb4, 0xb4), 1.2));
+    painter.setBrush(Qt::NoBrush);
+    painter.translate(QRectF(area).center());
+    painter.scale(3, 3);
+    cameraGlyph(painter, QRectF(-6, -6, 12, 12));
+}
+
 // A tab's faces: the plain ones, the selected one, and the ones beside the
 // selected tab that shade the edge touching it.
 enum class TabSide { kNone, kSelectedBefore, kSelectedAfter };
@@ -708,6 +812,74 @@ std::vector<Picture> skinPictures() {
     pictures.push_back({"uid_no_picture.png", 120, 120, noUserPicture});
     addButtonFaces(pictures, "uid_btn_app_close", {20, 18}, QColor(0xc0, 0x3c, 0x3c), closeGlyph);
     addButtonFaces(pictures, "uid_btn_ok", {72, 24}, QColor(0x3a, 0x7a, 0xc8), Glyph());
+    // The chat window: the frame's stay-on-top button, the view's tool
+    // buttons, the frames of its areas and the participant drawing.
+    addButtonFaces(pictures, "mvmp_btn_top_most_off", {20, 18}, captionButton, pinGlyph);
+    addButtonFaces(pictures, "mvmp_btn_top_most_on", {20, 18}, QColor(0xe0, 0x8a, 0x20), pinGlyph);
+    const QColor chatButton(0x4a, 0x7c, 0xc0);
+    addButtonFaces(pictures, "wv_btn_send", {64, 66}, QColor(0x3a, 0x7a, 0xc8), submitGlyph);
+    const struct {
+        const char* name;
+        void (*glyph)(QPainter&, const QRectF&);
+    } chatTools[] = {
+        {"wv_btn_font", fontGlyph},
+        {"wv_btn_file", pageGlyph},
+        {"wv_btn_print", printerGlyph},
+        {"wv_btn_chat_text_save", diskGlyph},
+        {"wv_btn_invite", peopleGlyph},
+        {"wv_btn_emoticon", smileGlyph},
+        {"wv_btn_remote_control", screenGlyph},
+    };
+    for (const auto& tool : chatTools)
+        addButtonFaces(pictures, tool.name, {24, 24}, chatButton, tool.glyph);
+    const auto arrowRight = [](QPainter& painter, const QRectF& area) {
+        arrowSideGlyph(painter, area, true);
+    };
+    const auto arrowLeft = [](QPainter& painter, const QRectF& area) {
+        arrowSideGlyph(painter, area, false);
+    };
+    addButtonFaces(pictures, "wv_btn_visible_invite_list_arrow_off", {24, 24}, chatButton,
+                   arrowRight);
+    addButtonFaces(pictures, "wv_btn_visible_invite_list_arrow_on", {24, 24}, chatButton,
+                   arrowLeft);
+    addButtonFaces(pictures, "wv_btn_video_chat_off", {24, 24}, chatButton, cameraGlyph);
+    addButtonFaces(pictures, "wv_btn_video_chat_on", {24, 24}, QColor(0x3a, 0x9a, 0x4a),
+                   cameraGlyph);
+    addButtonFaces(pictures, "wv_btn_voice_chat_off", {24, 24}, chatButton, phoneGlyph);
+    addButtonFaces(pictures, "wv_btn_voice_chat_on", {24, 24}, QColor(0x3a, 0x9a, 0x4a),
+                   phoneGlyph);
+    const struct {
+        const char* piece;
+        int edges;
+    } areaPieces[] = {
+        {"top_left", kLeft | kTop},   {"top_middle", kTop},
+        {"top_right", kRight | kTop}, {"middle_left", kLeft},
+        {"middle_right", kRight},     {"bottom_left", kLeft | kBottom},
+        {"bottom_middle", kBottom},   {"bottom_right", kRight | kBottom},
+    };
+    for (const char* areaName : {"output_chat_edit", "invite_list", "input_chat_edit"}) {
+        for (const auto& piece : areaPieces) {
+            pictures.push_back({QStringLiteral("wv_po_%1_%2.png")
+                                    .arg(QLatin1String(areaName), QLatin1String(piece.piece)),
+                                6, 6, viewEdge(piece.edges)});
+        }
+    }
+    pictures.push_back({"wv_po_output_chat_edit_title_icon.png", 14, 14, titleIcon(bubbleGlyph)});
+    pictures.push_back({"wv_po_invite_list_title_icon.png", 14, 14, titleIcon(peopleGlyph)});
+    pictures.push_back({"wv_po_input_chat_edit_background.png", 8, 8, whiteGround});
+    pictures.push_back({"wv_po_toolbar_left.png", 6, 28, [](QPainter& painter, const QRect& area) {
+                            toolbarBand(painter, area, kLeft | kTop | kBottom);
+                        }});
+    pictures.push_back(
+        {"wv_po_toolbar_middle.png", 6, 28,
+         [](QPainter& painter, const QRect& area) { toolbarBand(painter, area, kTop | kBottom); }});
+    pictures.push_back({"wv_po_toolbar_right.png", 6, 28, [](QPainter& painter, const QRect& area) {
+                            toolbarBand(painter, area, kRight | kTop | kBottom);
+                        }});
+    pictures.push_back({"iul_no_camera.png", 120, 100, noCameraPicture});
+    pictures.push_back({"iul_no_picture.png", 120, 100, noUserPicture});
+    pictures.push_back({"iul_large_frame.png", 130, 110, pictureFrame(QColor(0xa0, 0xb0, 0xc8))});
+    pictures.push_back({"iul_small_frame.png", 48, 48, pictureFrame(QColor(0xa0, 0xb0, 0xc8))});
     return pictures;
 }
 

@@ -14,10 +14,12 @@
 #include <gtest/gtest.h>
 
 #include "client/app/ClientApplication.h"
+#include "client/chat/CWhisperFrameWnd.h"
 #include "client/contacts/CMyListTreeCtrl.h"
 #include "client/contacts/CSendFAMSetupDlg.h"
 #include "client/contacts/ContactMenus.h"
 #include "client/mainwnd/CMainFrame.h"
+#include "client/mainwnd/CMainView.h"
 #include "client/mainwnd/ClientMenus.h"
 #include "controls/menu/MenuDefinitions.h"
 #include "core/CClientSocketIOAgent.h"
@@ -163,6 +165,26 @@ TEST_F(ClientApplicationTest, TheStartedClientHasTheMenusItsWindowsLoad) {
          {kTrayMenuNumber, kStateMenuNumber, kSystemMenuNumber, kFavoriteMenuNumber,
           kMyListUserMenu, kUnregisteredUserMenu, kCallMenu, kSubGroupContextMenu})
         EXPECT_TRUE(MenuDefinitions::Find(number)) << number;
+}
+
+TEST_F(ClientApplicationTest, AChatStartedFromTheMainWindowOpensAChatWindow) {
+    ASSERT_TRUE(startClient({}));
+    CMainView* view = client->GetMainFrame()->GetMainView();
+    ASSERT_NE(view, nullptr);
+    CMyInfo_::SetUserId(QStringLiteral("kimmj"));
+    CMyInfo_::SetMyState(1);
+    CDBEmulator::Instance().AddOrganization("leesh", "D100", "", "1", QString::fromUtf8("이서현"));
+
+    const QString key = view->Whispers().StartWhisper({QStringLiteral("leesh")});
+    ASSERT_FALSE(key.isEmpty());
+    auto* chat = dynamic_cast<CWhisperFrameWnd*>(view->Whispers().FindWhisperFrame(key));
+    ASSERT_NE(chat, nullptr) << "the client's chats are real chat windows";
+    EXPECT_TRUE(chat->isVisible());
+    EXPECT_NE(chat->GetView(), nullptr);
+    EXPECT_TRUE(prompt.requests().isEmpty()) << "the shipped chat skin loads";
+    view->CloseAllWhispers();
+    runEvents();
+    CMyInfo_::SetMyState(0);
 }
 
 TEST_F(ClientApplicationTest, TheFrameStartsHiddenOnlyForAnArgumentLoginWithHidewndOnSuperlogin) {

@@ -13,7 +13,10 @@ MessengerListener::MessengerListener(Organisation organisation, SessionBook& boo
       sessions_(
           *this, book,
           [this](QTcpSocket* socket, int index) { return startSession(socket, index); },
-          [this](MessengerSession& session) { sessionEnding(session); }) {}
+          [this](MessengerSession& session) { sessionEnding(session); }),
+      played_(cipher_, [this](const QString& senderId, const QByteArrayList& packet) {
+          deliver(senderId, packet);
+      }) {}
 
 bool MessengerListener::listen(const QHostAddress& address, quint16 port, QString* error) {
     if (!sessions_.listen(address, port, error))
@@ -93,12 +96,92 @@ MessengerSession* MessengerListener::newestLoggedIn(const QString& userId) const
 
 void MessengerListener::passOn(const MessengerSession& sender, const PassOnRule& rule,
                                QByteArrayList packet) {
-    MessengerSession* peer =
-        newestLoggedIn(platform::Cp949Codec::decode(packet[rule.recipientField]));
+    const QString recipientId = platform::Cp949Codec::decode(packet[rule.recipientField]);
+    if (played_.plays(recipientId)) {
+        // Played users take part in chats only, whose packets name the
+        // recipient first.
+        if (rule.recipientField == 1) {
+            packet[1] = platform::Cp949Codec::encode(sender.userId());
+            played_.receive(recipientId, sender.userId(), packet);
+        }
+        return;
+    }
+    MessengerSession* peer = newestLoggedIn(recipientId);
     if (!peer)
         return;
     packet[rule.senderField] = platform::Cp949Codec::encode(sender.userId());
-    peer->answer(WirePacket::frame(packet));
+    deliverToSession(*peer, packet);
+}
+
+void MessengerListener::deliver(const QString& senderId, QByteArrayList packet) {
+    const QString recipientId = platform::Cp949Codec::decode(packet[1]);
+    packet[1] = platform::Cp949Codec::encode(senderId);
+    if (played_.plays(recipientId)) {
+        played_.receive(recipientId, senderId, packet);
+        return;
+    }
+    if (MessengerSession* peer = newestLoggedIn(recipientId))
+        deliverToSession(*peer, packet);
+}
+
+void MessengerListener::deliverToSession(MessengerSession& peer, const QByteArrayList& packet) {
+    if (holdsBack(peer.index(), packet))
+        return;
+    peer.answer(WirePacket::frame(packet));
+}
+
+// A held packet is kept framed; the rule that held it is used up.
+bool MessengerListener::holdsBack(int session, const QByteArrayList& packet) {
+    const auto rules = holdRules_.find(session);
+    if (rules == holdRules_.end() || packet[0] != "Whisper" || packet.size() < 3)
+        return false;
+    const QString header = cipher_.decipher(packet[2]).value_or(QString());
+    for (qsizetype rule = 0; rule < rules->size(); ++rule) {
+        if (header.startsWith(rules->at(rule))) {
+            rules->removeAt(rule);
+            QByteArrayList& held = heldPackets_[session];
+            held.append(WirePacket::frame(packet));
+            book_.setHeldChatPackets(session, static_cast<int>(held.size()));
+            return true;
+        }
+    }
+    return false;
+}
+
+void MessengerListener::holdNextChatPacket(int session, const QString& headerPrefix) {
+    holdRules_[session].append(headerPrefix);
+}
+
+int MessengerListener::releaseHeldChatPackets(int session) {
+    const QByteArrayList held = heldPackets_.take(session);
+    if (!held.isEmpty())
+        book_.setHeldChatPackets(session, 0);
+    MessengerSession* peer = sessions_.find(session);
+    if (!peer)
+        return 0;
+    for (const QByteArray& packet : held)
+        peer->answer(packet);
+    return static_cast<int>(held.size());
+}
+
+bool MessengerListener::setCipherKey(const QString& hex) {
+    std::optional<ChatCipher> cipher = ChatCipher::withKeyHex(hex);
+    if (!cipher)
+        return false;
+    cipher_ = std::move(*cipher);
+    return true;
+}
+
+bool MessengerListener::playUser(const QString& userId, const QString& address, QString* error) {
+    if (!organisation_.user(userId) || played_.plays(userId)) {
+        if (error)
+            *error = QStringLiteral("%1 is not a user to play").arg(userId);
+        return false;
+    }
+    played_.add(userId);
+    presence_.sessionStarted(userId, address);
+    tellEveryone(WirePacket::frame(QStringList{QStringLiteral("Connect"), userId, address}));
+    return true;
 }
 
 // The edits name the owner's folders by key, "0" for the top: "UserAdd" user

@@ -6,8 +6,11 @@
 // last session ends, "NickName" to the others when a user changes it; the
 // chat, call and transfer packets to the user they name (PassOn.h). Applies
 // a user's buddy edits to the user's my folders, and announces the test's
-// directory changes with "SYSTEM" notices. Carries out the test's commands
-// for the facade. Lives on the server thread; no locks (the session book has
+// directory changes with "SYSTEM" notices. Plays users without a
+// connection (PlayedUsers.h): what is passed on to them goes to them, and
+// what they send goes out as a client's packets would. Holds chat packets
+// back for a session when a test asks. Carries out the test's commands for
+// the facade. Lives on the server thread; no locks (the session book has
 // its own).
 
 #include <optional>
@@ -18,9 +21,11 @@
 #include <QObject>
 
 #include "tests/servers/common/SessionTable.h"
+#include "tests/servers/messenger/ChatCipher.h"
 #include "tests/servers/messenger/MessengerSession.h"
 #include "tests/servers/messenger/Organisation.h"
 #include "tests/servers/messenger/PassOn.h"
+#include "tests/servers/messenger/PlayedUsers.h"
 #include "tests/servers/messenger/PresenceBoard.h"
 #include "tests/servers/messenger/SessionBook.h"
 #include "tests/servers/messenger/SessionSettings.h"
@@ -84,6 +89,18 @@ public:
                      const QString& sortOrder, QString* error);
     bool removeEntry(const QString& id);
 
+    // A pretend session for a user of the organisation, logged in from
+    // the address given: "Connect" to the logged-in sessions, online in
+    // later rows. False (and why) for an unknown or already played user.
+    bool playUser(const QString& userId, const QString& address, QString* error);
+    PlayedUsers& played() { return played_; }
+    bool setCipherKey(const QString& hex);
+    // The next "Whisper" for the session whose deciphered header begins
+    // with the prefix waits until released; one rule per call.
+    void holdNextChatPacket(int session, const QString& headerPrefix);
+    // Sends what waits for the session, oldest first; how many.
+    int releaseHeldChatPackets(int session);
+
 private:
     MessengerSession* startSession(QTcpSocket* socket, int index);
     void sessionEnding(MessengerSession& session);
@@ -91,6 +108,11 @@ private:
     void tellEveryone(const QByteArray& packet);
     void announceAdded(const QStringList& row);
     MessengerSession* newestLoggedIn(const QString& userId) const;
+    // A packet with the recipient in field 1 to a played user or the
+    // recipient's newest logged-in session, with the sender's id there.
+    void deliver(const QString& senderId, QByteArrayList packet);
+    void deliverToSession(MessengerSession& peer, const QByteArrayList& packet);
+    bool holdsBack(int session, const QByteArrayList& packet);
 
     Organisation organisation_;
     PresenceBoard presence_;
@@ -99,6 +121,10 @@ private:
     std::optional<bool> httpPrefixExpected_;  // by the port when not set
     bool dualLoginKicks_ = false;
     serverdouble::SessionTable<MessengerSession, SessionBook> sessions_;
+    ChatCipher cipher_;
+    PlayedUsers played_;
+    QHash<int, QStringList> holdRules_;       // header prefixes, by session
+    QHash<int, QByteArrayList> heldPackets_;  // framed, oldest first, by session
 };
 
 }  // namespace messengerserver

@@ -104,6 +104,57 @@ bool MessengerServer::sendCallEvent(int session, const QString& event, const QSt
     return sendPacket(session, packet);
 }
 
+bool MessengerServer::playUser(const QString& userId, const QString& address, QString* error) {
+    return thread_.run([&] { return listener_->playUser(userId, address, error); });
+}
+
+void MessengerServer::setPlayedReplyText(const QString& text) {
+    thread_.run([&] { listener_->played().setReplyText(text); });
+}
+
+bool MessengerServer::setCipherKey(const QString& hex) {
+    return thread_.run([&] { return listener_->setCipherKey(hex); });
+}
+
+bool MessengerServer::inviteToChat(const QString& inviterId, const QString& inviteeId,
+                                   const QString& chatKey, QString* error) {
+    return thread_.run(
+        [&] { return listener_->played().invite(inviterId, inviteeId, chatKey, error); });
+}
+
+bool MessengerServer::leaveChat(const QString& userId, const QString& chatKey, QString* error) {
+    return thread_.run([&] { return listener_->played().leave(userId, chatKey, error); });
+}
+
+QStringList MessengerServer::playedChatKeys(const QString& userId) const {
+    return thread_.run([&] { return listener_->played().chatKeys(userId); });
+}
+
+QStringList MessengerServer::playedChatParticipants(const QString& userId,
+                                                    const QString& chatKey) const {
+    return thread_.run([&] { return listener_->played().participants(userId, chatKey); });
+}
+
+int MessengerServer::playedAnswers(const QString& userId) const {
+    return thread_.run([&] { return listener_->played().answers(userId); });
+}
+
+void MessengerServer::holdNextChatPacket(int session, const QString& headerPrefix) {
+    thread_.run([&] { listener_->holdNextChatPacket(session, headerPrefix); });
+}
+
+int MessengerServer::releaseHeldChatPackets(int session) {
+    return thread_.run([&] { return listener_->releaseHeldChatPackets(session); });
+}
+
+bool MessengerServer::waitForHeldChatPacket(int session, int ms) const {
+    return book_.waitUntil(
+        [session](const QList<SessionRecord>& records) {
+            return session < records.size() && records[session].heldChatPackets > 0;
+        },
+        ms);
+}
+
 void MessengerServer::setSearchEndWithheld(bool withheld, int session) {
     thread_.run([&] { listener_->setSearchEndWithheld(session, withheld); });
 }

@@ -117,6 +117,38 @@ public:
     // What lay below the entry stays where it was.
     bool removeEntry(const QString& id);
 
+    // Played users: pretend sessions of users of the organisation that
+    // chat back (PlayedUsers.h). playUser logs one in from the address
+    // ("Connect" to the logged-in sessions); false (and why) for an unknown
+    // or already played user.
+    bool playUser(const QString& userId, const QString& address = QStringLiteral("127.0.0.1"),
+                  QString* error = nullptr);
+    // What played users answer; PlayedUsers::kDefaultReply unless set.
+    void setPlayedReplyText(const QString& text);
+    // The text cipher's key as 32 hexadecimal digits (ChatCipher's default
+    // otherwise); false, key unchanged, for anything else.
+    bool setCipherKey(const QString& hex);
+    // A played user invites another into one of its chats, or leaves one;
+    // an empty key names the user's newest chat. False (and why) when the
+    // user plays no such chat or the invitee cannot join.
+    bool inviteToChat(const QString& inviterId, const QString& inviteeId,
+                      const QString& chatKey = QString(), QString* error = nullptr);
+    bool leaveChat(const QString& userId, const QString& chatKey = QString(),
+                   QString* error = nullptr);
+    // A played user's chat keys (oldest first), one chat's other
+    // participants, and how many messages the user has answered.
+    QStringList playedChatKeys(const QString& userId) const;
+    QStringList playedChatParticipants(const QString& userId, const QString& chatKey) const;
+    int playedAnswers(const QString& userId) const;
+
+    // The next "Whisper" to the session whose deciphered header begins with
+    // the prefix ("RTFNEXT", "RTFDATA", "" for any) is held back until
+    // releaseHeldChatPackets sends every held one, oldest first (how many).
+    // Other packets pass meanwhile.
+    void holdNextChatPacket(int session, const QString& headerPrefix);
+    int releaseHeldChatPackets(int session);
+    bool waitForHeldChatPacket(int session, int ms) const;
+
     int sessionCount() const;
     QByteArray received(int session) const;
     QString userOf(int session) const;

@@ -11,7 +11,12 @@
 // --commands-on-stdin it reads lines from standard input, "presence <id>
 // <0-5>", "phone <id> <state>" and "nickname <id> <text>", pushes each to
 // the logged-in sessions and prints "done <line>" or "refused <line>"; the
-// end of its input stops it.
+// end of its input stops it. With --play <user id> (repeatable) the server
+// plays those users (PlayedUsers.h): logged in from the start, answering
+// every chat message with --reply-text; the commands "invite <inviter>
+// <invitee> [<chat key>]" and "leave <user> [<chat key>]" make them invite
+// one another into a chat and leave one (the newest chat without a key).
+// --cipher-key names the text cipher's key as 32 hexadecimal digits.
 
 #include <algorithm>
 #include <cerrno>
@@ -138,6 +143,10 @@ private:
             return server_.pushPhoneStatus(id, number);
         if (command == u"nickname")
             return server_.pushNickName(id, rest);
+        if (command == u"invite" && !rest.isEmpty())
+            return server_.inviteToChat(id, rest.section(u' ', 0, 0), rest.section(u' ', 1, 1));
+        if (command == u"leave")
+            return server_.leaveChat(id, rest.section(u' ', 0, 0));
         return false;
     }
 
@@ -163,6 +172,16 @@ int main(int argc, char** argv) {
             {QStringLiteral("generate-departments"),
              QStringLiteral("Departments of the generated organisation (users / 20)."),
              QStringLiteral("M")},
+            {QStringLiteral("play"),
+             QStringLiteral("Play this user of the organisation: logged in, chatting back "
+                            "(repeatable)."),
+             QStringLiteral("ID")},
+            {QStringLiteral("reply-text"),
+             QStringLiteral("What played users answer to a chat message."), QStringLiteral("TEXT")},
+            {QStringLiteral("cipher-key"),
+             QStringLiteral("The text cipher's key, 32 hexadecimal digits (the suite's own "
+                            "by default)."),
+             QStringLiteral("HEX")},
         },
         {
             {QStringLiteral("report-logins"),
@@ -170,8 +189,9 @@ int main(int argc, char** argv) {
             {QStringLiteral("report-requests"),
              QStringLiteral("Print \"request ID FIELDS\" for every packet a session sends.")},
             {QStringLiteral("commands-on-stdin"),
-             QStringLiteral("Read \"presence ID STATE\", \"phone ID STATE\" and \"nickname ID "
-                            "TEXT\" lines from standard input; stop at its end.")},
+             QStringLiteral("Read \"presence ID STATE\", \"phone ID STATE\", \"nickname ID "
+                            "TEXT\", \"invite ID ID [KEY]\" and \"leave ID [KEY]\" lines from "
+                            "standard input; stop at its end.")},
         });
     if (!program.readPlace())
         return ServerProgram::kFailed;
@@ -205,6 +225,16 @@ int main(int argc, char** argv) {
     if (!program.watchForStop())
         return ServerProgram::kFailed;
     messengerserver::MessengerServer server(std::move(*organisation));
+    if (program.isSet(QStringLiteral("cipher-key")) &&
+        !server.setCipherKey(program.options().value(QStringLiteral("cipher-key"))))
+        return program.fail(QStringLiteral("--cipher-key needs 32 hexadecimal digits"));
+    if (program.isSet(QStringLiteral("reply-text")))
+        server.setPlayedReplyText(program.options().value(QStringLiteral("reply-text")));
+    for (const QString& userId : program.options().values(QStringLiteral("play"))) {
+        QString error;
+        if (!server.playUser(userId, QStringLiteral("127.0.0.1"), &error))
+            return program.fail(error);
+    }
     if (!program.listen(server))
         return ServerProgram::kFailed;
     std::optional<SessionReporter> reporter;

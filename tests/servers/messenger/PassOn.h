@@ -7,7 +7,9 @@
 // pairings, which carry the chat key first and the peer second:
 //   "Whisper" peer font text key, "WhisperInvite" peer invitees key,
 //   "WhisperJoin" peer participants key, "WhisperInfo" peer key word,
-//   "WhisperEnd" peer key, "VideoChatRequest"/"VoiceChatRequest" peer key,
+//   "WhisperEnd" peer key, "WhisperOutMessageRQ" peer key requester...
+//   (the absence request, with the users to answer), "WhisperOutMessageRS"
+//   peer font text key (the absence answer), "VideoChatRequest"/"VoiceChatRequest" peer key,
 //   "VideoExit"/"VoiceExit" peer key[::reason], "RCRequest"/"RCRequestAccept"
 //   peer key, "RCExit" peer kind key reason;
 //   "RequestConnectVideo"/"RequestConnectVoice"/"RequestConnectRC" key peer
@@ -37,6 +39,8 @@ inline constexpr std::array kPassOnRules{
     PassOnRule{"WhisperJoin", 4, 1, 1},
     PassOnRule{"WhisperInfo", 4, 1, 1},
     PassOnRule{"WhisperEnd", 3, 1, 1},
+    PassOnRule{"WhisperOutMessageRQ", 4, 1, 1},
+    PassOnRule{"WhisperOutMessageRS", 5, 1, 1},
     PassOnRule{"VideoChatRequest", 3, 1, 1},
     PassOnRule{"VoiceChatRequest", 3, 1, 1},
     PassOnRule{"VideoExit", 3, 1, 1},

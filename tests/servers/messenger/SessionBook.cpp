@@ -31,6 +31,12 @@ void SessionBook::setLoggedIn(int session) {
     changed_.wakeAll();
 }
 
+void SessionBook::setHeldChatPackets(int session, int count) {
+    QMutexLocker lock(&mutex_);
+    records_[session].heldChatPackets = count;
+    changed_.wakeAll();
+}
+
 void SessionBook::setClosed(int session) {
     QMutexLocker lock(&mutex_);
     records_[session].open = false;

@@ -22,6 +22,7 @@ struct SessionRecord {
     qsizetype loginAnswerSize = 0;  // the bytes of the accepted login answer, first in received
     bool loggedIn = false;
     bool open = true;
+    int heldChatPackets = 0;  // chat packets for the session that the server holds back
 };
 
 class SessionBook {
@@ -31,6 +32,7 @@ public:
     void setUser(int session, const QString& userId, qsizetype loginAnswerSize);
     void setLoggedIn(int session);
     void setClosed(int session);
+    void setHeldChatPackets(int session, int count);
 
     int count() const;
     // An empty record for a number not yet given.

@@ -43,6 +43,14 @@ INSTANTIATE_TEST_SUITE_P(
         PassOnCase{"WhisperJoin\tlee\thid kim\t7kim\f", "WhisperJoin\tkim\thid kim\t7kim\f"},
         PassOnCase{"WhisperInfo\tlee\t7kim\tINPUTSTART\f", "WhisperInfo\tkim\t7kim\tINPUTSTART\f"},
         PassOnCase{"WhisperEnd\tlee\t7kim\f", "WhisperEnd\tkim\t7kim\f"},
+        // The absence request names the users to answer; the answer carries
+        // the enciphered font and text.
+        PassOnCase{"WhisperOutMessageRQ\tlee\t7kim\tkim\f",
+                   "WhisperOutMessageRQ\tkim\t7kim\tkim\f"},
+        PassOnCase{"WhisperOutMessageRQ\tlee\t7kim\tkim\thid\f",
+                   "WhisperOutMessageRQ\tkim\t7kim\tkim\thid\f"},
+        PassOnCase{"WhisperOutMessageRS\tlee\tFONT\tTEXT\t7lee\f",
+                   "WhisperOutMessageRS\tkim\tFONT\tTEXT\t7lee\f"},
         PassOnCase{"VideoChatRequest\tlee\t7kim\f", "VideoChatRequest\tkim\t7kim\f"},
         PassOnCase{"VoiceChatRequest\tlee\t7kim\f", "VoiceChatRequest\tkim\t7kim\f"},
         PassOnCase{"VideoExit\tlee\t7kim::6\f", "VideoExit\tkim\t7kim::6\f"},
@@ -65,8 +73,22 @@ TEST_F(MessengerChatPassOnTest, ShortPacketsAndUnknownRecipientsGoNowhere) {
           "VoiceExit\tlee\f", "RCRequest\tlee\f", "RCExit\tlee\t5\t7kim\f",
           "RequestConnectVideo\t7kim\tlee\f", "RequestConnectRC\t7kim\tlee\f",
           "Whisper\thid\tFONT\tTEXT\t7kim\f", "WhisperEnd\tnobody\t7kim\f",
-          "RequestConnectVoice\t7kim\t\t1\f"})
+          "RequestConnectVoice\t7kim\t\t1\f", "WhisperOutMessageRQ\tlee\t7kim\f",
+          "WhisperOutMessageRS\tlee\tFONT\tTEXT\f", "WhisperOutMessageRS\tnobody\tF\tT\t7kim\f"})
         say(kim_, 0, packet);
+    expectNothingMore(lee_, 1);
+    expectNothingMore(kim_, 0);
+}
+
+// The activity log is the server's own record: kept, never passed on.
+TEST_F(MessengerChatPassOnTest, ActivityLogsAreRecordedAndGoNowhere) {
+    logInBoth();
+    const QByteArray invite =
+        "ACTLOG\tWHISPER_INVITE\t7kim\tkim\tname\tD1\tdept\tlee\bname\bD2\bdept\f";
+    const QByteArray end = "ACTLOG\tWHISPER_END\t7kim\tkim\tname\tD1\tdept\f";
+    say(kim_, 0, invite);
+    say(kim_, 0, end);
+    EXPECT_EQ(server_.packetsReceived(0, {"ACTLOG"}), (QByteArrayList{invite, end}));
     expectNothingMore(lee_, 1);
     expectNothingMore(kim_, 0);
 }

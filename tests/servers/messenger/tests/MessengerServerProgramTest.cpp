@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/servers/common/tests/DoubleProgram.h"
+#include "tests/servers/messenger/ChatCipher.h"
 #include "tests/servers/messenger/OrganisationGenerator.h"
 #include "tests/servers/messenger/tests/RawClient.h"
 #include "tests/servers/messenger/tests/ServerTestFixture.h"
@@ -156,6 +157,38 @@ TEST(MessengerServerProgramTest, CarriesOutTheCommandsOfItsInputAndStopsAtItsEnd
     EXPECT_TRUE(program.endsNormally());
 }
 
+// Played users answer with the reply text of the command line, and the
+// commands of the input make them invite and leave.
+TEST(MessengerServerProgramTest, PlaysUsersWhoAnswerInviteAndLeaveOnCommand) {
+    QStringList arguments = sampleArguments();
+    arguments << "--commands-on-stdin"
+              << "--play"
+              << "leesy"
+              << "--play"
+              << "choiyj"
+              << "--reply-text" << QStringLiteral("지금 갑니다");
+    ServerProgram program(arguments);
+    const quint16 port = program.port();
+    ASSERT_NE(port, 0);
+    RawClient client;
+    logInKimmj(client, port);
+    const ChatCipher cipher;
+    ASSERT_TRUE(client.write("Whisper\tleesy\t" + cipher.encipher(QStringLiteral("font")) + '\t' +
+                             cipher.encipher(QStringLiteral("안녕하세요")) + "\t5kimmj\f"));
+    expectNext(client, "WhisperJoin\tleesy\tleesy\t5kimmj\f");
+    const QByteArrayList answer = client.readThrough("\f").chopped(1).split('\t');
+    ASSERT_EQ(answer.size(), 5);
+    EXPECT_EQ(answer[1], "leesy");
+    EXPECT_EQ(cipher.decipher(answer[3]), u"지금 갑니다");
+    program.process().write("invite leesy choiyj\nleave choiyj\nleave choiyj\n");
+    for (const char* line :
+         {"done invite leesy choiyj", "done leave choiyj", "refused leave choiyj"})
+        EXPECT_EQ(program.nextLine(), line);
+    expectNext(client, "WhisperInvite\tleesy\tchoiyj\t5kimmj\fWhisperEnd\tchoiyj\t5kimmj\f");
+    program.process().closeWriteChannel();
+    EXPECT_TRUE(program.endsNormally());
+}
+
 struct BadArguments {
     const char* name;
     QStringList arguments;
@@ -194,6 +227,12 @@ INSTANTIATE_TEST_SUITE_P(
                      {"--port", "0", "--generate-users", "5", "--commands-on-stdin",
                       "--stop-on-stdin-close"},
                      "--stop-on-stdin-close"},
+        BadArguments{"PlaysAStranger",
+                     {"--port", "0", "--organisation", SAMPLE_ORGANISATION, "--play", "nobody"},
+                     "nobody"},
+        BadArguments{"ShortCipherKey",
+                     {"--port", "0", "--generate-users", "5", "--cipher-key", "E4EE"},
+                     "--cipher-key"},
         BadArguments{"BadAddress",
                      {"--port", "0", "--generate-users", "5", "--address", "nowhere"},
                      "--address"}),

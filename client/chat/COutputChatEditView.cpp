@@ -1,0 +1,169 @@
+#include "client/chat/COutputChatEditView.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QTextCursor>
+#include <QUrl>
+
+#include "client/chat/CWhisperView.h"
+#include "client/chat/ChatConstants.h"
+#include "client/chat/WhisperFrame.h"
+#include "client/chat/WhisperMessageDisplay.h"
+#include "controls/ChatInputServices.h"
+#include "core/CMyInfo_.h"
+#include "platform/rtf/RtfReader.h"
+#include "platform/rtf/RtfWriter.h"
+
+namespace {
+
+// The local files of a drop; empty when it holds anything else only.
+QStringList droppedLocalFiles(const QMimeData* data) {
+    QStringList paths;
+    if (data == nullptr || !data->hasUrls())
+        return paths;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
+            paths.append(url.toLocalFile());
+    }
+    return paths;
+}
+
+bool isCtrlOnly(const QKeyEvent* key) {
+    return (key->modifiers() & Qt::ControlModifier) &&
+           !(key->modifiers() & (Qt::AltModifier | Qt::MetaModifier));
+}
+
+bool isOwnKey(const QKeyEvent* key) {
+    return isCtrlOnly(key) && (key->key() == Qt::Key_C || key->key() == Qt::Key_A);
+}
+
+}  // namespace
+
+COutputChatEditView::COutputChatEditView(QWidget* parent) : QTextEdit(parent) {
+    setReadOnly(true);
+    setAcceptRichText(false);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard |
+                            Qt::LinksAccessibleByMouse);
+    setAcceptDrops(true);
+}
+
+COutputChatEditView::~COutputChatEditView() = default;
+
+bool COutputChatEditView::InsertRtf(const QByteArray& rtf) {
+    QTextCursor cursor = textCursor();
+    const platform::RtfReader reader(chat::PeerRtfLimits());
+    const platform::RtfReadResult result = reader.insert(rtf, cursor);
+    if (result.ok)
+        setTextCursor(cursor);
+    return result.ok;
+}
+
+void COutputChatEditView::InsertText(const QString& text) {
+    QString documentText = text;
+    documentText.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    documentText.replace(u'\r', u'\n');
+    QTextCursor cursor = textCursor();
+    cursor.insertText(documentText);
+    setTextCursor(cursor);
+}
+
+QByteArray COutputChatEditView::GetRtfText() const {
+    return platform::RtfWriter::write(*document());
+}
+
+std::unique_ptr<QMenu> COutputChatEditView::CreateContextMenu() {
+    auto menu = std::make_unique<QMenu>(window());
+    QAction* copyAction = menu->addAction(QStringLiteral("복사"));
+    copyAction->setData(chat::kOutputCopyCommand);
+    connect(copyAction, &QAction::triggered, this, [this] { CopySelection(); });
+    menu->addSeparator();
+    QAction* selectAll = menu->addAction(QStringLiteral("모두 선택"));
+    selectAll->setData(chat::kOutputSelectAllCommand);
+    connect(selectAll, &QAction::triggered, this, [this] { SelectAllShown(); });
+    return menu;
+}
+
+void COutputChatEditView::CopySelection() {
+    copy();
+}
+
+void COutputChatEditView::SelectAllShown() {
+    selectAll();
+}
+
+bool COutputChatEditView::OnCommand(int commandId) {
+    switch (commandId) {
+        case chat::kOutputCopyCommand:
+        case chat::kEditCopyCommand:
+            CopySelection();
+            return true;
+        case chat::kOutputSelectAllCommand:
+            SelectAllShown();
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool COutputChatEditView::event(QEvent* event) {
+    // Ctrl+C and Ctrl+A belong to the output itself, whatever shortcuts the
+    // chat view or the frame have for them.
+    if (event->type() == QEvent::ShortcutOverride && isOwnKey(static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QTextEdit::event(event);
+}
+
+void COutputChatEditView::keyPressEvent(QKeyEvent* event) {
+    if (isOwnKey(event)) {
+        if (event->key() == Qt::Key_C)
+            CopySelection();
+        else
+            SelectAllShown();
+        event->accept();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+void COutputChatEditView::contextMenuEvent(QContextMenuEvent* event) {
+    const std::unique_ptr<QMenu> menu = CreateContextMenu();
+    menu->exec(event->globalPos());
+    event->accept();
+}
+
+void COutputChatEditView::dragEnterEvent(QDragEnterEvent* event) {
+    if (droppedLocalFiles(event->mimeData()).isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+}
+
+void COutputChatEditView::dragMoveEvent(QDragMoveEvent* event) {
+    if (droppedLocalFiles(event->mimeData()).isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+}
+
+void COutputChatEditView::dropEvent(QDropEvent* event) {
+    // Never into the text: a drop is an offer of files to the others.
+    event->acceptProposedAction();
+    const QStringList paths = droppedLocalFiles(event->mimeData());
+    if (paths.isEmpty() || m_pFrame == nullptr)
+        return;
+    QStringList recipients = m_pFrame->GetParticipants();
+    recipients.removeOne(CMyInfo_::GetUserId());
+    auto* view = dynamic_cast<ChatInputOwner*>(m_pFrame->GetWhisperView());
+    if (view != nullptr)
+        view->SendDroppedFiles(recipients, paths);
+}

@@ -1,0 +1,603 @@
+#include "client/chat/CWhisperFrameWnd.h"
+
+#include <algorithm>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QMoveEvent>
+#include <QVariant>
+
+#include "client/chat/CWhisperView.h"
+#include "client/chat/ChatConstants.h"
+#include "client/chat/WhisperFrameRules.h"
+#include "client/mainwnd/CMainView.h"
+#include "core/CDBEmulator.h"
+#include "core/CLogFile.h"
+#include "core/CMyInfo_.h"
+#include "core/ClientSettings.h"
+#include "core/FormatUserDisplayName.h"
+#include "platform/MessageDispatcher.h"
+#include "platform/Prompt.h"
+#include "platform/WindowMessages.h"
+#include "skin/CSkinManager.h"
+#include "skin/SkinErrorBox.h"
+#include "skin/SkinRectOps.h"
+
+namespace {
+
+const char* const kSkinFile = "Whisper.xml";
+const char* const kTopMostButton = "mvmp_btn_top_most";
+const char* const kNoViewText = "CJSkinView 윈도우가 생성되지 않았습니다.(생성 오류).";
+const char* const kFrameReadFailedText =
+    "스킨 파일을 읽을 수 없습니다(분석 오류[CWhisperFrameWnd]).";
+const char* const kCloseWhileReceivingText =
+    "상대방으로부터 대용량 메시지를 수신 중입니다. 종료하시겠습니까?";
+const char* const kCloseCaption = "대화창";
+// The property of the picker widget that says it is attached to the frame.
+const char* const kAttachedProperty = "attached";
+
+constexpr int kOpaque = 255;
+
+}  // namespace
+
+CWhisperFrameWnd::CWhisperFrameWnd(const QStringList& users, bool flash)
+    : CJSkinFrameWnd(QString()), m_bFlash(flash), m_saInitUserList(users) {
+    connect(&m_btnTopMost, &QAbstractButton::clicked, this, [this] {
+        platform::sendMessage(CJSkinFrameWnd::GetWindowHandle(), platform::WM_COMMAND,
+                              static_cast<std::uintptr_t>(chat::kTopMostCommand), 0);
+    });
+}
+
+CWhisperFrameWnd::~CWhisperFrameWnd() {
+    if (m_bWatchingInput)
+        qApp->removeEventFilter(this);
+    // A frame deleted without being closed still ends its view while the
+    // frame's own parts live.
+    if (CWhisperView* view = m_pView.exchange(nullptr)) {
+        SetSkinView(nullptr);
+        delete view;
+    }
+}
+
+// --- window ---
+
+bool CWhisperFrameWnd::Create() {
+    if (!CJSkinFrameWnd::Create())
+        return false;
+    m_bWindowCreated = true;
+    raise();
+    if (m_bFlash)
+        StartFlash();
+    return true;
+}
+
+platform::WindowHandle CWhisperFrameWnd::GetWindowHandle() const {
+    return m_bWindowCreated ? CJSkinFrameWnd::GetWindowHandle() : platform::WindowHandle();
+}
+
+bool CWhisperFrameWnd::InitializeSkin(const QString& skinName, QString& errorText) {
+    return CJSkinFrameWnd::InitializeSkin(skinName, errorText, nullptr, false);
+}
+
+void CWhisperFrameWnd::SetOpacity(int alpha) {
+    setWindowOpacity(static_cast<double>(std::clamp(alpha, 0, kOpaque)) / kOpaque);
+}
+
+QRect CWhisperFrameWnd::WindowRect() const {
+    return frameGeometry();
+}
+
+void CWhisperFrameWnd::MoveWindowTo(const QPoint& topLeft) {
+    move(topLeft);
+}
+
+// The rectangle includes the window system's frame, where there is one; the
+// native window is made first, so that the frame's size is known.
+void CWhisperFrameWnd::SetWindowRect(const QRect& rect) {
+    if (!testAttribute(Qt::WA_WState_Created))
+        create();
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    setGeometry(rect.adjusted(inner.left() - outer.left(), inner.top() - outer.top(),
+                              inner.right() - outer.right(), inner.bottom() - outer.bottom()));
+}
+
+// A hidden chat keeps the state for when it is shown.
+void CWhisperFrameWnd::ShowMaximized() {
+    if (isVisible())
+        showMaximized();
+    else
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+}
+
+void CWhisperFrameWnd::ShowWindow() {
+    show();
+}
+
+void CWhisperFrameWnd::HideWindow() {
+    hide();
+}
+
+void CWhisperFrameWnd::Minimize() {
+    showMinimized();
+}
+
+void CWhisperFrameWnd::BringToFront() {
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+void CWhisperFrameWnd::UpdateTitle() {
+    CWhisperView* view = m_pView.load();
+    QStringList ids;
+    if (view != nullptr)
+        view->GetParticipants(ids);
+    CDBEmulator& directory = CDBEmulator::Instance();
+    const auto labelOf = [&](const QString& id) {
+        const QString name = FormatUserDisplayName(directory.GetUserName(id), 1);
+        return view->GetUserPresentationText(id, name);
+    };
+    m_strTitle = whisperframe::MakeWhisperTitle(ids, CMyInfo_::GetUserId(), labelOf, m_strTitle,
+                                                chat::kTitleMaxNames);
+    setWindowTitle(m_strTitle);
+    update();
+}
+
+// --- flashing ---
+
+void CWhisperFrameWnd::StartFlash() {
+    m_bFlash = true;
+    platform::setTimer(CJSkinFrameWnd::GetWindowHandle(), chat::kFlashTimer, chat::kFlashPeriodMs);
+    if (!m_bWatchingInput) {
+        qApp->installEventFilter(this);
+        m_bWatchingInput = true;
+    }
+}
+
+void CWhisperFrameWnd::StopFlash() {
+    m_bFlash = false;
+    platform::killTimer(CJSkinFrameWnd::GetWindowHandle(), chat::kFlashTimer);
+    if (m_hPopupWnd) {
+        platform::postMessage(m_hPopupWnd, platform::WM_CLOSE);
+        m_hPopupWnd = {};
+    }
+    if (m_bWatchingInput) {
+        qApp->removeEventFilter(this);
+        m_bWatchingInput = false;
+    }
+}
+
+void CWhisperFrameWnd::OnFlashTimer() {
+    m_bFlashPhase = !m_bFlashPhase;
+    if (m_bFlashPhase)
+        QApplication::alert(this, chat::kFlashPeriodMs);
+}
+
+void CWhisperFrameWnd::SetPopupId(platform::WindowHandle popup) {
+    m_hPopupWnd = popup;
+}
+
+bool CWhisperFrameWnd::IsInsideFrame(const QObject* object) const {
+    if (!object->isWidgetType())
+        return false;
+    const auto* widget = static_cast<const QWidget*>(object);
+    return widget == this || isAncestorOf(widget);
+}
+
+bool CWhisperFrameWnd::eventFilter(QObject* watched, QEvent* event) {
+    if (m_bFlash && IsInsideFrame(watched)) {
+        const QEvent::Type type = event->type();
+        bool stops = type == QEvent::KeyPress;
+        if (type == QEvent::MouseButtonPress) {
+            const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
+            stops = button == Qt::LeftButton || button == Qt::RightButton;
+        }
+        if (stops)
+            StopFlash();
+    }
+    return CJSkinFrameWnd::eventFilter(watched, event);
+}
+
+void CWhisperFrameWnd::OnActivate(int state) {
+    CWhisperView* view = m_pView.load();
+    if (isVisible() && (state == 1 || state == 2) && m_bFlash) {
+        StopFlash();
+        if (view != nullptr)
+            platform::setTimer(view->handle(), chat::kCaretToEndTimer, chat::kCaretToEndMs);
+    }
+    if (view != nullptr)
+        view->OnFrameActivate(state);
+}
+
+void CWhisperFrameWnd::changeEvent(QEvent* event) {
+    CJSkinFrameWnd::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange)
+        OnActivate(isActiveWindow() ? 1 : 0);
+}
+
+// --- stay on top ---
+
+void CWhisperFrameWnd::ToggleTopMost() {
+    m_bTopMost = !m_bTopMost;
+    m_btnTopMost.SetSelected(m_bTopMost);
+    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == m_bTopMost)
+        return;
+    // A window whose flags change is hidden and made anew: it is shown
+    // again in the state and at the place it had.
+    const bool shown = isVisible();
+    const Qt::WindowStates state = windowState();
+    const QRect place = geometry();
+    setWindowFlag(Qt::WindowStaysOnTopHint, m_bTopMost);
+    setGeometry(place);
+    setWindowState(state);
+    if (shown)
+        show();
+}
+
+// --- messages ---
+
+std::intptr_t CWhisperFrameWnd::handleMessage(std::uint32_t message, std::uintptr_t wParam,
+                                              std::intptr_t lParam) {
+    switch (message) {
+        case platform::WM_TIMER:
+            if (wParam == chat::kFlashTimer)
+                OnFlashTimer();
+            return 0;
+        case platform::WM_COMMAND:
+            if (static_cast<int>(wParam & 0xFFFF) == chat::kTopMostCommand) {
+                ToggleTopMost();
+                return 1;
+            }
+            break;
+        case chat::UM_SKIN_CHANGED:
+            OnSkinChanged();
+            return 0;
+        case chat::UM_ENABLE_WHISPER_VIEW:
+        case chat::UM_DISABLE_WHISPER_VIEW:
+            if (CWhisperView* view = m_pView.load())
+                view->EnableInput(message == chat::UM_ENABLE_WHISPER_VIEW ? 1 : 0);
+            return 0;
+        case chat::UM_PRESENTATION_METHOD_CHANGED:
+            if (CWhisperView* view = m_pView.load())
+                view->RelabelParticipants();
+            return 0;
+        default:
+            break;
+    }
+    return CJSkinFrameWnd::handleMessage(message, wParam, lParam);
+}
+
+// Closing drops a message still arriving in pieces, so the user is asked.
+void CWhisperFrameWnd::closeEvent(QCloseEvent* event) {
+    CWhisperView* view = m_pView.load();
+    if (view != nullptr && view->HasPendingIncomingPieces()) {
+        platform::PromptRequest request;
+        request.caption = QString::fromUtf8(kCloseCaption);
+        request.text = QString::fromUtf8(kCloseWhileReceivingText);
+        request.icon = platform::PromptIcon::Question;
+        request.buttons = platform::PromptButtons::YesNo;
+        request.owner = this;
+        if (platform::prompt().ask(request) != platform::PromptAnswer::Yes) {
+            event->ignore();
+            return;
+        }
+    }
+    CJSkinFrameWnd::closeEvent(event);
+}
+
+void CWhisperFrameWnd::moveEvent(QMoveEvent* event) {
+    CJSkinFrameWnd::moveEvent(event);
+    PlaceEmoticonWnd();
+}
+
+// --- skin ---
+
+// The skin is applied without the first skinning's rule that closes a frame
+// whose skin fails: a chat under way stays open, however many changes fail.
+void CWhisperFrameWnd::OnSkinChanged() {
+    setUpdatesEnabled(false);
+    const QString skinName = SkinNameSetting(ClientSettingsReader());
+    QString errorText;
+    const bool skinned = InitializeSkinInner(skinName, errorText, nullptr, false);
+    setUpdatesEnabled(true);
+    if (skinned) {
+        repaint();
+        return;
+    }
+    update();
+    ShowSkinErrorBox(this, errorText);
+}
+
+bool CWhisperFrameWnd::InitializeSkinInner(const QString& skinName, QString& errorText,
+                                           const CSkinManager* manager, bool skipView) {
+    m_bSkinInitialized = false;
+    CSkinManager ownManager;
+    if (manager == nullptr) {
+        if (!ownManager.Open(skinName, QString::fromLatin1(kSkinFile), errorText))
+            return false;
+        manager = &ownManager;
+    }
+    if (!CJSkinFrameWnd::InitializeSkinInner(skinName, errorText, manager, true))
+        return false;
+    if (!m_btnTopMost.SetSkin(*manager, QString::fromLatin1(kTopMostButton), 0,
+                              chat::kTopMostCommand, this, this, errorText))
+        return false;
+    // A new skin shows the state the button stands for.
+    m_btnTopMost.SetSelected(m_bTopMost);
+    if (skipView)
+        return true;
+    if (!InitializeSkinView(skinName, errorText, manager))
+        return false;
+    m_bSkinInitialized = true;
+    SetSkinInitialized(true);
+    OnSkinSize(width(), height());
+    OnSkinInitialUpdate();
+    return true;
+}
+
+bool CWhisperFrameWnd::InitializeSkinView(const QString& skinName, QString& errorText,
+                                          const CSkinManager* manager) {
+    if (m_pView.load() == nullptr) {
+        errorText = QString::fromUtf8(kNoViewText);
+        return false;
+    }
+    return CJSkinFrameWnd::InitializeSkinView(skinName, errorText, manager);
+}
+
+bool CWhisperFrameWnd::ReadSkinFrameWndInfo(SkinDocumentPtr document, const QString& skinName,
+                                            QString& errorText) {
+    try {
+        if (!CJSkinFrameWnd::ReadSkinFrameWndInfo(document, skinName, errorText))
+            return false;
+    } catch (...) {
+        return false;
+    }
+    if (!document) {
+        errorText = QString::fromUtf8(kFrameReadFailedText);
+        return false;
+    }
+    // The skin's caption text replaces the window's title; the chat keeps
+    // the names of its participants.
+    if (!m_strTitle.isEmpty())
+        setWindowTitle(m_strTitle);
+    return true;
+}
+
+void CWhisperFrameWnd::SkinControlAdjustPosition() {
+    if (!m_bSkinInitialized)
+        return;
+    CJSkinFrameWnd::SkinControlAdjustPosition();
+    m_btnTopMost.OnParentResize(this, skinRectFromQRect(rect()));
+}
+
+QPoint CWhisperFrameWnd::GetMinTrackSize() const {
+    return CJSkinFrameWnd::GetMinTrackSize();
+}
+
+// --- view ---
+
+bool CWhisperFrameWnd::CreateView() {
+    auto* view = new CWhisperView(m_saInitUserList, this);
+    m_saInitUserList.clear();
+    if (!view->Create(this)) {
+        delete view;
+        CLogFile::Instance().Write("[ ERROR ] CWhisperFrameWnd::CreateView() - view not created.");
+        return false;
+    }
+    view->show();
+    m_pView.store(view);
+    SetSkinView(view);
+    return true;
+}
+
+void CWhisperFrameWnd::DestroyView() {
+    SavePlacement();
+    CWhisperView* view = m_pView.exchange(nullptr);
+    if (view == nullptr)
+        return;
+    SetSkinView(nullptr);
+    // The view's end takes its chat out of the main view's register.
+    delete view;
+}
+
+void CWhisperFrameWnd::SavePlacement() const {
+    whisperframe::WriteWhisperPlacement(ClientSettingsWriter(), frameGeometry(), isMaximized());
+}
+
+// --- emoticon picker ---
+
+void CWhisperFrameWnd::SetEmoticonWnd(QWidget* picker) {
+    m_pEmoticonWnd = picker;
+    PlaceEmoticonWnd();
+}
+
+bool CWhisperFrameWnd::IsEmoticonWndAttached() const {
+    if (m_pEmoticonWnd.isNull())
+        return false;
+    return m_pEmoticonWnd->property(kAttachedProperty).toBool();
+}
+
+void CWhisperFrameWnd::PlaceEmoticonWnd() {
+    if (!IsEmoticonWndAttached())
+        return;
+    const QRect client(mapToGlobal(QPoint(0, 0)), size());
+    m_pEmoticonWnd->move(
+        whisperframe::EmoticonPickerTopLeft(client, m_pEmoticonWnd->frameGeometry().size()));
+}
+
+// --- chat ---
+
+void CWhisperFrameWnd::SetMainView(CMainView& view) {
+    m_pMainView = &view;
+    if (CWhisperView* whisperView = m_pView.load())
+        whisperView->SetMainView(&view);
+}
+
+QString CWhisperFrameWnd::GetChatKey() const {
+    CWhisperView* view = m_pView.load();
+    return view != nullptr ? view->GetChatKey() : QString();
+}
+
+void CWhisperFrameWnd::SetChatKey(const QString& key) {
+    if (CWhisperView* view = m_pView.load())
+        view->SetChatKey(key);
+}
+
+QStringList CWhisperFrameWnd::GetParticipants() const {
+    QStringList ids;
+    if (CWhisperView* view = m_pView.load())
+        view->GetParticipants(ids);
+    return ids;
+}
+
+bool CWhisperFrameWnd::IsParticipant(const QString& userId) const {
+    CWhisperView* view = m_pView.load();
+    return view != nullptr && view->IsParticipant(userId);
+}
+
+WhisperView* CWhisperFrameWnd::GetWhisperView() const {
+    return m_pView.load();
+}
+
+platform::WindowHandle CWhisperFrameWnd::GetWhisperViewWindow() const {
+    CWhisperView* view = m_pView.load();
+    return view != nullptr ? view->handle() : platform::WindowHandle();
+}
+
+bool CWhisperFrameWnd::GetTfowReceivePath(const QString& senderId, int fileNumber, int sequence,
+                                          std::uint32_t transferId, QString& folder,
+                                          QString& fileName) {
+    CWhisperView* view = m_pView.load();
+    return view != nullptr &&
+           view->GetTfowReceivePath(senderId, fileNumber, sequence, transferId, folder, fileName);
+}
+
+void CWhisperFrameWnd::ReceiveChatMessage(const QString& header, const QString& body,
+                                          const QString& sender, int) {
+    if (CWhisperView* view = m_pView.load())
+        view->ReceiveChatMessage(header, body, sender, 0);
+}
+
+void CWhisperFrameWnd::ReceiveAbsenceMessage(const QString& fontInfo, const QString& text,
+                                             const QString& sender) {
+    if (CWhisperView* view = m_pView.load())
+        view->ReceiveAbsenceMessage(fontInfo, text, sender);
+}
+
+// Only a participant may bring others into the chat; an empty sender is
+// this client's own use.
+void CWhisperFrameWnd::UserJoined(const QString& text, const QString& sender) {
+    CWhisperView* view = m_pView.load();
+    if (view == nullptr)
+        return;
+    if (!sender.isEmpty() && !view->IsParticipant(sender)) {
+        CLogFile::Instance().Write(
+            "[ WARNING ] CWhisperFrameWnd::UserJoined() - an invitation from %s, who is not in "
+            "this chat, is refused.",
+            qUtf8Printable(sender));
+        return;
+    }
+    view->UserJoined(text);
+}
+
+void CWhisperFrameWnd::AddParticipants(const QString& text, const QString& sender) {
+    if (CWhisperView* view = m_pView.load())
+        view->AddParticipants(text, sender);
+}
+
+void CWhisperFrameWnd::UserLeft(const QString& userId) {
+    if (CWhisperView* view = m_pView.load())
+        view->UserLeft(userId);
+}
+
+void CWhisperFrameWnd::OnUserTyping(const QString& userId, int flags) {
+    if (CWhisperView* view = m_pView.load())
+        view->OnUserTyping(userId, flags);
+}
+
+// --- calls, remote control and in-chat files: not part of this chat window yet ---
+
+void CWhisperFrameWnd::LogNotHandled(const char* event) const {
+    if (m_pView.load() == nullptr)
+        return;
+    CLogFile::Instance().Write("[ INFO ] CWhisperFrameWnd - %s is not handled by this chat window.",
+                               event);
+}
+
+void CWhisperFrameWnd::OnUserLogout(const QString&, int) {
+    LogNotHandled("OnUserLogout");
+}
+
+void CWhisperFrameWnd::RequestVideoChat() {
+    LogNotHandled("RequestVideoChat");
+}
+
+void CWhisperFrameWnd::RequestVoiceChat() {
+    LogNotHandled("RequestVoiceChat");
+}
+
+void CWhisperFrameWnd::RequestRemoteControl() {
+    LogNotHandled("RequestRemoteControl");
+}
+
+void CWhisperFrameWnd::OnVideoChatRequested(const QString&) {
+    LogNotHandled("OnVideoChatRequested");
+}
+
+void CWhisperFrameWnd::OnVoiceChatRequested(const QString&) {
+    LogNotHandled("OnVoiceChatRequested");
+}
+
+void CWhisperFrameWnd::StopVideoChat(const QString&, const QString&) {
+    LogNotHandled("StopVideoChat");
+}
+
+void CWhisperFrameWnd::StopVoiceChat(const QString&, const QString&) {
+    LogNotHandled("StopVoiceChat");
+}
+
+void CWhisperFrameWnd::StartVideoChat(const QString&, const QString&) {
+    LogNotHandled("StartVideoChat");
+}
+
+void CWhisperFrameWnd::StartVoiceChat(const QString&, const QString&) {
+    LogNotHandled("StartVoiceChat");
+}
+
+void CWhisperFrameWnd::OnRemoteControlRequested(const QString&) {
+    LogNotHandled("OnRemoteControlRequested");
+}
+
+void CWhisperFrameWnd::OnRemoteControlAccepted(const QString&) {
+    LogNotHandled("OnRemoteControlAccepted");
+}
+
+void CWhisperFrameWnd::OnRemoteControlRefused(const QString&, int, const QString&) {
+    LogNotHandled("OnRemoteControlRefused");
+}
+
+void CWhisperFrameWnd::OnFileTransferOffered(const QString&,
+                                             const std::vector<WhisperOfferedFile>&) {
+    LogNotHandled("OnFileTransferOffered");
+}
+
+void CWhisperFrameWnd::OnFileTransferAccepted(const QString&, int, int) {
+    LogNotHandled("OnFileTransferAccepted");
+}
+
+void CWhisperFrameWnd::OnTfowTransferResult(const QString&, int, int, int, const QString&) {
+    LogNotHandled("OnTfowTransferResult");
+}
+
+// --- factory ---
+
+std::unique_ptr<WhisperFrame> CWhisperFrameFactory::CreateFrame(const QStringList& participants,
+                                                                bool hidden) {
+    return std::make_unique<CWhisperFrameWnd>(participants, hidden);
+}

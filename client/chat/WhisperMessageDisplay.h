@@ -1,0 +1,89 @@
+#pragma once
+// How one chat message is written into the conversation's output: the line
+// break before it, the speaker's header line (left out while the same
+// speaker goes on), then the message itself, RTF with its paragraphs
+// indented or plain text in the sender's font. The chat view keeps the
+// state this reads and changes and runs its timers; this class only writes.
+//
+// User-interface thread only.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QTextCharFormat>
+
+#include "platform/rtf/RtfLimits.h"
+
+class QTextCursor;
+class QTextEdit;
+
+namespace chat {
+
+// What a peer's RTF may bring into the conversation: text, formatting and
+// pictures within these sizes. The reader never reads an embedded object's
+// data (only the picture of its result) nor a link other than http(s).
+platform::RtfLimits PeerRtfLimits();
+
+// A plain message's character format from the sender's font descriptor:
+// effects from characters 0 to 3, the height in twips from 4 to 8, the
+// colour (0x00BBGGRR) from 9 to 18, the character set from 19 to 24 and the
+// face from 25 on (at most 31 bytes).
+QTextCharFormat CharFormatFromDescriptor(const QString& descriptor);
+
+// Indents every paragraph of a shown RTF text by kMessageIndentTwips: the
+// control word \pard becomes "\pard\li200". Only the control word: text
+// that holds the letters "pard", or a longer word such as \pardirnatural,
+// stays as it is.
+QByteArray IndentParagraphs(const QByteArray& rtf);
+
+// "<label> 님의 말[yyyy-MM-dd hh:mm:ss] :\r\n", or without the time.
+QString SpeakerHeaderLine(const QString& label, bool withTime, const QDateTime& now);
+
+// "마지막으로 메시지 받은 시각 : 오전 9시 05분" and its afternoon form.
+QString LastReceivedStatusText(const QTime& time);
+
+// Timer 7027's period from the server's
+// "USER_MARK_DUPLICATION_PREVENTION_TIME" (seconds).
+int MarkDuplicationPeriodMs(const QString& configuredSeconds);
+
+// The plain form of a message as it travels: line breaks "\r\n", every tab
+// four spaces.
+QString PlainWireText(const QString& editText);
+
+}  // namespace chat
+
+// The chat view's state that the display reads and changes.
+struct WhisperDisplayState {
+    bool& noticeLast;
+    QString& lastSpeaker;
+    bool markDupPrevention;
+    bool& markDupElapsed;
+    const QTextCharFormat& senderFormat;
+};
+
+struct WhisperDisplayMessage {
+    // The speaker: the own id for own messages.
+    QString speakerId;
+    // The label the participant list gives the speaker.
+    QString speakerLabel;
+    bool isRtf = false;
+    QByteArray rtf;
+    QString fontDescriptor;
+    QString plainText;
+};
+
+class WhisperMessageDisplay {
+public:
+    explicit WhisperMessageDisplay(QTextEdit& output);
+
+    // Writes the message at the end of the output; true when a header line
+    // naming the speaker was written.
+    bool Show(const WhisperDisplayMessage& message, WhisperDisplayState& state, bool withTime,
+              const QDateTime& now);
+
+private:
+    void InsertRtfAtEnd(QTextCursor& end, const QByteArray& rtf);
+    void InsertPlainAtEnd(QTextCursor& end, const QString& text, const QTextCharFormat& format);
+
+    QTextEdit& output_;
+};

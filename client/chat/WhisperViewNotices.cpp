@@ -1,0 +1,262 @@
+// CWhisperView: the notices the client writes into the conversation, the
+// status line, the send button and the typing notice, absence messages, the
+// view's timers, the chat backup and printing.
+
+#include <mutex>
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+
+#include "client/chat/AbsenceMessageFormat.h"
+#include "client/chat/COutputChatEditView.h"
+#include "client/chat/CWhisperFrameWnd.h"
+#include "client/chat/CWhisperView.h"
+#include "client/chat/ChatBackupRecord.h"
+#include "client/chat/ChatConstants.h"
+#include "client/chat/ChatPrintJob.h"
+#include "controls/CRichEditCtrlEx.h"
+#include "core/CClientSocketIOAgent.h"
+#include "core/CDBEmulator.h"
+#include "core/CLogFile.h"
+#include "core/CMyInfo_.h"
+#include "core/CQuarrowMessengerApp.h"
+#include "core/FormatUserDisplayName.h"
+#include "platform/Clock.h"
+#include "platform/MessageDispatcher.h"
+
+namespace {
+
+const QString kNoticePrefix = QStringLiteral("[알림] ");
+const QString kLineBreak = QStringLiteral("\r\n");
+// Rich text measures indents in twips; the output in pixels of 96 dpi.
+constexpr double kTwipsPerPixel = 15.0;
+constexpr int kAbsenceIndentTwips = 200;
+constexpr const char* kTempFolder = "temp";
+
+void moveCaretToEnd(QTextEdit& edit) {
+    QTextCursor cursor = edit.textCursor();
+    cursor.movePosition(QTextCursor::End);
+    edit.setTextCursor(cursor);
+}
+
+// What the next text typed at the caret gets: the character format and the
+// paragraph's start indent.
+void setInsertFormat(QTextEdit& edit, const QTextCharFormat& format, int startIndentTwips) {
+    QTextCursor cursor = edit.textCursor();
+    QTextBlockFormat block = cursor.blockFormat();
+    block.setLeftMargin(startIndentTwips / kTwipsPerPixel);
+    block.setTextIndent(0);
+    cursor.setBlockFormat(block);
+    cursor.setCharFormat(format);
+    edit.setTextCursor(cursor);
+    edit.setCurrentCharFormat(format);
+}
+
+}  // namespace
+
+// --- notices ---
+
+void CWhisperView::WriteNotice(const QString& text, const QTextCharFormat& format, int prefix,
+                               const QString& separator) {
+    if (m_pFrame && !m_bFrameActive)
+        QApplication::alert(m_pFrame, chat::kFlashPeriodMs);
+    COutputChatEditView* output = GetOutputView();
+    if (!output)
+        return;
+    if (!output->document()->isEmpty()) {
+        moveCaretToEnd(*output);
+        output->InsertText(separator);
+    }
+    moveCaretToEnd(*output);
+    setInsertFormat(*output, format, 0);
+    output->InsertText(prefix == 1 ? kNoticePrefix + text : text);
+    if (!text.isEmpty())
+        m_strLastSpeaker.clear();
+    m_bNoticeLast = true;
+}
+
+void CWhisperView::WriteNotifyNotice(const QString& text, int prefix, const QString& separator) {
+    WriteNotice(text, m_cfNotify, prefix, separator);
+}
+
+void CWhisperView::WriteErrorNotice(const QString& text, int prefix, const QString& separator) {
+    WriteNotice(text, m_cfError, prefix, separator);
+}
+
+void CWhisperView::WriteWarningNotice(const QString& text, int prefix, const QString& separator) {
+    WriteNotice(text, m_cfWarning, prefix, separator);
+}
+
+void CWhisperView::WriteSenderLine(const QString& text) {
+    COutputChatEditView* output = GetOutputView();
+    if (!output)
+        return;
+    moveCaretToEnd(*output);
+    output->InsertText(m_bNoticeLast ? kLineBreak + kLineBreak : kLineBreak);
+    m_bNoticeLast = false;
+    moveCaretToEnd(*output);
+    setInsertFormat(*output, m_cfSenderText, 0);
+    output->InsertText(text);
+    if (!text.isEmpty())
+        m_strLastSpeaker.clear();
+}
+
+void CWhisperView::WriteFormattedText(const QString& text, const QTextCharFormat& format) {
+    COutputChatEditView* output = GetOutputView();
+    if (!output)
+        return;
+    moveCaretToEnd(*output);
+    output->setCurrentCharFormat(format);
+    output->InsertText(text);
+}
+
+// --- status line ---
+
+void CWhisperView::SetStatusText(const QString& text, int keep) {
+    if (keep == 0)
+        platform::setTimer(handle(), chat::kStatusClearTimer, chat::kStatusClearMs);
+    m_staticChatInfo.setText(text);
+    m_staticChatInfo.UpdateCtrl();
+}
+
+QString CWhisperView::GetStatusText() const {
+    return m_staticChatInfo.text();
+}
+
+// --- input state and typing ---
+
+void CWhisperView::CheckInputState() {
+    CRichEditCtrlEx* input = GetInputEdit();
+    if (!input)
+        return;
+    const bool hasText = !input->toPlainText().isEmpty();
+    if (m_btnSend.isEnabled()) {
+        m_btnSend.setEnabled(hasText);
+        return;
+    }
+    if (!hasText)
+        return;
+    m_btnSend.setEnabled(true);
+    // Once per change from an empty input to a typed one.
+    const QString ownId = CMyInfo_::GetUserId();
+    const QString chatKey = GetChatKey();
+    std::lock_guard guard(m_csUserList);
+    for (const QString& participant : std::as_const(m_saUserList)) {
+        if (participant != ownId)
+            CClientSocketIOAgent::Instance().SendWhisperInputStart(participant, chatKey);
+    }
+}
+
+void CWhisperView::OnInputChange() {
+    CheckInputState();
+}
+
+void CWhisperView::OnUserTyping(const QString& userId, int keep) {
+    const QString name = FormatUserDisplayName(CDBEmulator::Instance().GetUserName(userId), 0);
+    const QString label = GetUserPresentationText(userId, name);
+    SetStatusText(QStringLiteral("%1 님이 메시지를 입력하고 있습니다.").arg(label), keep);
+}
+
+// --- absence message ---
+
+void CWhisperView::ReceiveAbsenceMessage(const QString& fontDescriptor, const QString& text,
+                                         const QString& sender) {
+    if (m_pFrame && !m_bFrameActive) {
+        m_bFrameActive = true;
+        m_pFrame->StartFlash();
+    }
+    COutputChatEditView* output = GetOutputView();
+    if (!output)
+        return;
+    moveCaretToEnd(*output);
+    output->InsertText(m_bNoticeLast ? kLineBreak + kLineBreak : kLineBreak);
+    m_bNoticeLast = false;
+
+    const QString name = FormatUserDisplayName(CDBEmulator::Instance().GetUserName(sender), 1);
+    moveCaretToEnd(*output);
+    setInsertFormat(*output, m_cfSenderText, 0);
+    output->InsertText(
+        QStringLiteral("%1 님의 부재중 메시지 :\r\n").arg(GetUserPresentationText(sender, name)));
+
+    moveCaretToEnd(*output);
+    setInsertFormat(*output, AbsenceMessageFormat::FromDescriptor(fontDescriptor),
+                    kAbsenceIndentTwips);
+    output->InsertText(text);
+
+    QScrollBar* scroll = output->verticalScrollBar();
+    scroll->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    moveCaretToEnd(*output);
+    output->setCurrentCharFormat(m_cfSenderText);
+}
+
+// --- timers ---
+
+void CWhisperView::OnTimer(std::uintptr_t timerId) {
+    // Each of them fires once.
+    switch (timerId) {
+        case chat::kStatusClearTimer:
+            platform::killTimer(handle(), timerId);
+            SetStatusText(QString(), 1);
+            break;
+        case chat::kCaretToEndTimer:
+            platform::killTimer(handle(), timerId);
+            if (COutputChatEditView* output = GetOutputView()) {
+                QTextCursor cursor = output->textCursor();
+                cursor.movePosition(QTextCursor::Start);
+                output->setTextCursor(cursor);
+                cursor.movePosition(QTextCursor::End);
+                output->setTextCursor(cursor);
+            }
+            if (CRichEditCtrlEx* input = GetInputEdit())
+                input->setFocus();
+            break;
+        case chat::kScrollToBottomTimer:
+            platform::killTimer(handle(), timerId);
+            if (COutputChatEditView* output = GetOutputView()) {
+                output->verticalScrollBar()->setValue(output->verticalScrollBar()->maximum());
+                output->setUpdatesEnabled(true);
+            }
+            break;
+        case chat::kMarkDuplicationTimer:
+            platform::killTimer(handle(), timerId);
+            m_bMarkDupElapsed = true;
+            break;
+        default:
+            break;
+    }
+}
+
+// --- backup and printing ---
+
+bool CWhisperView::WriteChatBackup(const QString& path) {
+    ChatBackupRecord record;
+    for (const QString& id : std::as_const(m_saAllUserList))
+        record.participants.append(
+            {id, FormatUserDisplayName(CDBEmulator::Instance().GetUserName(id), 1)});
+    record.savedAt = platform::clock().now();
+    if (COutputChatEditView* output = GetOutputView()) {
+        record.plainText = ChatBackupRecord::PlainTextOf(*output->document());
+        record.rtf = output->GetRtfText();
+    }
+    int errorNumber = 0;
+    if (record.WriteFile(path, errorNumber))
+        return true;
+    CLogFile::Instance().WriteText(
+        QStringLiteral("[ ERROR ] CWhisperView::GenerateMBSendMessage(...) file creation failed. "
+                       "FileName(%1), ErrorNum(%2)")
+            .arg(path)
+            .arg(errorNumber));
+    return false;
+}
+
+void CWhisperView::OnPrint() {
+    CQuarrowMessengerApp& app = CQuarrowMessengerApp::Instance();
+    const QString path = ChatPrintJob::TemporaryPath(
+        app.GetMDFolder(QString::fromLatin1(kTempFolder), QString()),
+        static_cast<quint64>(platform::clock().secondsSinceEpoch()), app.NextSequence());
+    ChatPrintJob::Run(
+        path, app.GetAppName(), [this](const QString& target) { return WriteChatBackup(target); },
+        this);
+}
