@@ -133,9 +133,8 @@ std::intptr_t CInviteUserListView::OnDropUsers(std::uintptr_t wParam, std::intpt
     }
     if (const DroppedUsers* users = droppedUsersOf(wParam, lParam)) {
         for (const _tagTreeData& user : *users) {
-            const QString userId = user.strID;
             platform::sendMessage(owner, chat::UM_DROP_INVITE_USERS,
-                                  reinterpret_cast<std::uintptr_t>(&userId), 0);
+                                  reinterpret_cast<std::uintptr_t>(&user), 0);
         }
     }
     return 0;
