@@ -10,6 +10,7 @@
 #include <memory>
 
 #include <QAbstractScrollArea>
+#include <QContextMenuEvent>
 #include <QIcon>
 #include <QPixmap>
 #include <QScrollBar>
@@ -457,4 +458,9 @@ void CWhisperView::OnUserInfo() {
         return;
     }
     actions->ShowUserInfo(userIds);
+}
+
+void CWhisperView::contextMenuEvent(QContextMenuEvent* event) {
+    OnContextMenu(event->globalPos());
+    event->accept();
 }
