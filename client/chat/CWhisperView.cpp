@@ -4,6 +4,7 @@
 // files that handle them.
 #include "client/chat/CWhisperView.h"
 
+#include <QContextMenuEvent>
 #include <QDateTime>
 #include <QTextCharFormat>
 
@@ -86,6 +87,8 @@ CWhisperView::CWhisperView(const QStringList& participantIds, CWhisperFrameWnd* 
         }
         m_saAllUserList = m_saUserList;
     }
+    // The own user is drawn below the others.
+    m_drawManage->SetOwnUserId(CMyInfo_::GetUserId());
     // An absent key keeps the marks apart, as "True" does.
     m_bMarkDupPrevention =
         ClientSettingsReader().GetBool(QStringLiteral("MessengerAppInfo"),
@@ -308,6 +311,23 @@ bool CWhisperView::OnCommand(int commandId) {
         default:
             return false;
     }
+}
+
+void CWhisperView::contextMenuEvent(QContextMenuEvent* event) {
+    OnContextMenu(event->globalPos());
+}
+
+// Files dropped on the output or the input are offered inside the chat,
+// which this client does not do yet: the drop is logged (without the
+// paths) and nothing is sent.
+void CWhisperView::SendDroppedFiles(const QStringList& recipientIds,
+                                    const QStringList& droppedPaths) {
+    if (recipientIds.isEmpty() || droppedPaths.isEmpty())
+        return;
+    CLogFile::Instance().Write(
+        "[ WARNING ] CWhisperView::SendDroppedFiles() - sending files inside a chat is not "
+        "available; %d dropped item(s) not sent.",
+        static_cast<int>(droppedPaths.size()));
 }
 
 COutputChatEditView* CWhisperView::GetOutputView() const {
