@@ -16,27 +16,14 @@
 
 namespace {
 
-// One row of the frame into one row of the shown picture (0xffRRGGBB).
-void convertRow(const std::uint8_t* source, QRgb* target, int width, int bitCount) {
-    switch (bitCount) {
-        case 32:
-            for (int x = 0; x < width; ++x, source += 4)
-                target[x] = qRgb(source[2], source[1], source[0]);
-            break;
-        case 24:
-            for (int x = 0; x < width; ++x, source += 3)
-                target[x] = qRgb(source[2], source[1], source[0]);
-            break;
-        default: {  // 16: five bits each of red, green and blue
-            for (int x = 0; x < width; ++x, source += 2) {
-                const unsigned value = unsigned(source[0]) | (unsigned(source[1]) << 8);
-                const auto widen = [](unsigned five) { return int((five << 3) | (five >> 2)); };
-                target[x] =
-                    qRgb(widen((value >> 10) & 31), widen((value >> 5) & 31), widen(value & 31));
-            }
-            break;
-        }
-    }
+// One pixel of the frame as the shown picture holds it (0xffRRGGBB).
+inline QRgb readPixel(const std::uint8_t* source, int bitCount) {
+    if (bitCount != 16)
+        return qRgb(source[2], source[1], source[0]);
+    // Five bits each of red, green and blue.
+    const unsigned value = unsigned(source[0]) | (unsigned(source[1]) << 8);
+    const auto widen = [](unsigned five) { return int((five << 3) | (five >> 2)); };
+    return qRgb(widen((value >> 10) & 31), widen((value >> 5) & 31), widen(value & 31));
 }
 
 }  // namespace
@@ -132,17 +119,30 @@ void CVideoDisplayWnd::OnSilenceTimer() {
     update();
 }
 
-void CVideoDisplayWnd::UpdateShownFrame() {
-    if (m_nShownSerial == m_nFrameSerial || !m_format)
+void CVideoDisplayWnd::UpdateShownFrame(QSize size) {
+    if (!m_format || size.isEmpty())
+        return;
+    if (m_nShownSerial == m_nFrameSerial && m_shownFrame.size() == size)
         return;
     const VideoFrameFormat& format = *m_format;
-    if (m_shownFrame.size() != QSize(format.width, format.height))
-        m_shownFrame = QImage(format.width, format.height, QImage::Format_RGB32);
-    for (int y = 0; y < format.height; ++y) {
-        const int sourceRow = format.bottomUp ? format.height - 1 - y : y;
-        convertRow(m_frameBuffer.data() + std::size_t(sourceRow) * format.stride,
-                   reinterpret_cast<QRgb*>(m_shownFrame.scanLine(y)), format.width,
-                   format.bitCount);
+    // The frame is scaled as it is read, one source pixel per shown pixel,
+    // so only the shown pixels are touched. Both pictures are reused while
+    // the window keeps its size.
+    if (m_shownFrame.size() != size)
+        m_shownFrame = QImage(size, QImage::Format_RGB32);
+    const int bytesPerPixel = format.bitCount / 8;
+    if (m_columnOffsets.size() != std::size_t(size.width()))
+        m_columnOffsets.resize(std::size_t(size.width()));
+    for (int x = 0; x < size.width(); ++x)
+        m_columnOffsets[std::size_t(x)] =
+            std::size_t(std::int64_t(x) * format.width / size.width()) * std::size_t(bytesPerPixel);
+    for (int y = 0; y < size.height(); ++y) {
+        const int pictureRow = int(std::int64_t(y) * format.height / size.height());
+        const int storedRow = format.bottomUp ? format.height - 1 - pictureRow : pictureRow;
+        const std::uint8_t* source = m_frameBuffer.data() + std::size_t(storedRow) * format.stride;
+        auto* target = reinterpret_cast<QRgb*>(m_shownFrame.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            target[x] = readPixel(source + m_columnOffsets[std::size_t(x)], format.bitCount);
     }
     m_nShownSerial = m_nFrameSerial;
 }
@@ -153,19 +153,24 @@ void CVideoDisplayWnd::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), Qt::white);
     bool showFrame = false;
     bool started = false;
+    QRect fitted;
     {
         std::lock_guard lock(m_frameLock);
         showFrame = m_bFrameShown;
         started = m_bStarted;
-        if (showFrame)
-            UpdateShownFrame();
+        if (showFrame && m_format) {
+            fitted = FitRectKeepAspect(QSize(m_format->width, m_format->height), rect(),
+                                       kFitAlignCentre);
+            UpdateShownFrame(fitted.size());
+        }
     }
     if (showFrame) {
-        painter.drawImage(FitRectKeepAspect(m_shownFrame.size(), rect(), kFitAlignCentre),
-                          m_shownFrame);
+        if (!fitted.isEmpty())
+            painter.drawImage(fitted.topLeft(), m_shownFrame);
     } else if (!started && m_noCameraImage) {
-        const QRect fitted = FitRectKeepAspect(m_noCameraSize, rect(), kFitAlignCentre);
-        m_noCameraImage->Draw(painter, fitted.x(), fitted.y(), fitted.width(), fitted.height());
+        const QRect noCamera = FitRectKeepAspect(m_noCameraSize, rect(), kFitAlignCentre);
+        m_noCameraImage->Draw(painter, noCamera.x(), noCamera.y(), noCamera.width(),
+                              noCamera.height());
     }
 }
 

@@ -66,9 +66,10 @@ protected:
 private:
     void OnSilenceTimer();
     void QueueRepaint();
-    // User-interface thread, under the frame lock: the buffer into the
-    // shown picture when a newer frame has come.
-    void UpdateShownFrame();
+    // User-interface thread, under the frame lock: the buffer scaled into
+    // the shown picture of that size when a newer frame has come or the size
+    // changed.
+    void UpdateShownFrame(QSize size);
 
     std::shared_ptr<const CPictureObj> m_noCameraImage;
     QSize m_noCameraSize;
@@ -86,6 +87,7 @@ private:
 
     // User-interface thread only.
     QImage m_shownFrame;
+    std::vector<std::size_t> m_columnOffsets;  // of each shown column in a frame row
     std::uint64_t m_nShownSerial = 0;
 
     std::atomic<bool> m_bRepaintQueued{false};

@@ -298,11 +298,13 @@ void CWhisperFrameWnd::moveEvent(QMoveEvent* event) {
 
 // --- skin ---
 
+// The skin is applied without the first skinning's rule that closes a frame
+// whose skin fails: a chat under way stays open, however many changes fail.
 void CWhisperFrameWnd::OnSkinChanged() {
     setUpdatesEnabled(false);
     const QString skinName = SkinNameSetting(ClientSettingsReader());
     QString errorText;
-    const bool skinned = CJSkinFrameWnd::InitializeSkin(skinName, errorText, nullptr, false);
+    const bool skinned = InitializeSkinInner(skinName, errorText, nullptr, false);
     setUpdatesEnabled(true);
     if (skinned) {
         repaint();

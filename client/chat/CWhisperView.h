@@ -25,19 +25,24 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include <QByteArray>
+#include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <QTextCharFormat>
 
+#include "client/chat/CEmoticonManager.h"
 #include "client/chat/WhisperFrame.h"
 #include "client/chat/WhisperRtfChains.h"
 #include "controls/ChatInputServices.h"
@@ -51,7 +56,6 @@
 
 class CWhisperFrameWnd;
 class CMainView;
-class CEmoticonManager;
 class COutputChatEditView;
 class CInviteUserListView;
 class CInviteUserDrawManage;
@@ -72,8 +76,21 @@ public:
 class CWhisperView : public CJSkinView,
                      public WhisperView,
                      public ChatInputOwner,
+                     public EmoticonSetOwner,
                      public platform::MessageTarget {
 public:
+    // The font the user picks for the input: the font dialog starts from
+    // `font` (its point size) and `color` and offers no size above
+    // `maxPointSize`; nothing when the user cancels.
+    struct FontChoice {
+        QFont font;
+        QColor color;
+    };
+    using FontChooser = std::function<std::optional<FontChoice>(
+        QWidget* parent, const QFont& font, const QColor& color, int maxPointSize)>;
+    // The largest input font the font button offers, in points.
+    static constexpr int kMaxInputFontPoints = 16;
+
     // participantIds: every participant, the own id included; duplicates are
     // dropped.
     CWhisperView(const QStringList& participantIds, CWhisperFrameWnd* frame);
@@ -178,8 +195,10 @@ public:
     void OnToggleParticipantArea();
     void OnEmoticonButton();
     void OnFontButton();
-    void RefreshInputEmoticons();
+    void RefreshInputEmoticons() override;
     bool IsParticipantAreaShown() const;
+    // The font dialog by default; tests put their own chooser in.
+    void SetFontChooser(FontChooser chooser);
     void ClearInput() override;
 
     // --- drawing, pictures, video (WhisperViewDrawing.cpp) ---
@@ -244,6 +263,11 @@ private:
     // WhisperViewSkin.cpp
     bool SetSkinControls(const CSkinManager& manager, const QString& skinName, QString& errorText);
     void RememberToggleOffsets();
+    void ConnectControls();
+    void OnCreate();
+    void SetUpControlsOnce();
+    void SetUpEmoticonsOnce();
+    CSkinPictureObj& SkinPicture(int index) const { return *m_pictures.at(index); }
 
 public:
     // Tests and the message code share these parts of the state.
@@ -311,6 +335,7 @@ private:
     int m_outputMiddleRightLeft = 0;
     int m_outputBottomRightLeft = 0;
     bool m_bInitialized = false;
+    FontChooser m_fontChooser;
     // The participant pane's menu point and dragging.
     QPoint m_menuPoint;
     bool m_bDragging = false;

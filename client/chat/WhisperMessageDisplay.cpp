@@ -145,6 +145,8 @@ bool WhisperMessageDisplay::Show(const WhisperDisplayMessage& message, WhisperDi
                                  bool withTime, const QDateTime& now) {
     QTextCursor end(output_.document());
     end.movePosition(QTextCursor::End);
+    // One edit: the output lays out and repaints once per message.
+    end.beginEditBlock();
     end.insertText(state.noticeLast ? QStringLiteral("\n\n") : QStringLiteral("\n"),
                    state.senderFormat);
     state.noticeLast = false;
@@ -167,39 +169,34 @@ bool WhisperMessageDisplay::Show(const WhisperDisplayMessage& message, WhisperDi
         end.insertText(documentText(header), state.senderFormat);
 
     if (message.isRtf)
-        InsertRtfAtEnd(chat::IndentParagraphs(message.rtf));
+        InsertRtfAtEnd(end, chat::IndentParagraphs(message.rtf));
     else
-        InsertPlainAtEnd(message.plainText, chat::CharFormatFromDescriptor(message.fontDescriptor));
+        InsertPlainAtEnd(end, message.plainText,
+                         chat::CharFormatFromDescriptor(message.fontDescriptor));
+    end.endEditBlock();
 
-    QTextCursor last(output_.document());
-    last.movePosition(QTextCursor::End);
-    last.setCharFormat(state.senderFormat);
-    output_.setTextCursor(last);
+    end.movePosition(QTextCursor::End);
+    end.setCharFormat(state.senderFormat);
+    output_.setTextCursor(end);
     if (QScrollBar* bar = output_.verticalScrollBar())
         bar->setValue(bar->maximum());
     return !sameSpeaker;
 }
 
-void WhisperMessageDisplay::InsertRtfAtEnd(const QByteArray& rtf) {
-    QTextCursor end(output_.document());
-    end.movePosition(QTextCursor::End);
+void WhisperMessageDisplay::InsertRtfAtEnd(QTextCursor& end, const QByteArray& rtf) {
     const int blocksBefore = output_.document()->blockCount();
-    const platform::RtfReader reader(chat::PeerRtfLimits());
+    static const platform::RtfReader reader(chat::PeerRtfLimits());
     if (!reader.insert(rtf, end).ok)
         return;
     // A text that ends in a paragraph mark leaves an empty last line; the
     // next message brings its own line break.
-    QTextCursor tail(output_.document());
-    tail.movePosition(QTextCursor::End);
-    if (output_.document()->blockCount() > blocksBefore && tail.block().text().isEmpty() &&
-        tail.block().length() <= 1) {
-        tail.deletePreviousChar();
-    }
+    end.movePosition(QTextCursor::End);
+    if (output_.document()->blockCount() > blocksBefore && end.block().length() <= 1)
+        end.deletePreviousChar();
 }
 
-void WhisperMessageDisplay::InsertPlainAtEnd(const QString& text, const QTextCharFormat& format) {
-    QTextCursor end(output_.document());
-    end.movePosition(QTextCursor::End);
+void WhisperMessageDisplay::InsertPlainAtEnd(QTextCursor& end, const QString& text,
+                                             const QTextCharFormat& format) {
     QTextBlockFormat indented = end.blockFormat();
     indented.setLeftMargin(chat::kMessageIndentTwips / kTwipsPerPixel);
     end.setBlockFormat(indented);

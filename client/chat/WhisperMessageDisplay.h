@@ -14,6 +14,7 @@
 
 #include "platform/rtf/RtfLimits.h"
 
+class QTextCursor;
 class QTextEdit;
 
 namespace chat {
@@ -81,8 +82,8 @@ public:
               const QDateTime& now);
 
 private:
-    void InsertRtfAtEnd(const QByteArray& rtf);
-    void InsertPlainAtEnd(const QString& text, const QTextCharFormat& format);
+    void InsertRtfAtEnd(QTextCursor& end, const QByteArray& rtf);
+    void InsertPlainAtEnd(QTextCursor& end, const QString& text, const QTextCharFormat& format);
 
     QTextEdit& output_;
 };

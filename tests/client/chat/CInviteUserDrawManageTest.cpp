@@ -325,8 +325,9 @@ TEST_F(DrawManageTest, HitTestsFindTheItemAndItsPictureBox) {
         EXPECT_EQ(drawer.GetUserAt(c.point), QString::fromLatin1(c.user)) << c.point.y();
         const auto hit = drawer.HitTestPicture(c.point);
         EXPECT_EQ(hit.has_value(), c.onPicture) << c.point.x() << "," << c.point.y();
-        if (hit)
+        if (hit) {
             EXPECT_EQ(hit->userId, QString::fromLatin1(c.user));
+        }
     }
     const auto hit = drawer.HitTestPicture({20, 120});
     ASSERT_TRUE(hit);

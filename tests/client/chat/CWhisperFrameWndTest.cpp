@@ -413,10 +413,16 @@ TEST_F(WhisperFrameTest, AFailingSkinChangeShowsTheBoxAndKeepsTheWindow) {
         << "the reason follows";
     EXPECT_EQ(box.icon, PromptIcon::Error);
 
+    sendMessage(frame->GetWindowHandle(), chat::UM_SKIN_CHANGED);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(watched.isNull()) << "a second failure in a row keeps the window too";
+    EXPECT_EQ(prompts.requests().size(), 2);
+
     CIniWriter(configPath).WriteString("MessengerAppInfo", "SKIN_NAME", QStringLiteral("01"));
     sendMessage(frame->GetWindowHandle(), chat::UM_SKIN_CHANGED);
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(prompts.requests().size(), 1) << "the shipped skin loads again";
+    EXPECT_EQ(prompts.requests().size(), 2) << "the shipped skin loads again";
     ASSERT_FALSE(watched.isNull());
 }
 

@@ -1,0 +1,268 @@
+// Two clients chat through the local messenger server: kimmj's client runs
+// in this process as the program makes it, leesy's as a program of its own
+// (the client's core is one per process). What one window sends must show
+// in the other: a short message, a long one that travels in pieces, one
+// with an emoticon; users the server plays join a group chat, answer and
+// leave it; and the saved conversation reads back as a chat backup item.
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+#include "client/chat/COutputChatEditView.h"
+#include "client/chat/CWhisperFrameWnd.h"
+#include "client/chat/CWhisperView.h"
+#include "client/mainwnd/CLoginView.h"
+#include "client/mainwnd/ClientCollaborators.h"
+#include "client/transfer/archive/CMDFile.h"
+#include "client/transfer/archive/CreateMDFromFile.h"
+#include "client/transfer/archive/IMD.h"
+#include "controls/CRichEditCtrlEx.h"
+#include "core/CDBEmulator.h"
+#include "core/CEnviromentInfo_.h"
+#include "core/FormatUserDisplayName.h"
+#include "tests/client/chat/helpers/ChatPeerTexts.h"
+#include "tests/client/chat/helpers/TrackedWhisperFrames.h"
+#include "tests/client/mainwnd/LocalServerLoginTest.h"
+#include "tests/servers/messenger/PlayedUsers.h"
+
+namespace {
+
+constexpr int kWaitMs = 30000;
+const QString kOwnId = QStringLiteral("kimmj");
+const QString kPeerId = QStringLiteral("leesy");
+// Played by the server: a colleague who answers, and one she invites.
+const QString kColleagueId = QStringLiteral("choiyj");
+const QString kInviteeId = QStringLiteral("jungdh");
+
+// The second client, driven through its standard input and read through
+// its output, while this process's event loop keeps running.
+class PeerClient {
+public:
+    ~PeerClient() {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.write("quit\n");
+        if (!m_process.waitForFinished(kWaitMs))
+            m_process.kill();
+    }
+
+    void Start(const QString& home, quint16 port) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(
+            QStringLiteral(TESSALY_CHAT_PEER_CLIENT),
+            {QStringLiteral("--home"), home, QStringLiteral("--port"), QString::number(port)});
+        ASSERT_TRUE(m_process.waitForStarted(kWaitMs));
+        ASSERT_TRUE(WaitFor(u"ready"));
+    }
+
+    void Say(const QString& line) { m_process.write((line + u'\n').toUtf8()); }
+
+    // The rest of the newest line with this word once it satisfies `holds`.
+    std::optional<QString> WaitFor(QStringView word,
+                                   const std::function<bool(const QString&)>& holds = {}) {
+        std::optional<QString> found;
+        QTest::qWaitFor(
+            [&] {
+                ReadLines();
+                const QString rest = m_latest.value(word.toString(), QStringLiteral("\x01"));
+                if (rest != u"\x01" && (!holds || holds(rest)))
+                    found = rest;
+                return found.has_value() || m_process.state() == QProcess::NotRunning;
+            },
+            kWaitMs);
+        return found;
+    }
+    bool OutputContains(const QString& text) {
+        return WaitFor(u"output", [&](const QString& out) { return out.contains(text); })
+            .has_value();
+    }
+
+private:
+    void ReadLines() {
+        while (m_process.canReadLine()) {
+            const QString line = QString::fromUtf8(m_process.readLine()).chopped(1);
+            const qsizetype blank = line.indexOf(u' ');
+            const QString word = blank < 0 ? line : line.left(blank);
+            m_latest[word] = blank < 0 ? QString() : chatpeer::unescaped(line.mid(blank + 1));
+        }
+    }
+
+    QProcess m_process;
+    QHash<QString, QString> m_latest;
+};
+
+class ChatEndToEndTest : public clienttest::MainFrameServerTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(SetUpMainFrameServer());
+        CEnviromentInfo_::SetConfigFilePath(configPath);
+        ClientCollaborators parts;
+        parts.whisperFrames = &frames;
+        ASSERT_NO_FATAL_FAILURE(makeFrame(nullptr, &parts));
+    }
+    void TearDown() override {
+        frames.CloseAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        peer.reset();
+        delete frame.data();
+        CEnviromentInfo_::SetConfigFilePath(QString());
+        TearDownMainFrameServer();
+    }
+
+    void StartPeer() {
+        ASSERT_TRUE(peerHome.isValid());
+        peer = std::make_unique<PeerClient>();
+        ASSERT_NO_FATAL_FAILURE(peer->Start(peerHome.path(), server->port()));
+        peer->Say(QStringLiteral("login leesy 1234"));
+        ASSERT_EQ(peer->WaitFor(u"loggedin"), kPeerId);
+    }
+    void LogIn() {
+        CLoginView& page = *frame->GetLoginView();
+        page.setUserId(kOwnId);
+        page.setPassword(QStringLiteral("1234"));
+        page.Login(false);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] {
+                return CQuarrowMessengerApp::Instance().GetLoginState() ==
+                       CQuarrowMessengerApp::kLoggedIn;
+            },
+            kWaitMs));
+    }
+    // Opens a chat with the users from the main frame and waits for its view.
+    CWhisperView* OpenChat(const QStringList& users) {
+        frame->StartWhisper(users);
+        QTest::qWaitFor([&] { return frames.NewestView() != nullptr; }, kWaitMs);
+        return frames.NewestView();
+    }
+    static void TypeAndSend(CWhisperView& view, const QString& text) {
+        CRichEditCtrlEx* input = view.GetInputEdit();
+        input->setFocus();
+        QTest::keyClicks(input, text);
+        QTest::keyClick(input, Qt::Key_Return);
+    }
+    static bool OutputContains(CWhisperView& view, const QString& text) {
+        return QTest::qWaitFor([&] { return view.GetOutputView()->toPlainText().contains(text); },
+                               kWaitMs);
+    }
+    static QString DisplayName(const QString& id) {
+        return FormatUserDisplayName(CDBEmulator::Instance().GetUserName(id), 1);
+    }
+
+    QTemporaryDir peerHome;
+    chatpeer::TrackedWhisperFrames frames;
+    std::unique_ptr<PeerClient> peer;
+};
+
+TEST_F(ChatEndToEndTest, MessagesShortLongAndWithAnEmoticonShowInTheOtherWindow) {
+    ASSERT_TRUE(server->setConfigValue(QStringLiteral("USER_MARK_DUPLICATION_PREVENTION_TIME"),
+                                       QStringLiteral("5")));
+    ASSERT_TRUE(server->setConfigValue(QStringLiteral("WHISPER_ALERT"),
+                                       QStringLiteral("대화 내용은 보관됩니다: 주의하세요")));
+    ASSERT_NO_FATAL_FAILURE(StartPeer());
+    ASSERT_NO_FATAL_FAILURE(LogIn());
+    // The chat settings of the server reach the client's directory as sent.
+    EXPECT_EQ(CDBEmulator::Instance().GetConfigurationInfo(
+                  QStringLiteral("USER_MARK_DUPLICATION_PREVENTION_TIME")),
+              u"5");
+    CWhisperView* view = OpenChat({kPeerId});
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(OutputContains(*view, QStringLiteral("대화 내용은 보관됩니다: 주의하세요")));
+
+    // Short, both ways.
+    const QString hello = QStringLiteral("안녕하세요, 서연 씨");
+    TypeAndSend(*view, hello);
+    EXPECT_TRUE(peer->OutputContains(hello));
+    EXPECT_TRUE(peer->WaitFor(u"participants", [](const QString& ids) {
+        QStringList sorted = ids.split(u' ');
+        sorted.sort();
+        return sorted == QStringList{QStringLiteral("kimmj"), QStringLiteral("leesy")};
+    }));
+    peer->Say(QStringLiteral("send 네, 민준 님 반갑습니다"));
+    EXPECT_TRUE(OutputContains(*view, QStringLiteral("네, 민준 님 반갑습니다")));
+
+    // Long, in pieces, both ways; every line in its place.
+    TypeAndSend(*view, chatpeer::longText());
+    EXPECT_TRUE(peer->OutputContains(chatpeer::longText()));
+    peer->Say(QStringLiteral("sendlong"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return view->GetOutputView()->toPlainText().count(chatpeer::longText()) == 2; },
+        kWaitMs));
+    EXPECT_TRUE(view->m_mapRecvChain.empty());
+
+    // The emoticon arrives as a picture before the text typed after it.
+    peer->Say(QStringLiteral("emoticon"));
+    EXPECT_TRUE(OutputContains(*view, chatpeer::kPictureCharacter + chatpeer::emoticonText()));
+
+    // leesy's saved conversation is a chat backup item of both users that
+    // holds what was said.
+    peer->Say(QStringLiteral("save"));
+    const std::optional<QString> backup = peer->WaitFor(u"backup");
+    ASSERT_TRUE(backup);
+    std::unique_ptr<IMD> item(CreateMDFromFile(*backup, nullptr));
+    ASSERT_NE(item, nullptr) << backup->toStdString();
+    EXPECT_TRUE(item->IsLoaded());
+    EXPECT_EQ(item->GetKind(), CMDFile::kWhisperBackup);
+    QStringList ids;
+    item->GetPeerIds(ids);
+    ids.sort();
+    EXPECT_EQ(ids, (QStringList{kOwnId, kPeerId}));
+    for (const QString& said : {hello, QStringLiteral("네, 민준 님 반갑습니다"),
+                                chatpeer::longText(), chatpeer::emoticonText()})
+        EXPECT_TRUE(item->GetBody().contains(said)) << said.toStdString();
+}
+
+TEST_F(ChatEndToEndTest, AColleagueThatTheServerPlaysAnswersInvitesAndTheInviteeLeaves) {
+    ASSERT_TRUE(server->playUser(kColleagueId));
+    ASSERT_TRUE(server->playUser(kInviteeId));
+    ASSERT_NO_FATAL_FAILURE(StartPeer());
+    ASSERT_NO_FATAL_FAILURE(LogIn());
+    CWhisperView* view = OpenChat({kPeerId, kColleagueId});
+    ASSERT_NE(view, nullptr);
+
+    const QString greeting = QStringLiteral("다 같이 인사해요");
+    TypeAndSend(*view, greeting);
+    EXPECT_TRUE(peer->OutputContains(greeting));
+    const QString answer = QString::fromUtf8(messengerserver::PlayedUsers::kDefaultReply);
+    EXPECT_TRUE(OutputContains(*view, answer));
+    EXPECT_TRUE(peer->OutputContains(answer));
+
+    QString error;
+    ASSERT_TRUE(server->inviteToChat(kColleagueId, kInviteeId, {}, &error)) << error.toStdString();
+    const QString joined =
+        QStringLiteral("%1 님이 대화에 참여했습니다.").arg(DisplayName(kInviteeId));
+    EXPECT_TRUE(OutputContains(*view, joined));
+    EXPECT_TRUE(peer->OutputContains(joined));
+    EXPECT_TRUE(view->IsParticipant(kInviteeId));
+    EXPECT_TRUE(peer->WaitFor(u"participants", [](const QString& ids) {
+        return ids.split(u' ').contains(QStringLiteral("jungdh"));
+    }));
+
+    // Both played users answer the next message: three answers in all.
+    TypeAndSend(*view, QStringLiteral("환영합니다"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return view->GetOutputView()->toPlainText().count(answer) == 3; }, kWaitMs));
+
+    ASSERT_TRUE(server->leaveChat(kInviteeId, {}, &error)) << error.toStdString();
+    const QString left =
+        QStringLiteral("%1 님이 대화창을 나가셨습니다.").arg(DisplayName(kInviteeId));
+    EXPECT_TRUE(OutputContains(*view, left));
+    EXPECT_TRUE(peer->OutputContains(left));
+    EXPECT_FALSE(view->IsParticipant(kInviteeId));
+    EXPECT_TRUE(view->IsParticipant(kColleagueId));
+}
+
+}  // namespace

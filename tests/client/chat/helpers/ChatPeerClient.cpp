@@ -1,0 +1,306 @@
+// tessaly_chat_peer_client: a second messenger client for the chat tests.
+// The client's core is one per process, so a test that chats between two
+// clients runs the second here: the main frame as the program makes it,
+// with real chat windows, logged in to the local messenger server.
+//
+//   tessaly_chat_peer_client --home DIR --port N
+//
+// DIR becomes the program folder (settings, archive); the skins and the
+// emoticon set beside this program are linked into it. Commands, one a line
+// on standard input:
+//   login <id> <password>   logs in through the login page
+//   open <id>...            starts a chat with those users
+//   send <text>             types the text into the newest chat's input and
+//                           presses Enter
+//   sendlong                the same with chatpeer::longText()
+//   emoticon                inserts the set's first emoticon, then types
+//                           chatpeer::emoticonText() and presses Enter
+//   save                    saves the conversation
+//   quit                    ends the program (so does the input's end)
+// Lines on standard output: "ready", "loggedin <id>", "chat <key>",
+// "participants <ids>", "output <plain text of the conversation>" after
+// each change, "sent", "backup <path>", "prompt <text>" for a message box,
+// "error <what>"; texts escaped as chatpeer::escaped does.
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QTest>
+#include <QTimer>
+
+#include "client/chat/CEmoticonManager.h"
+#include "client/chat/COutputChatEditView.h"
+#include "client/chat/CWhisperFrameWnd.h"
+#include "client/chat/CWhisperView.h"
+#include "client/mainwnd/CLoginView.h"
+#include "client/mainwnd/CMainFrame.h"
+#include "client/mainwnd/ClientCollaborators.h"
+#include "client/mainwnd/ClientMenus.h"
+#include "client/mainwnd/LoginPagePasswordStore.h"
+#include "controls/CRichEditCtrlEx.h"
+#include "core/CClientSocketIOAgent.h"
+#include "core/CDBEmulator.h"
+#include "core/CEnviromentInfo_.h"
+#include "core/CIniWriter.h"
+#include "core/CQuarrowMessengerApp.h"
+#include "core/LinkPacketHandler.h"
+#include "platform/Folders.h"
+#include "platform/ScriptedPrompt.h"
+#include "tests/client/chat/helpers/ChatPeerTexts.h"
+#include "tests/client/chat/helpers/TrackedWhisperFrames.h"
+
+namespace {
+
+constexpr int kLookMs = 20;
+
+void printLine(const QString& word, const QString& rest = QString()) {
+    const QByteArray line =
+        (rest.isEmpty() ? word : word + u' ' + chatpeer::escaped(rest)).toUtf8() + '\n';
+    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
+    std::fflush(stdout);
+}
+
+// Nothing is remembered between runs.
+class NoPasswords final : public LoginPagePasswordStore {
+public:
+    QString load(const QString&) override { return {}; }
+    void save(const QString&, const QString&) override {}
+    void forget(const QString&) override {}
+};
+
+class PeerClient {
+public:
+    PeerClient(const QString& home, quint16 port) : m_home(home), m_port(port) {}
+
+    ~PeerClient() {
+        m_frames.CloseAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete m_frame.data();
+        m_agent.Stop();
+        m_agent.SetIncomingPacketHandler(nullptr);
+        platform::setPrompt(nullptr);
+    }
+
+    bool Start(QString& error) {
+        if (!LinkProgramFiles(error))
+            return false;
+        platform::Folders::setProgramFolderOverride(m_home);
+        const QString config = QDir(m_home).filePath(QStringLiteral("Messenger.Config"));
+        CIniWriter(config).WriteString("MessengerServerInfo", "SERVER",
+                                       QStringLiteral("127.0.0.1"));
+        CIniWriter(config).WriteString("MessengerServerInfo", "PORT", QString::number(m_port));
+        CEnviromentInfo_::SetConfigFilePath(config);
+        platform::setPrompt(&m_prompts);
+        CQuarrowMessengerApp::Instance().SetAppName(QStringLiteral("Tessaly"));
+        registerClientMenus();
+        CDBEmulator::Instance().Clear();
+        m_agent.SetIncomingPacketHandler(&m_handler);
+        m_frame = new CMainFrame(nullptr, config, m_passwords);
+        if (!m_frame->Create() ||
+            !m_frame->InitializeSkin(QStringLiteral("01"), error, nullptr, false)) {
+            error = QStringLiteral("the main frame: ") + error;
+            return false;
+        }
+        ClientCollaborators parts;
+        parts.whisperFrames = &m_frames;
+        m_frame->SetCollaborators(parts);
+        CQuarrowMessengerApp::Instance().SetLoginState(CQuarrowMessengerApp::kLoggedOut);
+        m_frame->show();
+        QObject::connect(&m_look, &QTimer::timeout, [this] { Look(); });
+        m_look.start(kLookMs);
+        return true;
+    }
+
+    void Carry(const QString& line) {
+        const QString command = line.section(u' ', 0, 0);
+        const QString rest = line.section(u' ', 1);
+        if (command == u"login")
+            LogIn(rest.section(u' ', 0, 0), rest.section(u' ', 1));
+        else if (command == u"open")
+            m_frame->StartWhisper(rest.split(u' ', Qt::SkipEmptyParts));
+        else if (command == u"send")
+            TypeAndSend(rest);
+        else if (command == u"sendlong")
+            TypeAndSend(chatpeer::longText());
+        else if (command == u"emoticon")
+            SendEmoticon();
+        else if (command == u"save")
+            Save();
+        else if (command == u"quit")
+            QCoreApplication::quit();
+        else
+            printLine(QStringLiteral("error"), QStringLiteral("unknown command ") + command);
+    }
+
+private:
+    // The skins and the emoticon set are the program's, read from the
+    // program folder, which is DIR for the run.
+    bool LinkProgramFiles(QString& error) {
+        const QDir program(QCoreApplication::applicationDirPath());
+        if (!QDir().mkpath(m_home)) {
+            error = QStringLiteral("cannot make ") + m_home;
+            return false;
+        }
+        for (const char* folder : {"Skins", "Emoticons"}) {
+            const QString name = QString::fromLatin1(folder);
+            const QString link = QDir(m_home).filePath(name);
+            if (!QFile::exists(link) && !QFile::link(program.filePath(name), link)) {
+                error = QStringLiteral("cannot link ") + link;
+                return false;
+            }
+        }
+        return true;
+    }
+
+    void LogIn(const QString& id, const QString& password) {
+        m_loginId = id;
+        CLoginView& page = *m_frame->GetLoginView();
+        page.setUserId(id);
+        page.setPassword(password);
+        page.Login(false);
+    }
+
+    CWhisperView* View() const { return m_frames.NewestView(); }
+
+    void TypeAndSend(const QString& text) {
+        CWhisperView* view = View();
+        if (!view) {
+            printLine(QStringLiteral("error"), QStringLiteral("no chat"));
+            return;
+        }
+        // The user opens a chat that arrived hidden before typing into it.
+        CWhisperFrameWnd* chat = m_frames.Newest();
+        if (!chat->isVisible())
+            chat->ShowWindow();
+        CRichEditCtrlEx* input = view->GetInputEdit();
+        input->setFocus();
+        QTest::keyClicks(input, text);
+        QTest::keyClick(input, Qt::Key_Return);
+        printLine(QStringLiteral("sent"));
+    }
+
+    void SendEmoticon() {
+        CWhisperView* view = View();
+        if (!view || view->GetEmoticonManager().Entries().empty()) {
+            printLine(QStringLiteral("error"), QStringLiteral("no chat or no emoticon"));
+            return;
+        }
+        view->InsertEmoticon(view->GetEmoticonManager().Entries().front().key);
+        TypeAndSend(chatpeer::emoticonText());
+    }
+
+    void Save() {
+        CWhisperView* view = View();
+        if (view && view->SaveChatContent())
+            printLine(QStringLiteral("backup"), view->GetBackupPath());
+        else
+            printLine(QStringLiteral("error"), QStringLiteral("not saved"));
+    }
+
+    // Tells what changed since the last look.
+    void Look() {
+        const bool loggedIn =
+            CQuarrowMessengerApp::Instance().GetLoginState() == CQuarrowMessengerApp::kLoggedIn;
+        if (loggedIn && !m_loggedIn)
+            printLine(QStringLiteral("loggedin"), m_loginId);
+        m_loggedIn = loggedIn;
+        const QList<platform::PromptRequest> prompts = m_prompts.requests();
+        for (; m_promptsTold < prompts.size(); ++m_promptsTold)
+            printLine(QStringLiteral("prompt"), prompts[m_promptsTold].text);
+        CWhisperView* view = View();
+        if (!view)
+            return;
+        Tell(QStringLiteral("chat"), view->GetChatKey(), m_key);
+        QStringList participants;
+        view->GetParticipants(participants);
+        Tell(QStringLiteral("participants"), participants.join(u' '), m_participants);
+        Tell(QStringLiteral("output"), view->GetOutputView()->toPlainText(), m_output);
+    }
+
+    static void Tell(const QString& word, const QString& now, QString& told) {
+        if (now == told)
+            return;
+        told = now;
+        printLine(word, now);
+    }
+
+    QString m_home;
+    quint16 m_port;
+    NoPasswords m_passwords;
+    platform::ScriptedPrompt m_prompts;
+    CClientSocketIOAgent& m_agent = CClientSocketIOAgent::Instance();
+    LinkPacketHandler m_handler{m_agent};
+    chatpeer::TrackedWhisperFrames m_frames;
+    QPointer<CMainFrame> m_frame;
+    QTimer m_look;
+    QString m_loginId;
+    bool m_loggedIn = false;
+    qsizetype m_promptsTold = 0;
+    QString m_key;
+    QString m_participants;
+    QString m_output;
+};
+
+// Lines of standard input to the client; its end quits.
+class StdinLines {
+public:
+    explicit StdinLines(PeerClient& client)
+        : m_client(client), m_input(STDIN_FILENO, QSocketNotifier::Read) {
+        QObject::connect(&m_input, &QSocketNotifier::activated, [this] { Read(); });
+    }
+
+private:
+    void Read() {
+        char buffer[4096];
+        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got < 0 && (errno == EAGAIN || errno == EINTR))
+            return;
+        if (got <= 0) {
+            m_input.setEnabled(false);
+            QCoreApplication::quit();
+            return;
+        }
+        m_pending.append(buffer, got);
+        for (qsizetype end; (end = m_pending.indexOf('\n')) >= 0;) {
+            const QString line = QString::fromUtf8(m_pending.left(end)).trimmed();
+            m_pending.remove(0, end + 1);
+            if (!line.isEmpty())
+                m_client.Carry(line);
+        }
+    }
+
+    PeerClient& m_client;
+    QSocketNotifier m_input;
+    QByteArray m_pending;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    const qsizetype home = arguments.indexOf(QStringLiteral("--home"));
+    const qsizetype port = arguments.indexOf(QStringLiteral("--port"));
+    bool portOk = false;
+    const uint portNumber = port > 0 ? arguments.value(port + 1).toUInt(&portOk) : 0;
+    if (home < 0 || arguments.value(home + 1).isEmpty() || !portOk || portNumber > 65535) {
+        std::fputs("usage: tessaly_chat_peer_client --home DIR --port N\n", stderr);
+        return 2;
+    }
+    PeerClient client(arguments[home + 1], static_cast<quint16>(portNumber));
+    QString error;
+    if (!client.Start(error)) {
+        std::fprintf(stderr, "tessaly_chat_peer_client: %s\n", qPrintable(error));
+        return 1;
+    }
+    StdinLines input(client);
+    printLine(QStringLiteral("ready"));
+    return app.exec();
+}
