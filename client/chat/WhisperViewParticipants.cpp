@@ -144,7 +144,7 @@ void CWhisperView::AddParticipantRow(const QString& userId, int state) {
     item->setText(0, ParticipantLabel(entry, name));
     item->setText(1, userId);
     setRowImage(*item, m_imageList, image);
-    GetParticipantDrawing().AddUser(this, userId, name, image);
+    GetParticipantDrawing().AddUser(this, handle(), userId, name, image);
     update();
 }
 
