@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/chat/CInviteUserListView.h"
 #include "client/chat/COutputChatEditView.h"
 #include "client/chat/CWhisperFrameWnd.h"
 #include "client/chat/CWhisperView.h"
@@ -523,6 +524,28 @@ TEST_F(WhisperFrameTest, MessagesOfTheMainViewReachTheViewsControls) {
     EXPECT_FALSE(view->GetInputEdit()->isEnabled());
     sendMessage(frame->GetWindowHandle(), chat::UM_ENABLE_WHISPER_VIEW);
     EXPECT_TRUE(view->GetInputEdit()->isEnabled());
+
+    // The presentation method changes: the rows are labelled anew.
+    const auto rowLabel = [&](const QString& id) {
+        CInviteUserListView* list = view->GetParticipantList();
+        for (int row = 0; row < list->topLevelItemCount(); ++row) {
+            if (list->topLevelItem(row)->text(1) == id)
+                return list->topLevelItem(row)->text(0);
+        }
+        return QString();
+    };
+    CQuarrowMessengerApp& app = CQuarrowMessengerApp::Instance();
+    const int method = app.GetWhisperInviteUserPresentationMethod();
+    app.SetWhisperInviteUserPresentationMethod(0, false);
+    const QString nameOnly = viewLabel(*view, QStringLiteral("leesh"));
+    app.SetWhisperInviteUserPresentationMethod(1, false);
+    const QString withDepartment = viewLabel(*view, QStringLiteral("leesh"));
+    ASSERT_NE(nameOnly, withDepartment);
+    EXPECT_EQ(rowLabel(QStringLiteral("leesh")), withDepartment);
+    app.SetWhisperInviteUserPresentationMethod(0, false);
+    sendMessage(frame->GetWindowHandle(), chat::UM_PRESENTATION_METHOD_CHANGED);
+    EXPECT_EQ(rowLabel(QStringLiteral("leesh")), nameOnly);
+    app.SetWhisperInviteUserPresentationMethod(method, false);
 
     // A plain message: its header is the sender's font descriptor.
     frame->ReceiveChatMessage(QStringLiteral("0000001800000000000000129") + text("굴림"),
