@@ -204,6 +204,11 @@ std::vector<GoodCase> goodCases() {
                          }});
     }
     cases.push_back({"4-bit, odd width", indexed(4, 7, 16), indexedColours(4)});
+    {
+        BitmapSpec spec = indexed(4, 7, 16);
+        spec.height = -3;
+        cases.push_back({"4-bit top-down", spec, indexedColours(4)});
+    }
     cases.push_back({"1-bit, across bytes", indexed(1, 11, 2), indexedColours(1)});
     {
         BitmapSpec spec = indexed(8, 5, 256);
