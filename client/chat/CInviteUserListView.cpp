@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QHeaderView>
 #include <QMenu>
+#include <QScopeGuard>
 
 #include "client/chat/CWhisperView.h"
 #include "client/chat/ChatConstants.h"
@@ -118,8 +119,13 @@ void CInviteUserListView::ShowContextMenu(bool hasSelection, bool withPictureIte
 }
 
 std::intptr_t CInviteUserListView::OnDropUsers(std::uintptr_t wParam, std::intptr_t lParam) {
-    if (m_pOwnerView == nullptr || wParam == 0)
+    // An owner that hands the forwarded message back to the list would
+    // forward it again without end; the second round stops here.
+    static thread_local bool forwarding = false;
+    if (m_pOwnerView == nullptr || wParam == 0 || forwarding)
         return 0;
+    forwarding = true;
+    const auto done = qScopeGuard([] { forwarding = false; });
     const platform::WindowHandle owner = m_pOwnerView->handle();
     if (lParam == 0) {
         platform::sendMessage(owner, chat::UM_DROP_INVITE_USERS, wParam, 0);
@@ -127,9 +133,8 @@ std::intptr_t CInviteUserListView::OnDropUsers(std::uintptr_t wParam, std::intpt
     }
     if (const DroppedUsers* users = droppedUsersOf(wParam, lParam)) {
         for (const _tagTreeData& user : *users) {
-            const QString userId = user.strID;
             platform::sendMessage(owner, chat::UM_DROP_INVITE_USERS,
-                                  reinterpret_cast<std::uintptr_t>(&userId), 0);
+                                  reinterpret_cast<std::uintptr_t>(&user), 0);
         }
     }
     return 0;

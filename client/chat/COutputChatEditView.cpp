@@ -11,6 +11,7 @@
 #include <QTextCursor>
 #include <QUrl>
 
+#include "client/chat/CWhisperFrameWnd.h"
 #include "client/chat/CWhisperView.h"
 #include "client/chat/ChatConstants.h"
 #include "client/chat/WhisperFrame.h"
@@ -54,6 +55,10 @@ COutputChatEditView::COutputChatEditView(QWidget* parent) : QTextEdit(parent) {
 }
 
 COutputChatEditView::~COutputChatEditView() = default;
+
+void COutputChatEditView::SetFrame(CWhisperFrameWnd* frame) {
+    m_pFrame = frame;
+}
 
 bool COutputChatEditView::InsertRtf(const QByteArray& rtf) {
     QTextCursor cursor = textCursor();

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QTextEdit>
 
+class CWhisperFrameWnd;
 class WhisperFrame;
 class QMenu;
 
@@ -21,7 +22,8 @@ public:
     explicit COutputChatEditView(QWidget* parent = nullptr);
     ~COutputChatEditView() override;
 
-    // The chat frame (a CWhisperFrameWnd), not owned.
+    // The chat frame, not owned.
+    void SetFrame(CWhisperFrameWnd* frame);
     void SetFrame(WhisperFrame* frame) { m_pFrame = frame; }
     WhisperFrame* GetFrame() const { return m_pFrame; }
     // Inserts RTF at the selection; false when nothing could be read.

@@ -12,6 +12,8 @@
 #include "client/chat/ChatConstants.h"
 #include "core/CEnviromentInfo_.h"
 #include "core/CQuarrowMessengerApp.h"
+#include "core/DroppedUsers.h"
+#include "tests/client/chat/ChatTestSupport.h"
 
 namespace {
 
@@ -147,6 +149,22 @@ TEST_F(CInviteUserListViewTest, HideUserInfoRemovesTheItemEvenWithASelection) {
         EXPECT_EQ(hasUserInfo, c.shown);
         EXPECT_EQ(menu->actions().front()->data().toInt(), chat::kAddUserCommand);
     }
+}
+
+class CInviteUserListViewInChatTest : public chattest::ChatServerTest {};
+
+TEST_F(CInviteUserListViewInChatTest, DroppedUsersGoToTheChatViewAndNeverRoundAgain) {
+    ASSERT_TRUE(LogIn());
+    CWhisperView* view = ViewOf(OpenChat({chattest::kPeerId}));
+    ASSERT_NE(view, nullptr);
+    CInviteUserListView* participants = view->GetParticipantList();
+    _tagTreeData user;
+    user.strID = chattest::kOnlinePeerId;
+    const DroppedUsers users{user, user};
+    // The view may hand the message back to its list; that ends there.
+    EXPECT_EQ(participants->OnDropUsers(droppedUsersParam(users), kDroppedUsersList), 0);
+    EXPECT_EQ(participants->OnDropUsers(reinterpret_cast<std::uintptr_t>(&user), 0), 0);
+    EXPECT_EQ(participants->OnDropUsers(0, kDroppedUsersList), 0);
 }
 
 }  // namespace
