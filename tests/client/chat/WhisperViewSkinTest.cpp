@@ -280,7 +280,8 @@ TEST_F(WhisperViewSkinTest, HidingTheParticipantAreaWidensTheOutputAndCarriesToT
     EXPECT_EQ(next->width() - (next->GetOutputView()->geometry().right() + 1), 170);
 }
 
-TEST_F(WhisperViewSkinTest, ASkinChangeRedoesOnlyTheEveryRunStepsAndKeepsTheAreaConsistent) {
+TEST_F(WhisperViewSkinTest,
+       ASkinChangeRedoesOnlyTheEveryRunStepsAndKeepsTheParticipantAreaAsItWas) {
     server->setConfigValue(QStringLiteral("WHISPER_ALERT"), text("보안 안내"));
     ASSERT_TRUE(LogIn());
     CWhisperFrameWnd* chat = OpenChat({chattest::kPeerId});
@@ -303,10 +304,15 @@ TEST_F(WhisperViewSkinTest, ASkinChangeRedoesOnlyTheEveryRunStepsAndKeepsTheArea
         EXPECT_FALSE(view->GetParticipantList()->isVisible());
         EXPECT_EQ(view->GetMessageBar()->GetControl(), view->GetOutputView());
         EXPECT_EQ(view->m_imageList.size(), 14u);
-        // The skin's pictures show the area again; the toggle and the output
-        // agree with them.
-        EXPECT_TRUE(view->IsParticipantAreaShown());
-        EXPECT_EQ(view->GetOutputView()->geometry(), shownOutput);
+        // The area stays as the user left it, and the toggle, the title
+        // and the output agree with it.
+        EXPECT_EQ(view->IsParticipantAreaShown(), !hiddenBefore);
+        EXPECT_EQ(view->GetParticipantToggle().IsSelected(), hiddenBefore);
+        EXPECT_EQ(visibleSetting().value_or(true), !hiddenBefore);
+        const int rightMargin = view->width() - (view->GetOutputView()->geometry().right() + 1);
+        EXPECT_EQ(rightMargin, hiddenBefore ? 12 : 170);
+        if (!hiddenBefore)
+            EXPECT_EQ(view->GetOutputView()->geometry(), shownOutput);
     }
 }
 
