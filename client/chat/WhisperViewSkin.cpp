@@ -8,8 +8,15 @@
 #include <memory>
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QColorDialog>
 #include <QFontDialog>
+#include <QGroupBox>
+#include <QIcon>
+#include <QLayout>
 #include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -42,6 +49,8 @@ const char* const kChatAlertKey = "WHISPER_ALERT";
 const char* const kNoticeSeparator = "\r\n\r\n";
 constexpr int kUserColumnWidth = 170;
 constexpr int kBoldWeight = 700;
+const char* const kColourButtonText = "색(&C)...";
+const char* const kColourButtonName = "fontColourButton";
 
 // The skin's pictures in the order they are read and drawn.
 enum Picture {
@@ -111,9 +120,39 @@ constexpr std::array<const char*, kPictureCount> kPictureNames = {
     "wv_po_input_chat_edit_background",
 };
 
+// Puts a colour button into the effects box of the font dialog (the box
+// that holds the check boxes); its swatch shows `colour`, which the colour
+// dialog it opens changes.
+void AddColourButton(QFontDialog& dialog, QColor& colour) {
+    QGroupBox* effects = nullptr;
+    for (QGroupBox* box : dialog.findChildren<QGroupBox*>()) {
+        if (!box->findChildren<QCheckBox*>().isEmpty())
+            effects = box;
+    }
+    if (effects == nullptr || effects->layout() == nullptr)
+        return;
+    auto* button = new QPushButton(QString::fromUtf8(kColourButtonText), effects);
+    button->setObjectName(QString::fromLatin1(kColourButtonName));
+    const auto showSwatch = [button, &colour] {
+        QPixmap swatch(12, 12);
+        swatch.fill(colour);
+        button->setIcon(QIcon(swatch));
+    };
+    showSwatch();
+    QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, &colour, showSwatch] {
+        const QColor picked = QColorDialog::getColor(colour, &dialog);
+        if (!picked.isValid())
+            return;
+        colour = picked;
+        showSwatch();
+    });
+    effects->layout()->addWidget(button);
+}
+
 // The font dialog: it starts from the input's font and colour and snaps
-// back to the largest size when a larger one is chosen. The colour is the
-// input's own; the dialog has none to offer.
+// back to the largest size when a larger one is chosen. Qt's dialog has no
+// colour among its effects, so a colour button joins its underline and
+// strikeout.
 std::optional<CWhisperView::FontChoice> ChooseFontWithDialog(QWidget* parent, const QFont& font,
                                                              const QColor& color,
                                                              int maxPointSize) {
@@ -128,9 +167,11 @@ std::optional<CWhisperView::FontChoice> ChooseFontWithDialog(QWidget* parent, co
                              dialog.setCurrentFont(largest);
                          }
                      });
+    QColor chosen = color;
+    AddColourButton(dialog, chosen);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return CWhisperView::FontChoice{dialog.selectedFont(), color};
+    return CWhisperView::FontChoice{dialog.selectedFont(), chosen};
 }
 
 // The input takes at most `limit` characters (a picture counts as one):

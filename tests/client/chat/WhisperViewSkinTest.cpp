@@ -7,10 +7,13 @@
 #include <optional>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QColorDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QImage>
+#include <QPushButton>
 #include <QSet>
 #include <QTest>
 #include <QTimer>
@@ -367,11 +370,14 @@ TEST_F(WhisperViewSkinTest, TheFontButtonOffersAtMostSixteenPointsAndBoldMeansWe
     EXPECT_EQ(WhisperFontInfo(configPath).Read(), before);
 }
 
-TEST_F(WhisperViewSkinTest, TheFontDialogSnapsALargerSizeBackToSixteenPoints) {
+TEST_F(WhisperViewSkinTest, TheFontDialogSnapsALargerSizeBackToSixteenPointsAndOffersAColour) {
     ASSERT_TRUE(LogIn());
     CWhisperView* view = ViewOf(OpenChat({chattest::kPeerId}));
     ASSERT_NE(view, nullptr);
+    const SkinColorRef before = view->GetInputEdit()->GetTextColor();
+    ASSERT_NE(before, SkinRgb(200, 30, 40));
     std::optional<double> shownAfterTwenty;
+    bool colourOffered = false;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
         if (dialog == nullptr)
@@ -380,12 +386,49 @@ TEST_F(WhisperViewSkinTest, TheFontDialogSnapsALargerSizeBackToSixteenPoints) {
         large.setPointSize(20);
         dialog->setCurrentFont(large);
         shownAfterTwenty = dialog->currentFont().pointSizeF();
+        // The colour sits with the other effects, beside underline and
+        // strikeout.
+        auto* colourButton = dialog->findChild<QPushButton*>(QStringLiteral("fontColourButton"));
+        if (colourButton != nullptr && colourButton->parentWidget() != nullptr &&
+            !colourButton->parentWidget()->findChildren<QCheckBox*>().isEmpty()) {
+            QTimer::singleShot(0, [&] {
+                auto* colours = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+                if (colours == nullptr)
+                    return;
+                colourOffered = colours->currentColor() == SkinColorToQColor(before);
+                colours->setCurrentColor(QColor(200, 30, 40));
+                colours->accept();
+            });
+            colourButton->click();
+        }
         dialog->accept();
     });
     sendCommand(*view, chat::kFontCommand);
     ASSERT_TRUE(shownAfterTwenty.has_value()) << "no font dialog was shown";
     EXPECT_LE(*shownAfterTwenty, 16.0);
-    EXPECT_LE(WhisperFontInfo(configPath).Read().size, 160);
+    EXPECT_TRUE(colourOffered) << "no colour dialog starting from the input's colour";
+    const WhisperFontValues saved = WhisperFontInfo(configPath).Read();
+    EXPECT_LE(saved.size, 160);
+    EXPECT_EQ(saved.color, SkinRgb(200, 30, 40));
+    EXPECT_EQ(view->GetInputEdit()->GetTextColor(), SkinRgb(200, 30, 40));
+
+    // A colour dialog that is cancelled leaves the colour as it was.
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return;
+        if (auto* colourButton =
+                dialog->findChild<QPushButton*>(QStringLiteral("fontColourButton"))) {
+            QTimer::singleShot(0, [] {
+                if (auto* colours = qobject_cast<QColorDialog*>(QApplication::activeModalWidget()))
+                    colours->reject();
+            });
+            colourButton->click();
+        }
+        dialog->accept();
+    });
+    sendCommand(*view, chat::kFontCommand);
+    EXPECT_EQ(WhisperFontInfo(configPath).Read().color, SkinRgb(200, 30, 40));
 }
 
 TEST_F(WhisperViewSkinTest, FrameActivationFocusesTheInputOnceAndInputCanBeDisabled) {
