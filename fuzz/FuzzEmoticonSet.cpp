@@ -88,7 +88,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     CEmoticonManager manager;
     const int maxIndex = manager.Load(set, set);
-    check(maxIndex >= 0 && maxIndex <= CEmoticonManager::kMaxSetIndex);
+    check(maxIndex >= 0 && maxIndex == manager.CustomMaxIndex());
     checkSet(manager);
+    // A set numbered past the walk's bound is never rewritten.
+    if (maxIndex > CEmoticonManager::kMaxSetIndex) {
+        manager.SaveCustomSet();
+        QFile saved(set + "config_c.ini");
+        check(saved.open(QIODevice::ReadOnly) && saved.readAll() == text);
+    }
     return 0;
 }

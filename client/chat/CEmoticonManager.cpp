@@ -57,6 +57,14 @@ QString IniValue(const platform::IniText& ini, const QString& section, const QSt
                                            CIniReader::kMaxValueBytes);
 }
 
+// Whether the set file keeps the value as given: one that it cannot hold
+// (a line break, a character outside code page 949) or that the reader would
+// cut would come back changed at the next load.
+bool SetFileHolds(const QString& value) {
+    return platform::IniText().setValue(kCustomPrefix, kShortcutKey, value) &&
+           platform::Cp949Codec::byteLength(value) <= CIniReader::kMaxValueBytes;
+}
+
 platform::IniText ReadIniText(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -101,9 +109,14 @@ int CEmoticonManager::LoadEmoticonSet(bool custom, const QString& folder) {
     const platform::IniText ini = ReadIniText(folder + (custom ? kCustomFile : kBuiltInFile));
     const QString prefix = custom ? kCustomPrefix : kBuiltInPrefix;
     const QString count = IniValue(ini, kCountSection, kMaxIndexKey);
-    const int maxIndex = count.isEmpty() ? 0 : std::clamp(leadingDecimal(count), 0, kMaxSetIndex);
+    const int maxIndex = count.isEmpty() ? 0 : std::max(leadingDecimal(count), 0);
+    // Sections past the walk's bound are never read; rewriting the file
+    // would drop them and give their numbers again, so such a set is kept
+    // as it is on disk.
+    if (custom)
+        m_bCustomSetPartlyRead = maxIndex > kMaxSetIndex;
 
-    for (int i = 1; i <= maxIndex; ++i) {
+    for (int i = 1; i <= std::min(maxIndex, kMaxSetIndex); ++i) {
         const QString section = prefix + QString::number(i);
         const QString imageFile = IniValue(ini, section, kImageKey);
         const QString shortcut = IniValue(ini, section, kShortcutKey);
@@ -135,6 +148,8 @@ int CEmoticonManager::LoadEmoticonSet(bool custom, const QString& folder) {
 }
 
 void CEmoticonManager::SaveCustomSet() {
+    if (m_bCustomSetPartlyRead)
+        return;
     // Each section is built on its own and the file written once, so a large
     // set costs one pass, and a crash never leaves half a file.
     platform::IniText head;
@@ -158,10 +173,12 @@ void CEmoticonManager::SaveCustomSet() {
 }
 
 bool CEmoticonManager::AddCustomEmoticon(const QString& shortcut, const QString& sourcePath) {
-    // A shortcut the set file cannot hold (a line break, a character outside
-    // code page 949) would be lost at the next load, leaving a picture that
-    // can never be typed.
-    if (!platform::IniText().setValue(kCustomPrefix, kShortcutKey, shortcut))
+    // A shortcut the set file cannot keep would leave a picture that can
+    // never be typed after the next load.
+    if (!SetFileHolds(shortcut))
+        return false;
+    // A set that could not be saved whole would lose the change.
+    if (m_bCustomSetPartlyRead)
         return false;
     QFile source(sourcePath);
     if (!source.open(QIODevice::ReadOnly))
@@ -177,6 +194,10 @@ bool CEmoticonManager::AddCustomEmoticon(const QString& shortcut, const QString&
             return false;
         storedName = QString::number(k) + u'_' + fileName;
     }
+    // A picture whose name the set file cannot keep would be lost at the
+    // next load.
+    if (!SetFileHolds(storedName))
+        return false;
     QFile::copy(sourcePath, m_customFolder + storedName);
 
     QImage bitmap;
@@ -211,7 +232,7 @@ bool CEmoticonManager::AddCustomEmoticon(const QString& shortcut, const QString&
 void CEmoticonManager::DeleteEmoticon(const QString& key) {
     _tagEmoticonInfo* entry = FindKeyEqual(key);
     // Built-in pictures are never touched; a hole has nothing left to delete.
-    if (!entry || !entry->custom || entry->bitmap.isNull())
+    if (!entry || !entry->custom || entry->bitmap.isNull() || m_bCustomSetPartlyRead)
         return;
     if (IsPlainFileName(entry->imageFile))
         QFile::remove(m_customFolder + entry->imageFile);

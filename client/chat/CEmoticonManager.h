@@ -51,8 +51,10 @@ public:
     ~CEmoticonManager() override;
 
     void SetOwnerView(EmoticonSetOwner* owner) { m_pOwner = owner; }
-    // Caps the MAX_INDEX read from a set file: a hostile or broken count
-    // must not make a load walk billions of sections.
+    // Bounds the walk over a set file's sections: a hostile or broken
+    // MAX_INDEX must not make a load walk billions of them. A custom set
+    // whose MAX_INDEX goes past it is shown up to it and never rewritten, so
+    // nothing beyond is lost: adds then fail and deletes do nothing.
     static constexpr int kMaxSetIndex = 10000;
 
     // Reads both sets from the program folder's and the data folder's
@@ -98,6 +100,7 @@ private:
     QString m_customFolder;
     int m_nCustomMaxIndex = 0;
     int m_nImageCount = 0;
+    bool m_bCustomSetPartlyRead = false;
     std::vector<_tagEmoticonInfo> m_entries;
     EmoticonSetOwner* m_pOwner = nullptr;
 };

@@ -117,14 +117,24 @@ protected:
 TEST_F(EmoticonManagerTest, AMissingPictureLeavesAHoleThatKeepsItsKey) {
     WritePicture(builtIn_ + "a.bmp", qRgb(255, 0, 0));
     WritePicture(builtIn_ + "c.bmp", qRgb(0, 0, 255), QSize(20, 15));
-    WriteBuiltIn({{"a.bmp", ":)"}, {"b.bmp", ":("}, {"c.bmp", ":D"}});
+    // A picture one byte short of its last row is as good as missing.
+    WritePicture(builtIn_ + "d.bmp", qRgb(0, 255, 0));
+    QFile cut(builtIn_ + "d.bmp");
+    ASSERT_TRUE(cut.resize(cut.size() - 1));
+    WriteBuiltIn({{"a.bmp", ":)"}, {"b.bmp", ":("}, {"c.bmp", ":D"}, {"d.bmp", ":P"}});
 
     EXPECT_EQ(Load(), 0);
-    EXPECT_EQ(Keys(), (QStringList{"EMOTICON1", "EMOTICON2", "EMOTICON3"}));
-    const _tagEmoticonInfo& hole = manager_.Entries()[1];
-    EXPECT_TRUE(hole.bitmap.isNull());
-    EXPECT_TRUE(hole.imageFile.isEmpty() && hole.shortcut.isEmpty() && hole.dateStamp.isEmpty());
-    EXPECT_FALSE(hole.animated);
+    EXPECT_EQ(Keys(), (QStringList{"EMOTICON1", "EMOTICON2", "EMOTICON3", "EMOTICON4"}));
+    for (const size_t at : {size_t{1}, size_t{3}}) {
+        const _tagEmoticonInfo& hole = manager_.Entries()[at];
+        SCOPED_TRACE(qPrintable(hole.key));
+        EXPECT_TRUE(hole.bitmap.isNull());
+        EXPECT_TRUE(hole.imageFile.isEmpty() && hole.shortcut.isEmpty() &&
+                    hole.dateStamp.isEmpty());
+        EXPECT_FALSE(hole.animated);
+    }
+    EXPECT_FALSE(manager_.HasImage("EMOTICON4"));
+    EXPECT_EQ(manager_.FindEmoticonByShortcut(":P"), "");
 
     EXPECT_EQ(manager_.GetImageCount(), 2);
     EXPECT_FALSE(manager_.HasImage("EMOTICON2"));
@@ -255,6 +265,15 @@ TEST_F(EmoticonManagerTest, FailedAddsChangeNothing) {
     EXPECT_FALSE(manager_.AddCustomEmoticon("a\nb", picture));
     EXPECT_FALSE(manager_.AddCustomEmoticon(QString::fromUtf8("\xF0\x9F\x98\x80"), picture));
     EXPECT_FALSE(QFile::exists(custom_ + "ok.bmp"));
+    // Picture names it could not keep: one outside code page 949, one longer
+    // than the reader gives back.
+    const QString emojiName = QString::fromUtf8("\xF0\x9F\x98\x80.bmp");
+    const QString longName = QString(246, u'a') + "_long.bmp";
+    for (const QString& name : {emojiName, longName}) {
+        SCOPED_TRACE(qPrintable(name));
+        EXPECT_FALSE(manager_.AddCustomEmoticon("(y)", Source(name, qRgb(2, 2, 2))));
+        EXPECT_FALSE(QFile::exists(custom_ + name));
+    }
     EXPECT_TRUE(manager_.Entries().empty());
     EXPECT_EQ(manager_.CustomMaxIndex(), 0);
     EXPECT_FALSE(QFile::exists(custom_ + "config_c.ini"));
@@ -389,6 +408,38 @@ TEST_F(EmoticonManagerTest, HostileSetFilesAreContained) {
     EXPECT_FALSE(custom.HasImage("EMOTICON_C1"));
     custom.DeleteEmoticon("EMOTICON_C1");
     EXPECT_TRUE(QFile::exists(root_.filePath(QStringLiteral("data/victim.bmp"))));
+}
+
+// Numbers past the walk's bound are never read, so the set is left as it
+// is on disk rather than rewritten without them: nothing a user has is
+// dropped and no number is given twice.
+TEST_F(EmoticonManagerTest, ASetNumberedPastTheBoundIsNeverRewritten) {
+    QDir().mkpath(custom_);
+    WritePicture(custom_ + "a.bmp", qRgb(1, 2, 3));
+    WritePicture(custom_ + "far.bmp", qRgb(4, 5, 6));
+    const int past = CEmoticonManager::kMaxSetIndex + 2;
+    platform::IniText ini;
+    ini.setValue("EMOTICON", "MAX_INDEX", QString::number(past));
+    ini.setValue("EMOTICON_C1", "IMAGE", "a.bmp");
+    ini.setValue("EMOTICON_C1", "KEY", "(a)");
+    ini.setValue("EMOTICON_C" + QString::number(past), "IMAGE", "far.bmp");
+    ini.setValue("EMOTICON_C" + QString::number(past), "KEY", "(far)");
+    QFile file(custom_ + "config_c.ini");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(ini.bytes());
+    file.close();
+
+    EXPECT_EQ(Load(), past);
+    EXPECT_EQ(manager_.Entries().size(), size_t{CEmoticonManager::kMaxSetIndex});
+    EXPECT_EQ(manager_.FindEmoticonByShortcut("(a)"), "EMOTICON_C1");
+
+    EXPECT_FALSE(manager_.AddCustomEmoticon("(b)", Source("b.bmp", qRgb(7, 8, 9))));
+    EXPECT_FALSE(QFile::exists(custom_ + "b.bmp"));
+    manager_.DeleteEmoticon("EMOTICON_C1");
+    EXPECT_TRUE(manager_.HasImage("EMOTICON_C1"));
+    EXPECT_TRUE(QFile::exists(custom_ + "a.bmp"));
+    manager_.SaveCustomSet();
+    EXPECT_EQ(SavedCustomSet().bytes(), ini.bytes());
 }
 
 // The set that ships beside the program.
