@@ -10,7 +10,6 @@
 #include <memory>
 
 #include <QAbstractScrollArea>
-#include <QContextMenuEvent>
 #include <QIcon>
 #include <QPixmap>
 #include <QScrollBar>
@@ -464,9 +463,4 @@ void CWhisperView::OnUserInfo() {
         return;
     }
     actions->ShowUserInfo(userIds);
-}
-
-void CWhisperView::contextMenuEvent(QContextMenuEvent* event) {
-    OnContextMenu(event->globalPos());
-    event->accept();
 }
