@@ -190,6 +190,9 @@ TEST_F(WhisperParticipantsTest, AnUnknownUserGetsARowAtOnceAndIsRelabelledWhenHe
     EXPECT_EQ(view->GetMessageBar()->GetMessageText(),
               QStringLiteral("%1 님이 [다른 용무중]이므로 응답하지 않을 수도 있습니다.")
                   .arg(NameOf(kChosw, 0)));
+    // The activity log, which names him, went out beside the window.
+    ASSERT_TRUE(WaitForPacket("ACTLOG"));
+    EXPECT_TRUE(server->packetsReceived(session, {"ACTLOG"}).value(0).contains("\tchosw"));
 }
 
 // ---- Joining and inviting ----
