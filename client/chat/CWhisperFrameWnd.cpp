@@ -204,9 +204,11 @@ bool CWhisperFrameWnd::eventFilter(QObject* watched, QEvent* event) {
     return CJSkinFrameWnd::eventFilter(watched, event);
 }
 
+// A minimised window that the window system calls active has not been seen
+// yet: the flashing goes on until it is restored (changeEvent).
 void CWhisperFrameWnd::OnActivate(int state) {
     CWhisperView* view = m_pView.load();
-    if (isVisible() && (state == 1 || state == 2) && m_bFlash) {
+    if (isVisible() && !isMinimized() && (state == 1 || state == 2) && m_bFlash) {
         StopFlash();
         if (view != nullptr)
             platform::setTimer(view->handle(), chat::kCaretToEndTimer, chat::kCaretToEndMs);
@@ -219,6 +221,9 @@ void CWhisperFrameWnd::changeEvent(QEvent* event) {
     CJSkinFrameWnd::changeEvent(event);
     if (event->type() == QEvent::ActivationChange)
         OnActivate(isActiveWindow() ? 1 : 0);
+    else if (event->type() == QEvent::WindowStateChange && m_bFlash && !isMinimized() &&
+             isActiveWindow())
+        OnActivate(1);
 }
 
 // --- stay on top ---

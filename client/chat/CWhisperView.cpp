@@ -4,7 +4,6 @@
 // files that handle them.
 #include "client/chat/CWhisperView.h"
 
-#include <QContextMenuEvent>
 #include <QDateTime>
 #include <QTextCharFormat>
 
@@ -87,8 +86,6 @@ CWhisperView::CWhisperView(const QStringList& participantIds, CWhisperFrameWnd* 
         }
         m_saAllUserList = m_saUserList;
     }
-    // The own user is drawn below the others.
-    m_drawManage->SetOwnUserId(CMyInfo_::GetUserId());
     // An absent key keeps the marks apart, as "True" does.
     m_bMarkDupPrevention =
         ClientSettingsReader().GetBool(QStringLiteral("MessengerAppInfo"),
@@ -311,10 +308,6 @@ bool CWhisperView::OnCommand(int commandId) {
         default:
             return false;
     }
-}
-
-void CWhisperView::contextMenuEvent(QContextMenuEvent* event) {
-    OnContextMenu(event->globalPos());
 }
 
 // Files dropped on the output or the input are offered inside the chat,

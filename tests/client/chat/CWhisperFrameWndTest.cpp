@@ -32,12 +32,14 @@
 #include "core/CMyInfo_.h"
 #include "core/CQuarrowMessengerApp.h"
 #include "core/FormatUserDisplayName.h"
+#include "core/TextCipher.h"
 #include "platform/Clock.h"
 #include "platform/MessageDispatcher.h"
 #include "platform/RegistryStore.h"
 #include "platform/ScriptedPrompt.h"
 #include "platform/TimerSource.h"
 #include "platform/WindowMessages.h"
+#include "tests/client/chat/ChatTestSupport.h"
 #include "tests/client/mainwnd/RecordingMainViewHost.h"
 
 using namespace platform;
@@ -658,6 +660,45 @@ TEST_F(WhisperFrameTest, AChatStartedFromTheMainViewOpensAChatWindow) {
     EXPECT_EQ(mainView->Whispers().FindWhisperFrame(key), nullptr)
         << "the closed chat leaves the register";
     mainView->CloseAllWhispers();
+}
+
+// --- a chat that arrives from the server ---
+
+class IncomingChatTest : public chattest::ChatServerTest {};
+
+TEST_F(IncomingChatTest, AMessageForANewChatOpensItMinimisedAndFlashingUntilItIsActivated) {
+    ASSERT_TRUE(LogIn());
+    QString font;
+    QString body;
+    ASSERT_TRUE(
+        SeedEncryptString(QStringLiteral("0000001800000000000000129") + text("굴림"), font));
+    ASSERT_TRUE(SeedEncryptString(text("회의실로 오세요"), body));
+    const QString key = QStringLiteral("7") + chattest::kOnlinePeerId;
+    ASSERT_TRUE(server->sendPacket(
+        session, {QStringLiteral("Whisper"), chattest::kOnlinePeerId, font, body, key}));
+
+    CWhisperFrameWnd* chat = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            chat = dynamic_cast<CWhisperFrameWnd*>(mainView->Whispers().FindWhisperFrame(key));
+            return chat != nullptr;
+        },
+        chattest::kWaitMs));
+    EXPECT_EQ(chat->GetChatKey(), key);
+    EXPECT_TRUE(chat->IsParticipant(chattest::kOnlinePeerId));
+    EXPECT_TRUE(chat->isMinimized());
+    EXPECT_TRUE(chat->IsFlashing());
+    EXPECT_TRUE(ViewOf(chat)->GetOutputView()->toPlainText().contains(text("회의실로 오세요")));
+    EXPECT_TRUE(chat->GetTitle().endsWith(text(" 님과의 대화"))) << chat->GetTitle().toStdString();
+    const bool phase = chat->FlashPhase();
+    AdvanceClock(chat::kFlashPeriodMs);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_NE(chat->FlashPhase(), phase) << "the flash timer ticks";
+
+    chat->BringToFront();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(chat));
+    EXPECT_FALSE(chat->IsFlashing());
+    EXPECT_FALSE(chat->isMinimized());
 }
 
 }  // namespace

@@ -280,6 +280,42 @@ TEST_F(WhisperViewSkinTest, HidingTheParticipantAreaWidensTheOutputAndCarriesToT
     EXPECT_EQ(next->width() - (next->GetOutputView()->geometry().right() + 1), 170);
 }
 
+TEST_F(WhisperViewSkinTest,
+       ASkinChangeRedoesOnlyTheEveryRunStepsAndKeepsTheParticipantAreaAsItWas) {
+    server->setConfigValue(QStringLiteral("WHISPER_ALERT"), text("보안 안내"));
+    ASSERT_TRUE(LogIn());
+    CWhisperFrameWnd* chat = OpenChat({chattest::kPeerId});
+    CWhisperView* view = ViewOf(chat);
+    ASSERT_NE(view, nullptr);
+    const int rows = view->GetParticipantList()->topLevelItemCount();
+    const QRect shownOutput = view->GetOutputView()->geometry();
+    const auto alerts = [&] {
+        return view->GetOutputView()->toPlainText().count(text("보안 안내"));
+    };
+    ASSERT_EQ(alerts(), 1);
+
+    for (const bool hiddenBefore : {false, true}) {
+        SCOPED_TRACE(hiddenBefore ? "area hidden before" : "area shown before");
+        if (hiddenBefore != !view->IsParticipantAreaShown())
+            sendCommand(*view, chat::kToggleParticipantsCommand);
+        platform::sendMessage(chat->GetWindowHandle(), chat::UM_SKIN_CHANGED, 0, 0);
+        EXPECT_EQ(view->GetParticipantList()->topLevelItemCount(), rows);
+        EXPECT_EQ(alerts(), 1);
+        EXPECT_FALSE(view->GetParticipantList()->isVisible());
+        EXPECT_EQ(view->GetMessageBar()->GetControl(), view->GetOutputView());
+        EXPECT_EQ(view->m_imageList.size(), 14u);
+        // The area stays as the user left it, and the toggle, the title
+        // and the output agree with it.
+        EXPECT_EQ(view->IsParticipantAreaShown(), !hiddenBefore);
+        EXPECT_EQ(view->GetParticipantToggle().IsSelected(), hiddenBefore);
+        EXPECT_EQ(visibleSetting().value_or(true), !hiddenBefore);
+        const int rightMargin = view->width() - (view->GetOutputView()->geometry().right() + 1);
+        EXPECT_EQ(rightMargin, hiddenBefore ? 12 : 170);
+        if (!hiddenBefore)
+            EXPECT_EQ(view->GetOutputView()->geometry(), shownOutput);
+    }
+}
+
 TEST_F(WhisperViewSkinTest, TheFontButtonOffersAtMostSixteenPointsAndBoldMeansWeight700) {
     ASSERT_TRUE(LogIn());
     CWhisperView* view = ViewOf(OpenChat({chattest::kPeerId}));
