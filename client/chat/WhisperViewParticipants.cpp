@@ -10,6 +10,7 @@
 #include <memory>
 
 #include <QAbstractScrollArea>
+#include <QContextMenuEvent>
 #include <QIcon>
 #include <QPixmap>
 #include <QScrollBar>
@@ -152,13 +153,7 @@ void CWhisperView::AddFirstParticipantRows() {
     CInviteUserListView* list = GetParticipantList();
     if (list == nullptr)
         return;
-    // The drawing labels its users as the rows are labelled, under the
-    // method of the moment.
-    GetParticipantDrawing().SetLabelMaker([this](const QString& id, const QString& name) {
-        return GetUserPresentationText(id, name);
-    });
     const QString ownId = CMyInfo_::GetUserId();
-    GetParticipantDrawing().SetOwnUserId(ownId);
     QStringList participants;
     GetParticipants(participants);
     QStringList shown;
@@ -463,4 +458,9 @@ void CWhisperView::OnUserInfo() {
         return;
     }
     actions->ShowUserInfo(userIds);
+}
+
+void CWhisperView::contextMenuEvent(QContextMenuEvent* event) {
+    OnContextMenu(event->globalPos());
+    event->accept();
 }

@@ -4,6 +4,7 @@
 // directory does not know yet, the presence bar, announcing an invitation
 // and relabelling when the presentation method changes.
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -381,7 +382,8 @@ struct ShownMenu {
     bool pictureItem = false;
 };
 
-// Opens the menu at a screen point, reads it and closes it unchosen.
+// Opens the view's context menu at a screen point, reads the menu and
+// closes it unchosen.
 ShownMenu MenuAt(CWhisperView& view, const QPoint& screenPoint) {
     ShownMenu result;
     QTimer::singleShot(0, [&] {
@@ -398,7 +400,8 @@ ShownMenu MenuAt(CWhisperView& view, const QPoint& screenPoint) {
         }
         menu->close();
     });
-    view.OnContextMenu(screenPoint);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, view.mapFromGlobal(screenPoint), screenPoint);
+    QCoreApplication::sendEvent(&view, &event);
     QCoreApplication::processEvents();
     return result;
 }
