@@ -153,13 +153,7 @@ void CWhisperView::AddFirstParticipantRows() {
     CInviteUserListView* list = GetParticipantList();
     if (list == nullptr)
         return;
-    // The drawing labels its users as the rows are labelled, under the
-    // method of the moment.
-    GetParticipantDrawing().SetLabelMaker([this](const QString& id, const QString& name) {
-        return GetUserPresentationText(id, name);
-    });
     const QString ownId = CMyInfo_::GetUserId();
-    GetParticipantDrawing().SetOwnUserId(ownId);
     QStringList participants;
     GetParticipants(participants);
     QStringList shown;

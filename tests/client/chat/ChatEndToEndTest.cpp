@@ -32,6 +32,7 @@
 #include "core/CEnviromentInfo_.h"
 #include "core/FormatUserDisplayName.h"
 #include "tests/client/chat/helpers/ChatPeerTexts.h"
+#include "tests/client/chat/helpers/ChatTyping.h"
 #include "tests/client/chat/helpers/TrackedWhisperFrames.h"
 #include "tests/client/mainwnd/LocalServerLoginTest.h"
 #include "tests/servers/messenger/PlayedUsers.h"
@@ -149,10 +150,7 @@ protected:
         return frames.NewestView();
     }
     static void TypeAndSend(CWhisperView& view, const QString& text) {
-        CRichEditCtrlEx* input = view.GetInputEdit();
-        input->setFocus();
-        QTest::keyClicks(input, text);
-        QTest::keyClick(input, Qt::Key_Return);
+        chatpeer::TypeAndPressEnter(view.GetInputEdit(), text);
     }
     static bool OutputContains(CWhisperView& view, const QString& text) {
         return QTest::qWaitFor([&] { return view.GetOutputView()->toPlainText().contains(text); },

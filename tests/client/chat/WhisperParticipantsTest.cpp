@@ -3,7 +3,11 @@
 // chats of two and three, packets from users outside the chat, users the
 // directory does not know yet, the presence bar, announcing an invitation
 // and relabelling when the presentation method changes.
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidgetItem>
 
 #include <gtest/gtest.h>
@@ -187,6 +191,9 @@ TEST_F(WhisperParticipantsTest, AnUnknownUserGetsARowAtOnceAndIsRelabelledWhenHe
     EXPECT_EQ(view->GetMessageBar()->GetMessageText(),
               QStringLiteral("%1 님이 [다른 용무중]이므로 응답하지 않을 수도 있습니다.")
                   .arg(NameOf(kChosw, 0)));
+    // The activity log, which names him, went out beside the window.
+    ASSERT_TRUE(WaitForPacket("ACTLOG"));
+    EXPECT_TRUE(server->packetsReceived(session, {"ACTLOG"}).value(0).contains("\tchosw"));
 }
 
 // ---- Joining and inviting ----
@@ -365,6 +372,67 @@ TEST_F(WhisperParticipantsTest, ThePresenceBarNamesWhoMayNotAnswer) {
     EXPECT_FALSE(view->GetOutputView()->updatesEnabled());
     AdvanceClock(chat::kScrollToBottomMs);
     EXPECT_TRUE(QTest::qWaitFor([&] { return view->GetOutputView()->updatesEnabled(); }, kWaitMs));
+}
+
+// ---- The participant menu over the drawing ----
+
+struct ShownMenu {
+    bool shown = false;
+    bool userInfoEnabled = false;
+    bool pictureItem = false;
+};
+
+// Opens the view's context menu at a screen point, reads the menu and
+// closes it unchosen.
+ShownMenu MenuAt(CWhisperView& view, const QPoint& screenPoint) {
+    ShownMenu result;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr)
+            return;
+        result.shown = true;
+        for (const QAction* action : menu->actions()) {
+            const int command = action->data().toInt();
+            if (command == chat::kUserInfoCommand)
+                result.userInfoEnabled = action->isEnabled();
+            if (command == chat::kChangeMyPictureCommand)
+                result.pictureItem = true;
+        }
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, view.mapFromGlobal(screenPoint), screenPoint);
+    QCoreApplication::sendEvent(&view, &event);
+    QCoreApplication::processEvents();
+    return result;
+}
+
+TEST_F(WhisperParticipantsTest, TheMenuOverTheDrawingKnowsTheUserUnderThePoint) {
+    ASSERT_NE(Open({kLeesy}), nullptr);
+    CInviteUserDrawManage& drawing = view->GetParticipantDrawing();
+    const QRect peer = drawing.GetItemRect(kLeesy);
+    const QRect own = drawing.GetItemRect(kOwnId);
+    ASSERT_FALSE(peer.isEmpty());
+    ASSERT_FALSE(own.isEmpty());
+
+    const ShownMenu overPeer = MenuAt(*view, view->mapToGlobal(peer.center()));
+    EXPECT_TRUE(overPeer.shown);
+    EXPECT_TRUE(overPeer.userInfoEnabled);
+    EXPECT_FALSE(overPeer.pictureItem);
+
+    const ShownMenu overOwn = MenuAt(*view, view->mapToGlobal(own.center()));
+    EXPECT_TRUE(overOwn.shown);
+    EXPECT_TRUE(overOwn.pictureItem);
+
+    // Below the last user, still over the drawing: nobody is under it.
+    CInviteUserListView& list = *view->GetParticipantList();
+    const QPoint listBottom = list.mapToGlobal(QPoint(list.width() / 2, list.height() - 2));
+    ASSERT_FALSE(QRect(view->mapToGlobal(own.topLeft()), own.size()).contains(listBottom));
+    const ShownMenu overNobody = MenuAt(*view, listBottom);
+    EXPECT_TRUE(overNobody.shown);
+    EXPECT_FALSE(overNobody.userInfoEnabled);
+
+    // Outside the participant area there is no participant menu.
+    EXPECT_FALSE(MenuAt(*view, view->GetOutputView()->mapToGlobal(QPoint(5, 5))).shown);
 }
 
 // ---- Presentation method ----

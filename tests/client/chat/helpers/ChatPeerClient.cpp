@@ -23,8 +23,10 @@
 // "error <what>"; texts escaped as chatpeer::escaped does.
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <memory>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -32,7 +34,6 @@
 #include <QFile>
 #include <QPointer>
 #include <QSocketNotifier>
-#include <QTest>
 #include <QTimer>
 
 #include "client/chat/CEmoticonManager.h"
@@ -54,6 +55,7 @@
 #include "platform/Folders.h"
 #include "platform/ScriptedPrompt.h"
 #include "tests/client/chat/helpers/ChatPeerTexts.h"
+#include "tests/client/chat/helpers/ChatTyping.h"
 #include "tests/client/chat/helpers/TrackedWhisperFrames.h"
 
 namespace {
@@ -134,7 +136,7 @@ public:
         else if (command == u"save")
             Save();
         else if (command == u"quit")
-            QCoreApplication::quit();
+            QCoreApplication::exit(0);
         else
             printLine(QStringLiteral("error"), QStringLiteral("unknown command ") + command);
     }
@@ -179,10 +181,7 @@ private:
         CWhisperFrameWnd* chat = m_frames.Newest();
         if (!chat->isVisible())
             chat->ShowWindow();
-        CRichEditCtrlEx* input = view->GetInputEdit();
-        input->setFocus();
-        QTest::keyClicks(input, text);
-        QTest::keyClick(input, Qt::Key_Return);
+        chatpeer::TypeAndPressEnter(view->GetInputEdit(), text);
         printLine(QStringLiteral("sent"));
     }
 
@@ -264,7 +263,7 @@ private:
             return;
         if (got <= 0) {
             m_input.setEnabled(false);
-            QCoreApplication::quit();
+            QCoreApplication::exit(0);
             return;
         }
         m_pending.append(buffer, got);
@@ -284,6 +283,8 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Never outlives the test that started it, even one that crashed.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     const qsizetype home = arguments.indexOf(QStringLiteral("--home"));
