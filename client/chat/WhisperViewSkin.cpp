@@ -14,6 +14,7 @@
 #include <QTextDocument>
 
 #include "client/chat/CInviteUserDrawManage.h"
+#include "client/chat/CWhisperFrameWnd.h"
 #include "client/chat/CWhisperView.h"
 #include "client/chat/ChatConstants.h"
 #include "client/chat/WhisperViewSkinViews.h"
