@@ -11,7 +11,6 @@
 #include "client/chat/CImageBrowseFrame.h"
 #include "client/chat/CUserPictureDrawObject.h"
 #include "client/chat/CVideoDisplayWnd.h"
-#include "client/chat/ParticipantLabels.h"
 #include "core/CMyInfo_.h"
 #include "core/CPictureObj.h"
 #include "platform/Folders.h"
@@ -133,14 +132,15 @@ struct CInviteUserDrawManage::Impl {
         delete ownVideo.data();
     }
 
-    // The label the participant list gives the user.
-    static QString LabelOf(const CUserPictureDrawObject& user) {
-        return ParticipantLabel(ReadParticipantEntry(user.GetUserId()), user.GetName());
-    }
-
     QString OwnUserId() const { return ownUserId.isEmpty() ? CMyInfo_::GetUserId() : ownUserId; }
 
-    void ClampOffset() { offset = std::clamp(offset, minimumOffset, 0); }
+    // The offset a drag starts from is kept within the limits too, so
+    // that the next drag moves from the offset shown, not from one the
+    // content no longer reaches.
+    void ClampOffset() {
+        offset = std::clamp(offset, minimumOffset, 0);
+        dragStartOffset = std::clamp(dragStartOffset, minimumOffset, 0);
+    }
 
     void PaintItems(QPainter& painter, const std::vector<ItemGeometry>& items,
                     const CPictureObj& frame, bool twoLines) {
@@ -149,7 +149,7 @@ struct CInviteUserDrawManage::Impl {
                        item.frame.height());
             item.user->DrawPicture(painter, item.pictureBox, noPicture.get(), noPictureSize);
             item.user->DrawTexts(painter, hasImageList ? &imageList : nullptr, item.text, textColor,
-                                 twoLines, LabelOf(*item.user));
+                                 twoLines);
             item.user->SetBounds(item.item);
             if (videoMode)
                 PlaceVideoWindow(VideoWindowFor(*item.user), item.pictureBox);

@@ -3,6 +3,7 @@
 #include <QImageReader>
 #include <QPainter>
 
+#include "client/chat/ParticipantLabels.h"
 #include "client/popups/CUserPictureAgent.h"
 #include "core/CDBEmulator.h"
 #include "core/CPictureObj.h"
@@ -71,13 +72,18 @@ bool CUserPictureDrawObject::DrawPicture(QPainter& painter, const QRect& picture
     return unchanged;
 }
 
+QString CUserPictureDrawObject::GetPresentationText() const {
+    return ParticipantLabel(ReadParticipantEntry(m_strUserId), m_strName);
+}
+
 QString CUserPictureDrawObject::GetStateText() const {
     return CDBEmulator::GetStatusText(m_nImageIndex);
 }
 
 void CUserPictureDrawObject::DrawTexts(QPainter& painter, const std::vector<QImage>* imageList,
                                        const QRect& textRect, const QColor& textColor,
-                                       bool twoLines, const QString& label) const {
+                                       bool twoLines) const {
+    const QString label = GetPresentationText();
     painter.save();
     painter.setBackgroundMode(Qt::TransparentMode);
     painter.setPen(textColor);

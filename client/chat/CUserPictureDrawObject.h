@@ -55,7 +55,10 @@ public:
     // The state icon (when the list holds it) and the texts: one line
     // "<label> (<state>)", or the label over "(<state>)".
     void DrawTexts(QPainter& painter, const std::vector<QImage>* imageList, const QRect& textRect,
-                   const QColor& textColor, bool twoLines, const QString& label) const;
+                   const QColor& textColor, bool twoLines) const;
+    // The label the participant list gives the user, from the directory as
+    // it is now and the name.
+    QString GetPresentationText() const;
     // The state text of the image index.
     QString GetStateText() const;
 

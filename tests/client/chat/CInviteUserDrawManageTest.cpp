@@ -2,6 +2,7 @@
 // texts, the drawing order, scrolling by dragging, hit tests, the full-size
 // picture and the video windows of video mode.
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -13,6 +14,7 @@
 #include "client/chat/CImageBrowseFrame.h"
 #include "client/chat/CInviteUserDrawManage.h"
 #include "client/chat/CVideoDisplayWnd.h"
+#include "core/CWebDownload.h"
 #include "tests/client/chat/ParticipantDrawingSkin.h"
 
 namespace {
@@ -297,10 +299,56 @@ TEST_F(DrawManageTest, ContentThatFitsCannotBeDraggedAndGrowingTheAreaUnscrolls)
     EXPECT_FALSE(drawer.CanDrag());
     drawer.DragBy(-30);
     EXPECT_EQ(drawer.ScrollOffset(), 0);
-    // Two users always fit the large layout.
+}
+
+TEST_F(DrawManageTest, ADragAfterTheAreaGrewMovesFromTheOffsetShown) {
+    for (const char* id : {"a", "b", "me"})
+        add(id, id);
+    draw(QRect(0, 0, 200, 200));
+    drawer.DragBy(-50);
+    drawer.BeginDrag();
+    // Taller by 40: only 20 overflow now, and the offset follows.
+    draw(QRect(0, 0, 200, 240));
+    ASSERT_EQ(drawer.MinimumOffset(), -20);
+    EXPECT_EQ(drawer.ScrollOffset(), -20);
+    drawer.DragBy(10);
+    EXPECT_EQ(drawer.ScrollOffset(), -10);
+}
+
+TEST_F(DrawManageTest, TwoUsersNeverDrag) {
+    for (const char* id : {"a", "b", "me"})
+        add(id, id);
+    draw(QRect(0, 0, 200, 200));
+    ASSERT_TRUE(drawer.CanDrag());
+    drawer.DragBy(-30);
+    // Back to the large layout, in an area lower than its items: no drag
+    // and no offset left over.
     drawer.RemoveUser(QStringLiteral("b"));
     draw(QRect(0, 0, 200, 100));
     EXPECT_FALSE(drawer.CanDrag());
+    EXPECT_EQ(drawer.ScrollOffset(), 0);
+    EXPECT_EQ(drawer.GetItemRect(QStringLiteral("a")).top(), 5);
+}
+
+TEST_F(DrawManageTest, AnAddedUserShowsTheCachedPictureAtOnce) {
+    const QColor colour(250, 200, 0);
+    QDir().mkpath(CWebDownload::PictureCacheFolder());
+    const QString cached = CWebDownload::PictureCacheFolder() +
+                           CWebDownload::PictureFileKey(QStringLiteral("cachedkim")) +
+                           QStringLiteral("_0.jpg");
+    QImage picture(60, 30, QImage::Format_RGB32);
+    picture.fill(colour);
+    ASSERT_TRUE(picture.save(cached, "JPG"));
+    add("me", "Me");
+    add("cachedkim", "Kim");
+    EXPECT_EQ(drawer.GetPictureFile(QStringLiteral("cachedkim")), cached);
+    const QImage image = draw(QRect(0, 0, 200, 400));
+    const QColor shown(image.pixel(drawer.GetPictureRect(QStringLiteral("cachedkim")).center()));
+    EXPECT_NEAR(shown.red(), colour.red(), 8);
+    EXPECT_NEAR(shown.green(), colour.green(), 8);
+    EXPECT_NEAR(shown.blue(), colour.blue(), 8);
+    drawer.RemoveAll();
+    QFile::remove(cached);
 }
 
 // --- hit tests ----------------------------------------------------------------
