@@ -149,7 +149,7 @@ void CEmoticonManager::SaveCustomSet() {
         section.setValue(entry.key, kDateKey, entry.dateStamp);
         bytes += section.bytes();
     }
-    QFile::remove(m_customFolder + kCustomFile);
+    // Replaced whole and atomically: a failed write keeps the old file.
     QSaveFile file(m_customFolder + kCustomFile);
     if (file.open(QIODevice::WriteOnly)) {
         file.write(bytes);
@@ -158,6 +158,11 @@ void CEmoticonManager::SaveCustomSet() {
 }
 
 bool CEmoticonManager::AddCustomEmoticon(const QString& shortcut, const QString& sourcePath) {
+    // A shortcut the set file cannot hold (a line break, a character outside
+    // code page 949) would be lost at the next load, leaving a picture that
+    // can never be typed.
+    if (!platform::IniText().setValue(kCustomPrefix, kShortcutKey, shortcut))
+        return false;
     QFile source(sourcePath);
     if (!source.open(QIODevice::ReadOnly))
         return false;

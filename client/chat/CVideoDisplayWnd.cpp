@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sys/eventfd.h>
+#include <unistd.h>
 #include <utility>
 
 #include <QMetaObject>
 #include <QPainter>
+#include <QSocketNotifier>
 
 #include "client/chat/ChatConstants.h"
 #include "core/CLogFile.h"
@@ -35,10 +38,26 @@ CVideoDisplayWnd::CVideoDisplayWnd(std::shared_ptr<const CPictureObj> noCameraIm
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_registration = platform::MessageDispatcher::instance().registerTarget(*this);
     platform::setTimer(handle(), chat::kVideoSilenceTimer, chat::kVideoSilenceMs);
+    // The call threads wake this thread through an event counter rather
+    // than a posted event, so handing over a frame allocates nothing.
+    m_wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (m_wakeFd >= 0) {
+        m_wakeNotifier = new QSocketNotifier(qintptr(m_wakeFd), QSocketNotifier::Read, this);
+        connect(m_wakeNotifier, &QSocketNotifier::activated, this, [this] {
+            std::uint64_t count = 0;
+            [[maybe_unused]] const ssize_t done = ::read(m_wakeFd, &count, sizeof count);
+            m_bRepaintQueued = false;
+            // Painted at once: a deferred update would post an event.
+            repaint();
+        });
+    }
 }
 
 CVideoDisplayWnd::~CVideoDisplayWnd() {
     platform::killTimer(handle(), chat::kVideoSilenceTimer);
+    delete m_wakeNotifier;
+    if (m_wakeFd >= 0)
+        ::close(m_wakeFd);
 }
 
 void CVideoDisplayWnd::SetFrame(const QByteArray& description, const std::uint8_t* bits,
@@ -90,6 +109,11 @@ void CVideoDisplayWnd::QueueRepaint() {
     // One repaint waits at a time; frames that come meanwhile are shown by it.
     if (m_bRepaintQueued.exchange(true))
         return;
+    if (m_wakeFd >= 0) {
+        const std::uint64_t one = 1;
+        if (::write(m_wakeFd, &one, sizeof one) == ssize_t(sizeof one))
+            return;
+    }
     QMetaObject::invokeMethod(
         this,
         [this] {

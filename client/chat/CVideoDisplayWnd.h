@@ -32,6 +32,7 @@
 #include "platform/MessageTarget.h"
 
 class CPictureObj;
+class QSocketNotifier;
 
 class CVideoDisplayWnd : public QWidget, public platform::MessageTarget {
 public:
@@ -91,5 +92,7 @@ private:
     std::uint64_t m_nShownSerial = 0;
 
     std::atomic<bool> m_bRepaintQueued{false};
+    int m_wakeFd = -1;  // the call threads count frames here; -1: a posted call instead
+    QSocketNotifier* m_wakeNotifier = nullptr;
     platform::WindowRegistration m_registration;
 };

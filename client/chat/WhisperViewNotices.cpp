@@ -116,8 +116,7 @@ void CWhisperView::WriteFormattedText(const QString& text, const QTextCharFormat
 
 void CWhisperView::SetStatusText(const QString& text, int keep) {
     if (keep == 0)
-        platform::MessageDispatcher::instance().setTimer(handle(), chat::kStatusClearTimer,
-                                                         chat::kStatusClearMs);
+        platform::setTimer(handle(), chat::kStatusClearTimer, chat::kStatusClearMs);
     m_staticChatInfo.setText(text);
     m_staticChatInfo.UpdateCtrl();
 }
@@ -195,14 +194,14 @@ void CWhisperView::ReceiveAbsenceMessage(const QString& fontDescriptor, const QS
 // --- timers ---
 
 void CWhisperView::OnTimer(std::uintptr_t timerId) {
-    auto& dispatcher = platform::MessageDispatcher::instance();
+    // Each of them fires once.
     switch (timerId) {
         case chat::kStatusClearTimer:
-            dispatcher.killTimer(handle(), timerId);
+            platform::killTimer(handle(), timerId);
             SetStatusText(QString(), 1);
             break;
         case chat::kCaretToEndTimer:
-            dispatcher.killTimer(handle(), timerId);
+            platform::killTimer(handle(), timerId);
             if (COutputChatEditView* output = GetOutputView()) {
                 QTextCursor cursor = output->textCursor();
                 cursor.movePosition(QTextCursor::Start);
@@ -214,14 +213,14 @@ void CWhisperView::OnTimer(std::uintptr_t timerId) {
                 input->setFocus();
             break;
         case chat::kScrollToBottomTimer:
-            dispatcher.killTimer(handle(), timerId);
+            platform::killTimer(handle(), timerId);
             if (COutputChatEditView* output = GetOutputView()) {
                 output->verticalScrollBar()->setValue(output->verticalScrollBar()->maximum());
                 output->setUpdatesEnabled(true);
             }
             break;
         case chat::kMarkDuplicationTimer:
-            dispatcher.killTimer(handle(), timerId);
+            platform::killTimer(handle(), timerId);
             m_bMarkDupElapsed = true;
             break;
         default:

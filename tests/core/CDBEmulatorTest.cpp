@@ -630,6 +630,19 @@ TEST_F(DirectoryFetch, NoLinkInstalledFetchesNothing) {
     EXPECT_TRUE(pauses.empty());
 }
 
+TEST_F(DirectoryFetch, KnownUserInfoNeverFetches) {
+    addUser("u1", "D1", "Kim");
+    _tagTreeData out;
+    out.strID = "untouched";
+    EXPECT_FALSE(directory.GetKnownUserInfo("ghost", out));
+    EXPECT_EQ(out.strID, "untouched");
+    ASSERT_TRUE(directory.GetKnownUserInfo("u1", out));
+    EXPECT_EQ(out.strID, "u1");
+    EXPECT_EQ(out.strName, "Kim");
+    EXPECT_TRUE(link.sentRequests().isEmpty());
+    EXPECT_TRUE(pauses.empty());
+}
+
 // ---- Queries ----
 
 class DirectoryQueries : public DirectoryFixture {

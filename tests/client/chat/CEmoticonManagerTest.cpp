@@ -250,6 +250,11 @@ TEST_F(EmoticonManagerTest, FailedAddsChangeNothing) {
 
     EXPECT_FALSE(manager_.AddCustomEmoticon("(x)", root_.filePath(QStringLiteral("none.bmp"))));
     EXPECT_FALSE(manager_.AddCustomEmoticon("(x)", text));
+    // Shortcuts the set file could not keep.
+    const QString picture = Source("ok.bmp", qRgb(1, 1, 1));
+    EXPECT_FALSE(manager_.AddCustomEmoticon("a\nb", picture));
+    EXPECT_FALSE(manager_.AddCustomEmoticon(QString::fromUtf8("\xF0\x9F\x98\x80"), picture));
+    EXPECT_FALSE(QFile::exists(custom_ + "ok.bmp"));
     EXPECT_TRUE(manager_.Entries().empty());
     EXPECT_EQ(manager_.CustomMaxIndex(), 0);
     EXPECT_FALSE(QFile::exists(custom_ + "config_c.ini"));

@@ -16,11 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include "client/chat/COutputChatEditView.h"
 #include "client/chat/CWhisperFrameWnd.h"
 #include "client/chat/CWhisperView.h"
 #include "client/chat/ChatConstants.h"
 #include "client/chat/WhisperFrameRules.h"
 #include "client/mainwnd/CMainView.h"
+#include "controls/CRichEditCtrlEx.h"
 #include "core/CDBEmulator.h"
 #include "core/CEnviromentInfo_.h"
 #include "core/CIniReader.h"
@@ -366,10 +368,18 @@ TEST_F(WhisperFrameTest, TheTopMostCommandTogglesTheHintAndTheButton) {
 }
 
 TEST_F(WhisperFrameTest, ClosingAsksOnlyWhileAMessageIsStillArriving) {
-    CWhisperFrameWnd* frame = makeFrame({QStringLiteral("leesh")});
+    CWhisperFrameWnd* frame = makeSkinnedFrame({QStringLiteral("leesh")});
+    ASSERT_NE(frame, nullptr);
     frame->ShowWindow();
     QPointer<CWhisperFrameWnd> watched(frame);
-    frame->GetView()->m_mapRecvChain[QStringLiteral("leesh-3")] = {QByteArray("{\\rtf1"), {}};
+    // A message that fits one packet is whole at once.
+    frame->ReceiveChatMessage(QStringLiteral("RTFDATA2:0/1"),
+                              QStringLiteral("{\\rtf1\\ansi whole}"), QStringLiteral("leesh"), 0);
+    ASSERT_FALSE(frame->GetView()->HasPendingIncomingPieces());
+    // The first of three pieces of the next one.
+    frame->ReceiveChatMessage(QStringLiteral("RTFDATA3:0/3"), QStringLiteral("{\\rtf1\\ansi "),
+                              QStringLiteral("leesh"), 0);
+    ASSERT_TRUE(frame->GetView()->HasPendingIncomingPieces());
 
     prompts.queueAnswer(PromptAnswer::No);
     closeFrame(frame);
@@ -386,11 +396,15 @@ TEST_F(WhisperFrameTest, ClosingAsksOnlyWhileAMessageIsStillArriving) {
     EXPECT_TRUE(watched.isNull()) << "Yes closes it";
     EXPECT_EQ(prompts.requests().size(), 2);
 
-    CWhisperFrameWnd* quiet = makeFrame({QStringLiteral("leesh")});
+    CWhisperFrameWnd* quiet = makeSkinnedFrame({QStringLiteral("leesh")});
+    ASSERT_NE(quiet, nullptr);
+    quiet->ReceiveChatMessage(QStringLiteral("RTFDATA1:0/1"),
+                              QStringLiteral("{\\rtf1\\ansi whole}"), QStringLiteral("leesh"), 0);
     QPointer<CWhisperFrameWnd> quietWatched(quiet);
     closeFrame(quiet);
     EXPECT_TRUE(quietWatched.isNull());
-    EXPECT_EQ(prompts.requests().size(), 2) << "nothing arriving, nothing asked";
+    EXPECT_EQ(prompts.requests().size(), 2)
+        << "nothing arriving, nothing asked; a message in one packet never asks";
 }
 
 TEST_F(WhisperFrameTest, AFailingSkinChangeShowsTheBoxAndKeepsTheWindow) {
@@ -497,6 +511,24 @@ TEST_F(WhisperFrameTest, ForwardersReachTheView) {
     EXPECT_FALSE(
         frame->GetTfowReceivePath(QStringLiteral("leesh"), 1, 0, 0x10000000u, folder, fileName))
         << "nothing was offered in this chat";
+}
+
+TEST_F(WhisperFrameTest, MessagesOfTheMainViewReachTheViewsControls) {
+    CWhisperFrameWnd* frame = makeSkinnedFrame({QStringLiteral("leesh")});
+    ASSERT_NE(frame, nullptr);
+    CWhisperView* view = frame->GetView();
+    ASSERT_NE(view->GetInputEdit(), nullptr);
+    EXPECT_TRUE(view->GetInputEdit()->isEnabled());
+    sendMessage(frame->GetWindowHandle(), chat::UM_DISABLE_WHISPER_VIEW);
+    EXPECT_FALSE(view->GetInputEdit()->isEnabled());
+    sendMessage(frame->GetWindowHandle(), chat::UM_ENABLE_WHISPER_VIEW);
+    EXPECT_TRUE(view->GetInputEdit()->isEnabled());
+
+    // A plain message: its header is the sender's font descriptor.
+    frame->ReceiveChatMessage(QStringLiteral("0000001800000000000000129") + text("굴림"),
+                              text("점심 먹으러 갑시다"), QStringLiteral("leesh"), 1);
+    EXPECT_TRUE(view->GetOutputView()->toPlainText().contains(text("점심 먹으러 갑시다")));
+    EXPECT_TRUE(frame->IsFlashing()) << "a message for a chat not in front flashes it";
 }
 
 TEST_F(WhisperFrameTest, EventsOfCallsRemoteControlAndFilesAreLoggedAsNotHandled) {

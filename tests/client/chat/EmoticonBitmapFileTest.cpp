@@ -27,7 +27,7 @@ void putU32(QByteArray& out, qint64 at, quint32 value) {
 
 // A bitmap file as a writer of each form lays it out, with every field open
 // to be made wrong.
-struct BitmapSpec {
+struct BitmapForm {
     quint32 headerBytes = 40;
     qint64 width = 5;
     qint64 height = 3;  // negative: top-down
@@ -54,71 +54,71 @@ QRgb tableColour(int i) {
     return qRgb((i * 37) & 0xff, (i * 91 + 13) & 0xff, (255 - i * 17) & 0xff);
 }
 
-QByteArray build(const BitmapSpec& spec) {
-    const bool core = spec.headerBytes == 12;
+QByteArray build(const BitmapForm& form) {
+    const bool core = form.headerBytes == 12;
     const int entryBytes = core ? 3 : 4;
-    const bool masksAfterHeader = spec.masks && spec.headerBytes == 40;
-    const qint64 tableStart = 14 + spec.headerBytes + (masksAfterHeader ? 12 : 0);
-    const qint64 tableEnd = tableStart + qint64{spec.tableEntries} * entryBytes;
-    const qint64 offset = spec.bitsOffset ? *spec.bitsOffset : tableEnd + spec.gap;
-    const qint64 rows = spec.height < 0 ? -spec.height : spec.height;
-    const qint64 stride = (spec.width * spec.bitCount + 31) / 32 * 4;
-    const qint64 written = spec.writtenRows.value_or(rows);
-    const qint64 size = std::max(tableEnd + spec.gap, offset) + stride * written;
+    const bool masksAfterHeader = form.masks && form.headerBytes == 40;
+    const qint64 tableStart = 14 + form.headerBytes + (masksAfterHeader ? 12 : 0);
+    const qint64 tableEnd = tableStart + qint64{form.tableEntries} * entryBytes;
+    const qint64 offset = form.bitsOffset ? *form.bitsOffset : tableEnd + form.gap;
+    const qint64 rows = form.height < 0 ? -form.height : form.height;
+    const qint64 stride = (form.width * form.bitCount + 31) / 32 * 4;
+    const qint64 written = form.writtenRows.value_or(rows);
+    const qint64 size = std::max(tableEnd + form.gap, offset) + stride * written;
 
     QByteArray out(size, '\0');
     out[0] = 'B';
     out[1] = 'M';
     putU32(out, 2, static_cast<quint32>(size));
     putU32(out, 10, static_cast<quint32>(offset));
-    putU32(out, 14, spec.headerBytes);
+    putU32(out, 14, form.headerBytes);
     if (core) {
-        putU16(out, 18, static_cast<quint32>(spec.width));
-        putU16(out, 20, static_cast<quint32>(spec.height));
-        putU16(out, 22, spec.planes);
-        putU16(out, 24, spec.bitCount);
+        putU16(out, 18, static_cast<quint32>(form.width));
+        putU16(out, 20, static_cast<quint32>(form.height));
+        putU16(out, 22, form.planes);
+        putU16(out, 24, form.bitCount);
     } else {
-        putU32(out, 18, static_cast<quint32>(spec.width));
-        putU32(out, 22, static_cast<quint32>(spec.height));
-        putU16(out, 26, spec.planes);
-        putU16(out, 28, spec.bitCount);
-        putU32(out, 30, spec.compression);
-        putU32(out, 46, spec.coloursUsed);
-        if (spec.masks) {
+        putU32(out, 18, static_cast<quint32>(form.width));
+        putU32(out, 22, static_cast<quint32>(form.height));
+        putU16(out, 26, form.planes);
+        putU16(out, 28, form.bitCount);
+        putU32(out, 30, form.compression);
+        putU32(out, 46, form.coloursUsed);
+        if (form.masks) {
             for (int i = 0; i < 4; ++i) {
-                if (i == 3 && spec.headerBytes < 56)
+                if (i == 3 && form.headerBytes < 56)
                     break;
-                putU32(out, 54 + 4 * i, (*spec.masks)[i]);
+                putU32(out, 54 + 4 * i, (*form.masks)[i]);
             }
         }
     }
-    for (int i = 0; i < spec.tableEntries; ++i) {
+    for (int i = 0; i < form.tableEntries; ++i) {
         const QRgb c = tableColour(i);
         const qint64 at = tableStart + qint64{i} * entryBytes;
         out[at] = static_cast<char>(qBlue(c));
         out[at + 1] = static_cast<char>(qGreen(c));
         out[at + 2] = static_cast<char>(qRed(c));
     }
-    for (qint64 r = 0; r < written && spec.raw; ++r) {
-        const int y = static_cast<int>(spec.height < 0 ? r : rows - 1 - r);
+    for (qint64 r = 0; r < written && form.raw; ++r) {
+        const int y = static_cast<int>(form.height < 0 ? r : rows - 1 - r);
         const qint64 rowAt = offset + r * stride;
-        for (int x = 0; x < spec.width; ++x) {
-            const quint32 value = spec.raw(x, y);
-            const qint64 bit = qint64{x} * spec.bitCount;
-            if (spec.bitCount < 8) {
-                const int shift = 8 - spec.bitCount - static_cast<int>(bit % 8);
+        for (int x = 0; x < form.width; ++x) {
+            const quint32 value = form.raw(x, y);
+            const qint64 bit = qint64{x} * form.bitCount;
+            if (form.bitCount < 8) {
+                const int shift = 8 - form.bitCount - static_cast<int>(bit % 8);
                 out[rowAt + bit / 8] = static_cast<char>(
                     static_cast<unsigned char>(out[rowAt + bit / 8]) | (value << shift));
             } else {
-                for (int b = 0; b < spec.bitCount / 8; ++b)
+                for (int b = 0; b < form.bitCount / 8; ++b)
                     out[rowAt + bit / 8 + b] = static_cast<char>((value >> (8 * b)) & 0xff);
             }
         }
     }
-    if (spec.cut > 0)
-        out.chop(spec.cut);
-    else if (spec.cut < 0)
-        out.append(QByteArray(-spec.cut, '\0'));
+    if (form.cut > 0)
+        out.chop(form.cut);
+    else if (form.cut < 0)
+        out.append(QByteArray(-form.cut, '\0'));
     return out;
 }
 
@@ -145,18 +145,18 @@ int indexOf(int x, int y, int bitCount) {
 
 struct GoodCase {
     const char* name;
-    BitmapSpec spec;
+    BitmapForm form;
     std::function<QRgb(int x, int y)> expected;
     bool alpha = false;
 };
 
-BitmapSpec indexed(int bitCount, int width, int tableEntries) {
-    BitmapSpec spec;
-    spec.bitCount = static_cast<quint16>(bitCount);
-    spec.width = width;
-    spec.tableEntries = tableEntries;
-    spec.raw = [bitCount](int x, int y) { return static_cast<quint32>(indexOf(x, y, bitCount)); };
-    return spec;
+BitmapForm indexed(int bitCount, int width, int tableEntries) {
+    BitmapForm form;
+    form.bitCount = static_cast<quint16>(bitCount);
+    form.width = width;
+    form.tableEntries = tableEntries;
+    form.raw = [bitCount](int x, int y) { return static_cast<quint32>(indexOf(x, y, bitCount)); };
+    return form;
 }
 
 std::function<QRgb(int, int)> indexedColours(int bitCount) {
@@ -166,68 +166,73 @@ std::function<QRgb(int, int)> indexedColours(int bitCount) {
 std::vector<GoodCase> goodCases() {
     std::vector<GoodCase> cases;
     {
-        BitmapSpec spec;
-        spec.raw = bgr;
-        cases.push_back({"24-bit bottom-up, rows padded", spec, exact});
-        spec.height = -3;
-        cases.push_back({"24-bit top-down", spec, exact});
-        spec.height = 3;
-        spec.gap = 100;
-        cases.push_back({"pixels where the file header's offset says", spec, exact});
-        spec.gap = 0;
-        spec.headerBytes = 108;
-        cases.push_back({"108-byte header", spec, exact});
-        spec.headerBytes = 124;
-        cases.push_back({"124-byte header", spec, exact});
-        spec.headerBytes = 40;
-        spec.cut = -7;
-        cases.push_back({"bytes after the pixels are ignored", spec, exact});
+        BitmapForm form;
+        form.raw = bgr;
+        cases.push_back({"24-bit bottom-up, rows padded", form, exact});
+        form.height = -3;
+        cases.push_back({"24-bit top-down", form, exact});
+        form.height = 3;
+        form.gap = 100;
+        cases.push_back({"pixels where the file header's offset says", form, exact});
+        form.gap = 0;
+        form.headerBytes = 108;
+        cases.push_back({"108-byte header", form, exact});
+        form.headerBytes = 124;
+        cases.push_back({"124-byte header", form, exact});
+        form.headerBytes = 40;
+        form.cut = -7;
+        cases.push_back({"bytes after the pixels are ignored", form, exact});
     }
     {
-        BitmapSpec spec;
-        spec.bitCount = 32;
-        spec.raw = [](int x, int y) { return bgr(x, y) | 0x5a000000u; };
-        cases.push_back({"32-bit, the fourth byte unused", spec, exact});
+        BitmapForm form;
+        form.bitCount = 32;
+        form.raw = [](int x, int y) { return bgr(x, y) | 0x5a000000u; };
+        cases.push_back({"32-bit, the fourth byte unused", form, exact});
     }
     cases.push_back({"8-bit, full table", indexed(8, 5, 256), indexedColours(8)});
     {
-        BitmapSpec spec = indexed(8, 5, 16);
-        spec.coloursUsed = 16;
-        cases.push_back({"8-bit, 16 colours used", spec, indexedColours(8)});
+        BitmapForm form = indexed(8, 5, 16);
+        form.coloursUsed = 16;
+        cases.push_back({"8-bit, 16 colours used", form, indexedColours(8)});
     }
     {
-        BitmapSpec spec = indexed(8, 5, 4);
-        spec.coloursUsed = 4;
-        cases.push_back({"8-bit, index past the table is black", spec, [](int x, int y) {
+        BitmapForm form = indexed(8, 5, 4);
+        form.coloursUsed = 4;
+        cases.push_back({"8-bit, index past the table is black", form, [](int x, int y) {
                              const int i = indexOf(x, y, 8);
                              return i < 4 ? tableColour(i) : qRgb(0, 0, 0);
                          }});
     }
     cases.push_back({"4-bit, odd width", indexed(4, 7, 16), indexedColours(4)});
+    {
+        BitmapForm form = indexed(4, 7, 16);
+        form.height = -3;
+        cases.push_back({"4-bit top-down", form, indexedColours(4)});
+    }
     cases.push_back({"1-bit, across bytes", indexed(1, 11, 2), indexedColours(1)});
     {
-        BitmapSpec spec = indexed(8, 5, 256);
-        spec.headerBytes = 12;
-        cases.push_back({"12-byte core header, 3-byte table", spec, indexedColours(8)});
+        BitmapForm form = indexed(8, 5, 256);
+        form.headerBytes = 12;
+        cases.push_back({"12-byte core header, 3-byte table", form, indexedColours(8)});
     }
     {
-        BitmapSpec spec;
-        spec.bitCount = 16;
-        spec.raw = [](int x, int y) {
+        BitmapForm form;
+        form.bitCount = 16;
+        form.raw = [](int x, int y) {
             return static_cast<quint32>(((red(x, y) >> 3) << 10) | ((green(x, y) >> 3) << 5) |
                                         (blue(x, y) >> 3));
         };
         const auto five = [](int v) { return (v >> 3) * 255 / 31; };
-        cases.push_back({"16-bit 5-5-5", spec, [five](int x, int y) {
+        cases.push_back({"16-bit 5-5-5", form, [five](int x, int y) {
                              return qRgb(five(red(x, y)), five(green(x, y)), five(blue(x, y)));
                          }});
     }
     {
-        BitmapSpec spec;
-        spec.bitCount = 16;
-        spec.compression = 3;
-        spec.masks = std::array<quint32, 4>{0xF800, 0x07E0, 0x001F, 0};
-        spec.raw = [](int x, int y) {
+        BitmapForm form;
+        form.bitCount = 16;
+        form.compression = 3;
+        form.masks = std::array<quint32, 4>{0xF800, 0x07E0, 0x001F, 0};
+        form.raw = [](int x, int y) {
             return static_cast<quint32>(((red(x, y) >> 3) << 11) | ((green(x, y) >> 2) << 5) |
                                         (blue(x, y) >> 3));
         };
@@ -235,31 +240,31 @@ std::vector<GoodCase> goodCases() {
             return qRgb((red(x, y) >> 3) * 255 / 31, (green(x, y) >> 2) * 255 / 63,
                         (blue(x, y) >> 3) * 255 / 31);
         };
-        cases.push_back({"16-bit 5-6-5 bit fields after a 40-byte header", spec, expected});
-        spec.headerBytes = 56;
-        cases.push_back({"16-bit bit fields inside a 56-byte header", spec, expected});
+        cases.push_back({"16-bit 5-6-5 bit fields after a 40-byte header", form, expected});
+        form.headerBytes = 56;
+        cases.push_back({"16-bit bit fields inside a 56-byte header", form, expected});
     }
     {
-        BitmapSpec spec;
-        spec.headerBytes = 124;
-        spec.bitCount = 32;
-        spec.compression = 3;
-        spec.height = -3;
-        spec.masks = std::array<quint32, 4>{0x0000FF00, 0x00FF0000, 0xFF000000, 0x000000FF};
-        spec.raw = [](int x, int y) {
+        BitmapForm form;
+        form.headerBytes = 124;
+        form.bitCount = 32;
+        form.compression = 3;
+        form.height = -3;
+        form.masks = std::array<quint32, 4>{0x0000FF00, 0x00FF0000, 0xFF000000, 0x000000FF};
+        form.raw = [](int x, int y) {
             return (static_cast<quint32>(blue(x, y)) << 24) | (green(x, y) << 16) |
                    (red(x, y) << 8) | static_cast<quint32>(x * 60);
         };
         cases.push_back(
-            {"32-bit bit fields with alpha, top-down", spec,
+            {"32-bit bit fields with alpha, top-down", form,
              [](int x, int y) { return qRgba(red(x, y), green(x, y), blue(x, y), x * 60); }, true});
     }
     {
-        BitmapSpec spec;
-        spec.width = EmoticonBitmapFile::kMaxDimension;
-        spec.height = 1;
-        spec.raw = bgr;
-        cases.push_back({"as wide as allowed", spec, exact});
+        BitmapForm form;
+        form.width = EmoticonBitmapFile::kMaxDimension;
+        form.height = 1;
+        form.raw = bgr;
+        cases.push_back({"as wide as allowed", form, exact});
     }
     return cases;
 }
@@ -268,9 +273,9 @@ TEST(EmoticonBitmapFileTest, DecodesEverySupportedForm) {
     for (const GoodCase& c : goodCases()) {
         SCOPED_TRACE(c.name);
         QImage image;
-        ASSERT_TRUE(EmoticonBitmapFile::Decode(build(c.spec), image));
-        const int rows = static_cast<int>(c.spec.height < 0 ? -c.spec.height : c.spec.height);
-        ASSERT_EQ(image.size(), QSize(static_cast<int>(c.spec.width), rows));
+        ASSERT_TRUE(EmoticonBitmapFile::Decode(build(c.form), image));
+        const int rows = static_cast<int>(c.form.height < 0 ? -c.form.height : c.form.height);
+        ASSERT_EQ(image.size(), QSize(static_cast<int>(c.form.width), rows));
         EXPECT_EQ(image.hasAlphaChannel(), c.alpha);
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x) {
@@ -286,16 +291,16 @@ struct BadCase {
     std::function<QByteArray()> bytes;
 };
 
-BitmapSpec plain() {
-    BitmapSpec spec;
-    spec.raw = bgr;
-    return spec;
+BitmapForm plain() {
+    BitmapForm form;
+    form.raw = bgr;
+    return form;
 }
 
-QByteArray withSpec(const std::function<void(BitmapSpec&)>& change) {
-    BitmapSpec spec = plain();
-    change(spec);
-    return build(spec);
+QByteArray withForm(const std::function<void(BitmapForm&)>& change) {
+    BitmapForm form = plain();
+    change(form);
+    return build(form);
 }
 
 QByteArray patchedU32(qint64 at, quint32 value) {
@@ -314,17 +319,17 @@ std::vector<BadCase> badCases() {
         {"header longer than the file", [] { return patchedU32(14, 4000); }},
         {"header size 0xFFFFFFFF", [] { return patchedU32(14, 0xFFFFFFFFu); }},
         {"cut inside the header", [] { return build(plain()).left(40); }},
-        {"width 0", [] { return withSpec([](BitmapSpec& s) { s.width = 0; }); }},
-        {"height 0", [] { return withSpec([](BitmapSpec& s) { s.height = 0; }); }},
+        {"width 0", [] { return withForm([](BitmapForm& s) { s.width = 0; }); }},
+        {"height 0", [] { return withForm([](BitmapForm& s) { s.height = 0; }); }},
         {"negative width", [] { return patchedU32(18, static_cast<quint32>(-5)); }},
         {"too wide",
          [] {
-             return withSpec(
-                 [](BitmapSpec& s) { s.width = EmoticonBitmapFile::kMaxDimension + 1; });
+             return withForm(
+                 [](BitmapForm& s) { s.width = EmoticonBitmapFile::kMaxDimension + 1; });
          }},
         {"too tall top-down",
          [] {
-             return withSpec([](BitmapSpec& s) {
+             return withForm([](BitmapForm& s) {
                  s.width = 1;
                  s.height = -(EmoticonBitmapFile::kMaxDimension + 1);
              });
@@ -332,32 +337,32 @@ std::vector<BadCase> badCases() {
         {"height INT_MIN", [] { return patchedU32(22, static_cast<quint32>(INT_MIN)); }},
         {"huge dimensions over a small file",
          [] {
-             return withSpec([](BitmapSpec& s) {
+             return withForm([](BitmapForm& s) {
                  s.width = 4096;
                  s.height = 4096;
                  s.bitCount = 32;
                  s.writtenRows = 1;
              });
          }},
-        {"two planes", [] { return withSpec([](BitmapSpec& s) { s.planes = 2; }); }},
-        {"2 bits per pixel", [] { return withSpec([](BitmapSpec& s) { s.bitCount = 2; }); }},
-        {"0 bits per pixel", [] { return withSpec([](BitmapSpec& s) { s.bitCount = 0; }); }},
+        {"two planes", [] { return withForm([](BitmapForm& s) { s.planes = 2; }); }},
+        {"2 bits per pixel", [] { return withForm([](BitmapForm& s) { s.bitCount = 2; }); }},
+        {"0 bits per pixel", [] { return withForm([](BitmapForm& s) { s.bitCount = 0; }); }},
         {"run-length compression",
          [] {
-             BitmapSpec s = indexed(8, 5, 256);
+             BitmapForm s = indexed(8, 5, 256);
              s.compression = 1;
              return build(s);
          }},
         {"bit fields at 24 bits",
          [] {
-             return withSpec([](BitmapSpec& s) {
+             return withForm([](BitmapForm& s) {
                  s.compression = 3;
                  s.masks = std::array<quint32, 4>{0xFF0000, 0xFF00, 0xFF, 0};
              });
          }},
         {"bit-field masks cut off",
          [] {
-             BitmapSpec s;
+             BitmapForm s;
              s.bitCount = 16;
              s.compression = 3;
              s.width = 1;
@@ -369,7 +374,7 @@ std::vector<BadCase> badCases() {
          }},
         {"mask with a gap",
          [] {
-             BitmapSpec s;
+             BitmapForm s;
              s.bitCount = 32;
              s.compression = 3;
              s.masks = std::array<quint32, 4>{0xF0F00000, 0xFF00, 0xFF, 0};
@@ -377,7 +382,7 @@ std::vector<BadCase> badCases() {
          }},
         {"mask wider than the pixel",
          [] {
-             BitmapSpec s;
+             BitmapForm s;
              s.bitCount = 16;
              s.compression = 3;
              s.masks = std::array<quint32, 4>{0x1F0000, 0x07E0, 0x001F, 0};
@@ -385,25 +390,25 @@ std::vector<BadCase> badCases() {
          }},
         {"more colours used than the bits can index",
          [] {
-             BitmapSpec s = indexed(4, 5, 16);
+             BitmapForm s = indexed(4, 5, 16);
              s.coloursUsed = 17;
              return build(s);
          }},
         {"colour table past the end",
          [] {
-             BitmapSpec s = indexed(8, 5, 256);
+             BitmapForm s = indexed(8, 5, 256);
              return build(s).left(14 + 40 + 100);
          }},
         {"pixel offset inside the header", [] { return patchedU32(10, 20); }},
         {"pixel offset inside the colour table",
          [] {
-             BitmapSpec s = indexed(8, 5, 256);
+             BitmapForm s = indexed(8, 5, 256);
              s.bitsOffset = 14 + 40 + 512;
              return build(s);
          }},
         {"pixel offset past the end", [] { return patchedU32(10, 0xFFFFFFF0u); }},
-        {"last row one byte short", [] { return withSpec([](BitmapSpec& s) { s.cut = 1; }); }},
-        {"one row missing", [] { return withSpec([](BitmapSpec& s) { s.writtenRows = 2; }); }},
+        {"last row one byte short", [] { return withForm([](BitmapForm& s) { s.cut = 1; }); }},
+        {"one row missing", [] { return withForm([](BitmapForm& s) { s.writtenRows = 2; }); }},
         {"claims more rows than it holds", [] { return patchedU32(22, 300); }},
     };
 }

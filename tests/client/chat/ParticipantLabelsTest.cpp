@@ -37,8 +37,8 @@ TEST(FormatParticipantLabel, EachMethodShowsItsParts) {
         {-1, "웃자", "김민준 인사팀"},
     };
     for (const LabelCase& c : cases) {
-        EXPECT_EQ(FormatParticipantLabel(c.method, QStringLiteral("김민준"), QStringLiteral("인사팀"),
-                                         QString::fromUtf8(c.chatName)),
+        EXPECT_EQ(FormatParticipantLabel(c.method, QStringLiteral("김민준"),
+                                         QStringLiteral("인사팀"), QString::fromUtf8(c.chatName)),
                   QString::fromUtf8(c.label))
             << "method " << c.method << " chat name '" << c.chatName << "'";
     }

@@ -28,8 +28,7 @@ TEST(ReadWhisperIdList, BlanksEndIdsAndTabsAndFormFeedsAreDropped) {
         {"박지훈 chosw", {"박지훈", "chosw"}},
     };
     for (const IdListCase& c : cases) {
-        EXPECT_EQ(ReadWhisperIdList(QString::fromUtf8(c.text)), c.ids)
-            << "'" << c.text << "'";
+        EXPECT_EQ(ReadWhisperIdList(QString::fromUtf8(c.text)), c.ids) << "'" << c.text << "'";
     }
 }
 
