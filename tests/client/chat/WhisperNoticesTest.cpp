@@ -238,6 +238,31 @@ TEST_F(WhisperNotices, TheDuplicationTimerMarksTheTimeAsPassed) {
     EXPECT_FALSE(view->m_bMarkDupElapsed);
 }
 
+TEST_F(WhisperNotices, TheCaretAndScrollTimersPutTheOutputAtItsEnd) {
+    CWhisperView* view = OpenEmptyChat({kPeerId});
+    ASSERT_NE(view, nullptr);
+    COutputChatEditView& output = *view->GetOutputView();
+    for (int i = 0; i < 200; ++i)
+        view->WriteSenderLine(QStringLiteral("줄 %1").arg(i));
+    QTextCursor start(output.document());
+    output.setTextCursor(start);
+    output.verticalScrollBar()->setValue(0);
+    output.setUpdatesEnabled(false);
+
+    ASSERT_TRUE(platform::setTimer(view->handle(), chat::kCaretToEndTimer, chat::kCaretToEndMs));
+    AdvanceClock(chat::kCaretToEndMs);
+    EXPECT_EQ(output.textCursor().position(), output.document()->characterCount() - 1);
+    EXPECT_FALSE(output.textCursor().hasSelection());
+
+    output.verticalScrollBar()->setValue(0);
+    ASSERT_GT(output.verticalScrollBar()->maximum(), 0);
+    ASSERT_TRUE(
+        platform::setTimer(view->handle(), chat::kScrollToBottomTimer, chat::kScrollToBottomMs));
+    AdvanceClock(chat::kScrollToBottomMs);
+    EXPECT_EQ(output.verticalScrollBar()->value(), output.verticalScrollBar()->maximum());
+    EXPECT_TRUE(output.updatesEnabled());
+}
+
 class WhisperBackup : public WhisperNotices {
 protected:
     static std::unique_ptr<IMD> ReadBack(const QString& path) {
@@ -263,14 +288,19 @@ TEST_F(WhisperBackup, TheBackupLeavesOutTheOpeningNoticeAndListsEveryoneWhoTookP
     const std::unique_ptr<IMD> item = ReadBack(path);
     ASSERT_NE(item, nullptr);
     ASSERT_TRUE(item->IsLoaded());
+    // Everyone who took part, in the chat's order, the user who left too.
     QStringList ids;
     item->GetPeerIds(ids);
-    EXPECT_EQ(ids, (QStringList{kOwnId, kPeerId, kOnlinePeerId}));
+    EXPECT_EQ(ids, view->GetAllParticipants());
+    ASSERT_EQ(ids.size(), 3);
+    EXPECT_TRUE(ids.contains(kOwnId));
+    EXPECT_TRUE(ids.contains(kPeerId));
+    EXPECT_TRUE(ids.contains(kOnlinePeerId));
     QStringList names;
     item->GetPeerNames(names);
     ASSERT_EQ(names.size(), 3);
-    EXPECT_TRUE(names[0].contains(QStringLiteral("김민준"))) << names[0].toStdString();
-    EXPECT_TRUE(names[2].contains(QStringLiteral("정도현"))) << names[2].toStdString();
+    EXPECT_TRUE(names[ids.indexOf(kOwnId)].contains(QStringLiteral("김민준")));
+    EXPECT_TRUE(names[ids.indexOf(kOnlinePeerId)].contains(QStringLiteral("정도현")));
     const QString body = item->GetBody();
     EXPECT_FALSE(body.contains(kStart)) << body.toStdString();
     EXPECT_TRUE(body.startsWith(QStringLiteral("[알림] "))) << body.toStdString();
@@ -285,7 +315,7 @@ TEST_F(WhisperBackup, TheBackupLeavesOutTheOpeningNoticeAndListsEveryoneWhoTookP
     EXPECT_EQ(shownAgain.toPlainText(), view->GetOutputView()->toPlainText());
 }
 
-TEST_F(WhisperBackup, AFailedBackupIsLoggedAndKeepsTheLastOne) {
+TEST_F(WhisperBackup, AFailedBackupIsLoggedWithItsPathAndTheSystemError) {
     CWhisperView* view = OpenEmptyChat({kPeerId});
     ASSERT_NE(view, nullptr);
     QTemporaryDir logs;
