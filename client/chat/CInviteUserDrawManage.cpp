@@ -11,6 +11,8 @@
 #include "client/chat/CImageBrowseFrame.h"
 #include "client/chat/CUserPictureDrawObject.h"
 #include "client/chat/CVideoDisplayWnd.h"
+#include "client/chat/ParticipantLabels.h"
+#include "core/CMyInfo_.h"
 #include "core/CPictureObj.h"
 #include "platform/Folders.h"
 #include "skin/SkinColor.h"
@@ -73,7 +75,6 @@ struct CInviteUserDrawManage::Impl {
     int dragStartOffset = 0;
     int minimumOffset = 0;
 
-    LabelMaker labelMaker;
     PictureViewerOpener viewerOpener;
 
     // Called under the lock.
@@ -81,8 +82,9 @@ struct CInviteUserDrawManage::Impl {
         std::vector<CUserPictureDrawObject*> order;
         order.reserve(users.size());
         CUserPictureDrawObject* own = nullptr;
+        const QString ownId = OwnUserId();
         for (const auto& [id, user] : users) {
-            if (id == ownUserId)
+            if (id == ownId)
                 own = user.get();
             else
                 order.push_back(user.get());
@@ -114,7 +116,7 @@ struct CInviteUserDrawManage::Impl {
     }
 
     CVideoDisplayWnd* VideoWindowFor(const CUserPictureDrawObject& user) const {
-        return user.GetUserId() == ownUserId ? ownVideo.data() : peerVideo.data();
+        return user.GetUserId() == OwnUserId() ? ownVideo.data() : peerVideo.data();
     }
 
     // A video window lies over its user's picture box as the view shows it.
@@ -131,9 +133,12 @@ struct CInviteUserDrawManage::Impl {
         delete ownVideo.data();
     }
 
-    QString LabelOf(const CUserPictureDrawObject& user) const {
-        return labelMaker ? labelMaker(user.GetUserId(), user.GetName()) : user.GetName();
+    // The label the participant list gives the user.
+    static QString LabelOf(const CUserPictureDrawObject& user) {
+        return ParticipantLabel(ReadParticipantEntry(user.GetUserId()), user.GetName());
     }
+
+    QString OwnUserId() const { return ownUserId.isEmpty() ? CMyInfo_::GetUserId() : ownUserId; }
 
     void ClampOffset() { offset = std::clamp(offset, minimumOffset, 0); }
 
@@ -430,7 +435,7 @@ void CInviteUserDrawManage::ShowVideoFrame(const QString& userId, const QByteArr
     Impl& d = *m_impl;
     if (!d.videoMode)
         return;
-    CVideoDisplayWnd* window = userId == d.ownUserId ? d.ownVideo.data() : d.peerVideo.data();
+    CVideoDisplayWnd* window = userId == d.OwnUserId() ? d.ownVideo.data() : d.peerVideo.data();
     if (window)
         window->SetFrame(description, bits, length);
 }
@@ -464,11 +469,6 @@ int CInviteUserDrawManage::MinimumOffset() const {
 void CInviteUserDrawManage::SetOwnUserId(const QString& userId) {
     std::lock_guard guard(m_impl->lock);
     m_impl->ownUserId = userId;
-}
-
-void CInviteUserDrawManage::SetLabelMaker(LabelMaker maker) {
-    std::lock_guard guard(m_impl->lock);
-    m_impl->labelMaker = std::move(maker);
 }
 
 void CInviteUserDrawManage::SetPictureViewerOpener(PictureViewerOpener opener) {

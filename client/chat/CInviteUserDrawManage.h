@@ -50,8 +50,6 @@ public:
         QPoint textOffset;  // from the item's top-left
         QSize textSize;
     };
-    // The label a participant is shown with (user id, name).
-    using LabelMaker = std::function<QString(const QString& userId, const QString& name)>;
     // Opens the full-size picture viewer (title, picture file, owner).
     using PictureViewerOpener =
         std::function<void(const QString& title, const QString& path, QWidget* owner)>;
@@ -100,10 +98,8 @@ public:
     void DragBy(int distance);
     int ScrollOffset() const;
     int MinimumOffset() const;
-    // The own user's id (drawn last); set by the chat view.
+    // The own user's id (drawn last); the logged-in user's until one is set.
     void SetOwnUserId(const QString& userId);
-    // Without one the label is the name.
-    void SetLabelMaker(LabelMaker maker);
     // Replaces the picture viewer (tests); an empty one restores it.
     void SetPictureViewerOpener(PictureViewerOpener opener);
     CVideoDisplayWnd* PeerVideoWindow() const;

@@ -7,8 +7,9 @@
 //
 // Threads: the window lives on the user-interface thread. SetFrame is called
 // by the video call threads: it copies the frame under the frame lock into
-// a buffer that only grows and queues one repaint; the user-interface
-// thread turns the buffer into the shown picture when it paints. The frame
+// a buffer that only grows and wakes the user-interface thread (one wake
+// waits at a time, and handing a frame over allocates nothing), which
+// scales the buffer into the shown picture when it paints. The frame
 // lock is a leaf (the drawer's lock may be held around SetFrame). Whoever
 // destroys the window must keep SetFrame calls out meanwhile (the drawer
 // does, under its lock).

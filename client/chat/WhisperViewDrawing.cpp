@@ -53,8 +53,13 @@ void CWhisperView::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), *GetBackgroundColor());
     SkinObjectDraw(painter);
     CInviteUserListView* list = GetParticipantList();
-    if (areaShown && list && list->isHidden())
+    if (areaShown && list && list->isHidden()) {
         m_drawManage->Draw(painter, participantArea(*this, *list));
+        // The hand cursor and the tooltip over the pictures need the pointer
+        // moves without a button too, from the first drawing on.
+        if (!hasMouseTracking())
+            setMouseTracking(true);
+    }
 }
 
 void CWhisperView::ShowVideoFrame(const QString& userId, const QByteArray& description,
