@@ -12,7 +12,9 @@
 # directly, and the client receives it into its archive. Last, a name typed
 # into the main view's search box is searched for on the search tab, and the
 # user picker, opened on a buddy group, finds the same colleague and adds her
-# to that group.
+# to that group. Then kimmj opens a chat with choiyj, a colleague whom the
+# messenger server plays, from the buddy list (a double-click on her row),
+# types a message and presses Enter; she answers in the chat window.
 #
 # The suite runs from a program folder of its own (a copy of the programs,
 # skins and Launcher's settings), so its settings, logs and data are fresh
@@ -28,8 +30,9 @@
 # saves a picture of the main view with the buddy list beside one with the
 # organisation tab (its tab button clicked with xdotool) and one with a search
 # for a colleague typed into the main view's search box, then one of the user
-# picker that added that colleague to a buddy group, ends the client with
-# SIGTERM (it logs out and exits) and checks its log's end.
+# picker that added that colleague to a buddy group, and one of the chat with
+# choiyj after her answer, ends the client with SIGTERM (it logs out and
+# exits) and checks its log's end.
 #
 #   MAIN_JOB_SCREENSHOT   where the picture goes (default: $BUILD_DIR/main-job.png)
 #   MAIN_JOB_WAIT_SECONDS how long each step may take (default 60)
@@ -55,6 +58,10 @@ wait_seconds=${MAIN_JOB_WAIT_SECONDS:-60}
 user_id=kimmj
 # A colleague the main job searches for by name (이서연, leesy).
 search_word=서연
+# A colleague in kimmj's group 동료 whom the messenger server plays: she is
+# online and answers every chat message (최유진, choiyj).
+colleague=choiyj
+chat_message="유진 씨, 회의 자료 보셨어요?"
 password=1234
 # What stands for the first handed-over secret on the command line.
 placeholder=$'\x1f{5E0C7B1A-3D92-4F6B-8A17-C24D9E61B0F3}:0\x1e'
@@ -133,12 +140,12 @@ peer_said '^event 100 1$' || fail "the note was not stored on the relay: $(cat "
 echo "run: leesy left a note for $user_id on the relay"
 
 # --- the local messenger server ---------------------------------------------
-# It reports the logins and every packet of its sessions, and takes presence
-# changes to push on descriptor 6.
+# It reports the logins and every packet of its sessions, takes presence
+# changes to push on descriptor 6, and plays the colleague who chats back.
 mkfifo "$work/server.in"
 exec 6<>"$work/server.in"
 "$server_bin" --port 0 --organisation "$organisation" --report-logins --report-requests \
-  --commands-on-stdin <&6 >"$work/server.out" 2>&1 &
+  --commands-on-stdin --play "$colleague" <&6 >"$work/server.out" 2>&1 &
 server_pid=$!
 port_known() { grep -q '^listening ' "$work/server.out"; }
 wait_for "the local messenger server's start" port_known
@@ -172,7 +179,7 @@ chmod 700 "$work/run"
 for file in tessaly launcher upsprig LauncherBackground.png LauncherProgress.png; do
   cp "$program_build_folder/$file" "$program_folder/"
 done
-cp -r "$program_build_folder/Skins" "$program_folder/"
+cp -r "$program_build_folder/Skins" "$program_build_folder/Emoticons" "$program_folder/"
 sed "s|<item name=\"url\" value=\"\"/>|<item name=\"url\" value=\"$web/update/list.txt\"/>|" \
   "$program_build_folder/Launcher.xml" >"$program_folder/Launcher.xml"
 grep -q "$web/update/list.txt" "$program_folder/Launcher.xml" ||
@@ -379,9 +386,54 @@ done
 import -window root -crop "$((right - left))x$((bottom - top))+${left}+${top}" +repage \
   "$work/picker.png" || fail "no picture of the user picker"
 xdotool key Return
+# Its button "닫기" at its bottom right closes the picker.
+sleep 0.5
+picker=$(xdotool search --onlyvisible --name "^사용자 선택 >> 내목록$" | head -n1)
+eval "$(xdotool getwindowgeometry --shell "$picker")"
+xdotool mousemove --window "$picker" $((WIDTH - 30)) $((HEIGHT - 17)) click 1
+picker_gone() { ! picker_shown; }
+wait_for "the user picker's end" picker_gone
+sleep 0.5
+# --- a chat with the colleague the server plays ---------------------------------
+# In the default skin's frame the buddy list's group 동료 opens with its
+# arrow at (24, 241); her row is then the third in it, at (120, 297). A
+# double-click on it opens the chat window, whose title names her.
+xdotool mousemove --window "$client_window" 48 166 click 1
+sleep 0.5
+xdotool mousemove --window "$client_window" 24 241 click 1
+sleep 1
+xdotool mousemove --window "$client_window" 120 297 click --repeat 2 --delay 80 1
+chat_window() {
+  local window
+  for window in $(xdotool search --onlyvisible --pid "$client_pid" 2>/dev/null); do
+    case "$(xdotool getwindowname "$window")" in
+      최유진*대화) echo "$window"; return 0 ;;
+    esac
+  done
+}
+chat_shown() { [ -n "$(chat_window)" ]; }
+wait_for "the chat window with $colleague" chat_shown
+chat=$(chat_window)
+echo "run: a double-click on $colleague in the buddy list opened a chat window"
+sleep 1
+# A click into the input field at the window's bottom left gives it the
+# keyboard.
+eval "$(xdotool getwindowgeometry --shell "$chat")"
+xdotool mousemove --window "$chat" 200 $((HEIGHT - 45)) click 1
+sleep 0.5
+xdotool type --delay 100 "$chat_message"
+xdotool key Return
+chat_sent() { grep -q "^request $user_id Whisper $colleague " "$work/server.out"; }
+wait_for "the chat message at the server" chat_sent
+echo "run: the message went to $colleague through the server; she answers"
+sleep 2
+eval "$(xdotool getwindowgeometry --shell "$chat")"
+import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$work/chat.png" ||
+  fail "no picture of the chat window"
 convert "$work/buddies.png" "$work/organisation.png" "$work/search.png" "$work/picker.png" \
-  -background white -gravity north +append "$screenshot" || fail "the pictures could not be joined"
-echo "run: pictures of the main view with the buddy list, the organisation tree, a search and the user picker: $screenshot"
+  "$work/chat.png" -background white -gravity north +append "$screenshot" ||
+  fail "the pictures could not be joined"
+echo "run: pictures of the main view with the buddy list, the organisation tree, a search, the user picker and the chat with $colleague: $screenshot"
 kill -TERM "$client_pid"
 ended() { ! running "$client_pid"; }
 wait_for "the client's end after SIGTERM" ended

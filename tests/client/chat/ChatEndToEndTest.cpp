@@ -192,8 +192,24 @@ TEST_F(ChatEndToEndTest, MessagesShortLongAndWithAnEmoticonShowInTheOtherWindow)
     peer->Say(QStringLiteral("send 네, 민준 님 반갑습니다"));
     EXPECT_TRUE(OutputContains(*view, QStringLiteral("네, 민준 님 반갑습니다")));
 
-    // Long, in pieces, both ways; every line in its place.
+    // Long, in pieces, both ways; every line in its place. The message
+    // shows only once its last piece has come: the server holds a piece
+    // back on its way to leesy until the test lets it go.
+    const int peerSession = server->sessionOfUser(kPeerId);
+    server->holdNextChatPacket(peerSession, QStringLiteral("RTFNEXT"));
     TypeAndSend(*view, chatpeer::longText());
+    // kimmj's client answers leesy's request for the piece on this thread.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return server->waitForHeldChatPacket(peerSession, 0); }, kWaitMs));
+    // leesy writes meanwhile; once kimmj has that, leesy's window has
+    // shown all it had, which must not be the held message yet.
+    peer->Say(QStringLiteral("send 잠시만요"));
+    EXPECT_TRUE(OutputContains(*view, QStringLiteral("잠시만요")));
+    const std::optional<QString> waiting =
+        peer->WaitFor(u"output", [](const QString& out) { return out.contains(u"잠시만요"); });
+    ASSERT_TRUE(waiting);
+    EXPECT_FALSE(waiting->contains(chatpeer::longText()));
+    EXPECT_EQ(server->releaseHeldChatPackets(peerSession), 1);
     EXPECT_TRUE(peer->OutputContains(chatpeer::longText()));
     peer->Say(QStringLiteral("sendlong"));
     EXPECT_TRUE(QTest::qWaitFor(
