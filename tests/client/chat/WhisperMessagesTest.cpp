@@ -311,12 +311,11 @@ TEST_F(WhisperMessagesTest, EmoticonsEnterTheInputAsPictures) {
         }
         return found;
     };
-    if (!still.isEmpty()) {
-        view->InsertEmoticon(still);
-        ASSERT_EQ(pictures().size(), 1u);
-    }
-    if (animated.isEmpty())
-        GTEST_SKIP() << "the shipped set has no animated emoticon";
+    // The shipped set has both kinds.
+    ASSERT_FALSE(still.isEmpty());
+    ASSERT_FALSE(animated.isEmpty());
+    view->InsertEmoticon(still);
+    ASSERT_EQ(pictures().size(), 1u);
     input->clear();
     view->InsertEmoticon(animated);
     const std::vector<QTextImageFormat> found = pictures();
@@ -325,6 +324,14 @@ TEST_F(WhisperMessagesTest, EmoticonsEnterTheInputAsPictures) {
     const QImage firstFrame =
         input->document()->resource(QTextDocument::ImageResource, name).value<QImage>();
     ASSERT_FALSE(firstFrame.isNull());
+    // The picture moves: its movie replaces the shown frame.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return input->document()
+                       ->resource(QTextDocument::ImageResource, name)
+                       .value<QImage>() != firstFrame;
+        },
+        kWaitMs));
     // The picture travels in the message's RTF.
     EXPECT_TRUE(input->GetRtfText().contains("\\pict"));
     EXPECT_TRUE(view->GetSendButton().isEnabled());
