@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         sendChains, sendLock, receiveChains, sender,
         [&participants](const QString& id) { return participants.contains(id); });
     // A message of three pieces this chat sent to its three others.
-    chains.StoreSentMessage(1, {"{\\rtf1 a", "b", "c}"}, 3);
+    chains.StoreSentMessage(1, {"{\\rtf1 a", "b", "c}"}, {"kim", "lee", "park"});
 
     QTextEdit output;
     bool noticeLast = false;
@@ -149,6 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check(record.completedBy.size() < record.recipients);
             QStringList distinct = record.completedBy;
             check(distinct.removeDuplicates() == 0);
+            for (const QString& id : record.completedBy)
+                check(record.recipientIds.contains(id));
         }
     }
     return 0;

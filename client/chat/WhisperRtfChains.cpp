@@ -164,13 +164,15 @@ QString WhisperRtfChains::ReceiveKey(const QString& sender, const QString& numbe
 }
 
 bool WhisperRtfChains::StoreSentMessage(int number, const QList<QByteArray>& pieces,
-                                        int recipients) {
-    if (pieces.size() < 2 || recipients < 1)
+                                        const QStringList& recipients) {
+    if (pieces.size() < 2 || recipients.isEmpty())
         return false;
     std::lock_guard lock(sendLock_);
     _tagRtfChain& record = sendChains_[SendKey(QString::number(number))];
     record = _tagRtfChain{};
-    record.recipients = recipients;
+    record.recipientIds = recipients;
+    record.recipientIds.removeDuplicates();
+    record.recipients = int(record.recipientIds.size());
     record.pieces = pieces;
     return true;
 }
@@ -197,8 +199,10 @@ void WhisperRtfChains::OnPieceRequest(const QString& requester, const QString& n
         sender_.SendWhisperRTFNext(requester, number, indexText,
                                    chat::RtfToWireText(record.pieces[*index]), chatKey);
         // A recipient that asks twice for the last piece still counts once,
-        // so the pieces stay until every recipient had them.
-        if (*index == count - 1 && !record.completedBy.contains(requester))
+        // and only the message's own recipients count, so the pieces stay
+        // until every one of them had them.
+        if (*index == count - 1 && record.recipientIds.contains(requester) &&
+            !record.completedBy.contains(requester))
             record.completedBy.append(requester);
     } else if (count > 0) {
         logDropped("piece request", requester, number, indexText, QString::number(count));

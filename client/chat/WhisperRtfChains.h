@@ -26,6 +26,7 @@
 struct _tagRtfChain {
     // Participants other than the own user when the message was sent.
     int recipients = 0;
+    QStringList recipientIds;
     // The distinct recipients that have fetched the last piece.
     QStringList completedBy;
     QList<QByteArray> pieces;
@@ -122,12 +123,14 @@ public:
     // --- sending ---
     // Keeps the pieces of message n for its recipients when there are at
     // least two pieces and one recipient; true when a record was stored.
-    bool StoreSentMessage(int number, const QList<QByteArray>& pieces, int recipients);
+    bool StoreSentMessage(int number, const QList<QByteArray>& pieces,
+                          const QStringList& recipients);
     // Forgets message n (its first pieces could not be sent).
     void DropSentMessage(int number);
     // "RTFCHAIN<n>" from `requester` asking for piece `indexText`: sends
-    // that piece back and frees the record once every recipient has
-    // fetched the last piece.
+    // that piece back and frees the record once every recipient of the
+    // message has fetched the last piece (a participant who joined later
+    // is served but never counts).
     void OnPieceRequest(const QString& requester, const QString& number, const QString& indexText,
                         const QString& chatKey);
 

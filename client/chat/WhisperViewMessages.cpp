@@ -97,7 +97,7 @@ void CWhisperView::SendChatMessage() {
                 }
             }
             WhisperRtfChains chains = RtfChains();
-            chains.StoreSentMessage(number, pieces, int(recipients.size()));
+            chains.StoreSentMessage(number, pieces, recipients);
             sent = SendJoinPackets();
             const QString first = pieces.isEmpty() ? QString() : chat::RtfToWireText(pieces[0]);
             for (qsizetype at = 0; sent && at < recipients.size(); ++at) {

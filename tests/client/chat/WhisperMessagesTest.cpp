@@ -124,6 +124,34 @@ TEST_F(WhisperMessagesTest, Plain400BytesOnePacketBeyondThatRtfPieces) {
     EXPECT_TRUE(Output(*view).contains(korean401));
 }
 
+TEST_F(WhisperMessagesTest, EnterSendsWhatWasTyped) {
+    ASSERT_TRUE(LogIn());
+    CWhisperView* view = ViewOf(OpenChat({kPeerId}));
+    ASSERT_NE(view, nullptr);
+    CRichEditCtrlEx* input = view->GetInputEdit();
+    QTest::keyClicks(input, QStringLiteral("see you at three"));
+    EXPECT_TRUE(view->GetSendButton().isEnabled());
+    EXPECT_TRUE(Whispers().empty());
+
+    QTest::keyClick(input, Qt::Key_Return);
+    ASSERT_TRUE(WaitForPacket("Whisper"));
+    const std::vector<WirePacket> sent = Whispers();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].body, QStringLiteral("see you at three"));
+    EXPECT_TRUE(input->toPlainText().isEmpty());
+    EXPECT_FALSE(view->GetSendButton().isEnabled());
+    EXPECT_TRUE(Output(*view).endsWith(QStringLiteral("\nsee you at three")))
+        << Output(*view).toStdString();
+
+    // Enter while the link refuses keeps what was typed.
+    RefusingSender refusing;
+    view->m_pPacketSender = &refusing;
+    QTest::keyClicks(input, QStringLiteral("kept"));
+    QTest::keyClick(input, Qt::Key_Enter);
+    EXPECT_EQ(input->toPlainText(), "kept");
+    EXPECT_EQ(prompts.requests().size(), 1);
+}
+
 TEST_F(WhisperMessagesTest, TabIsFourSpacesOnTheWireAndKeptInTheOwnCopy) {
     ASSERT_TRUE(LogIn());
     CWhisperView* view = ViewOf(OpenChat({kPeerId}));
@@ -311,12 +339,11 @@ TEST_F(WhisperMessagesTest, EmoticonsEnterTheInputAsPictures) {
         }
         return found;
     };
-    if (!still.isEmpty()) {
-        view->InsertEmoticon(still);
-        ASSERT_EQ(pictures().size(), 1u);
-    }
-    if (animated.isEmpty())
-        GTEST_SKIP() << "the shipped set has no animated emoticon";
+    // The shipped set has both kinds.
+    ASSERT_FALSE(still.isEmpty());
+    ASSERT_FALSE(animated.isEmpty());
+    view->InsertEmoticon(still);
+    ASSERT_EQ(pictures().size(), 1u);
     input->clear();
     view->InsertEmoticon(animated);
     const std::vector<QTextImageFormat> found = pictures();
@@ -325,6 +352,14 @@ TEST_F(WhisperMessagesTest, EmoticonsEnterTheInputAsPictures) {
     const QImage firstFrame =
         input->document()->resource(QTextDocument::ImageResource, name).value<QImage>();
     ASSERT_FALSE(firstFrame.isNull());
+    // The picture moves: its movie replaces the shown frame.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return input->document()
+                       ->resource(QTextDocument::ImageResource, name)
+                       .value<QImage>() != firstFrame;
+        },
+        kWaitMs));
     // The picture travels in the message's RTF.
     EXPECT_TRUE(input->GetRtfText().contains("\\pict"));
     EXPECT_TRUE(view->GetSendButton().isEnabled());

@@ -139,7 +139,7 @@ TEST(ChatHeaderTest, CutsIntoPiecesOf800Bytes) {
 TEST_F(WhisperRtfChainsTest, OnePieceIsShownAtOnceAndKeepsNoRecord) {
     const QByteArray rtf = rtfOfSize(800);
     const QList<QByteArray> pieces = chat::SplitRtfIntoPieces(rtf);
-    EXPECT_FALSE(Chains().StoreSentMessage(1, pieces, 3));
+    EXPECT_FALSE(Chains().StoreSentMessage(1, pieces, {"kim", "lee", "park"}));
     EXPECT_TRUE(sendChains.empty());
 
     const std::optional<QByteArray> shown = Chains().OnFirstPiece("kim", "1", "0", "1", rtf, key);
@@ -150,21 +150,24 @@ TEST_F(WhisperRtfChainsTest, OnePieceIsShownAtOnceAndKeepsNoRecord) {
 }
 
 TEST_F(WhisperRtfChainsTest, NoRecordWithoutRecipients) {
-    EXPECT_FALSE(Chains().StoreSentMessage(1, chat::SplitRtfIntoPieces(rtfOfSize(2000)), 0));
+    EXPECT_FALSE(Chains().StoreSentMessage(1, chat::SplitRtfIntoPieces(rtfOfSize(2000)), {}));
     EXPECT_TRUE(sendChains.empty());
 }
 
 TEST_F(WhisperRtfChainsTest, RecordFreedOnlyAfterEveryDistinctRecipientHadTheLastPiece) {
     const QList<QByteArray> pieces = chat::SplitRtfIntoPieces(rtfOfSize(2000));
     ASSERT_EQ(pieces.size(), 3);
-    ASSERT_TRUE(Chains().StoreSentMessage(5, pieces, 3));
+    ASSERT_TRUE(Chains().StoreSentMessage(5, pieces, {"kim", "lee", "park"}));
 
     for (const char* recipient : {"kim", "lee"}) {
         Chains().OnPieceRequest(recipient, "5", "1", key);
         Chains().OnPieceRequest(recipient, "5", "2", key);
     }
-    // Asking again for the last piece does not count a second time.
+    // Asking again for the last piece does not count a second time, nor
+    // does a participant who joined after the message went out.
     Chains().OnPieceRequest("lee", "5", "2", key);
+    participants.append("choi");
+    Chains().OnPieceRequest("choi", "5", "2", key);
     ASSERT_EQ(sendChains.count("RTF5"), 1u);
     EXPECT_EQ(sendChains.at("RTF5").completedBy, QStringList({"kim", "lee"}));
 
@@ -173,20 +176,22 @@ TEST_F(WhisperRtfChainsTest, RecordFreedOnlyAfterEveryDistinctRecipientHadTheLas
     Chains().OnPieceRequest("park", "5", "2", key);
     EXPECT_TRUE(sendChains.empty());
 
-    ASSERT_EQ(sender.packets.size(), 7u);
+    ASSERT_EQ(sender.packets.size(), 8u);
     EXPECT_EQ(sender.packets[0],
               (SentPacket{"next", "kim", "RTFNEXT5:1", QString::fromLatin1(pieces[1]), key}));
     EXPECT_EQ(sender.packets[1],
               (SentPacket{"next", "kim", "RTFNEXT5:2", QString::fromLatin1(pieces[2]), key}));
-    EXPECT_EQ(sender.packets[6].recipient, "park");
+    EXPECT_EQ(sender.packets[5].recipient, "choi");
+    EXPECT_EQ(sender.packets[7].recipient, "park");
 
     // Once freed, a late request sends nothing.
     Chains().OnPieceRequest("kim", "5", "1", key);
-    EXPECT_EQ(sender.packets.size(), 7u);
+    EXPECT_EQ(sender.packets.size(), 8u);
 }
 
 TEST_F(WhisperRtfChainsTest, RequestsOutsideTheRecordSendNothing) {
-    ASSERT_TRUE(Chains().StoreSentMessage(2, chat::SplitRtfIntoPieces(rtfOfSize(1700)), 2));
+    ASSERT_TRUE(
+        Chains().StoreSentMessage(2, chat::SplitRtfIntoPieces(rtfOfSize(1700)), {"kim", "lee"}));
     for (const char* index : {"3", "-1", "", "1x", " 1", "99999999999"}) {
         SCOPED_TRACE(index);
         Chains().OnPieceRequest("kim", "2", QString::fromLatin1(index), key);
