@@ -41,6 +41,15 @@ void moveCaretToEnd(QTextEdit& edit) {
     edit.setTextCursor(cursor);
 }
 
+// Text appended at the caret scrolls only until the caret shows; the
+// document's bottom margin stays out of view. The output is kept right at
+// its end, where the presence check looks for it to keep it there while the
+// message bar takes its place.
+void showEnd(QTextEdit& edit) {
+    QScrollBar* scroll = edit.verticalScrollBar();
+    scroll->setValue(scroll->maximum());
+}
+
 // What the next text typed at the caret gets: the character format and the
 // paragraph's start indent.
 void setInsertFormat(QTextEdit& edit, const QTextCharFormat& format, int startIndentTwips) {
@@ -72,6 +81,7 @@ void CWhisperView::WriteNotice(const QString& text, const QTextCharFormat& forma
     moveCaretToEnd(*output);
     setInsertFormat(*output, format, 0);
     output->InsertText(prefix == 1 ? kNoticePrefix + text : text);
+    showEnd(*output);
     if (!text.isEmpty())
         m_strLastSpeaker.clear();
     m_bNoticeLast = true;
@@ -99,6 +109,7 @@ void CWhisperView::WriteSenderLine(const QString& text) {
     moveCaretToEnd(*output);
     setInsertFormat(*output, m_cfSenderText, 0);
     output->InsertText(text);
+    showEnd(*output);
     if (!text.isEmpty())
         m_strLastSpeaker.clear();
 }
@@ -110,6 +121,7 @@ void CWhisperView::WriteFormattedText(const QString& text, const QTextCharFormat
     moveCaretToEnd(*output);
     output->setCurrentCharFormat(format);
     output->InsertText(text);
+    showEnd(*output);
 }
 
 // --- status line ---

@@ -18,6 +18,7 @@
 #include "client/transfer/archive/CMDFile.h"
 #include "client/transfer/archive/CreateMDFromFile.h"
 #include "client/transfer/archive/IMD.h"
+#include "controls/CCtrlMessageBar.h"
 #include "controls/CRichEditCtrlEx.h"
 #include "core/CDBEmulator.h"
 #include "core/CLogFile.h"
@@ -261,6 +262,38 @@ TEST_F(WhisperNotices, TheCaretAndScrollTimersPutTheOutputAtItsEnd) {
     AdvanceClock(chat::kScrollToBottomMs);
     EXPECT_EQ(output.verticalScrollBar()->value(), output.verticalScrollBar()->maximum());
     EXPECT_TRUE(output.updatesEnabled());
+}
+
+TEST_F(WhisperNotices, AJoinNoticeUnderThePresenceBarEndsAtTheBottomOfTheOutput) {
+    // leesy is offline: the bar warns about her.
+    CWhisperView* view = OpenEmptyChat({kPeerId});
+    ASSERT_NE(view, nullptr);
+    COutputChatEditView& output = *view->GetOutputView();
+    for (int i = 0; i < 200; ++i)
+        view->WriteSenderLine(QStringLiteral("줄 %1").arg(i));
+    QScrollBar& scroll = *output.verticalScrollBar();
+    scroll.setValue(scroll.maximum());
+
+    view->UserJoined(kOnlinePeerId + u' ', kPeerId);
+
+    const QString shown = Shown(*view);
+    const qsizetype notice = shown.lastIndexOf(QStringLiteral("줄 199\n\n[알림] "));
+    ASSERT_GE(notice, 0) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral(" 님이 대화에 참여했습니다.")))
+        << shown.toStdString();
+    ASSERT_NE(view->GetMessageBar(), nullptr);
+    EXPECT_TRUE(view->GetMessageBar()->IsShown());
+    EXPECT_TRUE(view->GetMessageBar()->GetMessageText().endsWith(
+        QStringLiteral("이므로 응답하지 않을 수도 있습니다.")))
+        << view->GetMessageBar()->GetMessageText().toStdString();
+    // The output stays still until the bar has taken its place.
+    EXPECT_FALSE(output.updatesEnabled());
+    scroll.setValue(0);
+
+    AdvanceClock(chat::kScrollToBottomMs);
+    EXPECT_TRUE(output.updatesEnabled());
+    EXPECT_EQ(scroll.value(), scroll.maximum());
+    EXPECT_GT(scroll.maximum(), 0);
 }
 
 class WhisperBackup : public WhisperNotices {
