@@ -443,6 +443,12 @@ void CRichEditCtrlEx::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    if (isReturnKey(event->key()) && isControlHeld(*event)) {
+        // The plain edit ignores Return with Ctrl; here it breaks the line.
+        textCursor().insertBlock();
+        event->accept();
+        return;
+    }
     QTextEdit::keyPressEvent(event);
 }
 

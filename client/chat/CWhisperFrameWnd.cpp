@@ -12,9 +12,9 @@
 
 #include "client/chat/CWhisperView.h"
 #include "client/chat/ChatConstants.h"
+#include "client/chat/ParticipantLabels.h"
 #include "client/chat/WhisperFrameRules.h"
 #include "client/mainwnd/CMainView.h"
-#include "core/CDBEmulator.h"
 #include "core/CLogFile.h"
 #include "core/CMyInfo_.h"
 #include "core/ClientSettings.h"
@@ -138,9 +138,8 @@ void CWhisperFrameWnd::UpdateTitle() {
     QStringList ids;
     if (view != nullptr)
         view->GetParticipants(ids);
-    CDBEmulator& directory = CDBEmulator::Instance();
     const auto labelOf = [&](const QString& id) {
-        const QString name = FormatUserDisplayName(directory.GetUserName(id), 1);
+        const QString name = FormatUserDisplayName(ReadParticipantEntry(id).nameText, 1);
         return view->GetUserPresentationText(id, name);
     };
     m_strTitle = whisperframe::MakeWhisperTitle(ids, CMyInfo_::GetUserId(), labelOf, m_strTitle,

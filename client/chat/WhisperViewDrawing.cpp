@@ -8,9 +8,9 @@
 #include "client/chat/CInviteUserDrawManage.h"
 #include "client/chat/CInviteUserListView.h"
 #include "client/chat/CWhisperView.h"
+#include "client/chat/ParticipantLabels.h"
 #include "client/popups/UserPictureDialog.h"
 #include "controls/CMultiLineToolTipCtrl.h"
-#include "core/CDBEmulator.h"
 #include "core/CLogFile.h"
 #include "core/CMyInfo_.h"
 #include "core/FormatUserDisplayName.h"
@@ -34,8 +34,7 @@ QString pictureTipText(const CInviteUserDrawManage::PictureHit& hit, bool videoC
         return hit.name;
     if (own)
         return QString::fromUtf8(kOwnPictureTip);
-    const QString displayName =
-        FormatUserDisplayName(CDBEmulator::Instance().GetUserName(hit.userId), 1);
+    const QString displayName = FormatUserDisplayName(ReadParticipantEntry(hit.userId).nameText, 1);
     return QString::fromUtf8(kOtherPictureTip).arg(displayName, hit.name);
 }
 

@@ -8,6 +8,7 @@
 #include "client/chat/CWhisperFrameWnd.h"
 #include "client/chat/CWhisperView.h"
 #include "client/chat/ChatConstants.h"
+#include "client/chat/ParticipantLabels.h"
 #include "client/chat/WhisperInputPictures.h"
 #include "client/chat/WhisperMessageDisplay.h"
 #include "client/chat/WhisperRtfChains.h"
@@ -176,7 +177,7 @@ void CWhisperView::DisplayMessage(const QString& header, const QString& body, co
     WhisperDisplayMessage message;
     message.speakerId = ownFlag == 1 ? CMyInfo_::GetUserId() : sender;
     QString name;
-    GetUserDetailName(CDBEmulator::Instance().GetUserName(message.speakerId), name);
+    GetUserDetailName(ReadParticipantEntry(message.speakerId).nameText, name);
     message.speakerLabel = GetUserPresentationText(message.speakerId, name);
     message.isRtf = isRtf;
     if (isRtf)

@@ -16,9 +16,9 @@
 #include "client/chat/ChatBackupRecord.h"
 #include "client/chat/ChatConstants.h"
 #include "client/chat/ChatPrintJob.h"
+#include "client/chat/ParticipantLabels.h"
 #include "controls/CRichEditCtrlEx.h"
 #include "core/CClientSocketIOAgent.h"
-#include "core/CDBEmulator.h"
 #include "core/CLogFile.h"
 #include "core/CMyInfo_.h"
 #include "core/CQuarrowMessengerApp.h"
@@ -166,7 +166,7 @@ void CWhisperView::OnInputChange() {
 }
 
 void CWhisperView::OnUserTyping(const QString& userId, int keep) {
-    const QString name = FormatUserDisplayName(CDBEmulator::Instance().GetUserName(userId), 0);
+    const QString name = FormatUserDisplayName(ReadParticipantEntry(userId).nameText, 0);
     const QString label = GetUserPresentationText(userId, name);
     SetStatusText(QStringLiteral("%1 님이 메시지를 입력하고 있습니다.").arg(label), keep);
 }
@@ -186,7 +186,7 @@ void CWhisperView::ReceiveAbsenceMessage(const QString& fontDescriptor, const QS
     output->InsertText(m_bNoticeLast ? kLineBreak + kLineBreak : kLineBreak);
     m_bNoticeLast = false;
 
-    const QString name = FormatUserDisplayName(CDBEmulator::Instance().GetUserName(sender), 1);
+    const QString name = FormatUserDisplayName(ReadParticipantEntry(sender).nameText, 1);
     moveCaretToEnd(*output);
     setInsertFormat(*output, m_cfSenderText, 0);
     output->InsertText(
@@ -246,7 +246,7 @@ bool CWhisperView::WriteChatBackup(const QString& path) {
     ChatBackupRecord record;
     for (const QString& id : std::as_const(m_saAllUserList))
         record.participants.append(
-            {id, FormatUserDisplayName(CDBEmulator::Instance().GetUserName(id), 1)});
+            {id, FormatUserDisplayName(ReadParticipantEntry(id).nameText, 1)});
     record.savedAt = platform::clock().now();
     if (COutputChatEditView* output = GetOutputView()) {
         record.plainText = ChatBackupRecord::PlainTextOf(*output->document());

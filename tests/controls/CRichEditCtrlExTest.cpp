@@ -291,7 +291,7 @@ TEST_F(RichEditWindowTest, TabNeitherInsertsATabNorMovesTheFocus) {
     EXPECT_TRUE(edit_->hasFocus());
 }
 
-TEST_F(RichEditWindowTest, EnterSendsAndFocusesAndOnlyControlEnterIsEdited) {
+TEST_F(RichEditWindowTest, EnterSendsAndFocusesAndControlEnterBreaksTheLine) {
     struct Case {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
@@ -319,8 +319,7 @@ TEST_F(RichEditWindowTest, EnterSendsAndFocusesAndOnlyControlEnterIsEdited) {
             EXPECT_EQ(owner.sentTexts.value(0), "안녕");
             EXPECT_TRUE(edit_->toPlainText().isEmpty());
         } else {
-            // Whatever a plain edit makes of it, the text stays.
-            EXPECT_EQ(edit_->toPlainText().remove(u'\n').remove(QChar::LineSeparator), "안녕");
+            EXPECT_EQ(edit_->toPlainText(), "안녕\n") << c.key << " " << c.modifiers;
         }
         edit_->SetOwnerView(nullptr);
     }
