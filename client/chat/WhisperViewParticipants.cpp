@@ -315,14 +315,10 @@ void CWhisperView::AddParticipants(const QString& idsText, const QString& sender
 }
 
 void CWhisperView::UserLeft(const QString& userId) {
-    // Pieces of the user's messages still being collected ("<id>-<n>").
-    const QString piecePrefix = userId + u'-';
-    for (auto pending = m_mapRecvChain.begin(); pending != m_mapRecvChain.end();) {
-        if (pending->first.startsWith(piecePrefix))
-            pending = m_mapRecvChain.erase(pending);
-        else
-            ++pending;
-    }
+    // Pieces of the user's messages still being collected ("<id>-<number>"):
+    // only keys whose rest is a number, so that "a" leaving keeps the
+    // pieces of "ab" and of "a-b".
+    RtfChains().DropSender(userId);
     qsizetype participantCount = 0;
     {
         Lock guard(m_csUserList);
