@@ -315,7 +315,9 @@ void CWhisperView::AddParticipants(const QString& idsText, const QString& sender
 }
 
 void CWhisperView::UserLeft(const QString& userId) {
-    // Pieces of the user's messages still being collected.
+    // Pieces of the user's messages still being collected ("<id>-<number>"):
+    // only keys whose rest is a number, so that "a" leaving keeps the
+    // pieces of "ab" and of "a-b".
     RtfChains().DropSender(userId);
     qsizetype participantCount = 0;
     {

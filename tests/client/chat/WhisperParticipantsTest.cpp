@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidgetItem>
@@ -135,12 +136,15 @@ TEST_F(WhisperParticipantsTest, FirstRowsAskAwayUsersAndLogTheChatThisClientOpen
 }
 
 TEST_F(WhisperParticipantsTest, AChatOpenedElsewhereIsNotLogged) {
+    // The own user is away: nobody asks himself for his absence message.
+    ASSERT_TRUE(CDBEmulator::Instance().SetUserState(kOwnId, 2, QString()));
     ASSERT_NE(Open({kLeesy}, QStringLiteral("17leesy")), nullptr);
     EXPECT_EQ(Rows().size(), 2u);
     SentBeforeMarker(0);
     EXPECT_TRUE(server->packetsReceived(session, {"ACTLOG"}).isEmpty());
     // leesy is offline, not away: no absence message is asked for.
     EXPECT_TRUE(server->packetsReceived(session, {"WhisperOutMessageRQ"}).isEmpty());
+    ASSERT_TRUE(CDBEmulator::Instance().SetUserState(kOwnId, 1, QString()));
 }
 
 TEST_F(WhisperParticipantsTest, TwoUsersOfOneNameEachGetARow) {
@@ -259,6 +263,32 @@ TEST_F(WhisperParticipantsTest, UsersNamedBySomebodyOutsideTheChatAreRefused) {
     EXPECT_EQ(Participants(), (QStringList{kJungdh, kOwnId, kChosw}));
 }
 
+TEST_F(WhisperParticipantsTest, PacketsFromTheServerOpenAChatAndAddOnlyWhatItsParticipantsName) {
+    const QString key = QStringLiteral("31jungdh");
+    const auto chatOfKey = [&] {
+        return dynamic_cast<CWhisperFrameWnd*>(mainView->Whispers().FindWhisperFrame(key));
+    };
+    // Invited into a chat this client does not have: its window opens with
+    // the inviter, who brings the others in.
+    ASSERT_TRUE(server->sendPacket(session, {"WhisperJoin", "jungdh", "leesy limsa ", key}));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            view = ViewOf(chatOfKey());
+            return view != nullptr && Participants().size() == 4;
+        },
+        kWaitMs));
+    EXPECT_EQ(Participants(), (QStringList{kJungdh, kOwnId, kLeesy, kLimsa}));
+
+    // Somebody outside the chat names users; then a participant does.
+    ASSERT_TRUE(server->sendPacket(session, {"WhisperInvite", "chosw", "choiyj ", key}));
+    ASSERT_TRUE(server->sendPacket(session, {"WhisperJoin", "chosw", "choiyj ", key}));
+    ASSERT_TRUE(server->sendPacket(session, {"WhisperInvite", "leesy", "choiyj ", key}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Participants().size() == 5; }, kWaitMs));
+    EXPECT_EQ(Participants(), (QStringList{kJungdh, kOwnId, kLeesy, kLimsa, "choiyj"}));
+    EXPECT_EQ(Output(), QStringLiteral("[알림] %1 님이 대화에 참여했습니다.")
+                            .arg(NameOf(QStringLiteral("choiyj"), 1)));
+}
+
 // ---- Leaving ----
 
 TEST_F(WhisperParticipantsTest, InAChatOfTwoTheOtherLeavingOnlyReopensItWithTheNextMessage) {
@@ -282,6 +312,7 @@ TEST_F(WhisperParticipantsTest, InAChatOfThreeTheLeaverGoesWithANotice) {
     view->m_mapRecvChain[QStringLiteral("jungdh-3")] = {"a"};
     view->m_mapRecvChain[QStringLiteral("jungdh2-1")] = {"b"};
     view->m_mapRecvChain[QStringLiteral("jungdh")] = {"c"};
+    view->m_mapRecvChain[QStringLiteral("jungdh-x-2")] = {"d"};
 
     view->UserLeft(kJungdh);
 
@@ -298,6 +329,8 @@ TEST_F(WhisperParticipantsTest, InAChatOfThreeTheLeaverGoesWithANotice) {
     EXPECT_FALSE(view->m_mapRecvChain.contains(QStringLiteral("jungdh-3")));
     EXPECT_TRUE(view->m_mapRecvChain.contains(QStringLiteral("jungdh2-1")));
     EXPECT_TRUE(view->m_mapRecvChain.contains(QStringLiteral("jungdh")));
+    // Those of "jungdh-x", whose id begins with the leaver's and a '-'.
+    EXPECT_TRUE(view->m_mapRecvChain.contains(QStringLiteral("jungdh-x-2")));
     EXPECT_FALSE(chat->windowTitle().contains(FirstName(kJungdh)));
 }
 
@@ -350,13 +383,17 @@ TEST_F(WhisperParticipantsTest, ThePresenceBarNamesWhoMayNotAnswer) {
     ASSERT_TRUE(directory.SetUserState(kOwnId, 2, QString()));
     view->UpdatePresenceNotice(false);
     EXPECT_TRUE(view->GetMessageBar()->IsShown());
+    EXPECT_TRUE(view->GetOutputView()->updatesEnabled());
     EXPECT_EQ(view->GetMessageBar()->GetMessageText(),
               QStringLiteral("회원님은 현재 [자리 비움]으로 설정되어 있습니다."));
 
+    const qsizetype from = Sent().size();
     view->UserJoined(QStringLiteral("leesy limsa "), kJungdh);
     EXPECT_EQ(view->GetMessageBar()->GetMessageText(),
               QStringLiteral("일부 대화상대는 응답하지 않을수도 있습니다.\r\n"
                              "회원님은 현재 [자리 비움]으로 설정되어 있습니다."));
+    // Users somebody else invited are not asked for their absence message.
+    EXPECT_FALSE(SentBeforeMarker(from).contains("WhisperOutMessageRQ"));
 
     ASSERT_TRUE(directory.SetUserState(kOwnId, 1, QString()));
     ASSERT_TRUE(directory.SetUserState(kLeesy, 1, QString()));
@@ -372,6 +409,16 @@ TEST_F(WhisperParticipantsTest, ThePresenceBarNamesWhoMayNotAnswer) {
     EXPECT_FALSE(view->GetOutputView()->updatesEnabled());
     AdvanceClock(chat::kScrollToBottomMs);
     EXPECT_TRUE(QTest::qWaitFor([&] { return view->GetOutputView()->updatesEnabled(); }, kWaitMs));
+
+    // Scrolled back from the end, the output is left as the user put it.
+    COutputChatEditView& output = *view->GetOutputView();
+    for (int line = 0; line < 200; ++line)
+        view->WriteNotifyNotice(QStringLiteral("줄 %1").arg(line), 0, QStringLiteral("\r\n"));
+    QScrollBar& scroll = *output.verticalScrollBar();
+    ASSERT_GT(scroll.maximum(), 2);
+    scroll.setValue(0);
+    view->UpdatePresenceNotice(true);
+    EXPECT_TRUE(output.updatesEnabled());
 }
 
 // ---- The participant menu over the drawing ----
