@@ -494,24 +494,28 @@ void CWhisperFrameWnd::ReceiveAbsenceMessage(const QString& fontInfo, const QStr
         view->ReceiveAbsenceMessage(fontInfo, text, sender);
 }
 
-// Only a participant may bring others into the chat; an empty sender is
-// this client's own use.
+// Users named by a packet that names no sender are refused: nobody in the
+// chat vouches for them. Whether the sender is in the chat is the view's to
+// decide, for invitations and joins alike.
+bool CWhisperFrameWnd::NamesItsSender(const QString& sender, const char* where) const {
+    if (!sender.isEmpty())
+        return true;
+    CLogFile::Instance().Write(
+        "[ WARNING ] CWhisperFrameWnd::%s() - users named by a packet without a sender are "
+        "refused.",
+        where);
+    return false;
+}
+
 void CWhisperFrameWnd::UserJoined(const QString& text, const QString& sender) {
     CWhisperView* view = m_pView.load();
-    if (view == nullptr)
-        return;
-    if (!sender.isEmpty() && !view->IsParticipant(sender)) {
-        CLogFile::Instance().Write(
-            "[ WARNING ] CWhisperFrameWnd::UserJoined() - an invitation from %s, who is not in "
-            "this chat, is refused.",
-            qUtf8Printable(sender));
-        return;
-    }
-    view->UserJoined(text);
+    if (view != nullptr && NamesItsSender(sender, "UserJoined"))
+        view->UserJoined(text, sender);
 }
 
 void CWhisperFrameWnd::AddParticipants(const QString& text, const QString& sender) {
-    if (CWhisperView* view = m_pView.load())
+    CWhisperView* view = m_pView.load();
+    if (view != nullptr && NamesItsSender(sender, "AddParticipants"))
         view->AddParticipants(text, sender);
 }
 

@@ -133,6 +133,7 @@ private:
     void ToggleTopMost();
     void SavePlacement() const;
     bool IsInsideFrame(const QObject* object) const;
+    bool NamesItsSender(const QString& sender, const char* where) const;
     void LogNotHandled(const char* event) const;
 
     bool m_bSkinInitialized = false;

@@ -214,6 +214,15 @@ protected:
             .GetString(QStringLiteral("WhisperInfo"), QString::fromLatin1(key),
                        QStringLiteral("-"));
     }
+    // The label of a participant's row in the chat's list; "" without a row.
+    static QString rowLabel(CWhisperView& view, const QString& id) {
+        CInviteUserListView* list = view.GetParticipantList();
+        for (int row = 0; list != nullptr && row < list->topLevelItemCount(); ++row) {
+            if (list->topLevelItem(row)->text(1) == id)
+                return list->topLevelItem(row)->text(0);
+        }
+        return QString();
+    }
     // The label the view gives a participant in its list.
     static QString viewLabel(CWhisperView& view, const QString& id) {
         return view.GetUserPresentationText(
@@ -235,25 +244,33 @@ TEST_F(WhisperFrameTest, TitleNamesTheOthersByTheirListLabels) {
         CDBEmulator::Instance().AddOrganization(id, "D100", "", "1", text("사용자%1").arg(i));
         others.append(id);
     }
-    CWhisperFrameWnd* frame = makeFrame(others);
-    ASSERT_NE(frame->GetView(), nullptr);
+    // Labels with the department, so that a title made of bare names differs.
+    CQuarrowMessengerApp& app = CQuarrowMessengerApp::Instance();
+    const int method = app.GetWhisperInviteUserPresentationMethod();
+    app.SetWhisperInviteUserPresentationMethod(1, false);
+    CWhisperFrameWnd* frame = makeSkinnedFrame(others);
+    ASSERT_NE(frame, nullptr);
     frame->UpdateTitle();
     QStringList labels;
-    for (int i = 0; i < 10; ++i)
-        labels.append(viewLabel(*frame->GetView(), others[i]));
+    for (int i = 0; i < 10; ++i) {
+        labels.append(rowLabel(*frame->GetView(), others[i]));
+        ASSERT_FALSE(labels.back().isEmpty()) << "a row for " << others[i].toStdString();
+    }
     const QString expected = labels.join(QStringLiteral(", ")) + text("... 님들과의 대화");
     EXPECT_EQ(frame->GetTitle(), expected);
     EXPECT_EQ(frame->windowTitle(), expected);
+
+    CWhisperFrameWnd* pair = makeSkinnedFrame({QStringLiteral("leesh")});
+    ASSERT_NE(pair, nullptr);
+    pair->UpdateTitle();
+    EXPECT_EQ(pair->windowTitle(),
+              rowLabel(*pair->GetView(), QStringLiteral("leesh")) + text(" 님과의 대화"));
+    app.SetWhisperInviteUserPresentationMethod(method, false);
 
     CWhisperFrameWnd* alone = makeFrame({});
     alone->UpdateTitle();
     EXPECT_EQ(alone->GetTitle(), text("대화창"));
     EXPECT_EQ(alone->windowTitle(), text("대화창"));
-
-    CWhisperFrameWnd* pair = makeFrame({QStringLiteral("leesh")});
-    pair->UpdateTitle();
-    EXPECT_EQ(pair->GetTitle(),
-              viewLabel(*pair->GetView(), QStringLiteral("leesh")) + text(" 님과의 대화"));
 }
 
 TEST_F(WhisperFrameTest, ClosingWritesThePlaceAndAMaximisedWindowOnlyItsState) {
@@ -500,14 +517,34 @@ TEST_F(WhisperFrameTest, ForwardersReachTheView) {
     EXPECT_TRUE(frame->IsParticipant(QStringLiteral("parkjy")));
     EXPECT_FALSE(frame->IsParticipant(QStringLiteral("jungdh")));
 
-    frame->UserJoined(QStringLiteral("jungdh"), QStringLiteral("stranger"));
-    EXPECT_FALSE(frame->IsParticipant(QStringLiteral("jungdh")))
-        << "only a participant may bring others in";
-    frame->UserJoined(QStringLiteral("jungdh"), QStringLiteral("leesh"));
-    EXPECT_TRUE(frame->IsParticipant(QStringLiteral("jungdh")));
+    // Users named by an invitation or a join are taken in only when a
+    // participant named them.
+    using Naming = void (CWhisperFrameWnd::*)(const QString&, const QString&);
+    const struct {
+        const char* name;
+        Naming naming;
+        const char* sender;
+        bool taken;
+    } namings[] = {
+        {"an invitation from outside", &CWhisperFrameWnd::UserJoined, "stranger", false},
+        {"an invitation without a sender", &CWhisperFrameWnd::UserJoined, "", false},
+        {"a join from outside", &CWhisperFrameWnd::AddParticipants, "stranger", false},
+        {"a join without a sender", &CWhisperFrameWnd::AddParticipants, "", false},
+        {"an invitation from a participant", &CWhisperFrameWnd::UserJoined, "leesh", true},
+        {"a join from a participant", &CWhisperFrameWnd::AddParticipants, "parkjy", true},
+    };
+    int joined = 0;
+    for (const auto& n : namings) {
+        const QString invitee = QStringLiteral("guest%1").arg(++joined);
+        CDBEmulator::Instance().AddOrganization(invitee, "D100", "", "1", invitee);
+        (frame->*n.naming)(invitee + u' ', QString::fromLatin1(n.sender));
+        EXPECT_EQ(frame->IsParticipant(invitee), n.taken) << n.name;
+    }
 
     frame->UserLeft(QStringLiteral("parkjy"));
     EXPECT_FALSE(frame->IsParticipant(QStringLiteral("parkjy")));
+    frame->UserJoined(QStringLiteral("jungdh "), QStringLiteral("parkjy"));
+    EXPECT_FALSE(frame->IsParticipant(QStringLiteral("jungdh"))) << "who has left brings nobody in";
 
     QString folder;
     QString fileName;
@@ -528,14 +565,6 @@ TEST_F(WhisperFrameTest, MessagesOfTheMainViewReachTheViewsControls) {
     EXPECT_TRUE(view->GetInputEdit()->isEnabled());
 
     // The presentation method changes: the rows are labelled anew.
-    const auto rowLabel = [&](const QString& id) {
-        CInviteUserListView* list = view->GetParticipantList();
-        for (int row = 0; row < list->topLevelItemCount(); ++row) {
-            if (list->topLevelItem(row)->text(1) == id)
-                return list->topLevelItem(row)->text(0);
-        }
-        return QString();
-    };
     CQuarrowMessengerApp& app = CQuarrowMessengerApp::Instance();
     const int method = app.GetWhisperInviteUserPresentationMethod();
     app.SetWhisperInviteUserPresentationMethod(0, false);
@@ -543,10 +572,10 @@ TEST_F(WhisperFrameTest, MessagesOfTheMainViewReachTheViewsControls) {
     app.SetWhisperInviteUserPresentationMethod(1, false);
     const QString withDepartment = viewLabel(*view, QStringLiteral("leesh"));
     ASSERT_NE(nameOnly, withDepartment);
-    EXPECT_EQ(rowLabel(QStringLiteral("leesh")), withDepartment);
+    EXPECT_EQ(rowLabel(*view, QStringLiteral("leesh")), withDepartment);
     app.SetWhisperInviteUserPresentationMethod(0, false);
     sendMessage(frame->GetWindowHandle(), chat::UM_PRESENTATION_METHOD_CHANGED);
-    EXPECT_EQ(rowLabel(QStringLiteral("leesh")), nameOnly);
+    EXPECT_EQ(rowLabel(*view, QStringLiteral("leesh")), nameOnly);
     app.SetWhisperInviteUserPresentationMethod(method, false);
 
     // A plain message: its header is the sender's font descriptor.
@@ -699,6 +728,37 @@ TEST_F(IncomingChatTest, AMessageForANewChatOpensItMinimisedAndFlashingUntilItIs
     ASSERT_TRUE(QTest::qWaitForWindowActive(chat));
     EXPECT_FALSE(chat->IsFlashing());
     EXPECT_FALSE(chat->isMinimized());
+}
+
+TEST_F(IncomingChatTest, AJoinOpensTheChatWithItsSenderAndOnlyParticipantsBringOthersIn) {
+    ASSERT_TRUE(LogIn());
+    const QString key = QStringLiteral("8") + chattest::kOnlinePeerId;
+    const QString colleague = QStringLiteral("choiyj");
+    // The first packet of a chat started elsewhere: the window made for it
+    // holds its sender, who may name the others.
+    ASSERT_TRUE(server->sendPacket(
+        session, {QStringLiteral("WhisperJoin"), chattest::kOnlinePeerId, colleague + u' ', key}));
+    CWhisperFrameWnd* chat = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            chat = dynamic_cast<CWhisperFrameWnd*>(mainView->Whispers().FindWhisperFrame(key));
+            return chat != nullptr && chat->IsParticipant(colleague);
+        },
+        chattest::kWaitMs));
+    EXPECT_TRUE(chat->IsParticipant(chattest::kOnlinePeerId));
+    EXPECT_TRUE(chat->isMinimized());
+    EXPECT_TRUE(chat->IsFlashing());
+
+    const QString refused = QStringLiteral("limsa");
+    const QString invited = QStringLiteral("kanghn");
+    ASSERT_TRUE(server->sendPacket(
+        session, {QStringLiteral("WhisperInvite"), chattest::kPeerId, refused + u' ', key}));
+    ASSERT_TRUE(server->sendPacket(
+        session, {QStringLiteral("WhisperInvite"), colleague, invited + u' ', key}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat->IsParticipant(invited); }, chattest::kWaitMs))
+        << "a participant invites";
+    EXPECT_FALSE(chat->IsParticipant(refused)) << "somebody outside the chat invites nobody";
+    EXPECT_FALSE(chat->IsParticipant(chattest::kPeerId));
 }
 
 }  // namespace
