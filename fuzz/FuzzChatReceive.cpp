@@ -78,6 +78,12 @@ QString wireText(const QByteArray& bytes) {
 
 }  // namespace
 
+// The application lives to the end, so fontconfig's caches behind Qt's font
+// database are still held at exit; they are not leaks of the chat.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     application();
     const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
