@@ -121,9 +121,7 @@ public:
                                const QString& sender) override {
         record("ReceiveAbsenceMessage", {font, message, sender});
     }
-    void UserJoined(const QString& t, const QString& s) override {
-        record("UserJoined", {t, s});
-    }
+    void UserJoined(const QString& t, const QString& s) override { record("UserJoined", {t, s}); }
     void AddParticipants(const QString& t, const QString& s) override {
         record("AddParticipants", {t, s});
     }
