@@ -8,16 +8,12 @@
 #include <QTextEdit>
 
 #include "client/chat/ChatConstants.h"
-#include "platform/Cp949Codec.h"
-#include "platform/FontFaces.h"
-#include "platform/FontUnits.h"
+#include "client/chat/ChatFontDescriptor.h"
 #include "platform/rtf/RtfReader.h"
 
 namespace {
 
 constexpr double kTwipsPerPixel = 15.0;
-constexpr qsizetype kFaceOffset = 25;
-constexpr qsizetype kMaxFaceBytes = 31;
 
 bool isRtfWordLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -53,32 +49,6 @@ platform::RtfLimits PeerRtfLimits() {
     limits.maxPictures = 100;
     limits.maxPicturePixels = 16 * 1024 * 1024;
     return limits;
-}
-
-QTextCharFormat CharFormatFromDescriptor(const QString& descriptor) {
-    QTextCharFormat format;
-    const auto flag = [&descriptor](qsizetype at) {
-        return descriptor.size() > at && descriptor[at] == u'1';
-    };
-    format.setFontWeight(flag(0) ? QFont::Bold : QFont::Normal);
-    format.setFontItalic(flag(1));
-    format.setFontStrikeOut(flag(2));
-    format.setFontUnderline(flag(3));
-    bool ok = false;
-    const int heightTwips = descriptor.mid(4, 5).toInt(&ok);
-    if (ok && heightTwips > 0)
-        format.setFontPointSize(platform::pointsFromTwips(heightTwips));
-    const qulonglong colorRef = descriptor.mid(9, 10).toULongLong(&ok);
-    if (ok) {
-        const auto ref = quint32(colorRef);
-        format.setForeground(
-            QColor(int(ref & 0xFF), int((ref >> 8) & 0xFF), int((ref >> 16) & 0xFF)));
-    }
-    const QString face =
-        platform::Cp949Codec::leftBytes(descriptor.mid(kFaceOffset), kMaxFaceBytes);
-    if (!face.isEmpty())
-        format.setFontFamilies(platform::withKoreanFallbacks(face));
-    return format;
 }
 
 QByteArray IndentParagraphs(const QByteArray& rtf) {
@@ -171,8 +141,9 @@ bool WhisperMessageDisplay::Show(const WhisperDisplayMessage& message, WhisperDi
     if (message.isRtf)
         InsertRtfAtEnd(end, chat::IndentParagraphs(message.rtf));
     else
-        InsertPlainAtEnd(end, message.plainText,
-                         chat::CharFormatFromDescriptor(message.fontDescriptor));
+        InsertPlainAtEnd(
+            end, message.plainText,
+            chat::CharFormatFromDescriptor(message.fontDescriptor, chat::kPlainTwipsPerHeightUnit));
     end.endEditBlock();
 
     end.movePosition(QTextCursor::End);

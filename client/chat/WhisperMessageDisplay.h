@@ -24,12 +24,6 @@ namespace chat {
 // data (only the picture of its result) nor a link other than http(s).
 platform::RtfLimits PeerRtfLimits();
 
-// A plain message's character format from the sender's font descriptor:
-// effects from characters 0 to 3, the height in twips from 4 to 8, the
-// colour (0x00BBGGRR) from 9 to 18, the character set from 19 to 24 and the
-// face from 25 on (at most 31 bytes).
-QTextCharFormat CharFormatFromDescriptor(const QString& descriptor);
-
 // Indents every paragraph of a shown RTF text by kMessageIndentTwips: the
 // control word \pard becomes "\pard\li200". Only the control word: text
 // that holds the letters "pard", or a longer word such as \pardirnatural,

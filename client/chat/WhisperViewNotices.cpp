@@ -9,12 +9,12 @@
 #include <QTextBlockFormat>
 #include <QTextCursor>
 
-#include "client/chat/AbsenceMessageFormat.h"
 #include "client/chat/COutputChatEditView.h"
 #include "client/chat/CWhisperFrameWnd.h"
 #include "client/chat/CWhisperView.h"
 #include "client/chat/ChatBackupRecord.h"
 #include "client/chat/ChatConstants.h"
+#include "client/chat/ChatFontDescriptor.h"
 #include "client/chat/ChatPrintJob.h"
 #include "client/chat/ParticipantLabels.h"
 #include "controls/CRichEditCtrlEx.h"
@@ -63,6 +63,17 @@ void setInsertFormat(QTextEdit& edit, const QTextCharFormat& format, int startIn
     edit.setCurrentCharFormat(format);
 }
 
+// A line in the sender-text style starts at the end: after a notice with an
+// empty line between them.
+void startSenderLine(COutputChatEditView& output, bool& noticeLast,
+                     const QTextCharFormat& senderFormat) {
+    moveCaretToEnd(output);
+    output.InsertText(noticeLast ? kLineBreak + kLineBreak : kLineBreak);
+    noticeLast = false;
+    moveCaretToEnd(output);
+    setInsertFormat(output, senderFormat, 0);
+}
+
 }  // namespace
 
 // --- notices ---
@@ -103,11 +114,7 @@ void CWhisperView::WriteSenderLine(const QString& text) {
     COutputChatEditView* output = GetOutputView();
     if (!output)
         return;
-    moveCaretToEnd(*output);
-    output->InsertText(m_bNoticeLast ? kLineBreak + kLineBreak : kLineBreak);
-    m_bNoticeLast = false;
-    moveCaretToEnd(*output);
-    setInsertFormat(*output, m_cfSenderText, 0);
+    startSenderLine(*output, m_bNoticeLast, m_cfSenderText);
     output->InsertText(text);
     showEnd(*output);
     if (!text.isEmpty())
@@ -182,19 +189,15 @@ void CWhisperView::ReceiveAbsenceMessage(const QString& fontDescriptor, const QS
     COutputChatEditView* output = GetOutputView();
     if (!output)
         return;
-    moveCaretToEnd(*output);
-    output->InsertText(m_bNoticeLast ? kLineBreak + kLineBreak : kLineBreak);
-    m_bNoticeLast = false;
-
+    startSenderLine(*output, m_bNoticeLast, m_cfSenderText);
     const QString name = FormatUserDisplayName(ReadParticipantEntry(sender).nameText, 1);
-    moveCaretToEnd(*output);
-    setInsertFormat(*output, m_cfSenderText, 0);
     output->InsertText(
         QStringLiteral("%1 님의 부재중 메시지 :\r\n").arg(GetUserPresentationText(sender, name)));
 
     moveCaretToEnd(*output);
-    setInsertFormat(*output, AbsenceMessageFormat::FromDescriptor(fontDescriptor),
-                    kAbsenceIndentTwips);
+    setInsertFormat(
+        *output, chat::CharFormatFromDescriptor(fontDescriptor, chat::kAbsenceTwipsPerHeightUnit),
+        kAbsenceIndentTwips);
     output->InsertText(text);
 
     QScrollBar* scroll = output->verticalScrollBar();

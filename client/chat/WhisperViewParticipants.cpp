@@ -264,10 +264,17 @@ void CWhisperView::TakeInParticipant(const QString& userId, bool askAbsence) {
     CInviteUserListView* list = GetParticipantList();
     if (list == nullptr || !list->HasUser(userId))
         AddParticipantRow(userId, entry.state);
+    {
+        Lock guard(m_csUserList);
+        m_saUserList.append(userId);
+        m_saAllUserList.append(userId);
+    }
     if (!entry.known)
         FetchUnknownParticipant(userId, askAbsence);
     else if (askAbsence && asksAbsenceMessage(entry.state))
         AskAbsenceMessage(userId);
+    if (m_pFrame != nullptr)
+        m_pFrame->UpdateTitle();
 }
 
 void CWhisperView::UserJoined(const QString& idsText, const QString& sender) {
@@ -282,13 +289,6 @@ void CWhisperView::UserJoined(const QString& idsText, const QString& sender) {
         WriteNotifyNotice(QStringLiteral("%1 님이 대화에 참여했습니다.")
                               .arg(noticeName(id, ReadParticipantEntry(id))),
                           kNoticePrefix, kNoticeSeparator);
-        {
-            Lock guard(m_csUserList);
-            m_saUserList.append(id);
-            m_saAllUserList.append(id);
-        }
-        if (m_pFrame != nullptr)
-            m_pFrame->UpdateTitle();
     }
     UpdatePresenceNotice(true);
 }
@@ -303,13 +303,6 @@ void CWhisperView::AddParticipants(const QString& idsText, const QString& sender
         if (IsParticipant(id))
             continue;
         TakeInParticipant(id, id != ownId);
-        {
-            Lock guard(m_csUserList);
-            m_saUserList.append(id);
-            m_saAllUserList.append(id);
-        }
-        if (m_pFrame != nullptr)
-            m_pFrame->UpdateTitle();
     }
     UpdatePresenceNotice(true);
 }

@@ -24,6 +24,7 @@
 #include "core/CLogFile.h"
 #include "core/FormatUserDisplayName.h"
 #include "platform/Cp949Codec.h"
+#include "platform/FontFaces.h"
 #include "platform/MessageDispatcher.h"
 #include "tests/client/chat/ChatTestSupport.h"
 #include "tests/client/transfer/archive/PdfPrinting.h"
@@ -214,7 +215,9 @@ TEST_F(WhisperNotices, AnAbsenceMessageShowsItsHeaderAndTheTextInTheSendersFont)
     EXPECT_NE(textFormat.fontWeight(), QFont::Bold);
     EXPECT_DOUBLE_EQ(textFormat.fontPointSize(), 12.0);
     EXPECT_EQ(textFormat.foreground().color(), QColor(0, 255, 0));
-    EXPECT_EQ(textFormat.fontFamilies().toStringList(), QStringList{QStringLiteral("돋움")});
+    // The sender's face, with the Korean faces that stand in for it here.
+    EXPECT_EQ(textFormat.fontFamilies().toStringList(),
+              platform::withKoreanFallbacks(QStringLiteral("돋움")));
     // Indented by 200 twips; the header is not.
     EXPECT_NEAR(output.document()->findBlock(textAt).blockFormat().leftMargin(), 200 / 15.0, 0.01);
     EXPECT_EQ(output.document()->findBlock(int(shown.indexOf(header))).blockFormat().leftMargin(),

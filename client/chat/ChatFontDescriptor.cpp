@@ -1,4 +1,4 @@
-#include "client/chat/AbsenceMessageFormat.h"
+#include "client/chat/ChatFontDescriptor.h"
 
 #include <QBrush>
 #include <QColor>
@@ -6,6 +6,8 @@
 
 #include "controls/WhisperFontInfo.h"
 #include "core/LeadingDecimal.h"
+#include "platform/FontFaces.h"
+#include "platform/FontUnits.h"
 
 namespace {
 
@@ -18,7 +20,6 @@ constexpr qsizetype kHeightDigits = 5;
 constexpr qsizetype kColorAt = 9;
 constexpr qsizetype kColorDigits = 10;
 constexpr qsizetype kFaceAt = 25;
-constexpr double kTwipsPerPoint = 20.0;
 
 bool flagAt(const QString& descriptor, qsizetype at) {
     return at < descriptor.size() && descriptor[at] == u'1';
@@ -41,11 +42,13 @@ QColor colorOf(quint32 colorRef) {
 
 }  // namespace
 
-int AbsenceMessageFormat::HeightTwips(const QString& descriptor) {
-    return static_cast<int>(numberAt(descriptor, kHeightAt, kHeightDigits)) * 2;
+namespace chat {
+
+int DescriptorHeightTwips(const QString& descriptor, int twipsPerHeightUnit) {
+    return static_cast<int>(numberAt(descriptor, kHeightAt, kHeightDigits)) * twipsPerHeightUnit;
 }
 
-QTextCharFormat AbsenceMessageFormat::FromDescriptor(const QString& descriptor) {
+QTextCharFormat CharFormatFromDescriptor(const QString& descriptor, int twipsPerHeightUnit) {
     QTextCharFormat format;
     format.setFontWeight(flagAt(descriptor, kBoldAt) ? QFont::Bold : QFont::Normal);
     format.setFontItalic(flagAt(descriptor, kItalicAt));
@@ -53,11 +56,15 @@ QTextCharFormat AbsenceMessageFormat::FromDescriptor(const QString& descriptor) 
     format.setFontUnderline(flagAt(descriptor, kUnderlineAt));
     // A height of 0 is no size a font can take; the text keeps the size of
     // the output then.
-    const int twips = HeightTwips(descriptor);
+    const int twips = DescriptorHeightTwips(descriptor, twipsPerHeightUnit);
     if (twips > 0)
-        format.setFontPointSize(twips / kTwipsPerPoint);
+        format.setFontPointSize(platform::pointsFromTwips(twips));
     const auto colorRef = static_cast<quint32>(numberAt(descriptor, kColorAt, kColorDigits));
     format.setForeground(QBrush(colorOf(colorRef)));
-    format.setFontFamilies({WhisperFontInfo::FormatFace(descriptor.mid(kFaceAt))});
+    const QString face = WhisperFontInfo::FormatFace(descriptor.mid(kFaceAt));
+    if (!face.isEmpty())
+        format.setFontFamilies(platform::withKoreanFallbacks(face));
     return format;
 }
+
+}  // namespace chat
