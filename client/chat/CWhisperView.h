@@ -209,7 +209,7 @@ public:
     void OnChangeMyPicture();
     bool IsVideoCallShownHere() const;
 
-    // --- in-chat files (the chat's second part builds them) ---
+    // --- in-chat files (this client does not send them yet) ---
     void SendDroppedFiles(const QStringList& recipientIds,
                           const QStringList& droppedPaths) override;
 

@@ -9,11 +9,10 @@
 
 #include "client/chat/ChatConstants.h"
 #include "client/chat/ChatFontDescriptor.h"
+#include "platform/FontUnits.h"
 #include "platform/rtf/RtfReader.h"
 
 namespace {
-
-constexpr double kTwipsPerPixel = 15.0;
 
 bool isRtfWordLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -169,7 +168,7 @@ void WhisperMessageDisplay::InsertRtfAtEnd(QTextCursor& end, const QByteArray& r
 void WhisperMessageDisplay::InsertPlainAtEnd(QTextCursor& end, const QString& text,
                                              const QTextCharFormat& format) {
     QTextBlockFormat indented = end.blockFormat();
-    indented.setLeftMargin(chat::kMessageIndentTwips / kTwipsPerPixel);
+    indented.setLeftMargin(platform::pixelsAt96DpiFromTwips(chat::kMessageIndentTwips));
     end.setBlockFormat(indented);
     end.insertText(documentText(text), format);
 }

@@ -24,15 +24,13 @@
 #include "core/CQuarrowMessengerApp.h"
 #include "core/FormatUserDisplayName.h"
 #include "platform/Clock.h"
+#include "platform/FontUnits.h"
 #include "platform/MessageDispatcher.h"
 
 namespace {
 
 const QString kNoticePrefix = QStringLiteral("[알림] ");
 const QString kLineBreak = QStringLiteral("\r\n");
-// Rich text measures indents in twips; the output in pixels of 96 dpi.
-constexpr double kTwipsPerPixel = 15.0;
-constexpr int kAbsenceIndentTwips = 200;
 constexpr const char* kTempFolder = "temp";
 
 void moveCaretToEnd(QTextEdit& edit) {
@@ -55,7 +53,7 @@ void showEnd(QTextEdit& edit) {
 void setInsertFormat(QTextEdit& edit, const QTextCharFormat& format, int startIndentTwips) {
     QTextCursor cursor = edit.textCursor();
     QTextBlockFormat block = cursor.blockFormat();
-    block.setLeftMargin(startIndentTwips / kTwipsPerPixel);
+    block.setLeftMargin(platform::pixelsAt96DpiFromTwips(startIndentTwips));
     block.setTextIndent(0);
     cursor.setBlockFormat(block);
     cursor.setCharFormat(format);
@@ -197,7 +195,7 @@ void CWhisperView::ReceiveAbsenceMessage(const QString& fontDescriptor, const QS
     moveCaretToEnd(*output);
     setInsertFormat(
         *output, chat::CharFormatFromDescriptor(fontDescriptor, chat::kAbsenceTwipsPerHeightUnit),
-        kAbsenceIndentTwips);
+        chat::kMessageIndentTwips);
     output->InsertText(text);
 
     QScrollBar* scroll = output->verticalScrollBar();

@@ -47,7 +47,6 @@ const char* const kWhisperInfo = "WhisperInfo";
 const char* const kVisibleParticipantsKey = "WHISPER_VISIBLE_INVITE_USER";
 const char* const kChatAlertKey = "WHISPER_ALERT";
 const char* const kNoticeSeparator = "\r\n\r\n";
-constexpr int kUserColumnWidth = 170;
 constexpr int kBoldWeight = 700;
 const char* const kColourButtonText = "색(&C)...";
 const char* const kColourButtonName = "fontColourButton";
@@ -347,7 +346,7 @@ void CWhisperView::OnSkinInitialUpdate() {
         list.SetOwnerView(this);
         list.setColumnCount(2);
         list.setHeaderLabels({QString::fromUtf8(kUserColumn), QString::fromLatin1(kIdColumn)});
-        list.setColumnWidth(0, kUserColumnWidth);
+        list.setColumnWidth(0, chat::kParticipantColumnWidth);
         list.setColumnWidth(1, 0);
         list.setSelectionBehavior(QAbstractItemView::SelectRows);
         list.setWindowTitle(QString::fromLatin1(kParticipantListText));
