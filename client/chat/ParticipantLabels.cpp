@@ -54,7 +54,11 @@ ParticipantEntry ReadParticipantEntry(const QString& userId) {
 }
 
 int ParticipantImageIndex(const ParticipantEntry& entry) {
-    return entry.detail == 1 ? entry.state + kSecondImageSet : entry.state;
+    return ParticipantImageIndex(entry, entry.state);
+}
+
+int ParticipantImageIndex(const ParticipantEntry& entry, int state) {
+    return entry.detail == 1 ? state + kSecondImageSet : state;
 }
 
 QString ParticipantLabel(const ParticipantEntry& entry, const QString& name) {

@@ -40,6 +40,8 @@ ParticipantEntry ReadParticipantEntry(const QString& userId);
 // The row's picture in the user-state image list: the state, in the second
 // set (state + 8) for an entry whose detail number is 1.
 int ParticipantImageIndex(const ParticipantEntry& entry);
+// The same for a state other than the directory's (the own user's own).
+int ParticipantImageIndex(const ParticipantEntry& entry, int state);
 
 // The label of the user under the current presentation method.
 QString ParticipantLabel(const ParticipantEntry& entry, const QString& name);

@@ -140,7 +140,7 @@ void CWhisperView::AddParticipantRow(const QString& userId, int state) {
         return;
     const ParticipantEntry entry = ReadParticipantEntry(userId);
     const QString name = detailName(entry);
-    const int image = entry.detail == 1 ? state + 8 : state;
+    const int image = ParticipantImageIndex(entry, state);
     auto* item = new QTreeWidgetItem(list);
     item->setText(0, ParticipantLabel(entry, name));
     item->setText(1, userId);

@@ -86,6 +86,9 @@ TEST_F(ParticipantEntryTest, ImageIndexUsesTheSecondSetOnlyForDetailOne) {
     for (const auto& [detail, image] : {std::pair{0, 5}, {1, 13}, {2, 5}, {3, 5}}) {
         entry.detail = detail;
         EXPECT_EQ(ParticipantImageIndex(entry), image) << detail;
+        // A state given apart from the directory's (the own user's) takes
+        // the same set.
+        EXPECT_EQ(ParticipantImageIndex(entry, 2), image - 3) << detail;
     }
 }
 
