@@ -139,6 +139,18 @@ int MessengerServer::playedAnswers(const QString& userId) const {
     return thread_.run([&] { return listener_->played().answers(userId); });
 }
 
+bool MessengerServer::setPlayedFileAnswer(const QString& userId, PlayedFileAnswer answer) {
+    return thread_.run([&] { return listener_->played().setFileAnswer(userId, answer); });
+}
+
+bool MessengerServer::setPlayedCallBusy(const QString& userId, const QString& reason) {
+    return thread_.run([&] { return listener_->played().setCallBusyReason(userId, reason); });
+}
+
+QStringList MessengerServer::playedFileOffers(const QString& userId) const {
+    return thread_.run([&] { return listener_->played().fileOffers(userId); });
+}
+
 void MessengerServer::holdNextChatPacket(int session, const QString& headerPrefix) {
     thread_.run([&] { listener_->holdNextChatPacket(session, headerPrefix); });
 }

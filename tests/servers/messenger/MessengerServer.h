@@ -27,6 +27,7 @@
 
 #include "tests/servers/common/ServerThread.h"
 #include "tests/servers/messenger/Organisation.h"
+#include "tests/servers/messenger/PlayedUsers.h"
 #include "tests/servers/messenger/SessionBook.h"
 #include "tests/servers/messenger/WriteSplit.h"
 
@@ -140,6 +141,15 @@ public:
     QStringList playedChatKeys(const QString& userId) const;
     QStringList playedChatParticipants(const QString& userId, const QString& chatKey) const;
     int playedAnswers(const QString& userId) const;
+    // How a played user answers files offered inside a chat (each accepted,
+    // each refused, or left waiting, the default), and call requests (busy
+    // with that reason; empty: left ringing, the default); false for a user
+    // who is not played or a reason that is not a decimal number.
+    bool setPlayedFileAnswer(const QString& userId, PlayedFileAnswer answer);
+    bool setPlayedCallBusy(const QString& userId, const QString& reason);
+    // The files offered to a played user, oldest first, as the offer names
+    // each: number "::" name "::" size "::" sequence.
+    QStringList playedFileOffers(const QString& userId) const;
 
     // The next "Whisper" to the session whose deciphered header begins with
     // the prefix ("RTFNEXT", "RTFDATA", "" for any) is held back until

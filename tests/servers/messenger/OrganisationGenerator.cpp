@@ -124,9 +124,10 @@ void addFolders(Organisation& organisation, int users) {
 }
 
 void addConfiguration(Organisation& organisation) {
-    for (const char* line : {"PROXYSERVER:127.0.0.1", "PROXY_PORT:15100", "P2P_PORT:15200",
-                             "USE_POSITION:Y", "USE_DETAIL_INFO:Y", "USE_DETAIL_INFO_INDEX:4|5",
-                             "USE_DETAIL_INFO_DELIMITER:/", "MAX_FILE:10"})
+    for (const char* line :
+         {"PROXYSERVER:127.0.0.1", "PROXY_PORT:15100", "P2P_PORT:15200", "USE_POSITION:Y",
+          "USE_DETAIL_INFO:Y", "USE_DETAIL_INFO_INDEX:4|5", "USE_DETAIL_INFO_DELIMITER:/",
+          "MAX_FILE:10", "USE_RELAY:N", "IS_USE_REMOTECONTROL:Y"})
         organisation.addConfigLine(QString::fromLatin1(line));
 }
 

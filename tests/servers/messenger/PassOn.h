@@ -14,6 +14,9 @@
 //   peer key, "RCExit" peer kind key reason;
 //   "RequestConnectVideo"/"RequestConnectVoice"/"RequestConnectRC" key peer
 //   pairing;
+//   "TFOW_Request" peer offer key (the files offered inside a chat),
+//   "TFOW_RequestAccept" peer number sequence key, "TFOW_Exit" peer
+//   kind::number::sequence key reason (the reason may be empty);
 //   "RequestConnect" peer n [window], "RCTN" sender recipient kind.
 // Shorter packets are dropped. Plain data.
 
@@ -51,6 +54,9 @@ inline constexpr std::array kPassOnRules{
     PassOnRule{"RCRequestAccept", 3, 1, 1},
     PassOnRule{"RCExit", 5, 1, 1},
     PassOnRule{"RequestConnectRC", 4, 2, 2},
+    PassOnRule{"TFOW_Request", 4, 1, 1},
+    PassOnRule{"TFOW_RequestAccept", 5, 1, 1},
+    PassOnRule{"TFOW_Exit", 5, 1, 1},
 };
 
 // The rule for the packet's command; nullptr when it is not passed on or

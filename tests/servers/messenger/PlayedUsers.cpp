@@ -1,5 +1,7 @@
 #include "tests/servers/messenger/PlayedUsers.h"
 
+#include <algorithm>
+
 #include "platform/Cp949Codec.h"
 
 namespace messengerserver {
@@ -24,6 +26,18 @@ QStringList idsOf(const QString& text) {
     QString cleaned = text;
     cleaned.remove(u'\t').remove(u'\f');
     return cleaned.split(u' ', Qt::SkipEmptyParts);
+}
+
+// Digits only, as a client writes an unsigned number.
+bool isSize(QStringView text) {
+    bool ok = false;
+    text.toULongLong(&ok);
+    return ok && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+}
+
+// Digits with an optional minus sign, as a client writes a signed one.
+bool isDecimal(QStringView text) {
+    return text.startsWith(u'-') ? text.size() > 1 && isSize(text.mid(1)) : isSize(text);
 }
 
 std::optional<qsizetype> indexOf(const QString& text) {
@@ -78,6 +92,83 @@ void PlayedUsers::addOthers(Chat& chat, const QString& userId, const QStringList
     }
 }
 
+bool PlayedUsers::setFileAnswer(const QString& userId, PlayedFileAnswer answer) {
+    const auto user = users_.find(userId);
+    if (user == users_.end())
+        return false;
+    user->fileAnswer = answer;
+    return true;
+}
+
+bool PlayedUsers::setCallBusyReason(const QString& userId, const QString& reason) {
+    const auto user = users_.find(userId);
+    if (user == users_.end() || (!reason.isEmpty() && !isDecimal(reason)))
+        return false;
+    user->callBusyReason = reason;
+    return true;
+}
+
+QStringList PlayedUsers::fileOffers(const QString& userId) const {
+    return users_.value(userId).fileOffers;
+}
+
+// number "::" name "::" size "::" sequence; the name is what lies between
+// the first separator and the last two, so that a name that holds the
+// separator itself still reads as one.
+std::optional<PlayedUsers::OfferedFile> PlayedUsers::offeredFile(const QString& item) {
+    constexpr QStringView kSeparator = u"::";
+    const qsizetype afterNumber = item.indexOf(kSeparator);
+    const qsizetype beforeSequence = item.lastIndexOf(kSeparator);
+    const qsizetype beforeSize =
+        beforeSequence > 0 ? item.lastIndexOf(kSeparator, beforeSequence - 1) : -1;
+    if (afterNumber < 0 || beforeSize <= afterNumber)
+        return std::nullopt;
+    const QString number = item.left(afterNumber);
+    const QString name = item.mid(afterNumber + 2, beforeSize - afterNumber - 2);
+    const QString size = item.mid(beforeSize + 2, beforeSequence - beforeSize - 2);
+    const QString sequence = item.mid(beforeSequence + 2);
+    if (!isDecimal(number) || name.isEmpty() || !isSize(size) || !isDecimal(sequence))
+        return std::nullopt;
+    return OfferedFile{number, sequence, item};
+}
+
+// Files offered inside a chat: "TFOW_Request" sender offer key, the offer
+// one file after the other with "|" between. Files that do not read are
+// neither kept nor answered.
+void PlayedUsers::receiveFileOffer(const QString& userId, const QString& senderId,
+                                   const QString& offer, const QString& key) {
+    User& user = users_[userId];
+    const QByteArray peer = platform::Cp949Codec::encode(senderId);
+    const QByteArray chatKey = platform::Cp949Codec::encode(key);
+    for (const QString& item : offer.split(u'|', Qt::SkipEmptyParts)) {
+        const std::optional<OfferedFile> file = offeredFile(item);
+        if (!file)
+            continue;
+        user.fileOffers.append(file->text);
+        const QByteArray number = file->number.toLatin1();
+        const QByteArray sequence = file->sequence.toLatin1();
+        if (user.fileAnswer == PlayedFileAnswer::Accept)
+            send_(userId, QByteArrayList{"TFOW_RequestAccept", peer, number, sequence, chatKey});
+        else if (user.fileAnswer == PlayedFileAnswer::Refuse)
+            // Kind 10: the receiving side ended the file; no reason.
+            send_(userId, QByteArrayList{"TFOW_Exit", peer, "10::" + number + "::" + sequence,
+                                         chatKey, QByteArray()});
+    }
+}
+
+// "VideoChatRequest" / "VoiceChatRequest" sender key: a busy user answers
+// with the exit packet of the same call kind, the reason after the key.
+void PlayedUsers::receiveCallRequest(const QString& userId, const QString& senderId,
+                                     const QByteArray& command, const QString& key) {
+    const QString& reason = users_[userId].callBusyReason;
+    if (reason.isEmpty())
+        return;
+    const QByteArray exit = command == "VideoChatRequest" ? "VideoExit" : "VoiceExit";
+    send_(userId,
+          QByteArrayList{exit, platform::Cp949Codec::encode(senderId),
+                         platform::Cp949Codec::encode(key + QStringLiteral("::") + reason)});
+}
+
 // The chat packets name the sender in field 1 and carry the chat key last:
 // "Whisper" sender header body key, "WhisperJoin" sender ids key,
 // "WhisperInvite" sender ids key, "WhisperEnd" sender key.
@@ -101,6 +192,11 @@ void PlayedUsers::receive(const QString& recipientId, const QString& senderId,
     } else if ((command == "WhisperJoin" || command == "WhisperInvite") && packet.size() >= 4) {
         Chat& chat = chatOf(*user, decoded(packet[3]));
         addOthers(chat, recipientId, QStringList{senderId} + idsOf(decoded(packet[2])));
+    } else if (command == "TFOW_Request" && packet.size() >= 4) {
+        receiveFileOffer(recipientId, senderId, decoded(packet[2]), decoded(packet[3]));
+    } else if ((command == "VideoChatRequest" || command == "VoiceChatRequest") &&
+               packet.size() >= 3) {
+        receiveCallRequest(recipientId, senderId, command, decoded(packet[2]));
     } else if (command == "WhisperEnd" && packet.size() >= 3) {
         Chat* chat = findChat(recipientId, decoded(packet[2]));
         if (!chat || decoded(packet[2]).isEmpty())

@@ -11,11 +11,18 @@
 // a client's invitation does ("WhisperInvite" to the other participants,
 // "WhisperJoin" to the invited user), and leaves a chat ("WhisperEnd" to
 // every other participant).
+// Files offered to it inside a chat ("TFOW_Request") are kept; as a test
+// sets it, it accepts each ("TFOW_RequestAccept"), refuses each as the
+// receiving side ("TFOW_Exit" kind 10) or lets the offer wait. A call
+// request ("VideoChatRequest", "VoiceChatRequest") waits too, or is
+// answered at once busy: the matching exit packet with the reason after
+// the chat key, as a client in another call answers.
 // Played users never answer one another's messages, so two of them in a
 // chat do not talk forever.
 // Lives on the server thread; no locks.
 
 #include <functional>
+#include <optional>
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -27,6 +34,9 @@
 #include "tests/servers/messenger/ChatCipher.h"
 
 namespace messengerserver {
+
+// How a played user answers the files offered to it.
+enum class PlayedFileAnswer { Wait, Accept, Refuse };
 
 class PlayedUsers {
 public:
@@ -47,6 +57,15 @@ public:
     QStringList userIds() const { return users_.keys(); }
 
     void setReplyText(const QString& text) { replyText_ = text; }
+
+    // False for a user who is not played; the reason must be a decimal
+    // number ("1" to "6" the call states, "12" or "13" the device status
+    // as clients send them) or empty (requests wait).
+    bool setFileAnswer(const QString& userId, PlayedFileAnswer answer);
+    bool setCallBusyReason(const QString& userId, const QString& reason);
+    // The files offered to the user, oldest first, each as the offer names
+    // it: number "::" name "::" size "::" sequence.
+    QStringList fileOffers(const QString& userId) const;
 
     // A packet a user sent to the played user `recipientId`, field 1 already
     // naming the sender.
@@ -80,7 +99,18 @@ private:
     struct User {
         QList<Chat> chats;  // oldest first
         int answers = 0;
+        PlayedFileAnswer fileAnswer = PlayedFileAnswer::Wait;
+        QString callBusyReason;  // empty: requests wait
+        QStringList fileOffers;
     };
+
+    // One file of an offer; the numbers as the offer spelled them.
+    struct OfferedFile {
+        QString number;
+        QString sequence;
+        QString text;
+    };
+    static std::optional<OfferedFile> offeredFile(const QString& item);
 
     Chat& chatOf(User& user, const QString& key);
     Chat* findChat(const QString& userId, const QString& key);
@@ -93,6 +123,10 @@ private:
                           const QString& rest, const QString& body);
     void requestPiece(const QString& userId, const QString& senderId, const Chat& chat,
                       const QString& number, qsizetype index);
+    void receiveFileOffer(const QString& userId, const QString& senderId, const QString& offer,
+                          const QString& key);
+    void receiveCallRequest(const QString& userId, const QString& senderId,
+                            const QByteArray& command, const QString& key);
     void answer(const QString& userId, Chat& chat);
     void sendJoins(const QString& userId, const Chat& chat);
     QString otherParticipantsText(const QString& userId, const Chat& chat,

@@ -63,18 +63,39 @@ INSTANTIATE_TEST_SUITE_P(
                    "RequestConnectVideo\t7kim\tkim\t4711\f"},
         PassOnCase{"RequestConnectVoice\t7kim\tlee\t4712\f",
                    "RequestConnectVoice\t7kim\tkim\t4712\f"},
-        PassOnCase{"RequestConnectRC\t7kim\tlee\t4713\f", "RequestConnectRC\t7kim\tkim\t4713\f"}));
+        PassOnCase{"RequestConnectRC\t7kim\tlee\t4713\f", "RequestConnectRC\t7kim\tkim\t4713\f"},
+        // Files offered inside a chat, their acceptance and their end; an
+        // empty reason is still a field.
+        PassOnCase{"TFOW_Request\tlee\t1::a.txt::5368709120::0|1::b::0::1\t7kim\f",
+                   "TFOW_Request\tkim\t1::a.txt::5368709120::0|1::b::0::1\t7kim\f"},
+        PassOnCase{"TFOW_RequestAccept\tlee\t1\t0\t7kim\f",
+                   "TFOW_RequestAccept\tkim\t1\t0\t7kim\f"},
+        PassOnCase{"TFOW_Exit\tlee\t9::1::0\t7kim\t\f", "TFOW_Exit\tkim\t9::1::0\t7kim\t\f"},
+        PassOnCase{"TFOW_Exit\tlee\t10::1::1\t7kim\tx\f", "TFOW_Exit\tkim\t10::1::1\t7kim\tx\f"}));
 
 TEST_F(MessengerChatPassOnTest, ShortPacketsAndUnknownRecipientsGoNowhere) {
     logInBoth();
-    for (const char* packet :
-         {"Whisper\tlee\tFONT\tTEXT\f", "WhisperInvite\tlee\thid\f", "WhisperJoin\tlee\tx\f",
-          "WhisperInfo\tlee\t7kim\f", "WhisperEnd\tlee\f", "VideoChatRequest\tlee\f",
-          "VoiceExit\tlee\f", "RCRequest\tlee\f", "RCExit\tlee\t5\t7kim\f",
-          "RequestConnectVideo\t7kim\tlee\f", "RequestConnectRC\t7kim\tlee\f",
-          "Whisper\thid\tFONT\tTEXT\t7kim\f", "WhisperEnd\tnobody\t7kim\f",
-          "RequestConnectVoice\t7kim\t\t1\f", "WhisperOutMessageRQ\tlee\t7kim\f",
-          "WhisperOutMessageRS\tlee\tFONT\tTEXT\f", "WhisperOutMessageRS\tnobody\tF\tT\t7kim\f"})
+    for (const char* packet : {"Whisper\tlee\tFONT\tTEXT\f",
+                               "WhisperInvite\tlee\thid\f",
+                               "WhisperJoin\tlee\tx\f",
+                               "WhisperInfo\tlee\t7kim\f",
+                               "WhisperEnd\tlee\f",
+                               "VideoChatRequest\tlee\f",
+                               "VoiceExit\tlee\f",
+                               "RCRequest\tlee\f",
+                               "RCExit\tlee\t5\t7kim\f",
+                               "RequestConnectVideo\t7kim\tlee\f",
+                               "RequestConnectRC\t7kim\tlee\f",
+                               "Whisper\thid\tFONT\tTEXT\t7kim\f",
+                               "WhisperEnd\tnobody\t7kim\f",
+                               "RequestConnectVoice\t7kim\t\t1\f",
+                               "WhisperOutMessageRQ\tlee\t7kim\f",
+                               "WhisperOutMessageRS\tlee\tFONT\tTEXT\f",
+                               "WhisperOutMessageRS\tnobody\tF\tT\t7kim\f",
+                               "TFOW_Request\tlee\t1::a::1::0\f",
+                               "TFOW_RequestAccept\tlee\t1\t0\f",
+                               "TFOW_Exit\tlee\t9::1::0\t7kim\f",
+                               "TFOW_Request\tnobody\t1::a::1::0\t7kim\f"})
         say(kim_, 0, packet);
     expectNothingMore(lee_, 1);
     expectNothingMore(kim_, 0);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Cp949Codec.h"
+#include "tests/servers/messenger/OrganisationFile.h"
 #include "tests/servers/messenger/OrganisationGenerator.h"
 
 namespace messengerserver {
@@ -81,6 +82,20 @@ TEST(OrganisationGeneratorTest, ANameWordFollowsEveryUsersName) {
         EXPECT_EQ(name, plainName + u' ' + word);
         EXPECT_FALSE(plainName.contains(word));
         EXPECT_EQ(worded.users()[i].name.section(u'#', 1), plain.users()[i].name.section(u'#', 1));
+    }
+}
+
+// What a chat reads of the configuration: the offer size limit, the relay
+// and its address, the direct port, whether remote control may be asked
+// for. The sample and the generated organisation serve the same values.
+TEST(OrganisationGeneratorTest, SampleAndGeneratedServeTheChatSettings) {
+    const std::optional<Organisation> sample = OrganisationFile::read(SAMPLE_ORGANISATION);
+    ASSERT_TRUE(sample);
+    const Organisation generated = OrganisationGenerator::generate(50, 5);
+    for (const char* line : {"MAX_FILE:10", "USE_RELAY:N", "IS_USE_REMOTECONTROL:Y",
+                             "PROXYSERVER:127.0.0.1", "PROXY_PORT:15100", "P2P_PORT:15200"}) {
+        EXPECT_EQ(sample->configLines().count(QString::fromLatin1(line)), 1) << line;
+        EXPECT_EQ(generated.configLines().count(QString::fromLatin1(line)), 1) << line;
     }
 }
 
