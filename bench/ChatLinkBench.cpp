@@ -1,8 +1,8 @@
 // A conversation with hundreds of pending questions (each "수락  거절"):
-// rewriting the words of the oldest one, which moves every later word, and
-// finding the record of a click on the newest one, beside a plain search of
-// the document for that word. The rewrite and the lookup together should
-// stay within three times the plain search.
+// rewriting the words of the oldest one, which moves every later word (there
+// and back), and finding the record of a click on the newest one, beside a
+// plain search of the document for that word. The rewrites and the lookup
+// together should stay within three times the plain search.
 
 #include <QApplication>
 #include <QTextCursor>
@@ -60,19 +60,18 @@ void BM_ReplaceOldestAndLookUpNewest(benchmark::State& state) {
         return state.SkipWithError("no QApplication");
     Conversation conversation;
     const chat::ActionLinkRange newest = conversation.registry.Find(conversation.last)->ranges[1];
-    bool cancel = true;
+    const QString user = QStringLiteral("leesy");
+    chat::ActionLinkRegistry& registry = conversation.registry;
     for (auto _ : state) {
-        // Back and forth, so that every round moves the same words.
+        // There and back, so that every round starts from the same text: two
+        // rewrites and one lookup per round.
         const bool replaced =
-            cancel ? conversation.registry.ReplaceLinks(chat::kLinkReceivingFile,
-                                                        QStringLiteral("leesy"), conversation.first,
-                                                        chat::kWordCancel, {}, {})
-                   : conversation.registry.ReplaceLinks(chat::kLinkReceivingFile,
-                                                        QStringLiteral("leesy"), conversation.first,
-                                                        chat::kWordAccept, chat::kWordRefuse, {});
-        cancel = !cancel;
-        const auto found = conversation.registry.FindAt(newest.start, newest.end);
-        if (!replaced || !found)
+            registry.ReplaceLinks(chat::kLinkReceivingFile, user, conversation.first,
+                                  chat::kWordCancel, {}, {}) &&
+            registry.ReplaceLinks(chat::kLinkReceivingFile, user, conversation.first,
+                                  chat::kWordAccept, chat::kWordRefuse, {});
+        const auto found = registry.FindAt(newest.start, newest.end);
+        if (!replaced || !found || found->id != conversation.last)
             return state.SkipWithError("the question was not found");
         benchmark::DoNotOptimize(found->id);
     }
@@ -80,7 +79,23 @@ void BM_ReplaceOldestAndLookUpNewest(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplaceOldestAndLookUpNewest);
 
-// What finding the newest "거절" by its text costs.
+// The lookup of a click alone: the newest record is the last one scanned.
+void BM_LookUpNewest(benchmark::State& state) {
+    if (application() == nullptr)
+        return state.SkipWithError("no QApplication");
+    Conversation conversation;
+    const chat::ActionLinkRange newest = conversation.registry.Find(conversation.last)->ranges[1];
+    for (auto _ : state) {
+        const auto found = conversation.registry.FindAt(newest.start, newest.end);
+        if (!found)
+            return state.SkipWithError("the question was not found");
+        benchmark::DoNotOptimize(found->id);
+    }
+    state.counters["questions"] = kQuestions;
+}
+BENCHMARK(BM_LookUpNewest);
+
+// What finding the newest "거절" by its text costs, searching from the start.
 void BM_PlainFindOfTheWord(benchmark::State& state) {
     if (application() == nullptr)
         return state.SkipWithError("no QApplication");
@@ -100,5 +115,21 @@ void BM_PlainFindOfTheWord(benchmark::State& state) {
     state.counters["questions"] = kQuestions;
 }
 BENCHMARK(BM_PlainFindOfTheWord);
+
+// One backwards search from the end: the newest "거절" is the first found.
+void BM_PlainFindOfTheWordFromTheEnd(benchmark::State& state) {
+    if (application() == nullptr)
+        return state.SkipWithError("no QApplication");
+    Conversation conversation;
+    for (auto _ : state) {
+        QTextCursor end(&conversation.document);
+        end.movePosition(QTextCursor::End);
+        const QTextCursor found = conversation.document.find(
+            chat::kWordRefuse, end, QTextDocument::FindWholeWords | QTextDocument::FindBackward);
+        benchmark::DoNotOptimize(found.position());
+    }
+    state.counters["questions"] = kQuestions;
+}
+BENCHMARK(BM_PlainFindOfTheWordFromTheEnd);
 
 }  // namespace

@@ -55,26 +55,32 @@ ActionLinkRegistry::ActionLinkRegistry(QTextDocument* document) : m_document(doc
 
 ActionLinkRegistry::~ActionLinkRegistry() = default;
 
-void ActionLinkRegistry::LinkWord(ActionLink& link, const QString& word, int from, bool backwards,
-                                  int limit) {
+void ActionLinkRegistry::LinkLastWordBefore(ActionLink& link, const QString& word, int position) {
     if (word.isEmpty() || m_document == nullptr)
         return;
     QTextCursor start(m_document);
-    start.setPosition(std::clamp(from, 0, m_document->characterCount() - 1));
-    QTextDocument::FindFlags flags = QTextDocument::FindWholeWords;
-    flags |= backwards ? QTextDocument::FindBackward : QTextDocument::FindCaseSensitively;
+    start.setPosition(std::clamp(position, 0, m_document->characterCount() - 1));
+    const QTextDocument::FindFlags flags =
+        QTextDocument::FindWholeWords | QTextDocument::FindBackward;
     QTextCursor found = m_document->find(word, start, flags);
     // Backwards, the document also finds a word that runs over the start;
     // only one that ends before it counts.
-    while (backwards && !found.isNull() && found.selectionEnd() > from) {
+    while (!found.isNull() && found.selectionEnd() > position) {
         QTextCursor before(m_document);
         before.setPosition(found.selectionStart());
         found = found.selectionStart() > 0 ? m_document->find(word, before, flags) : QTextCursor();
     }
-    if (found.isNull() || found.selectionEnd() > limit)
+    if (found.isNull())
         return;
-    found.mergeCharFormat(LinkFormat(link.id));
-    link.ranges.push_back({word, found.selectionStart(), found.selectionEnd()});
+    LinkRange(link, word, found.selectionStart());
+}
+
+void ActionLinkRegistry::LinkRange(ActionLink& link, const QString& word, int start) {
+    QTextCursor cursor(m_document);
+    cursor.setPosition(start);
+    cursor.setPosition(start + int(word.size()), QTextCursor::KeepAnchor);
+    cursor.mergeCharFormat(LinkFormat(link.id));
+    link.ranges.push_back({word, start, start + int(word.size())});
 }
 
 int ActionLinkRegistry::AddLinks(int kind, const QString& user, int position, int value,
@@ -88,7 +94,7 @@ int ActionLinkRegistry::AddLinks(int kind, const QString& user, int position, in
     link->kind = kind;
     link->user = user;
     for (const QString& word : words)
-        LinkWord(*link, word, position, true, INT_MAX);
+        LinkLastWordBefore(*link, word, position);
     const int id = link->id;
     std::lock_guard lock(m_csActionLink);
     m_listActionLink.push_back(std::move(link));
@@ -142,9 +148,10 @@ bool ActionLinkRegistry::ReplaceLinks(int kind, const QString& user, int id, con
         QTextCharFormat format = cursor.charFormat();
         format.merge(PlainFormat());
         cursor.insertText(inserted, format);
-        const int insertedEnd = spanStart + int(inserted.size());
-        LinkWord(link, word1, spanStart, false, insertedEnd);
-        LinkWord(link, word2, spanStart + int(word1.size()), false, insertedEnd);
+        // The inserted words are where they were put; no search needed.
+        LinkRange(link, word1, spanStart);
+        if (!word2.isEmpty())
+            LinkRange(link, word2, spanStart + int(word1.size()) + 2);
     }
     const int shift = int(inserted.size()) - (spanEnd - spanStart);
     for (const auto& other : m_listActionLink) {

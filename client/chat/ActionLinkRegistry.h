@@ -150,8 +150,10 @@ public:
     ActionKeyAction CtrlNAction() const;
 
 private:
-    // A word found past `limit` is not linked.
-    void LinkWord(ActionLink& link, const QString& word, int from, bool backwards, int limit);
+    // The last whole-word occurrence of `word` ending at or before
+    // `position`; a word not found stays plain.
+    void LinkLastWordBefore(ActionLink& link, const QString& word, int position);
+    void LinkRange(ActionLink& link, const QString& word, int start);
     void ClearLinkFormat(const ActionLink& link);
     template <typename Match>
     std::vector<std::unique_ptr<ActionLink>> TakeOut(Match match);
