@@ -1,5 +1,8 @@
 #include "client/chat/COutputChatEditView.h"
 
+#include <vector>
+
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
@@ -8,9 +11,14 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QUrl>
 
+#include "client/chat/ActionLinkRegistry.h"
 #include "client/chat/CWhisperFrameWnd.h"
 #include "client/chat/CWhisperView.h"
 #include "client/chat/ChatConstants.h"
@@ -33,6 +41,60 @@ QStringList droppedLocalFiles(const QMimeData* data) {
             paths.append(url.toLocalFile());
     }
     return paths;
+}
+
+// The anchor that holds `position` (the character after it), with the
+// fragments of the same anchor either side.
+std::optional<COutputChatEditView::LinkRange> anchorRangeAt(const QTextDocument& document,
+                                                            int position) {
+    const QTextBlock block = document.findBlock(position);
+    std::vector<QTextFragment> fragments;
+    for (auto it = block.begin(); !it.atEnd(); ++it)
+        fragments.push_back(it.fragment());
+    const auto hrefOf = [&](std::size_t index) {
+        const QTextCharFormat format = fragments[index].charFormat();
+        return format.isAnchor() ? format.anchorHref() : QString();
+    };
+    for (std::size_t index = 0; index < fragments.size(); ++index) {
+        const QTextFragment& fragment = fragments[index];
+        if (position < fragment.position() || position >= fragment.position() + fragment.length())
+            continue;
+        const QString href = hrefOf(index);
+        if (href.isEmpty())
+            return std::nullopt;
+        std::size_t first = index;
+        while (first > 0 && hrefOf(first - 1) == href)
+            --first;
+        std::size_t last = index;
+        while (last + 1 < fragments.size() && hrefOf(last + 1) == href)
+            ++last;
+        return COutputChatEditView::LinkRange{
+            fragments[first].position(), fragments[last].position() + fragments[last].length()};
+    }
+    return std::nullopt;
+}
+
+// The word between spaces that holds `position`, as a web address.
+std::optional<COutputChatEditView::LinkRange> webAddressAt(const QTextDocument& document,
+                                                           int position) {
+    const QTextBlock block = document.findBlock(position);
+    const QString text = block.text();
+    const int at = position - block.position();
+    if (at < 0 || at >= text.size() || text.at(at).isSpace())
+        return std::nullopt;
+    int from = at;
+    while (from > 0 && !text.at(from - 1).isSpace())
+        --from;
+    int to = at;
+    while (to < text.size() && !text.at(to).isSpace())
+        ++to;
+    // Closing punctuation belongs to the sentence, not to the address.
+    static const QString trailing = QStringLiteral(".,;:!?)]}>\"'");
+    while (to > from && trailing.contains(text.at(to - 1)))
+        --to;
+    if (to <= at || !chat::WebAddressOf(text.mid(from, to - from)))
+        return std::nullopt;
+    return COutputChatEditView::LinkRange{block.position() + from, block.position() + to};
 }
 
 bool isCtrlOnly(const QKeyEvent* key) {
@@ -171,4 +233,33 @@ void COutputChatEditView::dropEvent(QDropEvent* event) {
     auto* view = dynamic_cast<ChatInputOwner*>(m_pFrame->GetWhisperView());
     if (view != nullptr)
         view->SendDroppedFiles(recipients, paths);
+}
+
+std::optional<COutputChatEditView::LinkRange> COutputChatEditView::LinkAt(
+    const QPoint& viewportPoint) const {
+    const QPoint documentPoint =
+        viewportPoint + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const int position = document()->documentLayout()->hitTest(documentPoint, Qt::ExactHit);
+    if (position < 0)
+        return std::nullopt;
+    // The hit is the nearer edge of a character: the one clicked lies after
+    // it when the point is right of the edge, else before it.
+    QTextCursor edge(document());
+    edge.setPosition(position);
+    const int character = viewportPoint.x() >= cursorRect(edge).left() ? position : position - 1;
+    if (character < 0)
+        return std::nullopt;
+    if (auto anchor = anchorRangeAt(*document(), character))
+        return anchor;
+    if (auto address = webAddressAt(*document(), character))
+        return address;
+    return std::nullopt;
+}
+
+void COutputChatEditView::mousePressEvent(QMouseEvent* event) {
+    QTextEdit::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton || !m_linkHandler)
+        return;
+    if (const auto link = LinkAt(event->position().toPoint()))
+        m_linkHandler(link->start, link->end);
 }

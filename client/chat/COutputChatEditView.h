@@ -2,12 +2,16 @@
 // The read-only rich text that shows a conversation. It takes RTF streamed
 // in by the message display (only the safe subset: text, formatting and
 // pictures within size limits), offers copy and select-all (menu 321 and
-// Ctrl+C / Ctrl+A, which it keeps for itself), and hands files dropped on it
-// to the chat as an offer to the other participants.
+// Ctrl+C / Ctrl+A, which it keeps for itself), hands files dropped on it
+// to the chat as an offer to the other participants, and tells its owner of
+// a left press on a link: an anchor of its document or a web address in the
+// chat text.
 //
 // User-interface thread only.
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include <QByteArray>
 #include <QString>
@@ -40,6 +44,18 @@ public:
     // selects all; false for any other command.
     bool OnCommand(int commandId);
 
+    // [start, end) of a link in the document.
+    struct LinkRange {
+        int start = 0;
+        int end = 0;
+    };
+    using LinkHandler = std::function<void(int start, int end)>;
+    // Called on a left press on a link.
+    void SetLinkHandler(LinkHandler handler) { m_linkHandler = std::move(handler); }
+    // The link under a point of the viewport: the anchor there, or the
+    // http, https or "www." address the word there spells.
+    std::optional<LinkRange> LinkAt(const QPoint& viewportPoint) const;
+
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -47,7 +63,9 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     WhisperFrame* m_pFrame = nullptr;
+    LinkHandler m_linkHandler;
 };

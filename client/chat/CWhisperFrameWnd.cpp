@@ -538,8 +538,9 @@ void CWhisperFrameWnd::LogNotHandled(const char* event) const {
                                event);
 }
 
-void CWhisperFrameWnd::OnUserLogout(const QString&, int) {
-    LogNotHandled("OnUserLogout");
+void CWhisperFrameWnd::OnUserLogout(const QString& userId, int state) {
+    if (CWhisperView* view = m_pView.load())
+        view->OnUserLogout(userId, state);
 }
 
 void CWhisperFrameWnd::RequestVideoChat() {

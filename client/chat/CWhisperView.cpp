@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QTextCharFormat>
 
+#include "client/chat/ActionLinkRegistry.h"
 #include "client/chat/CInviteUserDrawManage.h"
 #include "client/chat/ChatConstants.h"
 #include "client/chat/WhisperViewSkinViews.h"
@@ -91,9 +92,11 @@ CWhisperView::CWhisperView(const QStringList& participantIds, CWhisperFrameWnd* 
         ClientSettingsReader().GetBool(QStringLiteral("MessengerAppInfo"),
                                        QStringLiteral("USER_MARK_DUPLICATION_PREVENTION"), true);
     ConnectControls();
+    ConnectLinks();
 }
 
 CWhisperView::~CWhisperView() {
+    OnDestroy();
     m_mapRecvChain.clear();
     std::lock_guard lock(m_csSendChain);
     m_mapSendChain.clear();

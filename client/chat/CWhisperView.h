@@ -17,6 +17,9 @@
 //                                 absence message, timers, backup, printing
 //   WhisperViewDrawing.cpp        painting, participant pictures, video,
 //                                 mouse over the participant pane
+//   WhisperViewLinks.cpp          answer words in the output, links of chat
+//                                 text, keys, a participant's logout, the
+//                                 end of the view
 //
 // Threads: user-interface thread only, except GetParticipants,
 // IsParticipant, GetChatKey and ShowVideoFrame, which other threads may call.
@@ -65,6 +68,10 @@ class CMultiLineToolTipCtrl;
 class CTFOWAgent;
 class CSkinManager;
 class ParticipantDirectoryFetch;
+namespace chat {
+class ActionLinkRegistry;
+struct ActionLink;
+}  // namespace chat
 
 // WhisperView (forward-declared by the main view's interfaces) is the chat
 // view; the main view reaches it only through the frame.
@@ -209,6 +216,27 @@ public:
     void OnChangeMyPicture();
     bool IsVideoCallShownHere() const;
 
+    // --- action links, keys, logout and closing (WhisperViewLinks.cpp) ---
+    // The kinds and words are those of chat::ActionLinkRegistry; `position`
+    // is the output's length right after the words were written.
+    int AddLinks(int kind, const QString& user, int position, int value, const QString& word1,
+                 const QString& word2 = {}, const QString& word3 = {});
+    bool ReplaceLinks(int kind, const QString& user, int id, const QString& word1,
+                      const QString& word2, const QString& target);
+    int RemoveLinks(int kind, const QString& user);
+    int RemoveLink(int kind, const QString& user, int id);
+    void RemoveLinksByValue(int kind, int value);
+    QString TakeLinks(int kind);
+    bool HasLink(int kind, QString* user = nullptr) const;
+    QString FindLink(int kind, int& id) const;
+    chat::ActionLinkRegistry& GetActionLinks() const { return *m_actionLinks; }
+    // A left press on a link of the output covering [start, end).
+    void OnOutputLink(int start, int end);
+    // A participant's presence changed; state 0 is a logout.
+    void OnUserLogout(const QString& userId, int state);
+    // The chat ends: saving, the peers' notices, the links. Runs once.
+    void OnDestroy();
+
     // --- in-chat files (this client does not send them yet) ---
     void SendDroppedFiles(const QStringList& recipientIds,
                           const QStringList& droppedPaths) override;
@@ -234,6 +262,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // The keys the view takes from its input and output (Esc).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // CWhisperView.cpp
@@ -263,6 +293,10 @@ private:
     bool SetSkinControls(const CSkinManager& manager, const QString& skinName, QString& errorText);
     void RememberToggleOffsets();
     void ConnectControls();
+    // WhisperViewLinks.cpp
+    void ConnectLinks();
+    void RunLinkAction(const chat::ActionLink& link, const QString& word);
+    void OpenChatTextLink(const QString& word);
     void OnCreate();
     void SetUpControlsOnce();
     void SetUpEmoticonsOnce();
@@ -347,5 +381,8 @@ private:
     // Whether the participant area was shown at the last paint; the video
     // call threads read it (WhisperViewDrawing.cpp).
     std::atomic<bool> m_bParticipantAreaShownAtPaint{false};
+    // The pending questions in the output (WhisperViewLinks.cpp).
+    std::unique_ptr<chat::ActionLinkRegistry> m_actionLinks;
+    bool m_bDestroyed = false;
     platform::WindowRegistration m_registration;
 };

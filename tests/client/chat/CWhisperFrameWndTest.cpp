@@ -609,7 +609,6 @@ TEST_F(WhisperFrameTest, EventsOfCallsRemoteControlAndFilesAreLoggedAsNotHandled
         {"OnFileTransferOffered", [&] { frame->OnFileTransferOffered(leesh, {}); }},
         {"OnFileTransferAccepted", [&] { frame->OnFileTransferAccepted(leesh, 1, 0); }},
         {"OnTfowTransferResult", [&] { frame->OnTfowTransferResult(leesh, 1, 2, 0, {}); }},
-        {"OnUserLogout", [&] { frame->OnUserLogout(leesh, 0); }},
     };
     for (const auto& c : cases)
         c.call();
@@ -622,7 +621,6 @@ TEST_F(WhisperFrameTest, EventsOfCallsRemoteControlAndFilesAreLoggedAsNotHandled
                                 " is not handled by this chat window.";
         EXPECT_EQ(written.count(line), 1) << c.event;
     }
-    EXPECT_TRUE(frame->IsParticipant(leesh)) << "a logout changes nothing yet";
 }
 
 TEST_F(WhisperFrameTest, ASkinnedChatWindowDrawsAPicture) {

@@ -1,0 +1,327 @@
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+#include "client/chat/ActionLinkRegistry.h"
+
+namespace {
+
+using chat::ActionKeyAction;
+using chat::ActionLink;
+using chat::ActionLinkAction;
+using chat::ActionLinkRegistry;
+
+QString text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+// A document holding `content`, and a registry over it.
+struct Output {
+    explicit Output(const QString& content) { document.setPlainText(content); }
+    int length() const { return int(document.toPlainText().size()); }
+    QString shown() const { return document.toPlainText(); }
+    QString at(int start, int end) const { return shown().mid(start, end - start); }
+    bool linkedAt(int position) const {
+        QTextCursor cursor(const_cast<QTextDocument*>(&document));
+        cursor.setPosition(position + 1);
+        return cursor.charFormat().isAnchor();
+    }
+    // Every range of every record still spells its word and is an anchor,
+    // and a click on it finds its own record.
+    void expectRangesHold(const ActionLinkRegistry& registry) const {
+        for (const ActionLink& link : registry.Records()) {
+            for (const auto& range : link.ranges) {
+                EXPECT_EQ(at(range.start, range.end), range.word) << "record " << link.id;
+                for (int p = range.start; p < range.end; ++p)
+                    EXPECT_TRUE(linkedAt(p)) << "record " << link.id << " at " << p;
+                const auto found = registry.FindAt(range.start, range.end);
+                ASSERT_TRUE(found.has_value());
+                EXPECT_EQ(found->id, link.id);
+            }
+        }
+    }
+    QTextDocument document;
+};
+
+TEST(ActionLinkRegistry, WordsAreTheLastWholeWordsBeforeThePosition) {
+    const QString content = text("파일 취소됨 취소 그리고 취소 끝 수락");
+    const int first = int(content.indexOf(text(" 취소 "))) + 1;
+    const int second = int(content.indexOf(text(" 취소 끝"))) + 1;
+    const struct {
+        const char* name;
+        int position;
+        const char* word;
+        int start;  // -1: not found
+    } cases[] = {
+        {"at the end: the last one", int(content.size()), "취소", second},
+        {"right after a word: that word", second + 2, "취소", second},
+        {"inside the last: the one before", second + 1, "취소", first},
+        {"part of a longer word is no word", first, "취소", -1},
+        {"only after the position", 5, "수락", -1},
+        {"a word not in the text", int(content.size()), "거절", -1},
+    };
+    for (const auto& c : cases) {
+        Output output(content);
+        ActionLinkRegistry registry(&output.document);
+        const int id = registry.AddLinks(chat::kLinkOfferedFile, QStringLiteral("leesy"),
+                                         c.position, -1, {text(c.word)});
+        const auto link = registry.Find(id);
+        ASSERT_TRUE(link.has_value()) << c.name;
+        if (c.start < 0) {
+            EXPECT_TRUE(link->ranges.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(link->ranges.size(), 1u) << c.name;
+        EXPECT_EQ(link->ranges[0].start, c.start) << c.name;
+        EXPECT_EQ(link->ranges[0].end, c.start + 2) << c.name;
+        EXPECT_TRUE(output.linkedAt(c.start)) << c.name;
+        EXPECT_FALSE(output.linkedAt(c.start + 2)) << c.name << ": only the word is a link";
+    }
+}
+
+TEST(ActionLinkRegistry, TwoEqualWordsBelongToTheirOwnQuestions) {
+    Output output(text("a.txt 를 보냅니다. 취소"));
+    ActionLinkRegistry registry(&output.document);
+    const int first = registry.AddLinks(chat::kLinkOfferedFile, QStringLiteral("leesy"),
+                                        output.length(), -1, {text("취소")});
+    QTextCursor end(&output.document);
+    end.movePosition(QTextCursor::End);
+    end.insertText(text("\nb.txt 를 보냅니다. 취소"));
+    const int second = registry.AddLinks(chat::kLinkOfferedFile, QStringLiteral("leesy"),
+                                         output.length(), -1, {text("취소")});
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 2);
+    const auto a = registry.Find(first);
+    const auto b = registry.Find(second);
+    ASSERT_EQ(a->ranges.size(), 1u);
+    ASSERT_EQ(b->ranges.size(), 1u);
+    EXPECT_LT(a->ranges[0].end, b->ranges[0].start);
+    EXPECT_EQ(registry.FindAt(a->ranges[0].start, a->ranges[0].end)->id, first);
+    EXPECT_EQ(registry.FindAt(b->ranges[0].start + 1, b->ranges[0].end)->id, second);
+    EXPECT_FALSE(registry.FindAt(0, 3).has_value());
+}
+
+// Three questions in a row; the middle one is rewritten, the others keep
+// reacting where their words now are.
+TEST(ActionLinkRegistry, ReplacingMovesTheLaterWords) {
+    const struct {
+        const char* name;
+        const char* word1;
+        const char* word2;
+        const char* middleAfter;  // the middle line after the replacement
+        int kindAfter;
+    } cases[] = {
+        {"three words become one", "취소", "", "b.txt 취소", chat::kLinkReceivingFile},
+        {"one word becomes two", "열기", "거절", "b.txt 열기  거절", chat::kLinkReceivedFile},
+        {"the words go", "", "", "b.txt ", chat::kLinkReceivingFile},
+        {"a longer word", "다른 이름으로 저장", "", "b.txt 다른 이름으로 저장",
+         chat::kLinkReceivingFile},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Output output(text("a.txt 취소"));
+        ActionLinkRegistry registry(&output.document);
+        const auto append = [&](const QString& line) {
+            QTextCursor end(&output.document);
+            end.movePosition(QTextCursor::End);
+            end.insertText(line);
+        };
+        const int before = registry.AddLinks(chat::kLinkOfferedFile, QStringLiteral("leesy"),
+                                             output.length(), -1, {text("취소")});
+        append(text("\nb.txt 수락  다른 이름으로 저장  거절"));
+        const int middle =
+            registry.AddLinks(chat::kLinkReceivingFile, QStringLiteral("leesy"), output.length(),
+                              -1, {text("수락"), text("다른 이름으로 저장"), text("거절")});
+        append(text("\nc.txt 수락  거절"));
+        const int after = registry.AddLinks(chat::kLinkReceivingFile, QStringLiteral("jungdh"),
+                                            output.length(), -1, {text("수락"), text("거절")});
+        ASSERT_EQ(registry.Find(middle)->ranges.size(), 3u);
+        output.expectRangesHold(registry);
+
+        ASSERT_TRUE(registry.ReplaceLinks(chat::kLinkReceivingFile, QStringLiteral("leesy"), middle,
+                                          text(c.word1), text(c.word2),
+                                          QStringLiteral("/home/kimmj/받은 파일")));
+        EXPECT_EQ(output.shown(),
+                  text("a.txt 취소\n") + text(c.middleAfter) + text("\nc.txt 수락  거절"));
+        const auto replaced = registry.Find(middle);
+        EXPECT_EQ(replaced->kind, c.kindAfter);
+        EXPECT_EQ(replaced->target, QStringLiteral("/home/kimmj/받은 파일"));
+        EXPECT_EQ(int(replaced->ranges.size()), (*c.word1 ? 1 : 0) + (*c.word2 ? 1 : 0));
+        EXPECT_EQ(registry.Find(before)->ranges[0].start, 6) << "earlier words stay";
+        ASSERT_EQ(registry.Find(after)->ranges.size(), 2u);
+        output.expectRangesHold(registry);
+    }
+}
+
+TEST(ActionLinkRegistry, ReplacingAMissingRecordChangesNothing) {
+    Output output(text("a.txt 수락  거절"));
+    ActionLinkRegistry registry(&output.document);
+    const int id = registry.AddLinks(chat::kLinkReceivingFile, QStringLiteral("leesy"),
+                                     output.length(), -1, {text("수락"), text("거절")});
+    const struct {
+        int kind;
+        const char* user;
+        int id;
+    } misses[] = {
+        {chat::kLinkOfferedFile, "leesy", id},
+        {chat::kLinkReceivingFile, "jungdh", id},
+        {chat::kLinkReceivingFile, "leesy", id + 1},
+    };
+    for (const auto& miss : misses) {
+        EXPECT_FALSE(registry.ReplaceLinks(miss.kind, QString::fromUtf8(miss.user), miss.id,
+                                           text("취소"), {}, {}));
+        EXPECT_EQ(output.shown(), text("a.txt 수락  거절"));
+        EXPECT_EQ(registry.Find(id)->ranges.size(), 2u);
+    }
+}
+
+TEST(ActionLinkRegistry, RemovedWordsStayAsPlainText) {
+    Output output(text("1 취소\n2 취소\n3 수락  거절\n4 취소"));
+    ActionLinkRegistry registry(&output.document);
+    const QString content = output.shown();
+    const auto positionAfter = [&](const char* line) {
+        return int(content.indexOf(text(line)) + text(line).size());
+    };
+    const int one = registry.AddLinks(chat::kLinkOfferedFile, QStringLiteral("leesy"),
+                                      positionAfter("1 취소"), 7, {text("취소")});
+    const int two = registry.AddLinks(chat::kLinkOfferedFile, QStringLiteral("jungdh"),
+                                      positionAfter("2 취소"), 7, {text("취소")});
+    const int three =
+        registry.AddLinks(chat::kLinkIncomingVideoCall, QStringLiteral("jungdh"),
+                          positionAfter("3 수락  거절"), -1, {text("수락"), text("거절")});
+    const int four = registry.AddLinks(chat::kLinkOfferedFile, QStringLiteral("leesy"),
+                                       output.length(), 8, {text("취소")});
+
+    QString user;
+    EXPECT_TRUE(registry.HasLink(chat::kLinkOfferedFile, &user));
+    EXPECT_EQ(user, QStringLiteral("leesy"));
+    EXPECT_FALSE(registry.HasLink(chat::kLinkMyVoiceCall));
+    int id = 0;
+    EXPECT_EQ(registry.FindLink(chat::kLinkIncomingVideoCall, id), QStringLiteral("jungdh"));
+    EXPECT_EQ(id, three);
+    EXPECT_EQ(registry.FindLink(chat::kLinkReceivedFile, id), QString());
+
+    EXPECT_EQ(registry.RemoveLink(chat::kLinkOfferedFile, QStringLiteral("leesy"), two), 0)
+        << "another user's record";
+    // An empty user: the first record of the kind decides whose go.
+    EXPECT_EQ(registry.RemoveLinks(chat::kLinkOfferedFile, QString()), 2);
+    EXPECT_FALSE(registry.Find(one).has_value());
+    EXPECT_FALSE(registry.Find(four).has_value());
+    EXPECT_EQ(output.shown(), content);
+    EXPECT_FALSE(output.linkedAt(2));
+    EXPECT_TRUE(output.linkedAt(positionAfter("2 취소") - 1));
+
+    const int five = registry.AddLinks(chat::kLinkOfferedFile, QStringLiteral("leesy"),
+                                       output.length(), 7, {text("취소")});
+    EXPECT_EQ(five, 5) << "ids are never reused";
+    registry.RemoveLinksByValue(chat::kLinkOfferedFile, 7);
+    EXPECT_FALSE(registry.HasLink(chat::kLinkOfferedFile));
+    EXPECT_EQ(registry.TakeLinks(chat::kLinkIncomingVideoCall), QStringLiteral("jungdh"));
+    EXPECT_EQ(registry.TakeLinks(chat::kLinkIncomingVideoCall), QString());
+    EXPECT_TRUE(registry.Records().empty());
+    for (int p = 0; p < output.length(); ++p)
+        EXPECT_FALSE(output.linkedAt(p)) << p;
+    EXPECT_EQ(output.shown(), content);
+}
+
+TEST(ActionLinkRegistry, AClickedWordMeansWhatItsKindSays) {
+    using A = ActionLinkAction;
+    const struct {
+        const char* word;
+        int kind;
+        ActionLinkAction action;
+    } cases[] = {
+        {"취소", 1, A::StopVideoCall},
+        {"취소", 2, A::StopVoiceCall},
+        {"취소", 5, A::StopRemoteControl},
+        {"취소", 9, A::EndOfferedFile},
+        {"취소", 10, A::EndReceivingFile},
+        {"취소", 3, A::None},
+        {"취소", 11, A::None},
+        {"수락", 6, A::AcceptRemoteControl},
+        {"수락", 10, A::AcceptFile},
+        {"수락", 3, A::AcceptCall},
+        {"수락", 4, A::AcceptCall},
+        {"거절", 6, A::RefuseRemoteControl},
+        {"거절", 10, A::RefuseFile},
+        {"거절", 3, A::RefuseVideoCall},
+        {"거절", 4, A::RefuseVoiceCall},
+        {"거절", 9, A::None},
+        {"다른 이름으로 저장", 10, A::SaveFileAs},
+        {"다른 이름으로 저장", 9, A::None},
+        {"열기", 11, A::OpenTarget},
+        {"열기", 10, A::OpenTarget},
+        {"모두 취소", 9, A::CancelBatch},
+        {"모두 취소", 10, A::None},
+        {"모두 수락", 10, A::AcceptBatch},
+        {"모두 거절", 10, A::RefuseBatch},
+        {"모두 수락", 9, A::None},
+        {"수 락", 10, A::None},
+        {"", 10, A::None},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ActionLinkRegistry::ActionOf(text(c.word), c.kind), c.action)
+            << c.word << " " << c.kind;
+    }
+}
+
+TEST(ActionLinkRegistry, KeysAnswerTheQuestionTheirOrderPrefers) {
+    using K = ActionKeyAction;
+    const struct {
+        const char* name;
+        std::vector<int> kinds;
+        ActionKeyAction ctrlY;
+        ActionKeyAction ctrlN;
+    } cases[] = {
+        {"nothing pending", {}, K::None, K::None},
+        {"files only", {9, 10, 11}, K::None, K::None},
+        {"remote control asked first, video after", {6, 3}, K::AcceptVideoCall, K::StopVideoCall},
+        {"voice and remote control", {6, 4}, K::AcceptVoiceCall, K::StopVoiceCall},
+        {"video before voice", {4, 3}, K::AcceptVideoCall, K::StopVideoCall},
+        {"my own voice request", {2}, K::None, K::StopVoiceCall},
+        {"my own video request and voice", {4, 1}, K::AcceptVoiceCall, K::StopVideoCall},
+        {"incoming remote control", {6}, K::AcceptRemoteControl, K::StopRemoteControl},
+        {"my remote control request", {5}, K::None, K::StopRemoteControl},
+    };
+    for (const auto& c : cases) {
+        Output output(text("질문"));
+        ActionLinkRegistry registry(&output.document);
+        for (int kind : c.kinds)
+            registry.AddLinks(kind, QStringLiteral("leesy"), output.length(), -1, {});
+        EXPECT_EQ(registry.CtrlYAction(), c.ctrlY) << c.name;
+        EXPECT_EQ(registry.CtrlNAction(), c.ctrlN) << c.name;
+    }
+}
+
+TEST(ActionLinkRegistry, OnlyWebPagesAreAddressesOfChatText) {
+    const struct {
+        const char* word;
+        const char* url;  // nullptr: not an address
+    } cases[] = {
+        {"http://intra.example.kr/board?id=3", "http://intra.example.kr/board?id=3"},
+        {"HTTPS://Example.kr/", "https://example.kr/"},
+        {"www.example.kr/a", "http://www.example.kr/a"},
+        {"javascript:alert(1)", nullptr},
+        {"file:///etc/passwd", nullptr},
+        {"ftp://files.example.kr/a", nullptr},
+        {"mailto:kimmj@example.kr", nullptr},
+        {"http://", nullptr},
+        {"http:///path", nullptr},
+        {"--help", nullptr},
+        {"http://a.kr/ -x", nullptr},
+        {"취소", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto url = chat::WebAddressOf(text(c.word));
+        if (c.url == nullptr) {
+            EXPECT_FALSE(url.has_value()) << c.word;
+        } else {
+            ASSERT_TRUE(url.has_value()) << c.word;
+            EXPECT_EQ(url->toString(), text(c.url)) << c.word;
+        }
+    }
+}
+
+}  // namespace
