@@ -103,6 +103,26 @@ public:
     QString key;
 };
 
+// Stands between a picker and its chat view: records the picker's answers
+// and passes them on.
+class PickerAnswerSpy final : public platform::MessageTarget {
+public:
+    explicit PickerAnswerSpy(platform::WindowHandle view) : m_view(view) {}
+    std::intptr_t handleMessage(std::uint32_t message, std::uintptr_t wParam,
+                                std::intptr_t lParam) override {
+        if (message == UM_DROP_USERS && wParam != 0) {
+            answerFlags.append(lParam);
+            pickedIds.append(*reinterpret_cast<const QStringList*>(wParam));
+        }
+        return platform::sendMessage(m_view, message, wParam, lParam);
+    }
+    QList<std::intptr_t> answerFlags;
+    QStringList pickedIds;
+
+private:
+    platform::WindowHandle m_view;
+};
+
 class WhisperInviteTest : public chattest::ChatServerTest {
 protected:
     void SetUp() override {
@@ -446,9 +466,16 @@ TEST_F(WhisperInviteTest, AThirdUserInvitedFromThePickerReceivesTheJoin) {
     QTreeWidget& list = picker->UserList();
     ASSERT_EQ(list.topLevelItemCount(), 1);
     list.topLevelItem(0)->setSelected(true);
+    ASSERT_EQ(picker->OwnerWindow(), view->handle());
+    PickerAnswerSpy spy(view->handle());
+    const platform::WindowRegistration spyWindow =
+        platform::MessageDispatcher::instance().registerTarget(spy);
+    picker->SetOwnerWindow(spyWindow.handle());
     picker->OnAddUser();
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->IsParticipant(kChoiyj); }, kWaitMs));
+    EXPECT_EQ(spy.answerFlags, QList<std::intptr_t>{0}) << "the chat asks for no report";
+    EXPECT_EQ(spy.pickedIds, QStringList{kChoiyj});
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             const QStringList others = server->playedChatParticipants(kChoiyj, key);
