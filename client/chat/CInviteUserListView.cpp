@@ -12,7 +12,6 @@
 #include "core/CEnviromentInfo_.h"
 #include "core/CIniReader.h"
 #include "core/CQuarrowMessengerApp.h"
-#include "core/DroppedUsers.h"
 #include "core/SettingsKeys.h"
 #include "platform/MessageDispatcher.h"
 
@@ -126,17 +125,9 @@ std::intptr_t CInviteUserListView::OnDropUsers(std::uintptr_t wParam, std::intpt
         return 0;
     forwarding = true;
     const auto done = qScopeGuard([] { forwarding = false; });
-    const platform::WindowHandle owner = m_pOwnerView->handle();
-    if (lParam == 0) {
-        platform::sendMessage(owner, chat::UM_DROP_INVITE_USERS, wParam, 0);
-        return 0;
-    }
-    if (const DroppedUsers* users = droppedUsersOf(wParam, lParam)) {
-        for (const _tagTreeData& user : *users) {
-            platform::sendMessage(owner, chat::UM_DROP_INVITE_USERS,
-                                  reinterpret_cast<std::uintptr_t>(&user), 0);
-        }
-    }
+    // One message for the whole drop, so that the view announces several
+    // users at once and names every offline one in one message.
+    platform::sendMessage(m_pOwnerView->handle(), chat::UM_DROP_INVITE_USERS, wParam, lParam);
     return 0;
 }
 

@@ -33,10 +33,9 @@ public:
     std::unique_ptr<QMenu> CreateContextMenu(bool hasSelection, bool withPictureItem);
     // Users dropped on the list, as WM_USER+722 carries them: lParam 0 with
     // wParam one directory entry (const _tagTreeData*), lParam 1 with wParam
-    // a DroppedUsers list (core/DroppedUsers.h). Each entry goes on to the
-    // owner view's window as WM_USER+722 with wParam the entry and lParam 0,
-    // valid during that call; the owner invites the user and must not hand
-    // that message back here. Nothing without an owner view; the result
+    // a DroppedUsers list (core/DroppedUsers.h). The message goes on, as it
+    // came, to the owner view's window, which invites the users and must
+    // not hand it back here. Nothing without an owner view; the result
     // is 0.
     std::intptr_t OnDropUsers(std::uintptr_t wParam, std::intptr_t lParam);
 

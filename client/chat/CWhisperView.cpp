@@ -11,6 +11,7 @@
 #include "client/chat/CInviteUserDrawManage.h"
 #include "client/chat/ChatConstants.h"
 #include "client/chat/WhisperViewSkinViews.h"
+#include "client/contacts/CSelectUserDialog.h"
 #include "client/mainwnd/CMainView.h"
 #include "client/popups/CUserPictureAgent.h"
 #include "client/popups/PopupMessages.h"
@@ -20,7 +21,9 @@
 #include "core/CLogFile.h"
 #include "core/CMyInfo_.h"
 #include "core/CQuarrowMessengerApp.h"
+#include "core/ClientMessages.h"
 #include "core/ClientSettings.h"
+#include "core/DroppedUsers.h"
 #include "platform/Clock.h"
 #include "platform/FontFaces.h"
 #include "platform/Prompt.h"
@@ -257,8 +260,15 @@ std::intptr_t CWhisperView::handleMessage(std::uint32_t message, std::uintptr_t 
             if (const auto* arrived = reinterpret_cast<const _tagUserPictureArrived*>(lParam))
                 OnPictureArrived(arrived->m_strUserId, arrived->m_strPath);
             return 0;
+        case chat::UM_SHOW_INVITE_DIALOG:
+            OnShowInviteDialog();
+            return 0;
+        case UM_DROP_USERS:
+            OnInviteUsers(reinterpret_cast<const QStringList*>(wParam));
+            return 0;
         case chat::UM_DROP_INVITE_USERS:
-            return GetParticipantList()->OnDropUsers(wParam, lParam);
+            OnDroppedUsers(wParam, lParam);
+            return 0;
         case chat::UM_ENABLE_WHISPER_VIEW:
             EnableInput(1);
             return 0;
@@ -307,6 +317,12 @@ bool CWhisperView::OnCommand(int commandId) {
             return true;
         case chat::kChangeMyPictureCommand:
             OnChangeMyPicture();
+            return true;
+        case chat::kInviteCommand:
+            OnInviteButton();
+            return true;
+        case chat::kAddUserCommand:
+            OnAddUser();
             return true;
         default:
             return false;

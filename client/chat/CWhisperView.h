@@ -20,6 +20,8 @@
 //   WhisperViewLinks.cpp          answer words in the output, links of chat
 //                                 text, keys, a participant's logout, the
 //                                 end of the view
+//   WhisperViewInvite.cpp         inviting users: refusals, the user
+//                                 picker, dropped and picked users
 //
 // Threads: user-interface thread only, except GetParticipants,
 // IsParticipant, GetChatKey and ShowVideoFrame, which other threads may call.
@@ -41,6 +43,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTextCharFormat>
@@ -72,6 +75,8 @@ namespace chat {
 class ActionLinkRegistry;
 struct ActionLink;
 }  // namespace chat
+class CSelectUserDialog;
+struct _tagTreeData;
 
 // WhisperView (forward-declared by the main view's interfaces) is the chat
 // view; the main view reaches it only through the frame.
@@ -237,6 +242,23 @@ public:
     // The chat ends: saving, the peers' notices, the links. Runs once.
     void OnDestroy();
 
+    // --- inviting users (WhisperViewInvite.cpp) ---
+    // True when users may be invited now; otherwise `refusal` says why.
+    bool CanInviteUsers(QString& refusal);
+    // The invite button: the picker, or the refusal.
+    void OnInviteButton();
+    // "사용자 추가(&A)" of the participant menu.
+    void OnAddUser();
+    // Opens this chat's user picker (made on first use, then reused).
+    void OnShowInviteDialog();
+    // One user dropped on the chat; null does nothing.
+    void OnInviteUser(const _tagTreeData* user);
+    // Users picked or dropped, by id, in order; null does nothing.
+    void OnInviteUsers(const QStringList* userIds);
+    // This chat's user picker; null until it is first opened.
+    CSelectUserDialog* GetSelectUserDialog() const;
+
+
     // --- in-chat files (this client does not send them yet) ---
     void SendDroppedFiles(const QStringList& recipientIds,
                           const QStringList& droppedPaths) override;
@@ -289,6 +311,14 @@ private:
     // row shows what is known and is relabelled when the user arrives.
     void FetchUnknownParticipant(const QString& userId, bool askAbsence);
     void OnParticipantArrived(const QString& userId, bool askAbsence);
+    // WhisperViewInvite.cpp
+    void ReportInviteRefusal(const QString& refusal);
+    // The row, the notice, the server's packets and the lists of one
+    // invited user who is online and not in the chat yet.
+    void TakeInInvitedUser(const QString& userId, int state, const QString& name);
+    // Users dropped on the view or its list: one entry (lParam 0) or a
+    // DroppedUsers list (lParam 1).
+    void OnDroppedUsers(std::uintptr_t wParam, std::intptr_t lParam);
     // WhisperViewSkin.cpp
     bool SetSkinControls(const CSkinManager& manager, const QString& skinName, QString& errorText);
     void RememberToggleOffsets();
@@ -376,6 +406,9 @@ private:
     // Made on the first unknown participant; shared so that the view's
     // other files need not know the class.
     std::shared_ptr<ParticipantDirectoryFetch> m_participantFetch;
+    // This chat's user picker, a child window of the view: made on the
+    // first invitation and reused until the view goes.
+    QPointer<CSelectUserDialog> m_pSelectUserDlg;
     // The user whose picture the participant tooltip describes now.
     QString m_strToolTipUserId;
     // Whether the participant area was shown at the last paint; the video

@@ -19,6 +19,7 @@ inline constexpr int kFlashPeriodMs = 600;
 inline constexpr std::uint32_t UM_SKIN_CHANGED = platform::WM_USER + 607;
 inline constexpr std::uint32_t UM_ENABLE_WHISPER_VIEW = platform::WM_USER + 720;
 inline constexpr std::uint32_t UM_DISABLE_WHISPER_VIEW = platform::WM_USER + 721;
+inline constexpr std::uint32_t UM_SHOW_INVITE_DIALOG = platform::WM_USER + 718;
 inline constexpr std::uint32_t UM_DROP_INVITE_USERS = platform::WM_USER + 722;
 inline constexpr std::uint32_t UM_PRESENTATION_METHOD_CHANGED = platform::WM_USER + 738;
 inline constexpr std::uint32_t UM_USER_PICTURE_ARRIVED = platform::WM_USER + 811;
