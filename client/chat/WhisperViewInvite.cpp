@@ -10,6 +10,7 @@
 #include "client/chat/CWhisperFrameWnd.h"
 #include "client/chat/CWhisperView.h"
 #include "client/chat/ChatConstants.h"
+#include "client/chat/ActionLinkRegistry.h"
 #include "client/chat/InviteRefusal.h"
 #include "client/chat/ParticipantLabels.h"
 #include "client/contacts/CSelectUserDialog.h"
@@ -62,9 +63,11 @@ void showBox(QObject* owner, const QString& text, platform::PromptIcon icon) {
 }  // namespace
 
 bool CWhisperView::CanInviteUsers(QString& refusal) {
-    // The view keeps no action links yet, so no call request can be waiting
-    // in one; the call manager knows about running calls.
-    const std::optional<int> oldestLinkKind;
+    // A call request still waiting for its answer is the oldest action link;
+    // the call manager knows about running calls.
+    std::optional<int> oldestLinkKind;
+    if (const std::vector<chat::ActionLink> links = GetActionLinks().Records(); !links.empty())
+        oldestLinkKind = links.front().kind;
     int callState = 0;
     QString callChatKey;
     if (CV2ChatManager* calls = CV2ChatManager::Instance())
