@@ -1,6 +1,7 @@
 // The file list handed to the transfer-progress control, and its numbers.
 #include <cstdint>
 #include <limits>
+#include <ostream>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,10 @@ struct DescriptionCase {
     const char* description;
     std::vector<TfowDescriptionEntry> expected;
 };
+
+void PrintTo(const DescriptionCase& c, std::ostream* os) {
+    *os << '"' << c.description << '"';
+}
 
 class TfowDescriptionGrammar : public ::testing::TestWithParam<DescriptionCase> {};
 
