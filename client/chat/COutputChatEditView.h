@@ -18,6 +18,7 @@
 #include <QTextEdit>
 
 class CWhisperFrameWnd;
+class ITFOWCtrl;
 class WhisperFrame;
 class QMenu;
 
@@ -43,6 +44,11 @@ public:
     // "복사" (32849) and the edit copy (57634) copy, "모두 선택" (32850)
     // selects all; false for any other command.
     bool OnCommand(int commandId);
+    // Appends a transfer-progress control of `rows` rows (8500 x rows*450
+    // HIMETRIC) to the conversation and hands it out in `control`; the
+    // text keeps its own reference. False, with nothing inserted and
+    // `control` empty, when the add-in cannot be loaded or gives no control.
+    bool InsertTfowControl(int rows, std::shared_ptr<ITFOWCtrl>& control);
 
     // [start, end) of a link in the document.
     struct LinkRange {
