@@ -139,6 +139,8 @@ bool CEmoticonSelectionWnd::InitializeSkinView(const QString&, QString&, const C
 
 void CEmoticonSelectionWnd::OnSkinInitialUpdate() {
     CJSkinFrameWnd::OnSkinInitialUpdate();
+    // The skin's caption text replaces the title; the picker keeps its own.
+    setWindowTitle(QString::fromUtf8(kTitle));
     ShowAttachButtons();
     ResetNavigator();
 }
