@@ -1,6 +1,7 @@
 #include "client/chat/CEmoticonSelectionWnd.h"
 
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -45,6 +46,14 @@ CEmoticonSelectionWnd::CEmoticonSelectionWnd(CEmoticonManager& manager, QWidget*
     setWindowTitle(QString::fromUtf8(kTitle));
     setMouseTracking(true);
     setProperty(kAttachedProperty, false);
+    // The shortcut shows a moment after the pointer settles on a cell, also
+    // while another window is active.
+    m_toolTipTimer.setSingleShot(true);
+    m_toolTipTimer.setInterval(kToolTipDelayMs);
+    connect(&m_toolTipTimer, &QTimer::timeout, this, [this] {
+        if (!m_toolTipText.isEmpty())
+            QToolTip::showText(QCursor::pos(), m_toolTipText, this);
+    });
     for (CSkinBitmapButton* button : {&m_btnAdd, &m_btnFixed, &m_btnUnfixed}) {
         connect(button, &QAbstractButton::clicked, this, [this, button] {
             platform::sendMessage(GetWindowHandle(), platform::WM_COMMAND,
@@ -227,6 +236,7 @@ void CEmoticonSelectionWnd::OnHover(const QPoint& client) {
         if (!m_hoveredKey.isEmpty()) {
             m_toolTipText.clear();
             m_hoveredKey.clear();
+            m_toolTipTimer.stop();
             QToolTip::hideText();
             update();
         }
@@ -236,7 +246,8 @@ void CEmoticonSelectionWnd::OnHover(const QPoint& client) {
     if (key != m_hoveredKey) {
         m_hoveredKey = key;
         m_toolTipText = m_manager.GetShortcut(key);
-        QToolTip::showText(mapToGlobal(client), m_toolTipText, this);
+        QToolTip::hideText();
+        m_toolTipTimer.start();
         update();
     }
     setCursor(Qt::PointingHandCursor);

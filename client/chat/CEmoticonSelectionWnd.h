@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QString>
+#include <QTimer>
 
 #include "client/chat/CNavigatorCtrl.h"
 #include "skin/CJSkinFrameWnd.h"
@@ -48,6 +49,7 @@ public:
     static constexpr int kDeleteCustomCommand = 33013;
     // The property the chat frame reads to know a docked picker.
     static constexpr const char* kAttachedProperty = "attached";
+    static constexpr int kToolTipDelayMs = 200;
 
     explicit CEmoticonSelectionWnd(CEmoticonManager& manager, QWidget* parent = nullptr);
     ~CEmoticonSelectionWnd() override;
@@ -66,6 +68,7 @@ public:
     CNavigatorCtrl* GetNavigator() const { return m_pNavigator.get(); }
     QString GetHoveredKey() const { return m_hoveredKey; }
     QString GetToolTipText() const { return m_toolTipText; }
+    bool IsToolTipPending() const { return m_toolTipTimer.isActive(); }
     bool IsCloseOnDeactivate() const { return m_bCloseOnDeactivate; }
     CSkinBitmapButton& Button(int command);
     // The cells drawn at the last paint: key and rectangle.
@@ -114,6 +117,7 @@ private:
     int m_nCurrentPage = 1;
     QString m_hoveredKey;
     QString m_toolTipText;
+    QTimer m_toolTipTimer;
     // Rebuilt by every paint, read by hit tests.
     mutable QMutex m_cellsLock;
     std::map<QString, QRect> m_cells;

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -179,6 +180,8 @@ TEST_F(EmoticonPickerTest, HoverShowsTheShortcutAndLeavingACellClearsIt) {
     QTest::mouseMove(picker_, CentreOf("EMOTICON2"));
     EXPECT_EQ(picker_->GetHoveredKey(), "EMOTICON2");
     EXPECT_EQ(picker_->GetToolTipText(), "(2)");
+    EXPECT_TRUE(picker_->IsToolTipPending());
+    ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::text() == QStringLiteral("(2)"); }));
     EXPECT_EQ(picker_->cursor().shape(), Qt::PointingHandCursor);
     // The hovered cell is outlined.
     const QRect cell = picker_->GetCells().at("EMOTICON2");
@@ -188,6 +191,8 @@ TEST_F(EmoticonPickerTest, HoverShowsTheShortcutAndLeavingACellClearsIt) {
     QTest::mouseMove(picker_, QPoint(27, 10));  // the gap between cells 1 and 2
     EXPECT_EQ(picker_->GetHoveredKey(), "");
     EXPECT_EQ(picker_->GetToolTipText(), "");
+    EXPECT_FALSE(picker_->IsToolTipPending());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !QToolTip::isVisible(); }));
     EXPECT_EQ(picker_->cursor().shape(), Qt::ArrowCursor);
 }
 
@@ -200,7 +205,7 @@ TEST_F(EmoticonPickerTest, AClickInsertsAndClosesADetachedPicker) {
     ASSERT_FALSE(picker_.isNull()) << "and does not close the picker";
     QTest::mouseClick(picker_, Qt::LeftButton, {}, CentreOf("EMOTICON3"));
     EXPECT_EQ(inserted_, QStringList{"EMOTICON3"});
-    QTRY_VERIFY(picker_.isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picker_.isNull(); }));
 }
 
 TEST_F(EmoticonPickerTest, AttachingDocksAndKeepsThePickerOpenDetachingPutsItBack) {
@@ -234,17 +239,17 @@ TEST_F(EmoticonPickerTest, DetachingWithoutAChatViewCloses) {
     OpenPicker(false);
     QTest::mouseClick(&picker_->Button(CEmoticonSelectionWnd::kFixCommand), Qt::LeftButton);
     QTest::mouseClick(&picker_->Button(CEmoticonSelectionWnd::kUnfixCommand), Qt::LeftButton);
-    QTRY_VERIFY(picker_.isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picker_.isNull(); }));
 }
 
 TEST_F(EmoticonPickerTest, ADetachedPickerClosesWhenItLosesActivation) {
     Load(3);
     OpenPicker();
-    QTRY_VERIFY(picker_->isActiveWindow());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picker_->isActiveWindow(); }));
     QWidget other;
     other.show();
     other.activateWindow();
-    QTRY_VERIFY(picker_.isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picker_.isNull(); }));
     EXPECT_EQ(docked_, std::vector<QWidget*>{nullptr}) << "the frame is left without a picker";
 }
 
@@ -312,7 +317,7 @@ TEST_F(EmoticonPickerTest, APickerWithoutItsSkinFileFails) {
     QString error;
     EXPECT_FALSE(picker->InitializeSkin(QStringLiteral("no-such-skin"), error, nullptr, false));
     EXPECT_FALSE(error.isEmpty());
-    QTRY_VERIFY(watched.isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watched.isNull(); }));
 }
 
 // --- the add dialog ---

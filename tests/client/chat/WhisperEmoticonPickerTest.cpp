@@ -64,7 +64,7 @@ TEST_F(WhisperEmoticonPickerTest, TheButtonOpensThePickerAboveItAndAClickFillsTh
     ASSERT_TRUE(cells.count("EMOTICON1"));
     QTest::mouseClick(picker, Qt::LeftButton, {}, cells.at("EMOTICON1").center());
     EXPECT_TRUE(view->GetInputEdit()->toPlainText().contains(QChar::ObjectReplacementCharacter));
-    QTRY_VERIFY(picker.isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picker.isNull(); }));
 }
 
 TEST_F(WhisperEmoticonPickerTest, AnAttachedPickerFollowsTheFrameAndIsNotOpenedTwice) {
