@@ -45,8 +45,6 @@ public:
     static constexpr int kFixCommand = 21039;
     static constexpr int kUnfixCommand = 21040;
     static constexpr int kNavigatorId = 21059;
-    static constexpr int kDeleteCommand = 32974;
-    static constexpr int kDeleteCustomCommand = 33013;
     // The property the chat frame reads to know a docked picker.
     static constexpr const char* kAttachedProperty = "attached";
     static constexpr int kToolTipDelayMs = 200;
