@@ -16,10 +16,12 @@
 #include <QLayout>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include "client/chat/CEmoticonSelectionWnd.h"
 #include "client/chat/CInviteUserDrawManage.h"
 #include "client/chat/CWhisperFrameWnd.h"
 #include "client/chat/CWhisperView.h"
@@ -33,6 +35,7 @@
 #include "core/CLogFile.h"
 #include "core/ClientSettings.h"
 #include "skin/SkinColor.h"
+#include "skin/SkinErrorBox.h"
 #include "skin/SkinRectOps.h"
 
 namespace {
@@ -472,9 +475,41 @@ void CWhisperView::RefreshInputEmoticons() {
 
 // --- tool buttons ---
 
+// A picker docked beside the frame is already open; otherwise a new one
+// opens above the button. It closes itself when its skin fails.
 void CWhisperView::OnEmoticonButton() {
-    CLogFile::Instance().Write(
-        "[ WARNING ] CWhisperView::OnEmoticonButton() - the emoticon picker is not available.");
+    CWhisperFrameWnd* frame = GetFrame();
+    if (frame != nullptr && frame->IsEmoticonWndAttached())
+        return;
+    auto* picker = new CEmoticonSelectionWnd(*m_emoticonManager, this);
+    EmoticonPickerOwners owners;
+    if (frame != nullptr) {
+        owners.dockInFrame = [docking = QPointer<CWhisperFrameWnd>(frame)](QWidget* docked) {
+            if (docking)
+                docking->SetEmoticonWnd(docked);
+        };
+    }
+    const QPointer<CWhisperView> self(this);
+    owners.insertEmoticon = [self](const QString& key) {
+        if (self)
+            self->InsertEmoticon(key);
+    };
+    owners.emoticonButtonOnScreen = [self] {
+        if (!self)
+            return QRect();
+        const QWidget& button = self->m_btnEmoticon;
+        return QRect(button.mapToGlobal(QPoint(0, 0)), button.size());
+    };
+    picker->SetOwners(std::move(owners));
+    QString errorText;
+    if (!picker->InitializeSkin(SkinNameSetting(ClientSettingsReader()), errorText, nullptr,
+                                false)) {
+        ShowSkinErrorBox(this, errorText);
+        return;
+    }
+    picker->PlaceAboveEmoticonButton();
+    picker->show();
+    picker->activateWindow();
 }
 
 void CWhisperView::SetFontChooser(FontChooser chooser) {

@@ -319,6 +319,13 @@ void pinGlyph(QPainter& painter, const QRectF& area) {
                      QPointF(box.center().x(), box.bottom()));
 }
 
+// The emoticon picker's add button.
+void plusGlyph(QPainter& painter, const QRectF& area) {
+    const QRectF box = glyphBox(area, 8);
+    painter.drawLine(QPointF(box.center().x(), box.top()), QPointF(box.center().x(), box.bottom()));
+    painter.drawLine(QPointF(box.left(), box.center().y()), QPointF(box.right(), box.center().y()));
+}
+
 // The chat view's panels: the frame pieces of its output, participant and
 // input areas, its toolbar band, and the white ground under the input.
 void whiteGround(QPainter& painter, const QRect& area) {
@@ -848,6 +855,10 @@ std::vector<Picture> skinPictures() {
     addButtonFaces(pictures, "wv_btn_voice_chat_off", {24, 24}, chatButton, phoneGlyph);
     addButtonFaces(pictures, "wv_btn_voice_chat_on", {24, 24}, QColor(0x3a, 0x9a, 0x4a),
                    phoneGlyph);
+    // The emoticon picker: add, dock beside the chat, undock.
+    addButtonFaces(pictures, "ew_btn_add", {20, 18}, chatButton, plusGlyph);
+    addButtonFaces(pictures, "ew_btn_fixed", {20, 18}, chatButton, pinGlyph);
+    addButtonFaces(pictures, "ew_btn_unfixed", {20, 18}, QColor(0xe0, 0x8a, 0x20), pinGlyph);
     const struct {
         const char* piece;
         int edges;
