@@ -7,10 +7,10 @@
 #include <optional>
 
 #include "client/calls/CV2ChatManager.h"
+#include "client/chat/ActionLinkRegistry.h"
 #include "client/chat/CWhisperFrameWnd.h"
 #include "client/chat/CWhisperView.h"
 #include "client/chat/ChatConstants.h"
-#include "client/chat/ActionLinkRegistry.h"
 #include "client/chat/InviteRefusal.h"
 #include "client/chat/ParticipantLabels.h"
 #include "client/contacts/CSelectUserDialog.h"

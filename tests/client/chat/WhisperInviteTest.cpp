@@ -236,6 +236,28 @@ TEST_F(WhisperInviteTest, AVoiceCallOfAnotherChatLeavesInvitingFree) {
     EXPECT_TRUE(view->GetSelectUserDialog()->isVisible());
 }
 
+TEST_F(WhisperInviteTest, TheOldestActionLinkDecidesBeforeTheCallManager) {
+    ASSERT_TRUE(LogIn());
+    ASSERT_TRUE(Open({kJungdh}));
+    // A call request of this client still waiting for its answer: the
+    // oldest link; a later link of another kind changes nothing.
+    view->WriteNotifyNotice(QStringLiteral("화상대화를 요청합니다. 취소"), 1,
+                            QStringLiteral("\r\n\r\n"));
+    const int length = view->GetOutputView()->document()->characterCount() - 1;
+    ASSERT_GT(view->AddLinks(1, kJungdh, length, -1, QStringLiteral("취소")), 0);
+    view->WriteNotifyNotice(QStringLiteral("파일 열기"), 1, QStringLiteral("\r\n\r\n"));
+    const int later = view->GetOutputView()->document()->characterCount() - 1;
+    ASSERT_GT(view->AddLinks(11, kJungdh, later, -1, QStringLiteral("열기")), 0);
+    QString refusal;
+    EXPECT_FALSE(view->CanInviteUsers(refusal));
+    EXPECT_EQ(refusal,
+              QStringLiteral("화상대화를 요청중에는 새로운 참여자를 추가하실 수 없습니다."));
+    // Once the request's link is gone, the remaining one does not refuse.
+    view->RemoveLinks(1, kJungdh);
+    EXPECT_TRUE(view->CanInviteUsers(refusal));
+    EXPECT_TRUE(refusal.isEmpty());
+}
+
 // ---- The picker ----
 
 TEST_F(WhisperInviteTest, ThePickerIsMadeForThisChatOnceAndShownAgainLater) {
