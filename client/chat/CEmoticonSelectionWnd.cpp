@@ -328,6 +328,10 @@ void CEmoticonSelectionWnd::OnAddEmoticon() {
     m_bCloseOnDeactivate = false;
     const QPointer<CEmoticonSelectionWnd> self(this);
     CAddEmoticonDlg dialog(m_manager, nullptr);
+    // The dialog checks shortcuts against the set of the chat that owns this
+    // picker; when the chat goes, the picker and the set go, and so must the
+    // dialog.
+    connect(this, &QObject::destroyed, &dialog, &QDialog::reject);
     const int result = dialog.exec();
     if (!self)
         return;

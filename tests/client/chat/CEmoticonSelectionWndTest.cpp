@@ -457,6 +457,33 @@ TEST_F(AddEmoticonDialogTest, ThePickerAddsThroughTheDialogAndGrowsANavigator) {
     EXPECT_TRUE(picker_->IsCloseOnDeactivate());
 }
 
+TEST_F(AddEmoticonDialogTest, ThePickerGoingClosesItsDialog) {
+    Load(1);
+    OpenPicker();
+    QPointer<CAddEmoticonDlg> dialog;
+    bool openAfterThePicker = false;
+    // Only there so that a dialog left open does not hang the test.
+    QTimer rescue;
+    rescue.setSingleShot(true);
+    QObject::connect(&rescue, &QTimer::timeout, [&] {
+        openAfterThePicker = !dialog.isNull() && dialog->isVisible();
+        if (openAfterThePicker)
+            dialog->reject();
+    });
+    QTimer::singleShot(0, [&] {
+        dialog = dynamic_cast<CAddEmoticonDlg*>(QApplication::activeModalWidget());
+        ASSERT_FALSE(dialog.isNull());
+        // As when the chat that owns the picker and its set is closed.
+        delete picker_.data();
+        rescue.start(0);
+    });
+    picker_->Button(CEmoticonSelectionWnd::kAddCommand).click();
+    EXPECT_TRUE(picker_.isNull());
+    EXPECT_TRUE(dialog.isNull());
+    EXPECT_FALSE(openAfterThePicker) << "a dialog left open would add to a set that is gone";
+    EXPECT_EQ(manager_.GetImageCount(), 1);
+}
+
 TEST_F(AddEmoticonDialogTest, AFailedAddSaysSo) {
     Load(1);
     OpenPicker();
