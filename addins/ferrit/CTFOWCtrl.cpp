@@ -279,9 +279,9 @@ void CTFOWCtrl::DrawSeveralEntries(QPainter& painter, const QRect& line1) {
             break;
         case State::Started: {
             const int percent = OverallPercent();
-            DrawProgressBar(
-                painter, rest, percent,
-                QStringLiteral(" %1(%2) %3 %").arg(m_strUserName, sizeText).arg(percent));
+            DrawProgressBar(painter, rest, percent,
+                            QStringLiteral(" %1(%2) %3 %")
+                                .arg(m_strUserName, sizeText, QString::number(percent)));
             break;
         }
         case State::AllComplete: {

@@ -245,6 +245,20 @@ TEST(CTFOWCtrlPicture, SeveralFilesShareOneRowWithTheControlsIcon) {
     EXPECT_NE(allEnded(0, 0), allEnded(1, 1));
 }
 
+// A peer's name is shown as it is, also when it looks like a placeholder of
+// the progress text.
+TEST(CTFOWCtrlPicture, SeveralFilesShowThePeersNameAsItIsBesideTheProgress) {
+    auto started = [](const QString& peerName) {
+        CTFOWCtrl control;
+        control.Initialize(peerName, 1, QStringLiteral("a:100:1::b:100:2"));
+        control.StartTransmission(1);
+        control.UpdateTransmission(1, 100);
+        return Picture(control, kOneRow);
+    };
+    EXPECT_NE(started(QStringLiteral("%1")), started(QStringLiteral("%2")));
+    EXPECT_NE(started(QStringLiteral("%1")), started(QStringLiteral("%3")));
+}
+
 TEST(CTFOWCtrlPicture, StaysInsideItsBounds) {
     CTFOWCtrl control;
     control.Initialize(QStringLiteral("a rather long peer name"), 0,
