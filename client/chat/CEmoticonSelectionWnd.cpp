@@ -286,7 +286,10 @@ void CEmoticonSelectionWnd::contextMenuEvent(QContextMenuEvent* event) {
     g_contextMenuOpen = true;
     m_bCloseOnDeactivate = false;
     const QPointer<CEmoticonSelectionWnd> self(this);
-    QMenu menu(this);
+    // Not a child of the picker: the picker may go with its chat while the
+    // menu runs, and a child would be deleted under this frame.
+    QMenu menu;
+    connect(this, &QObject::destroyed, &menu, &QMenu::close);
     QAction* remove = menu.addAction(QString::fromUtf8(kDeleteText));
     // A built-in emoticon cannot be deleted: its item is shown disabled.
     remove->setEnabled(m_manager.IsCustomEmoticon(key));

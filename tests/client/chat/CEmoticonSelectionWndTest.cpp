@@ -310,6 +310,35 @@ TEST_F(EmoticonPickerTest, TheContextMenuDeletesOnlyCustomEmoticons) {
     EXPECT_EQ(picker_->GetCells().count("EMOTICON_C1"), 0u);
 }
 
+TEST_F(EmoticonPickerTest, ThePickerGoingWhileItsMenuIsOpenClosesTheMenu) {
+    Load(1);
+    OpenPicker();
+    QPointer<QWidget> menu;
+    bool openAfterThePicker = false;
+    // Only there so that a menu left open does not hang the test.
+    QTimer rescue;
+    rescue.setSingleShot(true);
+    QObject::connect(&rescue, &QTimer::timeout, [&] {
+        openAfterThePicker = !menu.isNull() && menu->isVisible();
+        if (openAfterThePicker)
+            menu->close();
+    });
+    QTimer::singleShot(0, [&] {
+        menu = QApplication::activePopupWidget();
+        ASSERT_FALSE(menu.isNull());
+        // As when the chat that owns the picker is closed.
+        delete picker_.data();
+        rescue.start(0);
+    });
+    const QPoint at = CentreOf("EMOTICON1");
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, picker_->mapToGlobal(at));
+    QApplication::sendEvent(picker_, &event);
+    EXPECT_TRUE(picker_.isNull());
+    EXPECT_FALSE(openAfterThePicker);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(manager_.GetImageCount(), 1);
+}
+
 TEST_F(EmoticonPickerTest, APickerWithoutItsSkinFileFails) {
     Load(1);
     auto* picker = new CEmoticonSelectionWnd(manager_);
