@@ -11,12 +11,7 @@ set(TESSALY_EMOTICONS_STAGING_STAMP ${PROJECT_BINARY_DIR}/emoticons/emoticons.st
 # pictures) lives in the same folder and must survive a rebuild. Call it
 # after add_subdirectory(emoticons).
 function(tessaly_install_emoticons target)
-  get_target_property(folder ${target} RUNTIME_OUTPUT_DIRECTORY)
-  if(NOT folder)
-    get_target_property(folder ${target} BINARY_DIR)
-  endif()
-  string(MD5 folder_key "${folder}")
-  string(SUBSTRING ${folder_key} 0 12 folder_key)
+  tessaly_program_folder(${target} folder folder_key)
   set(copy_target tessaly_emoticons_copy_${folder_key})
   if(NOT TARGET ${copy_target})
     set(stamp ${PROJECT_BINARY_DIR}/emoticons/copies/${folder_key}.stamp)

@@ -13,12 +13,7 @@ set(TESSALY_DISPLAY_FILES NoUserPicture.jpg)
 # generator changes. Targets that share a folder share one copy. Call it
 # after add_subdirectory(skins).
 function(tessaly_install_skins target)
-  get_target_property(folder ${target} RUNTIME_OUTPUT_DIRECTORY)
-  if(NOT folder)
-    get_target_property(folder ${target} BINARY_DIR)
-  endif()
-  string(MD5 folder_key "${folder}")
-  string(SUBSTRING ${folder_key} 0 12 folder_key)
+  tessaly_program_folder(${target} folder folder_key)
   set(copy_target tessaly_skins_copy_${folder_key})
   if(NOT TARGET ${copy_target})
     set(stamp ${PROJECT_BINARY_DIR}/skins/copies/${folder_key}.stamp)

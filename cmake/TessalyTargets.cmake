@@ -42,3 +42,16 @@ function(tessaly_test name)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120
     DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# The folder target's program is built into, and a short key naming that
+# folder, for the copies that programs sharing a folder share.
+function(tessaly_program_folder target folder_var key_var)
+  get_target_property(folder ${target} RUNTIME_OUTPUT_DIRECTORY)
+  if(NOT folder)
+    get_target_property(folder ${target} BINARY_DIR)
+  endif()
+  string(MD5 folder_key "${folder}")
+  string(SUBSTRING ${folder_key} 0 12 folder_key)
+  set(${folder_var} ${folder} PARENT_SCOPE)
+  set(${key_var} ${folder_key} PARENT_SCOPE)
+endfunction()

@@ -211,6 +211,11 @@ bool CJSkinFrameWnd::InitializeSkinInner(const QString& skinName, QString& error
                                   this, errorText))
             return false;
     }
+    return CompleteSkinInitialization(skinName, errorText, manager, skipView);
+}
+
+bool CJSkinFrameWnd::CompleteSkinInitialization(const QString& skinName, QString& errorText,
+                                                const CSkinManager* manager, bool skipView) {
     if (skipView)
         return true;
     if (!InitializeSkinView(skinName, errorText, manager))

@@ -92,6 +92,10 @@ protected:
                                      const CSkinManager* manager, bool skipView);
     virtual bool InitializeSkinView(const QString& skinName, QString& errorText,
                                     const CSkinManager* manager);
+    // The last steps of skinning, after the frame's own controls: unless
+    // skipView, the view's skin, then the first layout and the initial update.
+    bool CompleteSkinInitialization(const QString& skinName, QString& errorText,
+                                    const CSkinManager* manager, bool skipView);
     virtual void OnSkinInitialUpdate();
     virtual void SkinObjectDraw(QPainter& painter);
     virtual void SkinControlAdjustPosition();

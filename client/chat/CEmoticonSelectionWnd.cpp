@@ -131,14 +131,7 @@ bool CEmoticonSelectionWnd::InitializeSkinInner(const QString& skinName, QString
                              this, errorText))
             return false;
     }
-    if (skipView)
-        return true;
-    if (!InitializeSkinView(skinName, errorText, manager))
-        return false;
-    SetSkinInitialized(true);
-    OnSkinSize(width(), height());
-    OnSkinInitialUpdate();
-    return true;
+    return CompleteSkinInitialization(skinName, errorText, manager, skipView);
 }
 
 bool CEmoticonSelectionWnd::InitializeSkinView(const QString&, QString&, const CSkinManager*) {

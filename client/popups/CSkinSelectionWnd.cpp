@@ -181,14 +181,7 @@ bool CSkinSelectionWnd::InitializeSkinInner(const QString& skinName, QString& er
     if (!m_markers[kOtherSkinMarker].SetSkin(
             *manager, QStringLiteral("ss_po_select_skin_color_unknown"), errorText))
         return false;
-    if (skipView)
-        return true;
-    if (!InitializeSkinView(skinName, errorText, manager))
-        return false;
-    SetSkinInitialized(true);
-    OnSkinSize(width(), height());
-    OnSkinInitialUpdate();
-    return true;
+    return CompleteSkinInitialization(skinName, errorText, manager, skipView);
 }
 
 // The chooser has no view of its own.
