@@ -10,6 +10,7 @@
 #include <QMoveEvent>
 #include <QVariant>
 
+#include "client/chat/ActionLinkRegistry.h"
 #include "client/chat/CWhisperView.h"
 #include "client/chat/ChatConstants.h"
 #include "client/chat/ParticipantLabels.h"
@@ -529,14 +530,7 @@ void CWhisperFrameWnd::OnUserTyping(const QString& userId, int flags) {
         view->OnUserTyping(userId, flags);
 }
 
-// --- calls, remote control and in-chat files: not part of this chat window yet ---
-
-void CWhisperFrameWnd::LogNotHandled(const char* event) const {
-    if (m_pView.load() == nullptr)
-        return;
-    CLogFile::Instance().Write("[ INFO ] CWhisperFrameWnd - %s is not handled by this chat window.",
-                               event);
-}
+// --- calls, remote control and in-chat files ---
 
 void CWhisperFrameWnd::OnUserLogout(const QString& userId, int state) {
     if (CWhisperView* view = m_pView.load())
@@ -544,64 +538,84 @@ void CWhisperFrameWnd::OnUserLogout(const QString& userId, int state) {
 }
 
 void CWhisperFrameWnd::RequestVideoChat() {
-    LogNotHandled("RequestVideoChat");
+    if (CWhisperView* view = m_pView.load())
+        view->RequestVideoChat();
 }
 
 void CWhisperFrameWnd::RequestVoiceChat() {
-    LogNotHandled("RequestVoiceChat");
+    if (CWhisperView* view = m_pView.load())
+        view->RequestVoiceChat();
 }
 
 void CWhisperFrameWnd::RequestRemoteControl() {
-    LogNotHandled("RequestRemoteControl");
+    if (CWhisperView* view = m_pView.load())
+        view->RequestRemoteControl();
 }
 
-void CWhisperFrameWnd::OnVideoChatRequested(const QString&) {
-    LogNotHandled("OnVideoChatRequested");
+void CWhisperFrameWnd::OnVideoChatRequested(const QString& sender) {
+    if (CWhisperView* view = m_pView.load())
+        view->OnVideoChatRequested(sender);
 }
 
-void CWhisperFrameWnd::OnVoiceChatRequested(const QString&) {
-    LogNotHandled("OnVoiceChatRequested");
+void CWhisperFrameWnd::OnVoiceChatRequested(const QString& sender) {
+    if (CWhisperView* view = m_pView.load())
+        view->OnVoiceChatRequested(sender);
 }
 
-void CWhisperFrameWnd::StopVideoChat(const QString&, const QString&) {
-    LogNotHandled("StopVideoChat");
+void CWhisperFrameWnd::StopVideoChat(const QString& sender, const QString& reason) {
+    if (CWhisperView* view = m_pView.load())
+        view->StopVideoChat(sender, reason);
 }
 
-void CWhisperFrameWnd::StopVoiceChat(const QString&, const QString&) {
-    LogNotHandled("StopVoiceChat");
+void CWhisperFrameWnd::StopVoiceChat(const QString& sender, const QString& reason) {
+    if (CWhisperView* view = m_pView.load())
+        view->StopVoiceChat(sender, reason);
 }
 
-void CWhisperFrameWnd::StartVideoChat(const QString&, const QString&) {
-    LogNotHandled("StartVideoChat");
+void CWhisperFrameWnd::StartVideoChat(const QString& sender, const QString& text) {
+    if (CWhisperView* view = m_pView.load())
+        view->StartVideoChat(sender, text);
 }
 
-void CWhisperFrameWnd::StartVoiceChat(const QString&, const QString&) {
-    LogNotHandled("StartVoiceChat");
+void CWhisperFrameWnd::StartVoiceChat(const QString& sender, const QString& text) {
+    if (CWhisperView* view = m_pView.load())
+        view->StartVoiceChat(sender, text);
 }
 
-void CWhisperFrameWnd::OnRemoteControlRequested(const QString&) {
-    LogNotHandled("OnRemoteControlRequested");
+void CWhisperFrameWnd::OnRemoteControlRequested(const QString& sender) {
+    if (CWhisperView* view = m_pView.load())
+        view->OnRemoteControlRequested(sender);
 }
 
-void CWhisperFrameWnd::OnRemoteControlAccepted(const QString&) {
-    LogNotHandled("OnRemoteControlAccepted");
+void CWhisperFrameWnd::OnRemoteControlAccepted(const QString& sender) {
+    if (CWhisperView* view = m_pView.load())
+        view->OnRemoteControlAccepted(sender);
 }
 
-void CWhisperFrameWnd::OnRemoteControlRefused(const QString&, int, const QString&) {
-    LogNotHandled("OnRemoteControlRefused");
+// Only a request's own kinds end it; the sender's "RCExit" names which.
+void CWhisperFrameWnd::OnRemoteControlRefused(const QString& sender, int number,
+                                              const QString& text) {
+    if (number != chat::kLinkMyRemoteControl && number != chat::kLinkIncomingRemoteControl)
+        return;
+    if (CWhisperView* view = m_pView.load())
+        view->StopRemoteControl(sender, CMyInfo_::GetUserId(), number, text);
 }
 
-void CWhisperFrameWnd::OnFileTransferOffered(const QString&,
-                                             const std::vector<WhisperOfferedFile>&) {
-    LogNotHandled("OnFileTransferOffered");
+void CWhisperFrameWnd::OnFileTransferOffered(const QString& sender,
+                                             const std::vector<WhisperOfferedFile>& files) {
+    if (CWhisperView* view = m_pView.load())
+        view->OnFileTransferOffered(sender, files);
 }
 
-void CWhisperFrameWnd::OnFileTransferAccepted(const QString&, int, int) {
-    LogNotHandled("OnFileTransferAccepted");
+void CWhisperFrameWnd::OnFileTransferAccepted(const QString& sender, int number, int sequence) {
+    if (CWhisperView* view = m_pView.load())
+        view->OnFileTransferAccepted(sender, number, sequence);
 }
 
-void CWhisperFrameWnd::OnTfowTransferResult(const QString&, int, int, int, const QString&) {
-    LogNotHandled("OnTfowTransferResult");
+void CWhisperFrameWnd::OnTfowTransferResult(const QString& sender, int first, int second, int third,
+                                            const QString& text) {
+    if (CWhisperView* view = m_pView.load())
+        view->EndTfowTransfers(sender, CMyInfo_::GetUserId(), first, second, {third}, text);
 }
 
 // --- factory ---

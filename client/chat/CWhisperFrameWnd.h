@@ -134,7 +134,6 @@ private:
     void SavePlacement() const;
     bool IsInsideFrame(const QObject* object) const;
     bool NamesItsSender(const QString& sender, const char* where) const;
-    void LogNotHandled(const char* event) const;
 
     bool m_bSkinInitialized = false;
     CSkinSelectBitmapButton m_btnTopMost;

@@ -16,6 +16,7 @@
 #include "client/popups/CUserPictureAgent.h"
 #include "client/popups/PopupMessages.h"
 #include "client/transfer/CTFOWAgent.h"
+#include "client/transfer/TransferConstants.h"
 #include "controls/CCtrlMessageBar.h"
 #include "controls/CMultiLineToolTipCtrl.h"
 #include "core/CLogFile.h"
@@ -275,6 +276,15 @@ std::intptr_t CWhisperView::handleMessage(std::uint32_t message, std::uintptr_t 
         case chat::UM_DISABLE_WHISPER_VIEW:
             EnableInput(0);
             return 0;
+        case transfer::UM_TRANSFER_EVENT:
+            OnTfowSendEvent(wParam, lParam);
+            return 0;
+        case transfer::UM_TRANSFER_PROGRESS:
+            OnTfowReceiveEvent(wParam, lParam);
+            return 0;
+        case chat::UM_V2CHAT_STATUS:
+            OnV2ChatStatus(wParam, lParam);
+            return 0;
         default:
             return 0;
     }
@@ -324,22 +334,21 @@ bool CWhisperView::OnCommand(int commandId) {
         case chat::kAddUserCommand:
             OnAddUser();
             return true;
+        case chat::kSendFileCommand:
+            OnSendFileButton();
+            return true;
+        case chat::kVideoChatCommand:
+            RequestVideoChat();
+            return true;
+        case chat::kVoiceChatCommand:
+            RequestVoiceChat();
+            return true;
+        case chat::kRemoteControlCommand:
+            RequestRemoteControl();
+            return true;
         default:
             return false;
     }
-}
-
-// Files dropped on the output or the input are offered inside the chat,
-// which this client does not do yet: the drop is logged (without the
-// paths) and nothing is sent.
-void CWhisperView::SendDroppedFiles(const QStringList& recipientIds,
-                                    const QStringList& droppedPaths) {
-    if (recipientIds.isEmpty() || droppedPaths.isEmpty())
-        return;
-    CLogFile::Instance().Write(
-        "[ WARNING ] CWhisperView::SendDroppedFiles() - sending files inside a chat is not "
-        "available; %d dropped item(s) not sent.",
-        static_cast<int>(droppedPaths.size()));
 }
 
 COutputChatEditView* CWhisperView::GetOutputView() const {

@@ -22,6 +22,12 @@
 //                                 end of the view
 //   WhisperViewInvite.cpp         inviting users: refusals, the user
 //                                 picker, dropped and picked users
+//   WhisperViewFiles.cpp          files offered inside the chat: offers,
+//                                 answers, ends, summaries
+//   WhisperViewTransfers.cpp      sending accepted files, progress and
+//                                 results of both sides
+//   WhisperViewCalls.cpp          voice and video call requests and answers
+//   WhisperViewRemoteControl.cpp  remote-control requests and answers
 //
 // Threads: user-interface thread only, except GetParticipants,
 // IsParticipant, GetChatKey and ShowVideoFrame, which other threads may call.
@@ -258,10 +264,110 @@ public:
     // This chat's user picker; null until it is first opened.
     CSelectUserDialog* GetSelectUserDialog() const;
 
-
-    // --- in-chat files (this client does not send them yet) ---
+    // --- in-chat files: offers and answers (WhisperViewFiles.cpp) ---
+    // One file to offer: its folder (with the trailing separator), its
+    // name and its size.
+    struct OfferItem {
+        QString folder;
+        QString fileName;
+        std::uint64_t size = 0;
+    };
+    // The dialogs the file offers open; the standard ones by default, tests
+    // put their own in.
+    struct FileDialogs {
+        // The files to send (an open dialog with multiple selection); empty
+        // when the user cancels.
+        std::function<QStringList(QWidget* parent)> chooseFilesToSend;
+        // The path to save an offered file under (a save dialog starting in
+        // `folder` with `fileName`, asking before it overwrites); empty when
+        // the user cancels.
+        std::function<QString(QWidget* parent, const QString& folder, const QString& fileName)>
+            chooseSavePath;
+        // The question for a file that exists already (CTfowFileConfirmDlg):
+        // CTfowFileConfirmDlg::kIdOk or kIdCancel; on OK `overwrite` says to
+        // keep the path, else `path` is the one the user chose.
+        std::function<int(QWidget* parent, const QString& folder, const QString& fileName,
+                          bool& overwrite, QString& path)>
+            confirmOverwrite;
+    };
+    void SetFileDialogs(FileDialogs dialogs);
+    // The file button (command 21018).
+    void OnSendFileButton();
+    // Files and folders dropped on the view: offered to every other
+    // participant.
+    void OnDropFiles(const QStringList& droppedPaths);
     void SendDroppedFiles(const QStringList& recipientIds,
                           const QStringList& droppedPaths) override;
+    // Appends every file below `folder`, following no links.
+    void CollectFolderFiles(const QString& folder, std::vector<OfferItem>& items);
+    void OfferFiles(const QStringList& recipientIds, std::vector<OfferItem> items);
+    // "TFOW_Request" of a peer.
+    void OnFileTransferOffered(const QString& peerId, const std::vector<WhisperOfferedFile>& files);
+    // `path` empty: the folder and name the offer holds.
+    void AcceptTfowFile(int kind, const QString& peerId, int linkId, const QString& path);
+    // "다른 이름으로 저장": the save dialog, then AcceptTfowFile.
+    void SaveTfowFileAs(const QString& peerId, int linkId);
+    // Ends files of an offer: `numberOrLinkId` is the sender's file number
+    // for kind 9 and this side's link id for kind 10 (as the side ending it
+    // knows the file); an empty peer with the own id as sender ends every
+    // open file of that kind.
+    void EndTfowTransfers(const QString& senderId, const QString& peerId, int kind,
+                          int numberOrLinkId, const std::vector<int>& sequences,
+                          const QString& reason);
+    // The summary line of a finished offer on the sending side.
+    void WriteTfowBatchSummary(int batchId);
+
+    // --- in-chat sending and progress (WhisperViewTransfers.cpp) ---
+    // "TFOW_RequestAccept" of a peer.
+    void OnFileTransferAccepted(const QString& peerId, int number, int sequence);
+    // Connects the accepted file that has waited longest; false when none
+    // was started.
+    bool StartNextTfowSend();
+    // The registered sending connection's id; 0 when it could not be made.
+    std::uint32_t CreateTfowSendSocket(const _tagTreeData& peer, const QString& peerAddress,
+                                       int number, int sequence, const QString& path,
+                                       std::uint64_t size);
+    // UM_TRANSFER_EVENT of a file this view sends (code or percent, the
+    // connection id).
+    void OnTfowSendEvent(std::uintptr_t code, std::intptr_t connectionId);
+    // UM_TRANSFER_PROGRESS of a file this view receives.
+    void OnTfowReceiveEvent(std::uintptr_t code, std::intptr_t connectionId);
+
+    // --- voice and video calls (WhisperViewCalls.cpp) ---
+    // The video and voice buttons (commands 21042 and 21043).
+    void RequestVideoChat();
+    void RequestVoiceChat();
+    // "VideoChatRequest" / "VoiceChatRequest" of a peer.
+    void OnVideoChatRequested(const QString& peerId);
+    void OnVoiceChatRequested(const QString& peerId);
+    // kind 3 video, 4 voice.
+    void AcceptCall(int kind);
+    // UM_V2CHAT_STATUS from the call manager.
+    void OnV2ChatStatus(std::uintptr_t wParam, std::intptr_t lParam);
+    // `senderId` the own id (the user ends it) or the peer (its exit
+    // packet, its logout).
+    void StopVideoChat(const QString& senderId, const QString& reason);
+    void StopVoiceChat(const QString& senderId, const QString& reason);
+    // "RequestConnectVideo" / "RequestConnectVoice": the peer's address.
+    void StartVideoChat(const QString& peerId, const QString& address);
+    void StartVoiceChat(const QString& peerId, const QString& address);
+    // The peer of the kind's links (taken), else the first other
+    // participant; "" when alone.
+    QString GetCallPeer(int kind);
+    CSkinSelectBitmapButton& GetVideoButton() { return m_btnVideoChat; }
+    CSkinSelectBitmapButton& GetVoiceButton() { return m_btnVoiceChat; }
+
+    // --- remote control (WhisperViewRemoteControl.cpp) ---
+    // The remote-control button (command 21069).
+    void RequestRemoteControl();
+    // "RCRequest" of a peer.
+    void OnRemoteControlRequested(const QString& peerId);
+    void AcceptRemoteControl(int kind, const QString& peerId);
+    // "RCRequestAccept" of a peer.
+    void OnRemoteControlAccepted(const QString& peerId);
+    // kind 5 (a request of the sender's) or 6 (a request made to it).
+    void StopRemoteControl(const QString& senderId, const QString& peerId, int kind,
+                           const QString& reason);
 
     // --- parts other files and tests reach ---
     COutputChatEditView* GetOutputView() const;
@@ -284,8 +390,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    // The keys the view takes from its input and output (Esc).
+    // The keys the view takes from its input and output (Esc, Ctrl+Y,
+    // Ctrl+N).
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Files dropped on the view itself (WhisperViewFiles.cpp).
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // CWhisperView.cpp
@@ -364,6 +474,7 @@ public:
     // Where the chat packets go; the messenger server unless a test sets
     // another.
     WhisperPacketSender* m_pPacketSender = nullptr;
+    FileDialogs m_fileDialogs;
 
 private:
     // Skin controls, in the order the skin reads them.

@@ -23,6 +23,9 @@ inline constexpr std::uint32_t UM_SHOW_INVITE_DIALOG = platform::WM_USER + 718;
 inline constexpr std::uint32_t UM_DROP_INVITE_USERS = platform::WM_USER + 722;
 inline constexpr std::uint32_t UM_PRESENTATION_METHOD_CHANGED = platform::WM_USER + 738;
 inline constexpr std::uint32_t UM_USER_PICTURE_ARRIVED = platform::WM_USER + 811;
+// From the call manager to the chat that owns the call (sent): wParam 1
+// connected, 2 a failure with its code in lParam.
+inline constexpr std::uint32_t UM_V2CHAT_STATUS = platform::WM_USER + 810;
 
 // --- view commands ---
 inline constexpr int kSendCommand = 21003;
@@ -81,5 +84,11 @@ inline constexpr int kMessageIndentTwips = 200;
 // --- participants ---
 inline constexpr int kParticipantColumnWidth = 170;
 inline constexpr int kTitleMaxNames = 10;
+
+// --- files offered inside a chat ---
+// One offer holds at most this many files.
+inline constexpr int kMaxOfferedFiles = 50;
+// A chat sends at most this many accepted files at once.
+inline constexpr int kMaxConnectedTfowSends = 10;
 
 }  // namespace chat

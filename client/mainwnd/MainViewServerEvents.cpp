@@ -333,15 +333,17 @@ void MainViewServerEvents::OnWhisperEnd(const QString& sender, const QString& ke
 }
 
 // "key::reason" in field 1; without the reason the packet is refused.
+// A plain refusal or hang-up carries the chat key alone: the reason and its
+// "::" come only when there is a reason.
 void MainViewServerEvents::OnExit(const _tagServerPacket& packet, std::uintptr_t event) {
     const QStringList parts = SplitKeepingEmpty(packet.parameters.value(1), kPartSeparator);
-    if (parts.size() < 2) {
+    if (parts.isEmpty() || parts[0].isEmpty()) {
         CLogFile::Instance().Write(
-            "[ ERROR ] MainViewServerEvents - Invalid %s packet: no chat key and reason (%s).",
+            "[ ERROR ] MainViewServerEvents - Invalid %s packet: no chat key (%s).",
             qUtf8Printable(packet.command), qUtf8Printable(packet.parameters.value(1)));
         return;
     }
-    RouteWhisperEvent(parts[0], packet.parameters.value(0), QString(), parts[1], event);
+    RouteWhisperEvent(parts[0], packet.parameters.value(0), QString(), parts.value(1), event);
 }
 
 void MainViewServerEvents::OnPhoneStatus(const QString& userId, const QString& stateText) {

@@ -585,44 +585,6 @@ TEST_F(WhisperFrameTest, MessagesOfTheMainViewReachTheViewsControls) {
     EXPECT_TRUE(frame->IsFlashing()) << "a message for a chat not in front flashes it";
 }
 
-TEST_F(WhisperFrameTest, EventsOfCallsRemoteControlAndFilesAreLoggedAsNotHandled) {
-    CWhisperFrameWnd* frame = makeFrame({QStringLiteral("leesh")});
-    const QString logPath = data.filePath(QStringLiteral("frame.log"));
-    CLogFile::Instance().Open(logPath, false);
-    const QString leesh = QStringLiteral("leesh");
-    const struct {
-        const char* event;
-        std::function<void()> call;
-    } cases[] = {
-        {"OnVideoChatRequested", [&] { frame->OnVideoChatRequested(leesh); }},
-        {"OnVoiceChatRequested", [&] { frame->OnVoiceChatRequested(leesh); }},
-        {"StopVideoChat", [&] { frame->StopVideoChat(leesh, QStringLiteral("3")); }},
-        {"StopVoiceChat", [&] { frame->StopVoiceChat(leesh, QStringLiteral("3")); }},
-        {"StartVideoChat", [&] { frame->StartVideoChat(leesh, QStringLiteral("10.0.0.2")); }},
-        {"StartVoiceChat", [&] { frame->StartVoiceChat(leesh, QStringLiteral("10.0.0.2")); }},
-        {"RequestVideoChat", [&] { frame->RequestVideoChat(); }},
-        {"RequestVoiceChat", [&] { frame->RequestVoiceChat(); }},
-        {"RequestRemoteControl", [&] { frame->RequestRemoteControl(); }},
-        {"OnRemoteControlRequested", [&] { frame->OnRemoteControlRequested(leesh); }},
-        {"OnRemoteControlAccepted", [&] { frame->OnRemoteControlAccepted(leesh); }},
-        {"OnRemoteControlRefused", [&] { frame->OnRemoteControlRefused(leesh, 5, {}); }},
-        {"OnFileTransferOffered", [&] { frame->OnFileTransferOffered(leesh, {}); }},
-        {"OnFileTransferAccepted", [&] { frame->OnFileTransferAccepted(leesh, 1, 0); }},
-        {"OnTfowTransferResult", [&] { frame->OnTfowTransferResult(leesh, 1, 2, 0, {}); }},
-    };
-    for (const auto& c : cases)
-        c.call();
-    CLogFile::Instance().Close();
-    QFile log(logPath);
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    const QByteArray written = log.readAll();
-    for (const auto& c : cases) {
-        const QByteArray line = QByteArray("[ INFO ] CWhisperFrameWnd - ") + c.event +
-                                " is not handled by this chat window.";
-        EXPECT_EQ(written.count(line), 1) << c.event;
-    }
-}
-
 TEST_F(WhisperFrameTest, ASkinnedChatWindowDrawsAPicture) {
     CWhisperFrameWnd* frame = makeSkinnedFrame({QStringLiteral("leesh")});
     ASSERT_NE(frame, nullptr);

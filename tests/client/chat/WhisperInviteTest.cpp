@@ -24,6 +24,7 @@
 #include "core/DroppedUsers.h"
 #include "core/FormatUserDisplayName.h"
 #include "platform/MessageDispatcher.h"
+#include "tests/client/chat/CallManagerDouble.h"
 #include "tests/client/chat/ChatTestSupport.h"
 #include "tests/client/chat/helpers/ChatTyping.h"
 #include "tests/servers/messenger/PlayedUsers.h"
@@ -91,17 +92,6 @@ TEST(InviteRefusalText, WaitingRequestsAndCallsOfThisChatRefuse) {
             c.expected.toStdString());
     }
 }
-
-// A call manager whose current call the test sets.
-class FixedCallManager final : public CV2ChatManager {
-public:
-    int GetCurrentChat(QString& chatKey) override {
-        chatKey = key;
-        return state;
-    }
-    int state = VoiceVideoCalls::kNoCall;
-    QString key;
-};
 
 // Stands between a picker and its chat view: records the picker's answers
 // and passes them on.
@@ -172,7 +162,7 @@ protected:
     QByteArray Packet(const QString& text) const { return text.toUtf8() + '\f'; }
     QList<platform::PromptRequest> Boxes() const { return prompts.requests(); }
 
-    FixedCallManager calls;
+    chattest::CallManagerDouble calls;
     CWhisperFrameWnd* chat = nullptr;
     CWhisperView* view = nullptr;
 };
@@ -183,8 +173,7 @@ TEST_F(WhisperInviteTest, ACallRunningHereRefusesEveryWayOfInvitingAndNothingHap
     ASSERT_TRUE(LogIn());
     ASSERT_TRUE(Open({kJungdh}));
     view->m_bJoinSent = true;
-    calls.state = VoiceVideoCalls::kVoiceConnected;
-    calls.key = view->GetChatKey();
+    calls.Set(VoiceVideoCalls::kVoiceConnected, view->GetChatKey());
     const QString titleBefore = chat->windowTitle();
     const _tagTreeData limsa = Entry(kLimsa);
     const DroppedUsers two{Entry(kLimsa), Entry(kChosw)};
@@ -228,8 +217,7 @@ TEST_F(WhisperInviteTest, ACallRunningHereRefusesEveryWayOfInvitingAndNothingHap
 TEST_F(WhisperInviteTest, AVoiceCallOfAnotherChatLeavesInvitingFree) {
     ASSERT_TRUE(LogIn());
     ASSERT_TRUE(Open({kJungdh}));
-    calls.state = VoiceVideoCalls::kVoiceConnected;
-    calls.key = QStringLiteral("999kimmj");
+    calls.Set(VoiceVideoCalls::kVoiceConnected, QStringLiteral("999kimmj"));
     Command(chat::kInviteCommand);
     EXPECT_TRUE(Boxes().isEmpty());
     ASSERT_NE(view->GetSelectUserDialog(), nullptr);

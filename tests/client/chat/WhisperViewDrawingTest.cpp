@@ -18,6 +18,7 @@
 #include "client/popups/UserPictureDialog.h"
 #include "controls/CMultiLineToolTipCtrl.h"
 #include "skin/CSkinSelectBitmapButton.h"
+#include "tests/client/chat/CallManagerDouble.h"
 #include "tests/client/chat/ChatTestSupport.h"
 
 namespace {
@@ -25,16 +26,6 @@ namespace {
 using chattest::kOnlinePeerId;
 using chattest::kOwnId;
 using chattest::kPeerId;
-
-class FixedCalls : public CV2ChatManager {
-public:
-    int GetCurrentChat(QString& chatKey) override {
-        chatKey = key;
-        return state;
-    }
-    int state = 0;
-    QString key;
-};
 
 class WhisperViewDrawingTest : public chattest::ChatServerTest {
 protected:
@@ -161,9 +152,8 @@ TEST_F(WhisperViewDrawingTest, AClickOnAnotherPictureShowsItOnlyWhenThereIsOne) 
     EXPECT_EQ(dialogs, 0);
 
     // While a video call of this chat is shown, pictures are not clicked.
-    FixedCalls calls;
-    calls.state = VoiceVideoCalls::kVideoConnected;
-    calls.key = view->GetChatKey();
+    chattest::CallManagerDouble calls;
+    calls.Set(VoiceVideoCalls::kVideoConnected, view->GetChatKey());
     CV2ChatManager::Install(&calls);
     CSkinSelectBitmapButton* video = VideoButton(view);
     ASSERT_NE(video, nullptr);
@@ -172,10 +162,9 @@ TEST_F(WhisperViewDrawingTest, AClickOnAnotherPictureShowsItOnlyWhenThereIsOne) 
     EXPECT_TRUE(view->IsVideoCallShownHere());
     Click(view, peerCentre);
     EXPECT_EQ(titles.size(), 1u);
-    calls.key = QStringLiteral("another chat");
+    calls.Set(VoiceVideoCalls::kVideoConnected, QStringLiteral("another chat"));
     EXPECT_FALSE(view->IsVideoCallShownHere());
-    calls.key = view->GetChatKey();
-    calls.state = VoiceVideoCalls::kVoiceConnected;
+    calls.Set(VoiceVideoCalls::kVoiceConnected, view->GetChatKey());
     EXPECT_FALSE(view->IsVideoCallShownHere());
 }
 

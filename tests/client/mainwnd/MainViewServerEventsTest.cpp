@@ -388,6 +388,9 @@ TEST_F(MainViewServerEventsTest, EachChatEventReachesTheOpenChatOfItsKeyWithItsF
         {Event::kVideoExit, packet("VideoExit", {kPeer, key + "::2"}), "StopVideoChat(leesy|2)"},
         {Event::kVoiceExit, packet("VoiceExit", {kPeer, key + "::3::x"}), "StopVoiceChat(leesy|3)"},
         {Event::kVoiceExit, packet("VoiceExit", {kPeer, key + "::::x"}), "StopVoiceChat(leesy|)"},
+        // A plain refusal or hang-up has no reason and no "::".
+        {Event::kVideoExit, packet("VideoExit", {kPeer, key}), "StopVideoChat(leesy|)"},
+        {Event::kVoiceExit, packet("VoiceExit", {kPeer, key + "::"}), "StopVoiceChat(leesy|)"},
         {Event::kRequestConnectVideo, packet("RequestConnectVideo", {key, kPeer, "4711"}),
          "StartVideoChat(leesy|4711)"},
         // The relay's pairing number is the last of the three fields.
@@ -435,8 +438,8 @@ TEST_F(MainViewServerEventsTest, MalformedChatEventsReachNoChatAndAreLogged) {
         std::uintptr_t event;
         _tagServerPacket packet;
     } cases[] = {
-        {Event::kVideoExit, packet("VideoExit", {kPeer, key})},
-        {Event::kVoiceExit, packet("VoiceExit", {kPeer, key + "::"})},
+        {Event::kVideoExit, packet("VideoExit", {kPeer, "::2"})},
+        {Event::kVoiceExit, packet("VoiceExit", {kPeer, ""})},
         {Event::kTFOWExit, packet("TFOW_Exit", {kPeer, "1::2", key, "done"})},
         {Event::kWhisperInfo, packet("WhisperInfo", {kPeer, key, "INPUTEND"})},
         {Event::kWhisperInfo,
