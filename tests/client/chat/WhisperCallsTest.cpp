@@ -565,9 +565,11 @@ TEST_F(WhisperCallsTest, AcceptingWhatTheManagerCannotConnectRefusesTheRequest) 
         const char* what;
         bool connectSucceeds;
         bool connectPending;
+        bool requestForgotten;  // the manager no longer holds it for this chat
     } const cases[] = {
-        {"connecting fails", false, false},
-        {"a connection is pending", true, true},
+        {"connecting fails", false, false, false},
+        {"a connection is pending", true, true, false},
+        {"the prompt is stale", true, false, true},
     };
     for (const MediumCase* medium : {&kVideoCase, &kVoiceCase}) {
         for (const Case& c : cases) {
@@ -580,6 +582,8 @@ TEST_F(WhisperCallsTest, AcceptingWhatTheManagerCannotConnectRefusesTheRequest) 
                 view->OnVoiceChatRequested(kPeerId);
             calls.connectSucceeds = c.connectSucceeds;
             calls.connectPending = c.connectPending;
+            if (c.requestForgotten)
+                calls.Set(VoiceVideoCalls::kNoCall, QString());
             const qsizetype sent = Settled();
             view->AcceptCall(medium->incomingLink);
             ASSERT_EQ(Notices().size(), 3);
@@ -591,6 +595,7 @@ TEST_F(WhisperCallsTest, AcceptingWhatTheManagerCannotConnectRefusesTheRequest) 
             EXPECT_EQ(Notices().at(2), video ? text("화상대화 요청을 거절했습니다.")
                                              : text("음성대화 요청을 거절했습니다."));
             EXPECT_FALSE(medium->button(*view).IsSelected());
+            EXPECT_FALSE(view->HasLink(medium->incomingLink));
             QString keyNow;
             EXPECT_EQ(calls.GetCurrentChat(keyNow), 0);
             EXPECT_EQ(SentBeforeMarker(sent), Exit(medium->exitCommand, kPeerId));
