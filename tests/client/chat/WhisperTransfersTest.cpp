@@ -292,6 +292,52 @@ TEST_F(WhisperTransfersTest, TenFilesConnectAndTheOneWaitingLongestGoesNext) {
     EXPECT_FALSE(peer.hasWaitingConnection());
 }
 
+// Where the socket goes: the peer's address at the P2P port, or the relay
+// with the relay's own opener from the start.
+TEST_F(WhisperTransfersTest, TheSocketGoesToThePeerOrToTheRelay) {
+    const struct {
+        const char* name;
+        const char* address;
+        const char* useRelay;
+        bool relayed;
+    } cases[] = {
+        {"an IPv4 address", "127.0.0.1", "", false},
+        {"an IPv4 address, the server relays all", "127.0.0.1", "Y", true},
+        {"no IPv4 address", "peer.example", "", true},
+        {"no address", "", "N", true},
+    };
+    ASSERT_NO_FATAL_FAILURE(StartManager());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HoldingPeer direct;
+        HoldingPeer relay;
+        CServerInfo_::SetP2PPort(direct.port());
+        CServerInfo_::SetRelayAddress(QStringLiteral("127.0.0.1"));
+        CServerInfo_::SetRelayPort(relay.port());
+        CDBEmulator::Instance().SetAddress(kOnlinePeerId, QString::fromLatin1(c.address));
+        ASSERT_TRUE(CDBEmulator::Instance().AddConfigurationInfo(QStringLiteral("USE_RELAY:") +
+                                                                 QString::fromLatin1(c.useRelay)));
+        auto control = std::make_shared<RecordingControl>();
+        const std::vector<OfferedFile> files =
+            Offer(*view, kOnlinePeerId, {QStringLiteral("a.bin")}, control);
+        view->OnFileTransferAccepted(kOnlinePeerId, files[0].number, files[0].sequence);
+        ASSERT_TRUE(Connected(*view, kOnlinePeerId, files[0]));
+        HoldingPeer& reached = c.relayed ? relay : direct;
+        HoldingPeer& other = c.relayed ? direct : relay;
+        // The transfer manager fetches what the relay keeps for the user
+        // on its own; that connection is no transfer of the chat's.
+        QByteArray opener = reached.acceptOpener();
+        while (opener.startsWith("get "))
+            opener = reached.acceptOpener();
+        EXPECT_EQ(opener, c.relayed ? QByteArray("hi\f") : OpenerOf(files[0]));
+        if (c.relayed)
+            EXPECT_FALSE(other.hasWaitingConnection());
+        view->GetTfowAgent().FinishTransfer3(TfowRole::Sending, kOnlinePeerId, files[0].number,
+                                             files[0].sequence, true, false);
+    }
+    CDBEmulator::Instance().AddConfigurationInfo(QStringLiteral("USE_RELAY:"));
+}
+
 // Acceptances that name no open offer of this chat to that peer do nothing.
 TEST_F(WhisperTransfersTest, AnAcceptanceOfNoOpenOfferToThatPeerChangesNothing) {
     auto control = std::make_shared<RecordingControl>();
