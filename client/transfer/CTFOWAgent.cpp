@@ -12,6 +12,16 @@ auto FindFirst(Entries& entries, Match match) {
     return std::find_if(entries.begin(), entries.end(), match);
 }
 
+bool HasRole(const _tagTFOWFileData& e, TfowRole role) {
+    return e.IsSending() == (role == TfowRole::Sending);
+}
+
+bool MatchesNumber(const _tagTFOWFileData& e, TfowRole role, const QString& peerId, int fileNumber,
+                   int sequenceIndex) {
+    return HasRole(e, role) && e.strPeerId == peerId && e.nFileNumber == fileNumber &&
+           e.nSequenceIndex == sequenceIndex;
+}
+
 }  // namespace
 
 CTFOWAgent::CTFOWAgent(ITFOWConnections& connections) : m_connections(connections) {}
@@ -44,6 +54,21 @@ CTFOWAgent::Entries::const_iterator CTFOWAgent::FindByNumber(const QString& peer
     return FindFirst(m_listActive, [&](const _tagTFOWFileData& e) {
         return e.strPeerId == peerId && e.nFileNumber == fileNumber &&
                e.nSequenceIndex == sequenceIndex;
+    });
+}
+
+CTFOWAgent::Entries::iterator CTFOWAgent::FindByNumber(TfowRole role, const QString& peerId,
+                                                       int fileNumber, int sequenceIndex) {
+    return FindFirst(m_listActive, [&](const _tagTFOWFileData& e) {
+        return MatchesNumber(e, role, peerId, fileNumber, sequenceIndex);
+    });
+}
+
+CTFOWAgent::Entries::const_iterator CTFOWAgent::FindByNumber(TfowRole role, const QString& peerId,
+                                                             int fileNumber,
+                                                             int sequenceIndex) const {
+    return FindFirst(m_listActive, [&](const _tagTFOWFileData& e) {
+        return MatchesNumber(e, role, peerId, fileNumber, sequenceIndex);
     });
 }
 
@@ -102,6 +127,24 @@ void CTFOWAgent::FinishTransfer3(const QString& peerId, int fileNumber, int sequ
     const auto entry = FindByNumber(peerId, fileNumber, sequenceIndex);
     if (entry != m_listActive.end())
         Finish(entry, endConnection, result);
+}
+
+void CTFOWAgent::FinishTransfer3(TfowRole role, const QString& peerId, int fileNumber,
+                                 int sequenceIndex, bool endConnection, bool result) {
+    std::lock_guard guard(m_cs);
+    const auto entry = FindByNumber(role, peerId, fileNumber, sequenceIndex);
+    if (entry != m_listActive.end())
+        Finish(entry, endConnection, result);
+}
+
+bool CTFOWAgent::GetTransfer3(TfowRole role, const QString& peerId, int fileNumber,
+                              int sequenceIndex, _tagTFOWFileData& out) const {
+    std::lock_guard guard(m_cs);
+    const auto entry = FindByNumber(role, peerId, fileNumber, sequenceIndex);
+    if (entry == m_listActive.end())
+        return false;
+    out = *entry;
+    return true;
 }
 
 bool CTFOWAgent::GetTransfer(const QString& peerId, int linkId, _tagTFOWFileData& out) const {
@@ -221,7 +264,7 @@ int CTFOWAgent::GetSequenceIndex(const QString& peerId, int linkId) const {
 
 int CTFOWAgent::GetLinkId(const QString& peerId, int fileNumber, int sequenceIndex) const {
     std::lock_guard guard(m_cs);
-    const auto entry = FindByNumber(peerId, fileNumber, sequenceIndex);
+    const auto entry = FindByNumber(TfowRole::Receiving, peerId, fileNumber, sequenceIndex);
     return entry == m_listActive.end() ? -1 : entry->nLinkId;
 }
 
@@ -293,6 +336,15 @@ void CTFOWAgent::CollectSequences(const QString& peerId, int fileNumber,
     std::lock_guard guard(m_cs);
     for (const _tagTFOWFileData& e : m_listActive) {
         if (e.strPeerId == peerId && e.nFileNumber == fileNumber)
+            out.push_back(e.nSequenceIndex);
+    }
+}
+
+void CTFOWAgent::CollectSequences(TfowRole role, const QString& peerId, int fileNumber,
+                                  std::vector<int>& out) const {
+    std::lock_guard guard(m_cs);
+    for (const _tagTFOWFileData& e : m_listActive) {
+        if (HasRole(e, role) && e.strPeerId == peerId && e.nFileNumber == fileNumber)
             out.push_back(e.nSequenceIndex);
     }
 }

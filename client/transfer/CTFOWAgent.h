@@ -31,6 +31,12 @@
 #include "client/transfer/ITFOWConnections.h"
 #include "client/transfer/_tagTFOWFileData.h"
 
+// The side of an entry: a file this chat offers (link id -1) or one offered
+// to it. Both sides count their file numbers and sequences from 1, so an
+// entry found by peer, number and sequence is only the right one when its
+// side is asked for too.
+enum class TfowRole : std::uint8_t { Sending, Receiving };
+
 class CTFOWAgent {
 public:
     explicit CTFOWAgent(ITFOWConnections& connections = ITFOWConnections::Manager());
@@ -52,7 +58,12 @@ public:
     void FinishTransfer3(const QString& peerId, int fileNumber, int sequenceIndex,
                          bool endConnection, bool result);
 
+    void FinishTransfer3(TfowRole role, const QString& peerId, int fileNumber, int sequenceIndex,
+                         bool endConnection, bool result);
+
     bool GetTransfer(const QString& peerId, int linkId, _tagTFOWFileData& out) const;
+    bool GetTransfer3(TfowRole role, const QString& peerId, int fileNumber, int sequenceIndex,
+                      _tagTFOWFileData& out) const;
     bool GetTransfer3(const QString& peerId, int fileNumber, int sequenceIndex,
                       _tagTFOWFileData& out) const;
     // The first active entry carried by that connection; false for id 0.
@@ -73,6 +84,7 @@ public:
     int GetBatchId(const QString& peerId, int linkId) const;
     int GetFileNumber(const QString& peerId, int linkId) const;
     int GetSequenceIndex(const QString& peerId, int linkId) const;
+    // Of the receiving entry; -1 when there is none.
     int GetLinkId(const QString& peerId, int fileNumber, int sequenceIndex) const;
     QString GetFileName(const QString& peerId, int linkId) const;
     QString GetFileName3(const QString& peerId, int fileNumber, int sequenceIndex) const;
@@ -89,6 +101,8 @@ public:
 
     // Appends, in list order.
     void CollectSequences(const QString& peerId, int fileNumber, std::vector<int>& out) const;
+    void CollectSequences(TfowRole role, const QString& peerId, int fileNumber,
+                          std::vector<int>& out) const;
     void CollectFileNumbers(int batchId, const QString& peerId, std::set<int>& out) const;
     void CollectLinkIds(int batchId, const QString& peerId, std::set<int>& out) const;
     // Batches of the peer's entries: sending ones (link id -1) and receiving.
@@ -109,6 +123,10 @@ private:
     Entries::const_iterator FindByLink(const QString& peerId, int linkId) const;
     Entries::iterator FindByNumber(const QString& peerId, int fileNumber, int sequenceIndex);
     Entries::const_iterator FindByNumber(const QString& peerId, int fileNumber,
+                                         int sequenceIndex) const;
+    Entries::iterator FindByNumber(TfowRole role, const QString& peerId, int fileNumber,
+                                   int sequenceIndex);
+    Entries::const_iterator FindByNumber(TfowRole role, const QString& peerId, int fileNumber,
                                          int sequenceIndex) const;
     void Finish(Entries::iterator entry, bool endConnection, bool result);
     void EndConnection(const _tagTFOWFileData& entry);

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/chat/ActionLinkRegistry.h"
 #include "client/chat/CInviteUserListView.h"
 #include "client/chat/COutputChatEditView.h"
 #include "client/chat/CWhisperFrameWnd.h"
@@ -40,6 +41,7 @@
 #include "platform/TimerSource.h"
 #include "platform/WindowMessages.h"
 #include "tests/client/chat/ChatTestSupport.h"
+#include "tests/client/chat/RecordingRemoteControl.h"
 #include "tests/client/mainwnd/RecordingMainViewHost.h"
 
 using namespace platform;
@@ -583,6 +585,41 @@ TEST_F(WhisperFrameTest, MessagesOfTheMainViewReachTheViewsControls) {
                               text("점심 먹으러 갑시다"), QStringLiteral("leesh"), 1);
     EXPECT_TRUE(view->GetOutputView()->toPlainText().contains(text("점심 먹으러 갑시다")));
     EXPECT_TRUE(frame->IsFlashing()) << "a message for a chat not in front flashes it";
+}
+
+TEST_F(WhisperFrameTest, RemoteControlEventsReachTheViewAndExitsOnlyForTheirKinds) {
+    chattest::RecordingRemoteControl launcher;
+    CWhisperFrameWnd* frame = makeSkinnedFrame({QStringLiteral("leesh")});
+    ASSERT_NE(frame, nullptr);
+    CWhisperView* view = frame->GetView();
+    frame->SetChatKey(QStringLiteral("7kimmj"));
+    const QString leesh = QStringLiteral("leesh");
+    const QString name = FormatUserDisplayName(CDBEmulator::Instance().GetUserName(leesh), 1);
+    auto shown = [&] { return view->GetOutputView()->toPlainText(); };
+
+    frame->OnRemoteControlRequested(leesh);
+    ASSERT_TRUE(view->HasLink(chat::kLinkIncomingRemoteControl));
+    frame->RequestRemoteControl();
+    ASSERT_TRUE(view->HasLink(chat::kLinkMyRemoteControl));
+    const QString before = shown();
+    // Only the two kinds of a request end one; the others are not for it.
+    for (const int kind : {0, 1, 2, 3, 4, 7, 9, 10, 11}) {
+        frame->OnRemoteControlRefused(leesh, kind, QStringLiteral("1"));
+        EXPECT_TRUE(view->HasLink(chat::kLinkIncomingRemoteControl)) << kind;
+        EXPECT_TRUE(view->HasLink(chat::kLinkMyRemoteControl)) << kind;
+    }
+    EXPECT_EQ(shown(), before);
+
+    frame->OnRemoteControlRefused(leesh, chat::kLinkMyRemoteControl, {});
+    EXPECT_FALSE(view->HasLink(chat::kLinkIncomingRemoteControl));
+    EXPECT_TRUE(shown().endsWith(text("%1 님이 원격제어 요청을 취소했습니다.").arg(name)));
+    frame->OnRemoteControlRefused(leesh, chat::kLinkIncomingRemoteControl, QStringLiteral("1"));
+    EXPECT_FALSE(view->HasLink(chat::kLinkMyRemoteControl));
+    EXPECT_TRUE(shown().endsWith(text("%1 님은 원격제어를 이미 이용하고 계십니다.").arg(name)));
+
+    frame->RequestRemoteControl();
+    frame->OnRemoteControlAccepted(leesh);
+    EXPECT_EQ(launcher.calls, QStringList{QStringLiteral("viewer leesh 7kimmj")});
 }
 
 TEST_F(WhisperFrameTest, ASkinnedChatWindowDrawsAPicture) {
