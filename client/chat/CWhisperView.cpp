@@ -197,12 +197,16 @@ bool CWhisperView::ReadSkinCharFormat(SkinDocumentPtr document, const QString& p
 }
 
 // An in-chat file arriving on the receiving side: the registry knows where
-// it goes and from now on which connection carries it.
+// it goes and from now on which connection carries it. Only a file that
+// this side receives, has accepted and is not receiving yet is written:
+// a peer cannot choose the target of a file it offered nobody, nor take
+// over one that arrives already.
 bool CWhisperView::GetTfowReceivePath(const QString& peerId, int fileNumber, int sequenceIndex,
                                       std::uint32_t connectionId, QString& folder,
                                       QString& fileName) {
     _tagTFOWFileData entry;
-    if (!m_tfowAgent->GetTransfer3(peerId, fileNumber, sequenceIndex, entry))
+    if (!m_tfowAgent->GetTransfer3(peerId, fileNumber, sequenceIndex, entry) || entry.IsSending() ||
+        !entry.bWaiting || entry.HasConnection())
         return false;
     folder = entry.strFolder;
     fileName = entry.strFileName;

@@ -180,13 +180,13 @@ bool CTFOWAgent::GetTransferByClientSocket(TransferSide side, std::uint32_t conn
     return true;
 }
 
-bool CTFOWAgent::GetOldestWaitingTransfer(_tagTFOWFileData& out) const {
+bool CTFOWAgent::GetOldestWaitingTransfer(_tagTFOWFileData& out, bool sendingOnly) const {
     std::lock_guard guard(m_cs);
     const std::uint32_t now = platform::clock().tickCount();
     const _tagTFOWFileData* oldest = nullptr;
     std::uint32_t longest = 0;
     for (const _tagTFOWFileData& e : m_listActive) {
-        if (!e.bWaiting || e.HasConnection())
+        if (!e.bWaiting || e.HasConnection() || (sendingOnly && !e.IsSending()))
             continue;
         // Unsigned difference: right across the wrap of the tick count.
         const std::uint32_t elapsed = now - e.dwWaitingSince;

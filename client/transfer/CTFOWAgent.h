@@ -70,8 +70,9 @@ public:
     bool GetTransferByClientSocket(TransferSide side, std::uint32_t connectionId,
                                    _tagTFOWFileData& out) const;
     // Of the accepted files that wait without a connection, the one that has
-    // waited longest (ties: the first in the list).
-    bool GetOldestWaitingTransfer(_tagTFOWFileData& out) const;
+    // waited longest (ties: the first in the list). `sendingOnly` leaves the
+    // files this side receives out: they wait for the peer to connect.
+    bool GetOldestWaitingTransfer(_tagTFOWFileData& out, bool sendingOnly = false) const;
 
     bool SetTransferFile(const QString& peerId, int linkId, bool confirmed, const QString& folder,
                          const QString& fileName);

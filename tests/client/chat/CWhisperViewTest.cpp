@@ -196,9 +196,13 @@ TEST_F(WhisperViewAloneTest, AnInChatFileFindsItsPlaceOnlyWhenTheChatKnowsIt) {
         EXPECT_FALSE(view.GetTfowReceivePath(QString::fromLatin1(u.peer), u.number, u.sequence,
                                              0x10000005, folder, fileName));
     }
+    EXPECT_FALSE(
+        view.GetTfowReceivePath(QStringLiteral("leesy"), 7, 2, 0x10000005, folder, fileName))
+        << "the file is not accepted yet";
     EXPECT_EQ(folder, QStringLiteral("unchanged"));
     _tagTFOWFileData entry;
     EXPECT_FALSE(registry.GetTransferByClientSocket(TransferSide::Service, 0x10000005, entry));
+    ASSERT_TRUE(registry.StampWaiting(QStringLiteral("leesy"), 3));
 
     ASSERT_TRUE(
         view.GetTfowReceivePath(QStringLiteral("leesy"), 7, 2, 0x10000005, folder, fileName));
@@ -208,6 +212,9 @@ TEST_F(WhisperViewAloneTest, AnInChatFileFindsItsPlaceOnlyWhenTheChatKnowsIt) {
     ASSERT_TRUE(registry.GetTransferByClientSocket(TransferSide::Service, 0x10000005, entry));
     EXPECT_EQ(entry.nFileNumber, 7);
     EXPECT_FALSE(registry.GetTransferByClientSocket(TransferSide::Client, 0x10000005, entry));
+    EXPECT_FALSE(
+        view.GetTfowReceivePath(QStringLiteral("leesy"), 7, 2, 0x10000006, folder, fileName))
+        << "a file that arrives already is not taken over";
 }
 
 // --- with the client logged in ---

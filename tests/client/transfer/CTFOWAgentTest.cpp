@@ -219,6 +219,23 @@ TEST_F(TFOWAgentTest, TheOldestWaitingFileSkipsConnectedAndUnstampedOnes) {
     EXPECT_EQ(oldestName(), QStringLiteral("-"));
 }
 
+// A received file waits for its sender to connect; the sending side must
+// not take it for one of its own to send.
+TEST_F(TFOWAgentTest, TheOldestWaitingFileToSendLeavesReceivedFilesOut) {
+    add(1, "kim", 1, 31, 0, "received, stamped 100");
+    add(2, "kim", 2, kSending, 0, "sent, stamped 200");
+    clock.setTickCount(100);
+    ASSERT_TRUE(agent.StampWaiting("kim", 31));
+    stampAt(200, "kim", 2, 0);
+    clock.setTickCount(300);
+    _tagTFOWFileData entry;
+    ASSERT_TRUE(agent.GetOldestWaitingTransfer(entry, true));
+    EXPECT_EQ(entry.strFileName, QStringLiteral("sent, stamped 200"));
+    EXPECT_EQ(oldestName(), QStringLiteral("received, stamped 100"));
+    agent.FinishTransfer3("kim", 2, 0, false, true);
+    EXPECT_FALSE(agent.GetOldestWaitingTransfer(entry, true));
+}
+
 struct WrapCase {
     const char* name;
     std::vector<std::uint32_t> stamps;  // stamped in this order, file i named "i"
