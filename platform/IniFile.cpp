@@ -153,6 +153,10 @@ bool IniFile::write(const QString& section, const QString& key, const QString& v
     return changeFile(path_, [&](IniText& text) { return text.setValue(section, key, value); });
 }
 
+bool IniFile::createSection(const QString& section) const {
+    return changeFile(path_, [&](IniText& text) { return text.addSection(section); });
+}
+
 bool IniFile::removeKey(const QString& section, const QString& key) const {
     return changeFile(path_, [&](IniText& text) {
         text.removeKey(section, key);

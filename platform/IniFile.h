@@ -45,6 +45,9 @@ public:
     // leading '[').
     bool write(const QString& section, const QString& key, const QString& value) const;
 
+    // Adds the section, with no keys, when it is missing (false when the file
+    // cannot be read or written, or for a name that would not read back).
+    bool createSection(const QString& section) const;
     // Removes the key (true when nothing is left to remove).
     bool removeKey(const QString& section, const QString& key) const;
     // Removes the section with all its keys.

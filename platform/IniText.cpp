@@ -200,6 +200,18 @@ bool IniText::setValue(const QString& section, const QString& key, const QString
     return true;
 }
 
+bool IniText::addSection(const QString& section) {
+    const QByteArray sectionName = encodedName(section);
+    if (!validSection(sectionName))
+        return false;
+    if (findSection(sectionName) < 0) {
+        if (!lines_.empty())
+            terminate(lines_.back().end);
+        lines_.push_back(newLine('[' + sectionName + ']'));
+    }
+    return true;
+}
+
 void IniText::removeKey(const QString& section, const QString& key) {
     const QByteArray sectionName = encodedName(section);
     const QByteArray keyName = encodedName(key);

@@ -42,6 +42,10 @@ public:
     // leading '[', an empty name.
     bool setValue(const QString& section, const QString& key, const QString& value);
 
+    // Adds the section, with no keys, when it is missing. False, with the
+    // text unchanged, for a name that would not read back as given.
+    bool addSection(const QString& section);
+
     void removeKey(const QString& section, const QString& key);
     // Removes every section of that name with all its keys.
     void removeSection(const QString& section);

@@ -111,4 +111,19 @@ bool RegistryStore::removeValue(RegistryRoot root, const QString& keyPath,
     return IniFile(filePath()).removeKey(sectionFor(root, keyPath), name);
 }
 
+bool RegistryStore::createKey(RegistryRoot root, const QString& keyPath) const {
+    const QString path = filePath();
+    if (!ensureStoreFolder(path))
+        return false;
+    return IniFile(path).createSection(sectionFor(root, keyPath));
+}
+
+QStringList RegistryStore::valueNames(RegistryRoot root, const QString& keyPath) const {
+    return IniFile(filePath()).keys(sectionFor(root, keyPath));
+}
+
+bool RegistryStore::removeKey(RegistryRoot root, const QString& keyPath) const {
+    return IniFile(filePath()).removeSection(sectionFor(root, keyPath));
+}
+
 }  // namespace platform

@@ -43,6 +43,15 @@ public:
     // True also when there was no such value.
     [[nodiscard]] bool removeValue(RegistryRoot root, const QString& keyPath,
                                    const QString& name) const;
+    // A key that holds no value yet (as flag keys are); true also when the
+    // key was there.
+    [[nodiscard]] bool createKey(RegistryRoot root, const QString& keyPath) const;
+    // The names of the key's own values, in file order (the unnamed value as
+    // kRegistryDefaultValueName).
+    QStringList valueNames(RegistryRoot root, const QString& keyPath) const;
+    // Removes the key with its own values; keys below it stay, and keep the
+    // key's name in being. True also when there was no such key.
+    [[nodiscard]] bool removeKey(RegistryRoot root, const QString& keyPath) const;
 
 private:
     struct FollowsUserPath {};

@@ -154,3 +154,35 @@ TEST_F(RegistryStoreTest, SubKeysAreTheNamesRightBelowAKeyEachOnce) {
     EXPECT_TRUE(
         store_.subKeyNames(RegistryRoot::LocalMachine, mail + QStringLiteral("\\None")).isEmpty());
 }
+
+TEST_F(RegistryStoreTest, KeysAreMadeAndRemovedWithTheirOwnValuesOnly) {
+    const QString key = QStringLiteral("SOFTWARE\\Classes\\Sample");
+    const QString flag = key + QStringLiteral("\\Flag");
+    ASSERT_TRUE(store_.createKey(RegistryRoot::LocalMachine, flag));
+    ASSERT_TRUE(store_.createKey(RegistryRoot::LocalMachine, flag.toUpper()));
+    EXPECT_EQ(stored(), QByteArray("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\Sample\\Flag]\r\n"));
+    EXPECT_EQ(store_.subKeyNames(RegistryRoot::LocalMachine, key),
+              QStringList{QStringLiteral("Flag")});
+    EXPECT_TRUE(store_.valueNames(RegistryRoot::LocalMachine, flag).isEmpty());
+
+    ASSERT_TRUE(
+        store_.setValue(RegistryRoot::LocalMachine, key, QStringLiteral("@"), QStringLiteral("x")));
+    ASSERT_TRUE(store_.setValue(RegistryRoot::LocalMachine, key, QStringLiteral("Kind"),
+                                QStringLiteral("y")));
+    ASSERT_TRUE(store_.setValue(RegistryRoot::CurrentUser, key, QStringLiteral("Kind"),
+                                QStringLiteral("z")));
+    EXPECT_EQ(store_.valueNames(RegistryRoot::LocalMachine, key),
+              QStringList({QStringLiteral("@"), QStringLiteral("Kind")}));
+
+    ASSERT_TRUE(store_.removeKey(RegistryRoot::LocalMachine, key));
+    EXPECT_TRUE(store_.valueNames(RegistryRoot::LocalMachine, key).isEmpty());
+    EXPECT_EQ(store_.subKeyNames(RegistryRoot::LocalMachine, key),
+              QStringList{QStringLiteral("Flag")});
+    EXPECT_EQ(store_.value(RegistryRoot::CurrentUser, key, QStringLiteral("Kind")),
+              QStringLiteral("z"));
+
+    ASSERT_TRUE(store_.removeKey(RegistryRoot::LocalMachine, flag));
+    EXPECT_TRUE(store_.subKeyNames(RegistryRoot::LocalMachine, key).isEmpty());
+    EXPECT_TRUE(store_.removeKey(RegistryRoot::LocalMachine, flag));
+    EXPECT_FALSE(store_.createKey(RegistryRoot::LocalMachine, QStringLiteral("Bad\nName")));
+}
