@@ -62,13 +62,17 @@
 #include "client/mainwnd/ClientCollaborators.h"
 #include "client/mainwnd/ClientMenus.h"
 #include "client/mainwnd/LoginPagePasswordStore.h"
+#include "client/transfer/CUpDownManager.h"
+#include "client/transfer/TransferManagerServices.h"
 #include "controls/CRichEditCtrlEx.h"
 #include "core/CClientSocketIOAgent.h"
 #include "core/CDBEmulator.h"
 #include "core/CEnviromentInfo_.h"
 #include "core/CIniWriter.h"
+#include "core/CLogFile.h"
 #include "core/CMyInfo_.h"
 #include "core/CQuarrowMessengerApp.h"
+#include "core/ClientServices.h"
 #include "core/LinkPacketHandler.h"
 #include "platform/Folders.h"
 #include "platform/ScriptedPrompt.h"
@@ -105,6 +109,8 @@ public:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         delete m_frame.data();
         CV2ChatManager::Install(nullptr);
+        CUpDownManager::Instance().cleanup();
+        ClientServices::install(static_cast<TransferServices*>(nullptr));
         m_agent.Stop();
         m_agent.SetIncomingPacketHandler(nullptr);
         platform::setPrompt(nullptr);
@@ -114,12 +120,16 @@ public:
         if (!LinkProgramFiles(error))
             return false;
         platform::Folders::setProgramFolderOverride(m_home);
+        // What went wrong in this client is read from its home afterwards.
+        CLogFile::Instance().Open(QDir(m_home).filePath(QStringLiteral("peer.log")), false);
         const QString config = QDir(m_home).filePath(QStringLiteral("Messenger.Config"));
         CIniWriter(config).WriteString("MessengerServerInfo", "SERVER",
                                        QStringLiteral("127.0.0.1"));
         CIniWriter(config).WriteString("MessengerServerInfo", "PORT", QString::number(m_port));
         CEnviromentInfo_::SetConfigFilePath(config);
         platform::setPrompt(&m_prompts);
+        // The transfer manager starts at login, as the program's does.
+        ClientServices::install(&m_transfers);
         CQuarrowMessengerApp::Instance().SetAppName(QStringLiteral("Tessaly"));
         registerClientMenus();
         CDBEmulator::Instance().Clear();
@@ -368,6 +378,7 @@ private:
     QString m_output;
     QString m_links;
     chattest::CallManagerDouble m_calls;
+    TransferManagerServices m_transfers;
 };
 
 // Lines of standard input to the client; its end quits.
