@@ -123,6 +123,8 @@ bool CWhisperView::Create(QWidget* frame) {
 
 void CWhisperView::OnCreate() {
     SetDefaultCharFormats();
+    // Files dropped on the view are offered to the others.
+    setAcceptDrops(true);
     m_toolTip = std::make_unique<CMultiLineToolTipCtrl>(this);
     m_toolTip->SetDelayTime(CMultiLineToolTipCtrl::kAutoPopDelay, kToolTipAutoPopMs);
     m_toolTip->SetMargin(QMargins(kToolTipMargin, kToolTipMargin, kToolTipMargin, kToolTipMargin));

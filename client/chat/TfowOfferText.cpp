@@ -33,13 +33,10 @@ QString ReceivedTargetPath(const QString& folder, const QString& fileName) {
     if (!IsOfferableName(fileName) || fileName.contains(u'/') || fileName.contains(u'\\') ||
         fileName == QLatin1String(".") || fileName == QLatin1String(".."))
         return {};
-    const QString path = ReceivedFileNames::PathInside(folder, fileName);
-    // The plain form must be the name itself: a name that had to be
-    // rewritten is not the file the peer offered.
-    if (path.isEmpty() || !path.endsWith(fileName) ||
-        !ReceivedFileNames::LiesDirectlyInside(folder, path))
+    if (folder.isEmpty())
         return {};
-    return path;
+    const QString path = (folder.endsWith(u'/') ? folder : folder + u'/') + fileName;
+    return ReceivedFileNames::LiesDirectlyInside(folder, path) ? path : QString();
 }
 
 std::optional<std::uint64_t> TfowSizeLimit(const QString& maxFileSetting) {

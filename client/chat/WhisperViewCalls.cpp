@@ -234,10 +234,16 @@ void onCallRequested(CWhisperView& view, const Medium& medium, const QString& pe
     CallManager::SetCurrentChat(medium.listening, chatKey);
 }
 
+// The prompt's words stay until the call is connected: when it cannot be,
+// ending the request finds them and tells the requester, also when the
+// manager no longer holds the request for this chat.
 void acceptCall(CWhisperView& view, const Medium& medium) {
     const calls::CallTexts& texts = calls::TextsFor(medium.medium);
-    const QString peerId = view.GetCallPeer(medium.incomingLink);
+    QString peerId;
+    if (!view.HasLink(medium.incomingLink, &peerId) || peerId.isEmpty())
+        peerId = view.GetCallPeer(medium.incomingLink);
     if (CallManager::IsListening(medium) && CallManager::RequestConnect(peerId, medium)) {
+        view.TakeLinks(medium.incomingLink);
         writeNotice(view, calls::FillIn(texts.started, {displayName(peerId)}));
         buttonOf(view, medium).SetSelected(true);
         if (medium.medium == CallMedium::Video)

@@ -22,6 +22,7 @@
 #include "client/chat/CWhisperView.h"
 #include "client/chat/ChatConstants.h"
 #include "client/chat/ParticipantLabels.h"
+#include "client/chat/TfowControlFactory.h"
 #include "client/chat/TfowOfferText.h"
 #include "client/chat/WhisperRtfChains.h"
 #include "client/transfer/CTFOWAgent.h"
@@ -84,6 +85,15 @@ std::optional<CWhisperView::OfferItem> OfferItemOf(const QFileInfo& info) {
     SplitPath(info.absoluteFilePath(), item.folder, item.fileName);
     item.size = static_cast<std::uint64_t>(file.size());
     return item;
+}
+
+QStringList DroppedLocalPaths(const QMimeData& data) {
+    QStringList paths;
+    for (const QUrl& url : data.urls()) {
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    }
+    return paths;
 }
 
 CWhisperView::FileDialogs StandardFileDialogs() {
@@ -191,10 +201,8 @@ int OutputLength(const CWhisperView& view) {
 }
 
 std::shared_ptr<ITFOWCtrl> InsertFileControl(CWhisperView& view, int rows) {
-    std::shared_ptr<ITFOWCtrl> control;
-    if (COutputChatEditView* output = view.GetOutputView())
-        output->InsertTfowControl(rows, control);
-    return control;
+    COutputChatEditView* output = view.GetOutputView();
+    return output != nullptr ? chat::MakeTfowControl(*output, rows) : nullptr;
 }
 
 int NextTfowSequence(CWhisperView& view) {
@@ -413,21 +421,17 @@ void CWhisperView::OnSendFileButton() {
 }
 
 void CWhisperView::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls()) {
-        event->acceptProposedAction();
+    if (DroppedLocalPaths(*event->mimeData()).isEmpty()) {
+        event->ignore();
         return;
     }
-    CJSkinView::dragEnterEvent(event);
+    event->acceptProposedAction();
 }
 
 void CWhisperView::dropEvent(QDropEvent* event) {
-    QStringList paths;
-    for (const QUrl& url : event->mimeData()->urls()) {
-        if (url.isLocalFile())
-            paths.append(url.toLocalFile());
-    }
+    const QStringList paths = DroppedLocalPaths(*event->mimeData());
     if (paths.isEmpty()) {
-        CJSkinView::dropEvent(event);
+        event->ignore();
         return;
     }
     event->acceptProposedAction();

@@ -53,7 +53,7 @@ QTreeWidgetItem* findParticipantRow(CInviteUserListView& list, const QString& us
 // The sequences under which a file of this number is offered to the peer.
 std::vector<int> offeredSequences(const CTFOWAgent& files, const QString& peer, int number) {
     std::vector<int> sequences;
-    files.CollectSequences(peer, number, sequences);
+    files.CollectSequences(TfowRole::Sending, peer, number, sequences);
     return sequences;
 }
 

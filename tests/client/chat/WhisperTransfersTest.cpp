@@ -1,0 +1,611 @@
+// Accepted in-chat files on both sides of a chat: the sending view connects
+// at most ten at a time, the longest-waiting first, ends a file whose peer
+// went offline, follows the sockets' end codes, and the receiving view turns
+// a complete file into "열기". Real transfers run over loopback, directly to
+// the process's own transfer listener and through the relay double.
+#include <map>
+#include <memory>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+
+#include <gtest/gtest.h>
+
+#include "client/chat/ActionLinkRegistry.h"
+#include "client/chat/COutputChatEditView.h"
+#include "client/chat/CWhisperFrameWnd.h"
+#include "client/chat/CWhisperView.h"
+#include "client/transfer/CTFOWAgent.h"
+#include "client/transfer/CUpDownManager.h"
+#include "client/transfer/ITFOWCtrl.h"
+#include "client/transfer/TransferConstants.h"
+#include "core/CDBEmulator.h"
+#include "core/CServerInfo_.h"
+#include "tests/client/chat/ChatTestSupport.h"
+#include "tests/client/transfer/LoopbackSockets.h"
+#include "tests/servers/relay/RelayServer.h"
+#include "tests/skin/RecordingUrlOpener.h"
+
+namespace {
+
+using chattest::kOnlinePeerId;
+using chattest::kOwnId;
+using chattest::kWaitMs;
+
+QString text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+// What the view asks of a file's progress control, one line per call.
+class RecordingControl final : public ITFOWCtrl {
+public:
+    void Initialize(const QString&, int, const QString&) override {}
+    void StartTransmission(int sequence) override {
+        calls.append(QStringLiteral("start %1").arg(sequence));
+    }
+    void UpdateTransmission(int sequence, int percent) override {
+        calls.append(QStringLiteral("update %1 %2").arg(sequence).arg(percent));
+    }
+    void TransmissionCompleted(int sequence, int value) override {
+        calls.append(QStringLiteral("completed %1 %2").arg(sequence).arg(value));
+    }
+    void Update(int, const QString&) override {}
+    bool has(const QString& call) const { return calls.contains(call); }
+    QStringList calls;
+};
+
+// One file of an offer, as the registry and the output know it.
+struct OfferedFile {
+    int batch = -1;
+    int number = -1;  // sending side: the item link; receiving: the sender's number
+    int link = -1;    // receiving side: the accept link
+    int sequence = -1;
+    QString name;
+};
+
+// A listener that holds every connection made to it and reads the openers.
+class HoldingPeer {
+public:
+    HoldingPeer() { listener_ = transfer::test::LoopbackListener(32, port_); }
+    ~HoldingPeer() {
+        for (int fd : connections_)
+            ::close(fd);
+        if (listener_ >= 0)
+            ::close(listener_);
+    }
+    int port() const { return port_; }
+    // The opener of the next connection; "" when none came.
+    QByteArray acceptOpener() {
+        pollfd waiting{listener_, POLLIN, 0};
+        if (::poll(&waiting, 1, kWaitMs) != 1)
+            return {};
+        const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0)
+            return {};
+        connections_.push_back(fd);
+        QByteArray opener;
+        const QDeadlineTimer deadline(kWaitMs);
+        char c = 0;
+        while (!opener.endsWith('\f') && !deadline.hasExpired()) {
+            pollfd readable{fd, POLLIN, 0};
+            if (::poll(&readable, 1, 100) == 1 && ::recv(fd, &c, 1, 0) == 1)
+                opener.append(c);
+        }
+        openers_[opener] = fd;
+        return opener;
+    }
+    // Whether another connection waits now.
+    bool hasWaitingConnection() const {
+        pollfd waiting{listener_, POLLIN, 0};
+        return ::poll(&waiting, 1, 0) == 1;
+    }
+    bool answer(const QByteArray& opener, const QByteArray& bytes) {
+        const auto found = openers_.find(opener);
+        return found != openers_.end() &&
+               ::send(found->second, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) ==
+                   bytes.size();
+    }
+
+private:
+    int listener_ = -1;
+    int port_ = 0;
+    std::vector<int> connections_;
+    std::map<QByteArray, int> openers_;
+};
+
+class WhisperTransfersTest : public chattest::ChatServerTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(ChatServerTest::SetUp());
+        ASSERT_TRUE(LogIn());
+        ASSERT_TRUE(dir.isValid());
+        CDBEmulator::Instance().SetAddress(kOnlinePeerId, QStringLiteral("127.0.0.1"));
+        CDBEmulator::Instance().SetUserState(kOnlinePeerId, 1, QString());
+        chat = OpenChat({kOnlinePeerId});
+        ASSERT_NE(chat, nullptr);
+        view = ViewOf(chat);
+        view->GetOutputView()->clear();
+    }
+    void TearDown() override {
+        if (managerStarted)
+            CUpDownManager::Instance().cleanup();
+        ChatServerTest::TearDown();
+    }
+
+    void StartManager() {
+        CUpDownManager& manager = CUpDownManager::Instance();
+        ASSERT_TRUE(manager.init(mainView->handle()));
+        managerStarted = true;
+    }
+
+    // Appends a line to the output; the output's length after it.
+    static int Write(CWhisperView& v, const QString& line) {
+        COutputChatEditView* output = v.GetOutputView();
+        output->moveCursor(QTextCursor::End);
+        output->InsertText(line);
+        return int(output->document()->characterCount() - 1);
+    }
+    static QString Shown(CWhisperView& v) { return v.GetOutputView()->toPlainText(); }
+
+    // What an offer of these files to `peer` leaves behind: one line with
+    // "취소" per file and, for several, the "모두 취소" line.
+    std::vector<OfferedFile> Offer(CWhisperView& v, const QString& peer, const QStringList& names,
+                                   std::shared_ptr<ITFOWCtrl> control, quint64 size = 1000) {
+        CTFOWAgent& registry = v.GetTfowAgent();
+        const int batch = registry.NewBatchId();
+        std::vector<OfferedFile> files;
+        for (const QString& name : names) {
+            const int end = Write(v, name + QStringLiteral("  취소 \n"));
+            OfferedFile file;
+            file.batch = batch;
+            file.number = v.AddLinks(chat::kLinkOfferedFile, peer, end - 1, -1, chat::kWordCancel);
+            file.sequence = int(++v.m_nTfowFileSeq);
+            file.name = name;
+            registry.AddTransfer(batch, peer, file.number, -1, dir.path() + u'/', name, size,
+                                 file.sequence, false, control);
+            files.push_back(file);
+        }
+        if (names.size() > 1) {
+            const int end = Write(v, QStringLiteral("  모두 취소 \n"));
+            v.AddLinks(chat::kLinkOfferedFile, QString::number(batch), end - 1, batch,
+                       chat::kWordCancelAll);
+        }
+        return files;
+    }
+
+    // What accepting offered files leaves on the receiving side: "취소"
+    // per file, each waiting for its sender to connect.
+    std::vector<OfferedFile> Accepted(CWhisperView& v, const QString& sender,
+                                      const std::vector<std::pair<int, int>>& numbersAndSequences,
+                                      const QString& folder, std::shared_ptr<ITFOWCtrl> control,
+                                      quint64 size = 1000) {
+        CTFOWAgent& registry = v.GetTfowAgent();
+        const int batch = registry.NewBatchId();
+        std::vector<OfferedFile> files;
+        for (const auto& [number, sequence] : numbersAndSequences) {
+            OfferedFile file;
+            file.batch = batch;
+            file.number = number;
+            file.sequence = sequence;
+            file.name = QStringLiteral("받은%1.bin").arg(number);
+            const int end = Write(v, file.name + QStringLiteral("  취소 \n"));
+            file.link =
+                v.AddLinks(chat::kLinkReceivingFile, sender, end - 1, -1, chat::kWordCancel);
+            registry.AddTransfer(batch, sender, number, file.link, folder, file.name, size,
+                                 sequence, true, control);
+            EXPECT_TRUE(registry.StampWaiting(sender, file.link));
+            files.push_back(file);
+        }
+        return files;
+    }
+
+    bool Connected(CWhisperView& v, const QString& peer, const OfferedFile& file) {
+        _tagTFOWFileData entry;
+        return v.GetTfowAgent().GetTransfer3(peer, file.number, file.sequence, entry) &&
+               entry.HasConnection();
+    }
+    bool Active(CWhisperView& v, const QString& peer, const OfferedFile& file) {
+        _tagTFOWFileData entry;
+        return v.GetTfowAgent().GetTransfer3(peer, file.number, file.sequence, entry);
+    }
+    QByteArray OpenerOf(const OfferedFile& file, quint64 size = 1000) const {
+        return "tfow_file\t" + kOwnId.toLatin1() + '\t' + QByteArray::number(size) + '\t' +
+               QByteArray::number(file.number) + '\t' + QByteArray::number(file.sequence) + '\t' +
+               view->GetChatKey().toLatin1() + '\f';
+    }
+    static void Post(CWhisperView& v, std::uint32_t message, std::uintptr_t code,
+                     std::uint32_t id) {
+        v.handleMessage(message, code, static_cast<std::intptr_t>(id));
+    }
+
+    QTemporaryDir dir;
+    CWhisperFrameWnd* chat = nullptr;
+    CWhisperView* view = nullptr;
+    bool managerStarted = false;
+};
+
+// Ten files connect at once; the others wait. The next to go is the one
+// accepted first, whatever its place in the offer.
+TEST_F(WhisperTransfersTest, TenFilesConnectAndTheOneWaitingLongestGoesNext) {
+    ASSERT_NO_FATAL_FAILURE(StartManager());
+    HoldingPeer peer;
+    CServerInfo_::SetP2PPort(peer.port());
+    auto control = std::make_shared<RecordingControl>();
+    QStringList names;
+    for (int i = 1; i <= 12; ++i)
+        names << QStringLiteral("f%1.bin").arg(i);
+    const std::vector<OfferedFile> files = Offer(*view, kOnlinePeerId, names, control);
+
+    // The first acceptance comes the way a peer's does, through the server.
+    const qsizetype sentBefore = Sent().size();
+    ASSERT_TRUE(server->sendPacket(
+        session,
+        {QStringLiteral("TFOW_RequestAccept"), kOnlinePeerId, QString::number(files[0].number),
+         QString::number(files[0].sequence), view->GetChatKey()}));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Connected(*view, kOnlinePeerId, files[0]); }, kWaitMs));
+    EXPECT_TRUE(control->has(QStringLiteral("start %1").arg(files[0].sequence)));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return Sent().mid(sentBefore).contains("ACTLOG\tWHISPER_TFOW"); }, kWaitMs))
+        << "the acceptance was not logged";
+    for (int i = 1; i < 10; ++i)
+        view->OnFileTransferAccepted(kOnlinePeerId, files[i].number, files[i].sequence);
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(Connected(*view, kOnlinePeerId, files[i]));
+        const QByteArray opener = peer.acceptOpener();
+        EXPECT_TRUE(opener.startsWith("tfow_file\t")) << opener.constData();
+    }
+    EXPECT_EQ(view->GetTfowAgent().GetConnectedTransferCount(), 10);
+
+    // The twelfth is accepted before the eleventh.
+    view->OnFileTransferAccepted(kOnlinePeerId, files[11].number, files[11].sequence);
+    AdvanceClock(5);
+    view->OnFileTransferAccepted(kOnlinePeerId, files[10].number, files[10].sequence);
+    EXPECT_FALSE(Connected(*view, kOnlinePeerId, files[10]));
+    EXPECT_FALSE(Connected(*view, kOnlinePeerId, files[11]));
+    EXPECT_TRUE(control->has(QStringLiteral("start %1").arg(files[10].sequence)));
+    EXPECT_EQ(view->GetTfowAgent().GetConnectedTransferCount(), 10);
+
+    // The receiver refuses the fourth file: its connection ends.
+    ASSERT_TRUE(peer.answer(OpenerOf(files[3]), "error\f"));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Connected(*view, kOnlinePeerId, files[11]); }, kWaitMs));
+    EXPECT_FALSE(Active(*view, kOnlinePeerId, files[3]));
+    EXPECT_TRUE(control->has(QStringLiteral("completed %1 %2")
+                                 .arg(files[3].sequence)
+                                 .arg(transfer::event::kFailedOrCancelled)));
+    EXPECT_FALSE(Connected(*view, kOnlinePeerId, files[10]));
+    EXPECT_EQ(peer.acceptOpener(), OpenerOf(files[11]));
+    EXPECT_EQ(view->GetTfowAgent().GetConnectedTransferCount(), 10);
+    EXPECT_FALSE(peer.hasWaitingConnection());
+}
+
+// Acceptances that name no open offer of this chat to that peer do nothing.
+TEST_F(WhisperTransfersTest, AnAcceptanceOfNoOpenOfferToThatPeerChangesNothing) {
+    auto control = std::make_shared<RecordingControl>();
+    const std::vector<OfferedFile> files =
+        Offer(*view, kOnlinePeerId, {QStringLiteral("a.bin")}, control);
+    const OfferedFile& f = files[0];
+    // A file offered to me by the peer with the same number and sequence.
+    Accepted(*view, kOnlinePeerId, {{f.number + 100, f.sequence + 100}}, dir.path(), control);
+    const struct {
+        const char* name;
+        QString peer;
+        int number;
+        int sequence;
+    } cases[] = {
+        {"someone outside the chat", QStringLiteral("leesy"), f.number, f.sequence},
+        {"another number", kOnlinePeerId, f.number + 1, f.sequence},
+        {"another sequence", kOnlinePeerId, f.number, f.sequence + 1},
+        {"a file the peer offered", kOnlinePeerId, f.number + 100, f.sequence + 100},
+    };
+    const qsizetype sentBefore = Sent().size();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->OnFileTransferAccepted(c.peer, c.number, c.sequence);
+    }
+    EXPECT_TRUE(control->calls.isEmpty()) << control->calls.join(u',').toStdString();
+    _tagTFOWFileData entry;
+    ASSERT_TRUE(view->GetTfowAgent().GetTransfer3(kOnlinePeerId, f.number, f.sequence, entry));
+    EXPECT_FALSE(entry.bWaiting);
+    EXPECT_EQ(SentBeforeMarker(sentBefore), QByteArray());
+}
+
+struct SendEndCase {
+    const char* name;
+    std::uintptr_t code;
+    QStringList calls;  // on sequence %1
+    bool ends;
+    bool succeeds;
+};
+
+// The sending socket's codes: progress, success, the failures, and codes
+// that change nothing.
+TEST_F(WhisperTransfersTest, TheSendingSocketsCodesEndTheFileOrNot) {
+    const SendEndCase cases[] = {
+        {"progress 0", 0, {QStringLiteral("update %1 0")}, false, false},
+        {"progress 57", 57, {QStringLiteral("update %1 57")}, false, false},
+        {"success",
+         100,
+         {QStringLiteral("update %1 100"), QStringLiteral("completed %1 1")},
+         true,
+         true},
+        {"relay failed", 1002, {QStringLiteral("completed %1 1002")}, true, false},
+        {"failed", 1004, {QStringLiteral("completed %1 1004")}, true, false},
+        {"failed or cancelled", 1005, {QStringLiteral("completed %1 1005")}, true, false},
+        {"refused", 1012, {QStringLiteral("completed %1 1012")}, true, false},
+        {"connected", 1001, {}, false, false},
+        {"direct attempt failed", 1003, {}, false, false},
+        {"timed out", 1006, {}, false, false},
+    };
+    std::uint32_t id = 0x10000100;
+    for (const SendEndCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto control = std::make_shared<RecordingControl>();
+        // A second file keeps the offer open.
+        const std::vector<OfferedFile> files = Offer(
+            *view, kOnlinePeerId, {QStringLiteral("a.bin"), QStringLiteral("b.bin")}, control);
+        const OfferedFile& f = files[0];
+        CTFOWAgent& registry = view->GetTfowAgent();
+        ++id;
+        ASSERT_TRUE(registry.SetClientSocketId(kOnlinePeerId, f.number, f.sequence,
+                                               TransferSide::Client, id));
+        // A received file carried by an incoming connection of the same id.
+        const std::vector<OfferedFile> incoming = Accepted(
+            *view, kOnlinePeerId, {{f.number + 500, f.sequence + 500}}, dir.path(), control);
+        ASSERT_TRUE(registry.SetClientSocketId(kOnlinePeerId, incoming[0].number,
+                                               incoming[0].sequence, TransferSide::Service, id));
+
+        Post(*view, transfer::UM_TRANSFER_EVENT, c.code, id + 1000);  // nobody's
+        Post(*view, transfer::UM_TRANSFER_EVENT, c.code, 0);
+        EXPECT_TRUE(control->calls.isEmpty());
+        Post(*view, transfer::UM_TRANSFER_EVENT, c.code, id);
+        QStringList expected;
+        for (const QString& call : c.calls)
+            expected << call.arg(f.sequence);
+        EXPECT_EQ(control->calls, expected);
+        EXPECT_EQ(Active(*view, kOnlinePeerId, f), !c.ends);
+        EXPECT_TRUE(Connected(*view, kOnlinePeerId, incoming[0]));
+        EXPECT_TRUE(view->GetActionLinks().Find(f.number).has_value() == !c.ends);
+        int count = 0;
+        std::map<QString, QStringList> failed;
+        registry.PopFinishedBatch(f.batch, count, failed);
+        EXPECT_EQ(count, c.ends ? 1 : 0);
+        EXPECT_EQ(failed.size(), (c.ends && !c.succeeds) ? 1u : 0u);
+    }
+}
+
+struct ReceiveEndCase {
+    const char* name;
+    std::uintptr_t code;
+    QStringList calls;  // on sequence %1
+    enum { Stays, Fails, Completes } outcome;
+};
+
+// The receiving socket's codes on a one-file offer: progress, the failures
+// (the words go, the offer is summed up as failed) and every other code,
+// which means the file is complete ("열기" opens its folder).
+TEST_F(WhisperTransfersTest, TheReceivingSocketsCodesEndTheFileOrNot) {
+    const ReceiveEndCase cases[] = {
+        {"started", 1001, {}, ReceiveEndCase::Stays},
+        {"progress 42", 42, {QStringLiteral("update %1 42")}, ReceiveEndCase::Stays},
+        {"sender closed", 2001, {QStringLiteral("completed %1 2001")}, ReceiveEndCase::Fails},
+        {"failed", 2002, {QStringLiteral("completed %1 2002")}, ReceiveEndCase::Fails},
+        {"cancelled", 2003, {QStringLiteral("completed %1 2003")}, ReceiveEndCase::Fails},
+        {"done",
+         100,
+         {QStringLiteral("update %1 100"), QStringLiteral("completed %1 1")},
+         ReceiveEndCase::Completes},
+        {"150",
+         150,
+         {QStringLiteral("update %1 100"), QStringLiteral("completed %1 1")},
+         ReceiveEndCase::Completes},
+        {"-1",
+         static_cast<std::uintptr_t>(-1),
+         {QStringLiteral("update %1 100"), QStringLiteral("completed %1 1")},
+         ReceiveEndCase::Completes},
+    };
+    std::uint32_t id = 0x10000200;
+    for (const ReceiveEndCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->GetOutputView()->clear();
+        auto control = std::make_shared<RecordingControl>();
+        const QString folder = dir.filePath(QString::fromLatin1(c.name)) + u'/';
+        const std::vector<OfferedFile> files =
+            Accepted(*view, kOnlinePeerId, {{7, 3}}, folder, control);
+        const OfferedFile& f = files[0];
+        CTFOWAgent& registry = view->GetTfowAgent();
+        ++id;
+        ASSERT_TRUE(registry.SetClientSocketId(kOnlinePeerId, f.number, f.sequence,
+                                               TransferSide::Service, id));
+        Post(*view, transfer::UM_TRANSFER_PROGRESS, c.code, id + 1000);
+        Post(*view, transfer::UM_TRANSFER_PROGRESS, c.code, 0);
+        EXPECT_TRUE(control->calls.isEmpty());
+
+        Post(*view, transfer::UM_TRANSFER_PROGRESS, c.code, id);
+        QStringList expected;
+        for (const QString& call : c.calls)
+            expected << call.arg(f.sequence);
+        EXPECT_EQ(control->calls, expected);
+        const QString shown = Shown(*view);
+        const std::optional<chat::ActionLink> link = view->GetActionLinks().Find(f.link);
+        switch (c.outcome) {
+            case ReceiveEndCase::Stays:
+                EXPECT_TRUE(Active(*view, kOnlinePeerId, f));
+                EXPECT_TRUE(shown.contains(chat::kWordCancel));
+                ASSERT_TRUE(link.has_value());
+                EXPECT_EQ(link->kind, chat::kLinkReceivingFile);
+                EXPECT_FALSE(shown.contains(text("[알림]")));
+                // Finish it, so the next case starts from an empty registry.
+                registry.FinishTransfer(kOnlinePeerId, f.link, false, true);
+                registry.RemoveFinishedBatch(f.batch);
+                break;
+            case ReceiveEndCase::Fails:
+                EXPECT_FALSE(Active(*view, kOnlinePeerId, f));
+                EXPECT_FALSE(shown.contains(f.name + QStringLiteral("  취소")))
+                    << shown.toStdString();
+                EXPECT_FALSE(link.has_value());
+                EXPECT_TRUE(shown.contains(text(
+                    "[알림] 파일 전송의 일부 또는 전체가 사용자의 요청으로 취소(중단)되었거나, "
+                    "파일을 전송(수신)할 수 없는 상태입니다.")))
+                    << shown.toStdString();
+                break;
+            case ReceiveEndCase::Completes:
+                EXPECT_FALSE(Active(*view, kOnlinePeerId, f));
+                EXPECT_FALSE(shown.contains(chat::kWordCancel)) << shown.toStdString();
+                EXPECT_TRUE(shown.contains(f.name + QStringLiteral("  열기")))
+                    << shown.toStdString();
+                ASSERT_TRUE(link.has_value());
+                EXPECT_EQ(link->kind, chat::kLinkReceivedFile);
+                EXPECT_EQ(link->target, folder);
+                EXPECT_TRUE(shown.contains(text("[알림] 파일 전송이 완료되었습니다.")))
+                    << shown.toStdString();
+                break;
+        }
+        int count = 0;
+        std::map<QString, QStringList> failed;
+        registry.PopFinishedBatch(f.batch, count, failed);
+        EXPECT_EQ(count, 0) << "the offer was left in the registry";
+    }
+}
+
+// A received offer of two files is summed up once, when the last one ends;
+// a failed one makes it the failure text. "열기" opens the file's folder.
+TEST_F(WhisperTransfersTest, AReceivedOfferIsSummedUpWhenItsLastFileEndsAndOpenShowsTheFolder) {
+    RecordingUrlOpener opener;
+    auto control = std::make_shared<RecordingControl>();
+    const QString folder = dir.path() + u'/';
+    const std::vector<OfferedFile> files =
+        Accepted(*view, kOnlinePeerId, {{7, 3}, {8, 4}}, folder, control);
+    CTFOWAgent& registry = view->GetTfowAgent();
+    ASSERT_TRUE(registry.SetClientSocketId(kOnlinePeerId, 7, 3, TransferSide::Service, 0x10000301));
+    ASSERT_TRUE(registry.SetClientSocketId(kOnlinePeerId, 8, 4, TransferSide::Service, 0x10000302));
+
+    Post(*view, transfer::UM_TRANSFER_PROGRESS, 100, 0x10000301);
+    EXPECT_FALSE(Shown(*view).contains(text("[알림]"))) << "one file is still arriving";
+    Post(*view, transfer::UM_TRANSFER_PROGRESS, transfer::progress::kChatFileFailed, 0x10000302);
+    const QString shown = Shown(*view);
+    EXPECT_EQ(shown.count(text("[알림]")), 1) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(text("[알림] 파일 전송의 일부 또는 전체가")));
+    EXPECT_FALSE(shown.contains(text("파일 전송이 완료되었습니다.")));
+
+    // A click on "열기" opens the folder the file was saved in.
+    const int at = int(shown.indexOf(chat::kWordOpen));
+    ASSERT_GE(at, 0);
+    COutputChatEditView* output = view->GetOutputView();
+    QTextCursor cursor(output->document());
+    cursor.setPosition(at);
+    output->setTextCursor(cursor);
+    output->ensureCursorVisible();
+    QTest::mouseClick(output->viewport(), Qt::LeftButton, {},
+                      output->cursorRect(cursor).center() + QPoint(3, 0));
+    ASSERT_EQ(opener.opened.size(), 1);
+    EXPECT_EQ(opener.opened[0], QUrl::fromLocalFile(folder));
+}
+
+// --- real transfers over loopback ---
+
+// Two chats of this process stand for the two ends of one chat: the
+// sending one speaks under the receiving one's key, so the transfer
+// listener finds the receiving one for the file that arrives.
+class WhisperTransferLoopbackTest : public WhisperTransfersTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(WhisperTransfersTest::SetUp());
+        receivingChat = OpenChat({chattest::kPeerId});
+        ASSERT_NE(receivingChat, nullptr);
+        receiving = ViewOf(receivingChat);
+        view->SetChatKey(receiving->GetChatKey());
+        ASSERT_NO_FATAL_FAILURE(StartManager());
+        CServerInfo_::SetP2PPort(CUpDownManager::Instance().ListenerPort());
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("from")));
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("to")));
+        contents.resize(5000);
+        for (qsizetype i = 0; i < contents.size(); ++i)
+            contents[i] = static_cast<char>(i * 31 + 7);
+    }
+
+    // Offers one file from the sending chat, accepted by the receiving one,
+    // and lets the peer's acceptance arrive.
+    void SendOneFile() {
+        const std::vector<OfferedFile> files =
+            Offer(*view, kOnlinePeerId, {QStringLiteral("보고서.bin")}, sendingControl,
+                  quint64(contents.size()));
+        sent = files[0];
+        QFile source(dir.filePath(QStringLiteral("보고서.bin")));
+        ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+        source.write(contents);
+        source.close();
+        received = Accepted(*receiving, kOwnId, {{sent.number, sent.sequence}},
+                            dir.filePath(QStringLiteral("to")) + u'/', receivingControl,
+                            quint64(contents.size()))[0];
+        view->OnFileTransferAccepted(kOnlinePeerId, sent.number, sent.sequence);
+        ASSERT_TRUE(Connected(*view, kOnlinePeerId, sent));
+    }
+    void ExpectArrived() {
+        const QString done = QStringLiteral("completed %1 1");
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return sendingControl->has(done.arg(sent.sequence)) &&
+                       receivingControl->has(done.arg(received.sequence));
+            },
+            kWaitMs))
+            << "sent: " << sendingControl->calls.join(u',').toStdString()
+            << " received: " << receivingControl->calls.join(u',').toStdString();
+        QFile arrived(dir.filePath(QStringLiteral("to/") + received.name));
+        ASSERT_TRUE(arrived.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(arrived.readAll() == contents) << "the received file differs";
+        EXPECT_TRUE(sendingControl->has(QStringLiteral("start %1").arg(sent.sequence)));
+        EXPECT_FALSE(Active(*view, kOnlinePeerId, sent));
+        EXPECT_FALSE(Active(*receiving, kOwnId, received));
+        EXPECT_TRUE(Shown(*receiving).contains(received.name + QStringLiteral("  열기")));
+        EXPECT_TRUE(Shown(*receiving).contains(text("[알림] 파일 전송이 완료되었습니다.")));
+    }
+
+    CWhisperFrameWnd* receivingChat = nullptr;
+    CWhisperView* receiving = nullptr;
+    QByteArray contents;
+    std::shared_ptr<RecordingControl> sendingControl = std::make_shared<RecordingControl>();
+    std::shared_ptr<RecordingControl> receivingControl = std::make_shared<RecordingControl>();
+    OfferedFile sent;
+    OfferedFile received;
+};
+
+TEST_F(WhisperTransferLoopbackTest, AnAcceptedFileArrivesWholeOverADirectConnection) {
+    ASSERT_NO_FATAL_FAILURE(SendOneFile());
+    ASSERT_NO_FATAL_FAILURE(ExpectArrived());
+}
+
+// A server that sends everything through the relay: the socket opens with
+// the relay's handshake, asks the server to bring the peer, and the peer's
+// side joins it under the relay's number.
+TEST_F(WhisperTransferLoopbackTest, AnAcceptedFileArrivesWholeThroughTheRelay) {
+    relayserver::RelayServer relay;
+    ASSERT_TRUE(relay.listen());
+    CServerInfo_::SetRelayAddress(QStringLiteral("127.0.0.1"));
+    CServerInfo_::SetRelayPort(relay.port());
+    ASSERT_TRUE(CDBEmulator::Instance().AddConfigurationInfo(QStringLiteral("USE_RELAY:Y")));
+    relay.setNextRelayNumber(4242);
+
+    const qsizetype sentBefore = Sent().size();
+    ASSERT_NO_FATAL_FAILURE(SendOneFile());
+    ASSERT_TRUE(WaitForPacket("RequestConnect"));
+    const QByteArray asked = Sent().mid(sentBefore);
+    EXPECT_TRUE(asked.contains("RequestConnect\t" + kOnlinePeerId.toLatin1() + "\t4242"))
+        << asked.constData();
+    ASSERT_NE(CUpDownManager::Instance().AddP2PService(mainView->handle(), 4242), 0u);
+    ASSERT_NO_FATAL_FAILURE(ExpectArrived());
+    ASSERT_TRUE(relay.waitForOpener(0, kWaitMs));
+    EXPECT_TRUE(relay.record(0).opener.startsWith("hi")) << "the sender went to the relay directly";
+    CDBEmulator::Instance().AddConfigurationInfo(QStringLiteral("USE_RELAY:"));
+}
+
+}  // namespace
