@@ -207,7 +207,7 @@ bool CWhisperView::GetTfowReceivePath(const QString& peerId, int fileNumber, int
                                       std::uint32_t connectionId, QString& folder,
                                       QString& fileName) {
     _tagTFOWFileData entry;
-    if (!m_tfowAgent->GetTransfer3(peerId, fileNumber, sequenceIndex, entry) || entry.IsSending() ||
+    if (!m_tfowAgent->GetTransfer3(TfowRole::Receiving, peerId, fileNumber, sequenceIndex, entry) ||
         !entry.bWaiting || entry.HasConnection())
         return false;
     folder = entry.strFolder;

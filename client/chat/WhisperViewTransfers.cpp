@@ -80,7 +80,7 @@ void CWhisperView::OnFileTransferAccepted(const QString& peerId, int number, int
         return;
     }
     _tagTFOWFileData entry;
-    if (!m_tfowAgent->GetTransfer3(peerId, number, sequence, entry) || !entry.IsSending() ||
+    if (!m_tfowAgent->GetTransfer3(TfowRole::Sending, peerId, number, sequence, entry) ||
         entry.bWaiting || entry.HasConnection()) {
         CLogFile::Instance().Write(
             "[ WARNING ] CWhisperView::OnFileTransferAccepted() - no open offer of file %d "
@@ -120,8 +120,8 @@ bool CWhisperView::StartNextTfowSend() {
         EndTfowTransfers(CMyInfo_::GetUserId(), entry.strPeerId, kSenderEndedKind,
                          entry.nFileNumber, {entry.nSequenceIndex}, QString());
         _tagTFOWFileData still;
-        if (m_tfowAgent->GetTransfer3(entry.strPeerId, entry.nFileNumber, entry.nSequenceIndex,
-                                      still) &&
+        if (m_tfowAgent->GetTransfer3(TfowRole::Sending, entry.strPeerId, entry.nFileNumber,
+                                      entry.nSequenceIndex, still) &&
             still.bWaiting && !still.HasConnection()) {
             // Ending it failed; trying it again would never end.
             return false;
@@ -170,8 +170,8 @@ void CWhisperView::OnTfowSendEvent(std::uintptr_t code, std::intptr_t connection
     if (entry.pControl)
         entry.pControl->TransmissionCompleted(entry.nSequenceIndex,
                                               succeeded ? kCompletedWell : static_cast<int>(code));
-    m_tfowAgent->FinishTransfer3(entry.strPeerId, entry.nFileNumber, entry.nSequenceIndex, false,
-                                 succeeded);
+    m_tfowAgent->FinishTransfer3(TfowRole::Sending, entry.strPeerId, entry.nFileNumber,
+                                 entry.nSequenceIndex, false, succeeded);
     if (!m_tfowAgent->IsFileNumberActive(entry.nFileNumber)) {
         ReplaceLinks(chat::kLinkOfferedFile, entry.strPeerId, entry.nFileNumber, QString(),
                      QString(), QString());

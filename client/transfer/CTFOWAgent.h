@@ -76,10 +76,13 @@ public:
 
     bool SetTransferFile(const QString& peerId, int linkId, bool confirmed, const QString& folder,
                          const QString& fileName);
+    // An outgoing (client) connection carries a file this side sends, an
+    // incoming (service) one a file it receives: only such an entry is set.
     bool SetClientSocketId(const QString& peerId, int fileNumber, int sequenceIndex,
                            TransferSide side, std::uint32_t connectionId);
     // Marks the file waiting from now (the platform clock's tick count).
     bool StampWaiting(const QString& peerId, int linkId);
+    // A file this side sends; received files are stamped by their link.
     bool StampWaiting3(const QString& peerId, int fileNumber, int sequenceIndex);
 
     int GetBatchId(const QString& peerId, int linkId) const;

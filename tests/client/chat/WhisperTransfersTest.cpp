@@ -206,14 +206,18 @@ protected:
         return files;
     }
 
+    static TfowRole RoleOf(const OfferedFile& file) {
+        return file.link == -1 ? TfowRole::Sending : TfowRole::Receiving;
+    }
     bool Connected(CWhisperView& v, const QString& peer, const OfferedFile& file) {
         _tagTFOWFileData entry;
-        return v.GetTfowAgent().GetTransfer3(peer, file.number, file.sequence, entry) &&
+        return v.GetTfowAgent().GetTransfer3(RoleOf(file), peer, file.number, file.sequence,
+                                             entry) &&
                entry.HasConnection();
     }
     bool Active(CWhisperView& v, const QString& peer, const OfferedFile& file) {
         _tagTFOWFileData entry;
-        return v.GetTfowAgent().GetTransfer3(peer, file.number, file.sequence, entry);
+        return v.GetTfowAgent().GetTransfer3(RoleOf(file), peer, file.number, file.sequence, entry);
     }
     QByteArray OpenerOf(const OfferedFile& file, quint64 size = 1000) const {
         return "tfow_file\t" + kOwnId.toLatin1() + '\t' + QByteArray::number(size) + '\t' +
@@ -288,6 +292,52 @@ TEST_F(WhisperTransfersTest, TenFilesConnectAndTheOneWaitingLongestGoesNext) {
     EXPECT_FALSE(peer.hasWaitingConnection());
 }
 
+// Where the socket goes: the peer's address at the P2P port, or the relay
+// with the relay's own opener from the start.
+TEST_F(WhisperTransfersTest, TheSocketGoesToThePeerOrToTheRelay) {
+    const struct {
+        const char* name;
+        const char* address;
+        const char* useRelay;
+        bool relayed;
+    } cases[] = {
+        {"an IPv4 address", "127.0.0.1", "", false},
+        {"an IPv4 address, the server relays all", "127.0.0.1", "Y", true},
+        {"no IPv4 address", "peer.example", "", true},
+        {"no address", "", "N", true},
+    };
+    ASSERT_NO_FATAL_FAILURE(StartManager());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HoldingPeer direct;
+        HoldingPeer relay;
+        CServerInfo_::SetP2PPort(direct.port());
+        CServerInfo_::SetRelayAddress(QStringLiteral("127.0.0.1"));
+        CServerInfo_::SetRelayPort(relay.port());
+        CDBEmulator::Instance().SetAddress(kOnlinePeerId, QString::fromLatin1(c.address));
+        ASSERT_TRUE(CDBEmulator::Instance().AddConfigurationInfo(QStringLiteral("USE_RELAY:") +
+                                                                 QString::fromLatin1(c.useRelay)));
+        auto control = std::make_shared<RecordingControl>();
+        const std::vector<OfferedFile> files =
+            Offer(*view, kOnlinePeerId, {QStringLiteral("a.bin")}, control);
+        view->OnFileTransferAccepted(kOnlinePeerId, files[0].number, files[0].sequence);
+        ASSERT_TRUE(Connected(*view, kOnlinePeerId, files[0]));
+        HoldingPeer& reached = c.relayed ? relay : direct;
+        HoldingPeer& other = c.relayed ? direct : relay;
+        // The transfer manager fetches what the relay keeps for the user
+        // on its own; that connection is no transfer of the chat's.
+        QByteArray opener = reached.acceptOpener();
+        while (opener.startsWith("get "))
+            opener = reached.acceptOpener();
+        EXPECT_EQ(opener, c.relayed ? QByteArray("hi\f") : OpenerOf(files[0]));
+        if (c.relayed)
+            EXPECT_FALSE(other.hasWaitingConnection());
+        view->GetTfowAgent().FinishTransfer3(TfowRole::Sending, kOnlinePeerId, files[0].number,
+                                             files[0].sequence, true, false);
+    }
+    CDBEmulator::Instance().AddConfigurationInfo(QStringLiteral("USE_RELAY:"));
+}
+
 // Acceptances that name no open offer of this chat to that peer do nothing.
 TEST_F(WhisperTransfersTest, AnAcceptanceOfNoOpenOfferToThatPeerChangesNothing) {
     auto control = std::make_shared<RecordingControl>();
@@ -317,6 +367,29 @@ TEST_F(WhisperTransfersTest, AnAcceptanceOfNoOpenOfferToThatPeerChangesNothing) 
     ASSERT_TRUE(view->GetTfowAgent().GetTransfer3(kOnlinePeerId, f.number, f.sequence, entry));
     EXPECT_FALSE(entry.bWaiting);
     EXPECT_EQ(SentBeforeMarker(sentBefore), QByteArray());
+}
+
+// A peer who is offline when its file's turn comes is told that the file
+// ends instead of being connected to.
+TEST_F(WhisperTransfersTest, APeerOfflineAtItsTurnGetsTheEndOfTheFile) {
+    ASSERT_NO_FATAL_FAILURE(StartManager());
+    HoldingPeer peer;
+    CServerInfo_::SetP2PPort(peer.port());
+    auto control = std::make_shared<RecordingControl>();
+    const std::vector<OfferedFile> files =
+        Offer(*view, kOnlinePeerId, {QStringLiteral("a.bin")}, control);
+    CDBEmulator::Instance().SetUserState(kOnlinePeerId, 0, QString());
+
+    view->OnFileTransferAccepted(kOnlinePeerId, files[0].number, files[0].sequence);
+    ASSERT_TRUE(WaitForPacket("TFOW_Exit"));
+    const QByteArrayList exits = server->packetsReceived(session, {"TFOW_Exit"});
+    ASSERT_EQ(exits.size(), 1);
+    EXPECT_EQ(exits[0], "TFOW_Exit\t" + kOnlinePeerId.toLatin1() +
+                            "\t9::" + QByteArray::number(files[0].number) +
+                            "::" + QByteArray::number(files[0].sequence) + '\t' +
+                            view->GetChatKey().toLatin1() + "\t\f");
+    EXPECT_FALSE(Active(*view, kOnlinePeerId, files[0]));
+    EXPECT_FALSE(peer.hasWaitingConnection());
 }
 
 struct SendEndCase {
@@ -511,6 +584,44 @@ TEST_F(WhisperTransfersTest, AReceivedOfferIsSummedUpWhenItsLastFileEndsAndOpenS
     EXPECT_EQ(opener.opened[0], QUrl::fromLocalFile(folder));
 }
 
+// The sending side sums an offer up when its last file ends, and the words
+// of the offer go.
+TEST_F(WhisperTransfersTest, ASentOfferIsSummedUpWhenItsLastFileEnds) {
+    const struct {
+        const char* name;
+        std::uintptr_t secondCode;
+        const char* summary;
+    } cases[] = {
+        {"both arrive", 100, "[알림] 파일 전송이 완료되었습니다."},
+        {"the second fails", 1004, "b.bin 전송이 취소(중단)되었습니다."},
+    };
+    std::uint32_t id = 0x10000400;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->GetOutputView()->clear();
+        auto control = std::make_shared<RecordingControl>();
+        const std::vector<OfferedFile> files = Offer(
+            *view, kOnlinePeerId, {QStringLiteral("a.bin"), QStringLiteral("b.bin")}, control);
+        CTFOWAgent& registry = view->GetTfowAgent();
+        const std::uint32_t first = ++id;
+        const std::uint32_t second = ++id;
+        ASSERT_TRUE(registry.SetClientSocketId(kOnlinePeerId, files[0].number, files[0].sequence,
+                                               TransferSide::Client, first));
+        ASSERT_TRUE(registry.SetClientSocketId(kOnlinePeerId, files[1].number, files[1].sequence,
+                                               TransferSide::Client, second));
+        Post(*view, transfer::UM_TRANSFER_EVENT, 100, first);
+        EXPECT_FALSE(Shown(*view).contains(text("[알림]")));
+        EXPECT_TRUE(view->HasLink(chat::kLinkOfferedFile));
+        Post(*view, transfer::UM_TRANSFER_EVENT, c.secondCode, second);
+        const QString shown = Shown(*view);
+        EXPECT_TRUE(shown.contains(text(c.summary))) << shown.toStdString();
+        EXPECT_FALSE(view->HasLink(chat::kLinkOfferedFile)) << "the offer's words stay linked";
+        EXPECT_FALSE(shown.contains(QStringLiteral("a.bin  취소"))) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("b.bin  취소"))) << shown.toStdString();
+        EXPECT_FALSE(registry.IsBatchActive(files[0].batch));
+    }
+}
+
 // --- real transfers over loopback ---
 
 // Two chats of this process stand for the two ends of one chat: the
@@ -535,7 +646,10 @@ protected:
 
     // Offers one file from the sending chat, accepted by the receiving one,
     // and lets the peer's acceptance arrive.
-    void SendOneFile() {
+    // `collide`: the receiving chat has offered a file of its own under the
+    // same number and sequence, which the arriving file must not be taken
+    // for.
+    void SendOneFile(bool collide = false) {
         const std::vector<OfferedFile> files =
             Offer(*view, kOnlinePeerId, {QStringLiteral("보고서.bin")}, sendingControl,
                   quint64(contents.size()));
@@ -544,6 +658,12 @@ protected:
         ASSERT_TRUE(source.open(QIODevice::WriteOnly));
         source.write(contents);
         source.close();
+        if (collide) {
+            receiving->GetTfowAgent().AddTransfer(
+                receiving->GetTfowAgent().NewBatchId(), kOwnId, sent.number, -1, dir.path() + u'/',
+                QStringLiteral("own.bin"), 10, sent.sequence, false, nullptr);
+            receiving->GetTfowAgent().StampWaiting3(kOwnId, sent.number, sent.sequence);
+        }
         received = Accepted(*receiving, kOwnId, {{sent.number, sent.sequence}},
                             dir.filePath(QStringLiteral("to")) + u'/', receivingControl,
                             quint64(contents.size()))[0];
@@ -580,8 +700,12 @@ protected:
 };
 
 TEST_F(WhisperTransferLoopbackTest, AnAcceptedFileArrivesWholeOverADirectConnection) {
-    ASSERT_NO_FATAL_FAILURE(SendOneFile());
+    ASSERT_NO_FATAL_FAILURE(SendOneFile(true));
     ASSERT_NO_FATAL_FAILURE(ExpectArrived());
+    _tagTFOWFileData own;
+    ASSERT_TRUE(receiving->GetTfowAgent().GetTransfer3(TfowRole::Sending, kOwnId, sent.number,
+                                                       sent.sequence, own));
+    EXPECT_FALSE(own.HasConnection()) << "the arriving file was taken for one being sent";
 }
 
 // A server that sends everything through the relay: the socket opens with
