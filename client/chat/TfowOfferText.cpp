@@ -17,11 +17,14 @@ bool HasControlCharacter(const QString& text) {
 }  // namespace
 
 QString TfowControlPart(const QString& fileName, std::uint64_t size, int sequence) {
-    return QStringLiteral("%1:%2:%3").arg(fileName).arg(size).arg(sequence);
+    // One pass: a name holding "%1" stays as it is.
+    return QStringLiteral("%1:%2:%3")
+        .arg(fileName, QString::number(size), QString::number(sequence));
 }
 
 QString TfowRequestPart(int number, const QString& fileName, std::uint64_t size, int sequence) {
-    return QStringLiteral("%1::%2::%3::%4").arg(number).arg(fileName).arg(size).arg(sequence);
+    return QStringLiteral("%1::%2::%3::%4")
+        .arg(QString::number(number), fileName, QString::number(size), QString::number(sequence));
 }
 
 bool IsOfferableName(const QString& fileName) {

@@ -18,6 +18,11 @@ TEST(TfowOfferText, PartsJoinNameSizeAndSequenceIn64Bits) {
               text("보고서.hwp:18446744073709551615:3"));
     EXPECT_EQ(chat::TfowRequestPart(12, QStringLiteral("a b.txt"), 4294967296ull, 40),
               QStringLiteral("12::a b.txt::4294967296::40"));
+    // Markers inside a name are the name's own characters.
+    EXPECT_EQ(chat::TfowControlPart(QStringLiteral("50%1 off %2"), 7, 1),
+              QStringLiteral("50%1 off %2:7:1"));
+    EXPECT_EQ(chat::TfowRequestPart(3, QStringLiteral("%1%3.txt"), 7, 1),
+              QStringLiteral("3::%1%3.txt::7::1"));
 }
 
 TEST(TfowOfferText, OnlyNamesWithoutSeparatorsOrControlsAreOffered) {

@@ -447,6 +447,36 @@ TEST_F(TFOWAgentTest, CollectionsGatherTheActiveEntriesOfTheirKeys) {
     EXPECT_FALSE(agent.IsLinkIdActive(80));
 }
 
+TEST_F(TFOWAgentTest, LookupsOfOneSideSkipTheOtherSidesEntryOfTheSameKey) {
+    // Both sides of a chat count numbers and sequences from 1: the file I
+    // offer lee and the file lee offers me share peer, number and sequence.
+    add(1, "lee", 1, 44, 1, "theirs");
+    add(2, "lee", 1, kSending, 1, "mine");
+    add(2, "lee", 1, kSending, 2, "mine too");
+
+    _tagTFOWFileData entry;
+    ASSERT_TRUE(agent.GetTransfer3(TfowRole::Sending, "lee", 1, 1, entry));
+    EXPECT_EQ(entry.strFileName, "mine");
+    ASSERT_TRUE(agent.GetTransfer3(TfowRole::Receiving, "lee", 1, 1, entry));
+    EXPECT_EQ(entry.strFileName, "theirs");
+    EXPECT_FALSE(agent.GetTransfer3(TfowRole::Receiving, "lee", 1, 2, entry));
+    EXPECT_EQ(agent.GetLinkId("lee", 1, 1), 44);
+
+    std::vector<int> sending;
+    std::vector<int> receiving;
+    agent.CollectSequences(TfowRole::Sending, "lee", 1, sending);
+    agent.CollectSequences(TfowRole::Receiving, "lee", 1, receiving);
+    EXPECT_EQ(sending, (std::vector<int>{1, 2}));
+    EXPECT_EQ(receiving, (std::vector<int>{1}));
+
+    agent.FinishTransfer3(TfowRole::Sending, "lee", 1, 1, false, false);
+    EXPECT_TRUE(agent.GetTransfer("lee", 44, entry));
+    EXPECT_FALSE(agent.GetTransfer3(TfowRole::Sending, "lee", 1, 1, entry));
+    agent.FinishTransfer3(TfowRole::Receiving, "lee", 1, 1, false, false);
+    EXPECT_FALSE(agent.GetTransfer("lee", 44, entry));
+    EXPECT_TRUE(agent.GetTransfer3(TfowRole::Sending, "lee", 1, 2, entry));
+}
+
 TEST_F(TFOWAgentTest, EntriesHoldTheirControlUntilTheyAreGone) {
     auto control = std::make_shared<CountingControl>();
     {
