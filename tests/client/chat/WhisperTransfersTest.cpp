@@ -219,10 +219,11 @@ protected:
         _tagTFOWFileData entry;
         return v.GetTfowAgent().GetTransfer3(RoleOf(file), peer, file.number, file.sequence, entry);
     }
-    QByteArray OpenerOf(const OfferedFile& file, quint64 size = 1000) const {
+    QByteArray OpenerOf(const OfferedFile& file, quint64 size = 1000,
+                        CWhisperView* in = nullptr) const {
         return "tfow_file\t" + kOwnId.toLatin1() + '\t' + QByteArray::number(size) + '\t' +
                QByteArray::number(file.number) + '\t' + QByteArray::number(file.sequence) + '\t' +
-               view->GetChatKey().toLatin1() + '\f';
+               (in ? in : view)->GetChatKey().toLatin1() + '\f';
     }
     static void Post(CWhisperView& v, std::uint32_t message, std::uintptr_t code,
                      std::uint32_t id) {
@@ -369,27 +370,72 @@ TEST_F(WhisperTransfersTest, AnAcceptanceOfNoOpenOfferToThatPeerChangesNothing) 
     EXPECT_EQ(SentBeforeMarker(sentBefore), QByteArray());
 }
 
-// A peer who is offline when its file's turn comes is told that the file
-// ends instead of being connected to.
+// A peer who is offline (or in no presence state at all) when its file's
+// turn comes is told that the file ends instead of being connected to.
 TEST_F(WhisperTransfersTest, APeerOfflineAtItsTurnGetsTheEndOfTheFile) {
     ASSERT_NO_FATAL_FAILURE(StartManager());
     HoldingPeer peer;
     CServerInfo_::SetP2PPort(peer.port());
-    auto control = std::make_shared<RecordingControl>();
-    const std::vector<OfferedFile> files =
-        Offer(*view, kOnlinePeerId, {QStringLiteral("a.bin")}, control);
-    CDBEmulator::Instance().SetUserState(kOnlinePeerId, 0, QString());
+    int exitsBefore = 0;
+    for (int state : {0, 6}) {
+        SCOPED_TRACE(state);
+        auto control = std::make_shared<RecordingControl>();
+        const std::vector<OfferedFile> files =
+            Offer(*view, kOnlinePeerId, {QStringLiteral("a.bin")}, control);
+        CDBEmulator::Instance().SetUserState(kOnlinePeerId, state, QString());
 
-    view->OnFileTransferAccepted(kOnlinePeerId, files[0].number, files[0].sequence);
+        view->OnFileTransferAccepted(kOnlinePeerId, files[0].number, files[0].sequence);
+        ASSERT_TRUE(WaitForPacket("TFOW_Exit", exitsBefore + 1));
+        const QByteArrayList exits = server->packetsReceived(session, {"TFOW_Exit"});
+        ASSERT_EQ(exits.size(), exitsBefore + 1);
+        EXPECT_EQ(exits.last(), "TFOW_Exit\t" + kOnlinePeerId.toLatin1() +
+                                    "\t9::" + QByteArray::number(files[0].number) +
+                                    "::" + QByteArray::number(files[0].sequence) + '\t' +
+                                    view->GetChatKey().toLatin1() + "\t\f");
+        exitsBefore = int(exits.size());
+        EXPECT_FALSE(Active(*view, kOnlinePeerId, files[0]));
+        EXPECT_FALSE(peer.hasWaitingConnection());
+    }
+}
+
+// When a slot frees and the longest-waiting file's peer has gone offline,
+// that file ends and the next waiting one takes the slot: no socket event
+// would come to start it later.
+TEST_F(WhisperTransfersTest, AFileEndedAtItsTurnLetsTheNextWaitingOneGo) {
+    ASSERT_NO_FATAL_FAILURE(StartManager());
+    HoldingPeer peer;
+    CServerInfo_::SetP2PPort(peer.port());
+    CDBEmulator::Instance().SetAddress(chattest::kPeerId, QStringLiteral("127.0.0.1"));
+    CDBEmulator::Instance().SetUserState(chattest::kPeerId, 1, QString());
+    CWhisperView* both = ViewOf(OpenChat({kOnlinePeerId, chattest::kPeerId}));
+    ASSERT_NE(both, nullptr);
+    auto control = std::make_shared<RecordingControl>();
+    QStringList names;
+    for (int i = 1; i <= 11; ++i)
+        names << QStringLiteral("f%1.bin").arg(i);
+    const std::vector<OfferedFile> toOnline = Offer(*both, kOnlinePeerId, names, control);
+    const std::vector<OfferedFile> toOther =
+        Offer(*both, chattest::kPeerId, {QStringLiteral("g.bin")}, control);
+    for (int i = 0; i < 10; ++i) {
+        both->OnFileTransferAccepted(kOnlinePeerId, toOnline[i].number, toOnline[i].sequence);
+        ASSERT_FALSE(peer.acceptOpener().isEmpty());
+    }
+    both->OnFileTransferAccepted(chattest::kPeerId, toOther[0].number, toOther[0].sequence);
+    AdvanceClock(5);
+    both->OnFileTransferAccepted(kOnlinePeerId, toOnline[10].number, toOnline[10].sequence);
+    EXPECT_FALSE(Connected(*both, chattest::kPeerId, toOther[0]));
+    EXPECT_FALSE(Connected(*both, kOnlinePeerId, toOnline[10]));
+    CDBEmulator::Instance().SetUserState(chattest::kPeerId, 0, QString());
+
+    ASSERT_TRUE(peer.answer(OpenerOf(toOnline[0], 1000, both), "error\f"));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Connected(*both, kOnlinePeerId, toOnline[10]); }, kWaitMs));
+    EXPECT_FALSE(Active(*both, chattest::kPeerId, toOther[0]));
     ASSERT_TRUE(WaitForPacket("TFOW_Exit"));
-    const QByteArrayList exits = server->packetsReceived(session, {"TFOW_Exit"});
-    ASSERT_EQ(exits.size(), 1);
-    EXPECT_EQ(exits[0], "TFOW_Exit\t" + kOnlinePeerId.toLatin1() +
-                            "\t9::" + QByteArray::number(files[0].number) +
-                            "::" + QByteArray::number(files[0].sequence) + '\t' +
-                            view->GetChatKey().toLatin1() + "\t\f");
-    EXPECT_FALSE(Active(*view, kOnlinePeerId, files[0]));
-    EXPECT_FALSE(peer.hasWaitingConnection());
+    EXPECT_TRUE(server->packetsReceived(session, {"TFOW_Exit"})
+                    .last()
+                    .startsWith("TFOW_Exit\t" + chattest::kPeerId.toLatin1() + "\t9::"));
+    EXPECT_EQ(peer.acceptOpener(), OpenerOf(toOnline[10], 1000, both));
 }
 
 struct SendEndCase {
@@ -684,6 +730,14 @@ protected:
         ASSERT_TRUE(arrived.open(QIODevice::ReadOnly));
         EXPECT_TRUE(arrived.readAll() == contents) << "the received file differs";
         EXPECT_TRUE(sendingControl->has(QStringLiteral("start %1").arg(sent.sequence)));
+        EXPECT_TRUE(sendingControl->has(QStringLiteral("update %1 0").arg(sent.sequence)));
+        for (RecordingControl* control : {sendingControl.get(), receivingControl.get()}) {
+            const int hundred =
+                int(control->calls.indexOf(QStringLiteral("update %1 100").arg(sent.sequence)));
+            EXPECT_GE(hundred, 0) << control->calls.join(u',').toStdString();
+            EXPECT_EQ(control->calls.indexOf(done.arg(sent.sequence)), hundred + 1)
+                << control->calls.join(u',').toStdString();
+        }
         EXPECT_FALSE(Active(*view, kOnlinePeerId, sent));
         EXPECT_FALSE(Active(*receiving, kOwnId, received));
         EXPECT_TRUE(Shown(*receiving).contains(received.name + QStringLiteral("  열기")));
