@@ -14,7 +14,9 @@
 # user picker, opened on a buddy group, finds the same colleague and adds her
 # to that group. Then kimmj opens a chat with choiyj, a colleague whom the
 # messenger server plays, from the buddy list (a double-click on her row),
-# types a message and presses Enter; she answers in the chat window.
+# types a message and presses Enter; she answers in the chat window. He
+# offers her a file in the chat (its file button and the file dialog); the
+# chat shows it with its progress control, waiting for her answer.
 #
 # The suite runs from a program folder of its own (a copy of the programs,
 # skins and Launcher's settings), so its settings, logs and data are fresh
@@ -30,9 +32,9 @@
 # saves a picture of the main view with the buddy list beside one with the
 # organisation tab (its tab button clicked with xdotool) and one with a search
 # for a colleague typed into the main view's search box, then one of the user
-# picker that added that colleague to a buddy group, and one of the chat with
-# choiyj after her answer, ends the client with SIGTERM (it logs out and
-# exits) and checks its log's end.
+# picker that added that colleague to a buddy group, one of the chat with
+# choiyj after her answer and one of the file offered there, ends the client
+# with SIGTERM (it logs out and exits) and checks its log's end.
 #
 #   MAIN_JOB_SCREENSHOT   where the picture goes (default: $BUILD_DIR/main-job.png)
 #   MAIN_JOB_WAIT_SECONDS how long each step may take (default 60)
@@ -44,7 +46,7 @@ bash scripts/install-deps.sh
 export BUILD_DIR=${BUILD_DIR:-build-release}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$BUILD_DIR" -j "$(nproc)" --target tessaly launcher upsprig \
-  tessaly_messenger_server_program tessaly_relay_server tessaly_transfer_peer
+  tessaly_messenger_server_program tessaly_relay_server tessaly_transfer_peer ferrit
 
 server_bin="$BUILD_DIR/tests/servers/messenger/tessaly_messenger_server"
 relay_bin="$BUILD_DIR/tests/servers/relay/tessaly_relay_server"
@@ -62,6 +64,8 @@ search_word=서연
 # online and answers every chat message (최유진, choiyj).
 colleague=choiyj
 chat_message="유진 씨, 회의 자료 보셨어요?"
+# The file kimmj offers her in the chat.
+offered_name=meeting-notes.txt
 password=1234
 # What stands for the first handed-over secret on the command line.
 placeholder=$'\x1f{5E0C7B1A-3D92-4F6B-8A17-C24D9E61B0F3}:0\x1e'
@@ -176,7 +180,7 @@ echo "run: local update server on $web with an update list of three actions"
 program_folder="$work/tessaly"
 mkdir -p "$program_folder" "$work/run"
 chmod 700 "$work/run"
-for file in tessaly launcher upsprig LauncherBackground.png LauncherProgress.png; do
+for file in tessaly launcher upsprig libferrit.so LauncherBackground.png LauncherProgress.png; do
   cp "$program_build_folder/$file" "$program_folder/"
 done
 cp -r "$program_build_folder/Skins" "$program_build_folder/Emoticons" "$program_folder/"
@@ -430,10 +434,32 @@ sleep 2
 eval "$(xdotool getwindowgeometry --shell "$chat")"
 import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$work/chat.png" ||
   fail "no picture of the chat window"
+
+# --- a file offered in the chat ---------------------------------------------------
+# The chat's file button, the third in the row of tool buttons above the
+# input, has its centre at (77, 94 above the bottom) in the default skin's
+# chat window; it opens the file dialog, whose name field takes the path.
+printf '회의 자료\n1. 일정\n2. 안건\n' >"$work/$offered_name"
+client_windows() { xdotool search --onlyvisible --pid "$client_pid" 2>/dev/null | wc -l; }
+windows_before=$(client_windows)
+xdotool mousemove --window "$chat" 77 $((HEIGHT - 94)) click 1
+file_dialog_shown() { [ "$(client_windows)" -gt "$windows_before" ]; }
+wait_for "the chat's file dialog" file_dialog_shown
+sleep 1
+xdotool type --delay 50 "$work/$offered_name"
+xdotool key Return
+offered() { grep -q -E "^request $user_id TFOW_Request $colleague [0-9]+::$offered_name::" "$work/server.out"; }
+wait_for "the file offer at the server" offered
+echo "run: $user_id offered $colleague the file $offered_name in the chat; its control waits for her answer"
+sleep 2
+eval "$(xdotool getwindowgeometry --shell "$chat")"
+import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$work/chat-file.png" ||
+  fail "no picture of the file offered in the chat"
+! cmp -s "$work/chat.png" "$work/chat-file.png" || fail "the chat did not show the offer"
 convert "$work/buddies.png" "$work/organisation.png" "$work/search.png" "$work/picker.png" \
-  "$work/chat.png" -background white -gravity north +append "$screenshot" ||
-  fail "the pictures could not be joined"
-echo "run: pictures of the main view with the buddy list, the organisation tree, a search, the user picker and the chat with $colleague: $screenshot"
+  "$work/chat.png" "$work/chat-file.png" -background white -gravity north +append \
+  "$screenshot" || fail "the pictures could not be joined"
+echo "run: pictures of the main view with the buddy list, the organisation tree, a search, the user picker, the chat with $colleague and the file offered there: $screenshot"
 kill -TERM "$client_pid"
 ended() { ! running "$client_pid"; }
 wait_for "the client's end after SIGTERM" ended

@@ -11,8 +11,6 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
@@ -32,6 +30,7 @@
 #include "core/CEnviromentInfo_.h"
 #include "core/FormatUserDisplayName.h"
 #include "tests/client/chat/helpers/ChatPeerTexts.h"
+#include "tests/client/chat/helpers/ChatTwoClientsTest.h"
 #include "tests/client/chat/helpers/ChatTyping.h"
 #include "tests/client/chat/helpers/TrackedWhisperFrames.h"
 #include "tests/client/mainwnd/LocalServerLoginTest.h"
@@ -39,131 +38,14 @@
 
 namespace {
 
-constexpr int kWaitMs = 30000;
-const QString kOwnId = QStringLiteral("kimmj");
-const QString kPeerId = QStringLiteral("leesy");
+using chatpeer::kOwnId;
+using chatpeer::kPeerId;
+using chatpeer::kWaitMs;
 // Played by the server: a colleague who answers, and one she invites.
 const QString kColleagueId = QStringLiteral("choiyj");
 const QString kInviteeId = QStringLiteral("jungdh");
 
-// The second client, driven through its standard input and read through
-// its output, while this process's event loop keeps running.
-class PeerClient {
-public:
-    ~PeerClient() {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.write("quit\n");
-        if (!m_process.waitForFinished(kWaitMs))
-            m_process.kill();
-    }
-
-    void Start(const QString& home, quint16 port) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(
-            QStringLiteral(TESSALY_CHAT_PEER_CLIENT),
-            {QStringLiteral("--home"), home, QStringLiteral("--port"), QString::number(port)});
-        ASSERT_TRUE(m_process.waitForStarted(kWaitMs));
-        ASSERT_TRUE(WaitFor(u"ready"));
-    }
-
-    void Say(const QString& line) { m_process.write((line + u'\n').toUtf8()); }
-
-    // The rest of the newest line with this word once it satisfies `holds`.
-    std::optional<QString> WaitFor(QStringView word,
-                                   const std::function<bool(const QString&)>& holds = {}) {
-        std::optional<QString> found;
-        QTest::qWaitFor(
-            [&] {
-                ReadLines();
-                const QString rest = m_latest.value(word.toString(), QStringLiteral("\x01"));
-                if (rest != u"\x01" && (!holds || holds(rest)))
-                    found = rest;
-                return found.has_value() || m_process.state() == QProcess::NotRunning;
-            },
-            kWaitMs);
-        return found;
-    }
-    bool OutputContains(const QString& text) {
-        return WaitFor(u"output", [&](const QString& out) { return out.contains(text); })
-            .has_value();
-    }
-
-private:
-    void ReadLines() {
-        while (m_process.canReadLine()) {
-            const QString line = QString::fromUtf8(m_process.readLine()).chopped(1);
-            const qsizetype blank = line.indexOf(u' ');
-            const QString word = blank < 0 ? line : line.left(blank);
-            m_latest[word] = blank < 0 ? QString() : chatpeer::unescaped(line.mid(blank + 1));
-        }
-    }
-
-    QProcess m_process;
-    QHash<QString, QString> m_latest;
-};
-
-class ChatEndToEndTest : public clienttest::MainFrameServerTest {
-protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(SetUpMainFrameServer());
-        CEnviromentInfo_::SetConfigFilePath(configPath);
-        ClientCollaborators parts;
-        parts.whisperFrames = &frames;
-        ASSERT_NO_FATAL_FAILURE(makeFrame(nullptr, &parts));
-    }
-    void TearDown() override {
-        frames.CloseAll();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        peer.reset();
-        delete frame.data();
-        CEnviromentInfo_::SetConfigFilePath(QString());
-        TearDownMainFrameServer();
-    }
-
-    void StartPeer() {
-        ASSERT_TRUE(peerHome.isValid());
-        peer = std::make_unique<PeerClient>();
-        ASSERT_NO_FATAL_FAILURE(peer->Start(peerHome.path(), server->port()));
-        peer->Say(QStringLiteral("login leesy 1234"));
-        ASSERT_EQ(peer->WaitFor(u"loggedin"), kPeerId);
-    }
-    void LogIn() {
-        CLoginView& page = *frame->GetLoginView();
-        page.setUserId(kOwnId);
-        page.setPassword(QStringLiteral("1234"));
-        page.Login(false);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [] {
-                return CQuarrowMessengerApp::Instance().GetLoginState() ==
-                       CQuarrowMessengerApp::kLoggedIn;
-            },
-            kWaitMs));
-    }
-    // Opens a chat with the users from the main frame and waits for its view.
-    CWhisperView* OpenChat(const QStringList& users) {
-        frame->StartWhisper(users);
-        QTest::qWaitFor([&] { return frames.NewestView() != nullptr; }, kWaitMs);
-        return frames.NewestView();
-    }
-    static void TypeAndSend(CWhisperView& view, const QString& text) {
-        chatpeer::TypeAndPressEnter(view.GetInputEdit(), text);
-    }
-    static bool OutputContains(CWhisperView& view, const QString& text) {
-        return QTest::qWaitFor([&] { return view.GetOutputView()->toPlainText().contains(text); },
-                               kWaitMs);
-    }
-    static QString DisplayName(const QString& id) {
-        return FormatUserDisplayName(CDBEmulator::Instance().GetUserName(id), 1);
-    }
-
-    QTemporaryDir peerHome;
-    chatpeer::TrackedWhisperFrames frames;
-    std::unique_ptr<PeerClient> peer;
-};
+using ChatEndToEndTest = chatpeer::ChatTwoClientsTest;
 
 TEST_F(ChatEndToEndTest, MessagesShortLongAndWithAnEmoticonShowInTheOtherWindow) {
     ASSERT_TRUE(server->setConfigValue(QStringLiteral("USER_MARK_DUPLICATION_PREVENTION_TIME"),

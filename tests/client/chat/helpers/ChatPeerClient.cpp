@@ -16,10 +16,22 @@
 //   emoticon                inserts the set's first emoticon, then types
 //                           chatpeer::emoticonText() and presses Enter
 //   save                    saves the conversation
+//   offer <path>...         offers the files to the newest chat's other
+//                           participants
+//   answer <word> <n> [<path>]
+//                           clicks the word of the n-th file (from 0) offered
+//                           to this client in the newest chat's output:
+//                           accept ("수락"), saveas ("다른 이름으로 저장",
+//                           whose save dialog answers <path>), refuse
+//                           ("거절"), cancel ("취소") or open ("열기")
+//   busyvoice <chat key>    installs a call manager busy with a voice call
+//                           of that chat (chattest::CallManagerDouble)
 //   quit                    ends the program (so does the input's end)
 // Lines on standard output: "ready", "loggedin <id>", "chat <key>",
 // "participants <ids>", "output <plain text of the conversation>" after
-// each change, "sent", "backup <path>", "prompt <text>" for a message box,
+// each change, "links <kind>:<word>,<word>;..." (the newest chat's pending
+// answer words) after each change, "sent", "offered", "clicked",
+// "backup <path>", "busy", "prompt <text>" for a message box,
 // "error <what>"; texts escaped as chatpeer::escaped does.
 
 #include <cerrno>
@@ -32,10 +44,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 
+#include "client/calls/CV2ChatManager.h"
+#include "client/chat/ActionLinkRegistry.h"
 #include "client/chat/CEmoticonManager.h"
 #include "client/chat/COutputChatEditView.h"
 #include "client/chat/CWhisperFrameWnd.h"
@@ -45,15 +62,21 @@
 #include "client/mainwnd/ClientCollaborators.h"
 #include "client/mainwnd/ClientMenus.h"
 #include "client/mainwnd/LoginPagePasswordStore.h"
+#include "client/transfer/CUpDownManager.h"
+#include "client/transfer/TransferManagerServices.h"
 #include "controls/CRichEditCtrlEx.h"
 #include "core/CClientSocketIOAgent.h"
 #include "core/CDBEmulator.h"
 #include "core/CEnviromentInfo_.h"
 #include "core/CIniWriter.h"
+#include "core/CLogFile.h"
+#include "core/CMyInfo_.h"
 #include "core/CQuarrowMessengerApp.h"
+#include "core/ClientServices.h"
 #include "core/LinkPacketHandler.h"
 #include "platform/Folders.h"
 #include "platform/ScriptedPrompt.h"
+#include "tests/client/chat/CallManagerDouble.h"
 #include "tests/client/chat/helpers/ChatPeerTexts.h"
 #include "tests/client/chat/helpers/ChatTyping.h"
 #include "tests/client/chat/helpers/TrackedWhisperFrames.h"
@@ -85,6 +108,9 @@ public:
         m_frames.CloseAll();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         delete m_frame.data();
+        CV2ChatManager::Install(nullptr);
+        CUpDownManager::Instance().cleanup();
+        ClientServices::install(static_cast<TransferServices*>(nullptr));
         m_agent.Stop();
         m_agent.SetIncomingPacketHandler(nullptr);
         platform::setPrompt(nullptr);
@@ -94,12 +120,16 @@ public:
         if (!LinkProgramFiles(error))
             return false;
         platform::Folders::setProgramFolderOverride(m_home);
+        // What went wrong in this client is read from its home afterwards.
+        CLogFile::Instance().Open(QDir(m_home).filePath(QStringLiteral("peer.log")), false);
         const QString config = QDir(m_home).filePath(QStringLiteral("Messenger.Config"));
         CIniWriter(config).WriteString("MessengerServerInfo", "SERVER",
                                        QStringLiteral("127.0.0.1"));
         CIniWriter(config).WriteString("MessengerServerInfo", "PORT", QString::number(m_port));
         CEnviromentInfo_::SetConfigFilePath(config);
         platform::setPrompt(&m_prompts);
+        // The transfer manager starts at login, as the program's does.
+        ClientServices::install(&m_transfers);
         CQuarrowMessengerApp::Instance().SetAppName(QStringLiteral("Tessaly"));
         registerClientMenus();
         CDBEmulator::Instance().Clear();
@@ -135,6 +165,12 @@ public:
             SendEmoticon();
         else if (command == u"save")
             Save();
+        else if (command == u"offer")
+            Offer(rest.split(u' ', Qt::SkipEmptyParts));
+        else if (command == u"answer")
+            Answer(rest.section(u' ', 0, 0), rest.section(u' ', 1, 1), rest.section(u' ', 2));
+        else if (command == u"busyvoice")
+            BusyWithVoice(rest);
         else if (command == u"quit")
             QCoreApplication::exit(0);
         else
@@ -203,6 +239,100 @@ private:
             printLine(QStringLiteral("error"), QStringLiteral("not saved"));
     }
 
+    // The newest chat, shown as the user would have opened it.
+    CWhisperView* ShownView() {
+        CWhisperView* view = View();
+        if (!view) {
+            printLine(QStringLiteral("error"), QStringLiteral("no chat"));
+            return nullptr;
+        }
+        CWhisperFrameWnd* chat = m_frames.Newest();
+        if (!chat->isVisible())
+            chat->ShowWindow();
+        return view;
+    }
+
+    void Offer(const QStringList& paths) {
+        CWhisperView* view = ShownView();
+        if (!view)
+            return;
+        std::vector<CWhisperView::OfferItem> items;
+        for (const QString& path : paths) {
+            const QFileInfo file(path);
+            items.push_back({file.absolutePath() + u'/', file.fileName(),
+                             static_cast<std::uint64_t>(file.size())});
+        }
+        QStringList others;
+        view->GetParticipants(others);
+        others.removeAll(CMyInfo_::GetUserId());
+        view->OfferFiles(others, std::move(items));
+        printLine(QStringLiteral("offered"));
+    }
+
+    // Clicks the word where it shows in the output, as the user would.
+    void Answer(const QString& wordName, const QString& index, const QString& savePath) {
+        static const QHash<QString, QString> words{{QStringLiteral("accept"), chat::kWordAccept},
+                                                   {QStringLiteral("saveas"), chat::kWordSaveAs},
+                                                   {QStringLiteral("refuse"), chat::kWordRefuse},
+                                                   {QStringLiteral("cancel"), chat::kWordCancel},
+                                                   {QStringLiteral("open"), chat::kWordOpen}};
+        CWhisperView* view = ShownView();
+        bool numberOk = false;
+        const int wanted = index.toInt(&numberOk);
+        if (!view || !words.contains(wordName) || !numberOk) {
+            printLine(QStringLiteral("error"), QStringLiteral("cannot answer ") + wordName);
+            return;
+        }
+        CWhisperView::FileDialogs dialogs;
+        dialogs.chooseSavePath = [savePath](QWidget*, const QString&, const QString&) {
+            return savePath;
+        };
+        view->SetFileDialogs(std::move(dialogs));
+        int seen = 0;
+        for (const chat::ActionLink& link : view->GetActionLinks().Records()) {
+            const bool offeredHere = link.value == -1 && (link.kind == chat::kLinkReceivingFile ||
+                                                          link.kind == chat::kLinkReceivedFile);
+            if (!offeredHere || seen++ != wanted)
+                continue;
+            for (const chat::ActionLinkRange& range : link.ranges) {
+                if (range.word == words[wordName]) {
+                    Click(*view, range);
+                    printLine(QStringLiteral("clicked"));
+                    return;
+                }
+            }
+        }
+        printLine(QStringLiteral("error"), QStringLiteral("no word ") + wordName);
+    }
+
+    static void Click(CWhisperView& view, const chat::ActionLinkRange& range) {
+        COutputChatEditView& output = *view.GetOutputView();
+        QTextCursor cursor(output.document());
+        cursor.setPosition((range.start + range.end) / 2);
+        output.setTextCursor(cursor);
+        output.ensureCursorVisible();
+        const QPoint middle = output.cursorRect(cursor).center();
+        QTest::mouseClick(output.viewport(), Qt::LeftButton, {}, middle);
+    }
+
+    void BusyWithVoice(const QString& chatKey) {
+        m_calls.Set(VoiceVideoCalls::kVoiceConnected, chatKey, {},
+                    VoiceVideoCalls::kServiceRunning);
+        CV2ChatManager::Install(&m_calls);
+        printLine(QStringLiteral("busy"));
+    }
+
+    static QString LinksText(CWhisperView& view) {
+        QStringList records;
+        for (const chat::ActionLink& link : view.GetActionLinks().Records()) {
+            QStringList words;
+            for (const chat::ActionLinkRange& range : link.ranges)
+                words.append(range.word);
+            records.append(QString::number(link.kind) + u':' + words.join(u','));
+        }
+        return records.join(u';');
+    }
+
     // Tells what changed since the last look.
     void Look() {
         const bool loggedIn =
@@ -221,6 +351,7 @@ private:
         view->GetParticipants(participants);
         Tell(QStringLiteral("participants"), participants.join(u' '), m_participants);
         Tell(QStringLiteral("output"), view->GetOutputView()->toPlainText(), m_output);
+        Tell(QStringLiteral("links"), LinksText(*view), m_links);
     }
 
     static void Tell(const QString& word, const QString& now, QString& told) {
@@ -245,6 +376,9 @@ private:
     QString m_key;
     QString m_participants;
     QString m_output;
+    QString m_links;
+    chattest::CallManagerDouble m_calls;
+    TransferManagerServices m_transfers;
 };
 
 // Lines of standard input to the client; its end quits.
