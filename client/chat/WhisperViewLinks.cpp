@@ -21,6 +21,7 @@
 #include "client/chat/CWhisperView.h"
 #include "client/chat/ParticipantLabels.h"
 #include "client/chat/WhisperViewSkinViews.h"
+#include "client/contacts/CSelectUserDialog.h"
 #include "client/transfer/CTFOWAgent.h"
 #include "core/CClientSocketIOAgent.h"
 #include "core/CMyInfo_.h"
@@ -410,6 +411,8 @@ void CWhisperView::OnDestroy() {
     EndTfowTransfers(ownId, {}, chat::kLinkOfferedFile, -1, {}, {});
     EndTfowTransfers(ownId, {}, chat::kLinkReceivingFile, -1, {}, {});
     m_actionLinks->TakeLinks(chat::kLinkReceivedFile);
+    // The picker answers into this view: it goes before the view does.
+    delete m_pSelectUserDlg.data();
 
     CClientSocketIOAgent& agent = CClientSocketIOAgent::Instance();
     if (!agent.IsConnected())

@@ -197,9 +197,10 @@ void CWhisperView::AcceptRemoteControl(int kind, const QString& peerId) {
 }
 
 void CWhisperView::OnRemoteControlAccepted(const QString& peerId) {
-    if (!IsRemoteControlPeer(*this, peerId))
+    // Only an answer to a request of ours starts the viewer: an acceptance
+    // nobody asked for must not make this client run a program.
+    if (!IsRemoteControlPeer(*this, peerId) || RemoveLinks(chat::kLinkMyRemoteControl, peerId) == 0)
         return;
-    RemoveLinks(chat::kLinkMyRemoteControl, peerId);
     WriteNotifyNotice(Text(kPeerAccepted).arg(DisplayNameOf(peerId)), kNoticePrefix,
                       kNoticeSeparator);
     const QString key = GetChatKey();

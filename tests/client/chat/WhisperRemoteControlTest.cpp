@@ -242,18 +242,36 @@ TEST_F(WhisperRemoteControl, AcceptingStartsTheServerOrTellsThePeerItCouldNot) {
     }
 }
 
-TEST_F(WhisperRemoteControl, ThePeersAcceptanceStartsTheViewer) {
+TEST_F(WhisperRemoteControl, OnlyTheAnswerToOurOwnRequestStartsTheViewer) {
     RecordingRemoteControl launcher;
     ASSERT_NE(Open({kPeerId}), nullptr);
+    const QString accepted = notice("%1 님이 원격제어 요청을 수락했습니다.", kPeerId);
+
+    // Nothing asked yet: the participant's acceptance is no answer. His
+    // request after it shows the acceptance has been handled.
+    qsizetype from = Settled();
+    ASSERT_TRUE(FromServer({"RCRequestAccept", kPeerId, view_->GetChatKey()}));
+    ASSERT_TRUE(FromServer({"RCRequest", kPeerId, view_->GetChatKey()}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !LinksOf(chat::kLinkIncomingRemoteControl).empty(); },
+                                chattest::kWaitMs));
+    EXPECT_TRUE(launcher.calls.isEmpty()) << launcher.calls.join(u',').toStdString();
+    EXPECT_FALSE(Shown().contains(accepted)) << Shown().toStdString();
+    EXPECT_FALSE(SentBeforeMarker(from).contains("RC_STARTED"));
+
     view_->RequestRemoteControl();
-    const qsizetype from = Settled();
+    from = Settled();
     ASSERT_TRUE(FromServer({"RCRequestAccept", kStranger, view_->GetChatKey()}));
     ASSERT_TRUE(FromServer({"RCRequestAccept", kPeerId, view_->GetChatKey()}));
-    const QString accepted = notice("%1 님이 원격제어 요청을 수락했습니다.", kPeerId);
     ASSERT_TRUE(WaitShown(accepted));
+    // A second acceptance of the one request answers nothing any more.
+    ASSERT_TRUE(FromServer({"RCRequestAccept", kPeerId, view_->GetChatKey()}));
+    ASSERT_TRUE(FromServer({"RCRequest", kPeerId, view_->GetChatKey()}));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return LinksOf(chat::kLinkIncomingRemoteControl).size() == 2; }, chattest::kWaitMs));
     EXPECT_EQ(launcher.calls,
               QStringList{QStringLiteral("viewer %1 %2").arg(kPeerId, view_->GetChatKey())})
-        << "somebody outside the chat starts nothing";
+        << "one viewer, for the participant who was asked";
+    EXPECT_EQ(Shown().count(accepted), 1);
     EXPECT_TRUE(LinksOf(chat::kLinkMyRemoteControl).empty());
     const QByteArray sent = SentBeforeMarker(from);
     EXPECT_EQ(sent.count("ACTLOG\tRC_STARTED\t"), 1) << sent.toStdString();

@@ -522,6 +522,50 @@ TEST_F(WhisperViewLinks, CtrlNWithdrawsMyRequestAndRefusesTheIncomingOne) {
     chat_->removeEventFilter(&recorder);
 }
 
+// The input edit takes Ctrl+Y as redo: the key must answer a pending
+// question from the input as from the output, and stay the edit's without
+// one.
+TEST_F(WhisperViewLinks, CtrlYAndCtrlNAnswerFromEitherControlAndAreTheEditsOtherwise) {
+    CWhisperView* view = OpenEmptyChat({kPeerId});
+    ASSERT_NE(view, nullptr);
+    CRichEditCtrlEx* input = view->GetInputEdit();
+    const QByteArray key = view->GetChatKey().toUtf8();
+
+    // Nothing asked: the edit redoes what was undone.
+    QTest::keyClicks(input, QStringLiteral("ab"));
+    QTest::keyClick(input, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(input->toPlainText(), QString());
+    QTest::keyClick(input, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(input->toPlainText(), QStringLiteral("ab"));
+    QTest::keyClick(input, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(input->toPlainText(), QString());
+
+    const struct {
+        const char* name;
+        QWidget* target;
+        Qt::Key key;
+        QByteArray sent;
+    } cases[] = {
+        {"Ctrl+Y in the input", input, Qt::Key_Y, "RCRequestAccept\tleesy\t" + key + '\f'},
+        {"Ctrl+Y in the output", view->GetOutputView(), Qt::Key_Y,
+         "RCRequestAccept\tleesy\t" + key + '\f'},
+        {"Ctrl+N in the input", input, Qt::Key_N, "RCExit\tleesy\t6\t" + key + "\t\f"},
+        {"Ctrl+N in the output", view->GetOutputView(), Qt::Key_N,
+         "RCExit\tleesy\t6\t" + key + "\t\f"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        launcher_.calls.clear();
+        view->OnRemoteControlRequested(kPeerId);
+        const qsizetype from = Settled();
+        QTest::keyClick(c.target, c.key, Qt::ControlModifier);
+        EXPECT_EQ(SentBeforeMarker(from), c.sent);
+        EXPECT_EQ(CountOf(*view, chat::kLinkIncomingRemoteControl), 0);
+        EXPECT_EQ(launcher_.calls.size(), c.key == Qt::Key_Y ? 1 : 0);
+        EXPECT_EQ(input->toPlainText(), QString()) << "the answer is no redo";
+    }
+}
+
 TEST_F(WhisperViewLinks, ClosingEndsCallsRemoteControlAndFilesBeforeLeaving) {
     CWhisperView* view = OpenEmptyChat({kPeerId});
     ASSERT_NE(view, nullptr);
