@@ -9,11 +9,7 @@
 // bytes per second), with the chat's rate over the plain send's; the target
 // is at least 0.9.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <optional>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,56 +21,24 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchSupport.h"
 #include "tests/client/chat/helpers/ChatPeerProcess.h"
 #include "tests/integration/transfer/TransferPeerProcess.h"
 #include "tests/servers/messenger/MessengerServer.h"
 #include "tests/servers/messenger/OrganisationFile.h"
+#include "tests/support/FreePort.h"
 
 namespace {
 
-// TESSALY_BENCH_TRANSFER_MIB runs a shorter comparison; a gigabyte by default.
-qint64 FileBytes() {
-    bool ok = false;
-    const qint64 mebibytes = qEnvironmentVariableIntValue("TESSALY_BENCH_TRANSFER_MIB", &ok);
-    return (ok && mebibytes > 0 ? mebibytes : 1024) << 20;
-}
+using bench::Application;
+using bench::MegabytesPerSecond;
+using bench::SecondsOf;
+using testsupport::FreePort;
 
-const qint64 kFileBytes = FileBytes();
+const qint64 kFileBytes = bench::TransferBytes();
 // A gigabyte at a few MB/s still ends within this.
 constexpr int kTransferWaitMs = 20 * 60 * 1000;
 constexpr int kStartWaitMs = 30000;
-
-QCoreApplication& Application() {
-    static int argc = 1;
-    static char name[] = "tessaly_bench";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app =
-        QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
-    return app ? *app : *QCoreApplication::instance();
-}
-
-double MegabytesPerSecond(qint64 bytes, double seconds) {
-    return seconds > 0 ? static_cast<double>(bytes) / 1e6 / seconds : 0;
-}
-
-double SecondsOf(const QElapsedTimer& timer) {
-    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
-}
-
-quint16 FreePort() {
-    const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    quint16 port = 0;
-    if (probe >= 0 && ::bind(probe, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-        ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    if (probe >= 0)
-        ::close(probe);
-    return port;
-}
 
 // One mebibyte of random bytes, repeated: the cipher cannot take a short cut.
 bool WriteSource(const QString& path) {

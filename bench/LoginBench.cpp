@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchSupport.h"
 #include "core/CClientSocketIOAgent.h"
 #include "core/CDBEmulator.h"
 #include "core/CMyInfo_.h"
@@ -29,15 +30,6 @@ using messengerserver::OrganisationGenerator;
 constexpr int kUsers = 100000;
 constexpr int kDepartments = 5000;
 
-QCoreApplication& application() {
-    static int argc = 1;
-    static char name[] = "tessaly_bench";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app =
-        QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
-    return app ? *app : *QCoreApplication::instance();
-}
-
 // The login page and the main view of a client without windows.
 class HeadlessClient final : public MainWindowServices {
 public:
@@ -46,7 +38,8 @@ public:
                                     std::intptr_t) override {
             CClientSocketIOAgent& agent = CClientSocketIOAgent::Instance();
             if (message == UM_NOTIFY_LOGIN_PACKET && w == 1)
-                agent.SendFirstPacket(OrganisationGenerator::userId(1), OrganisationGenerator::kPassword);
+                agent.SendFirstPacket(OrganisationGenerator::userId(1),
+                                      OrganisationGenerator::kPassword);
             else if (message == UM_NOTIFY_LOGIN_PACKET && w == 2)
                 agent.SendPassword();
             else if (message == UM_NOTIFY_PACKET_WHISPER_INFO && w == 4)
@@ -69,9 +62,8 @@ std::size_t heapInUse() {
 }
 
 void LoginOfALargeOrganisation(benchmark::State& state) {
-    application();
-    messengerserver::MessengerServer server(
-        OrganisationGenerator::generate(kUsers, kDepartments));
+    bench::Application();
+    messengerserver::MessengerServer server(OrganisationGenerator::generate(kUsers, kDepartments));
     if (!server.listen(0)) {
         state.SkipWithError("the local messenger server does not listen");
         return;

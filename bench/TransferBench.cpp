@@ -25,37 +25,21 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchSupport.h"
 #include "core/TextCipher.h"
 #include "tests/integration/transfer/TransferPeerProcess.h"
 #include "tests/servers/relay/RelayServer.h"
 
 namespace {
 
-// TESSALY_BENCH_TRANSFER_MIB runs a shorter comparison; a gigabyte by default.
-qint64 TransferBytes() {
-    bool ok = false;
-    const qint64 mebibytes = qEnvironmentVariableIntValue("TESSALY_BENCH_TRANSFER_MIB", &ok);
-    return (ok && mebibytes > 0 ? mebibytes : 1024) << 20;
-}
+using bench::Application;
+using bench::MegabytesPerSecond;
 
-const qint64 kTransferBytes = TransferBytes();
+const qint64 kTransferBytes = bench::TransferBytes();
 constexpr int kChunk = 1024;
 // A gigabyte at a few MB/s still ends within this.
 constexpr int kTransferWaitMs = 20 * 60 * 1000;
 constexpr int kStartWaitMs = 20000;
-
-QCoreApplication& Application() {
-    static int argc = 1;
-    static char name[] = "tessaly_bench";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app =
-        QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
-    return app ? *app : *QCoreApplication::instance();
-}
-
-double MegabytesPerSecond(qint64 bytes, double seconds) {
-    return seconds > 0 ? static_cast<double>(bytes) / 1e6 / seconds : 0;
-}
 
 // One mebibyte of random bytes, repeated: the cipher cannot take a short cut
 // on it, and it costs nothing to make.

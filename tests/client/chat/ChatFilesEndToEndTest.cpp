@@ -11,11 +11,8 @@
 // the test into the state each should be in: the same picture means the
 // same state.
 
-#include <arpa/inet.h>
 #include <memory>
-#include <netinet/in.h>
 #include <optional>
-#include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
 
@@ -49,28 +46,14 @@
 #include "tests/client/chat/CallManagerDouble.h"
 #include "tests/client/chat/helpers/ChatTwoClientsTest.h"
 #include "tests/servers/relay/RelayServer.h"
+#include "tests/support/FreePort.h"
 
 namespace {
 
 using chatpeer::kOwnId;
 using chatpeer::kPeerId;
 using chatpeer::kWaitMs;
-
-// A port nobody listens on now, for the receiving client's listener.
-quint16 FreePort() {
-    const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    quint16 port = 0;
-    if (probe >= 0 && ::bind(probe, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-        ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    if (probe >= 0)
-        ::close(probe);
-    return port;
-}
+using testsupport::FreePort;
 
 QByteArray PatternBytes(qint64 size, quint32 seed) {
     QByteArray bytes(size, Qt::Uninitialized);

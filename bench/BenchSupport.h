@@ -1,0 +1,36 @@
+#pragma once
+// What the benches share: the one Qt application of the bench process, rates
+// in MB/s (10^6 bytes per second) and the size of the transfer comparisons.
+// The bench's main thread.
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QtGlobal>
+
+namespace bench {
+
+inline QCoreApplication& Application() {
+    static int argc = 1;
+    static char name[] = "tessaly_bench";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* app =
+        QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
+    return app ? *app : *QCoreApplication::instance();
+}
+
+inline double MegabytesPerSecond(qint64 bytes, double seconds) {
+    return seconds > 0 ? static_cast<double>(bytes) / 1e6 / seconds : 0;
+}
+
+inline double SecondsOf(const QElapsedTimer& timer) {
+    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+}
+
+// TESSALY_BENCH_TRANSFER_MIB runs a shorter comparison; a gigabyte by default.
+inline qint64 TransferBytes() {
+    bool ok = false;
+    const qint64 mebibytes = qEnvironmentVariableIntValue("TESSALY_BENCH_TRANSFER_MIB", &ok);
+    return (ok && mebibytes > 0 ? mebibytes : 1024) << 20;
+}
+
+}  // namespace bench
