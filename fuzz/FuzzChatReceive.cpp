@@ -19,6 +19,7 @@
 #include "client/chat/ChatConstants.h"
 #include "client/chat/WhisperMessageDisplay.h"
 #include "client/chat/WhisperRtfChains.h"
+#include "fuzz/FuzzSupport.h"
 #include "platform/Cp949Codec.h"
 
 namespace {
@@ -26,16 +27,6 @@ namespace {
 void check(bool condition) {
     if (!condition)
         std::abort();
-}
-
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "FuzzChatReceive";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
 }
 
 // Checks every packet the chains send against the packet being handled.
@@ -85,7 +76,7 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    application();
+    fuzzsupport::OffscreenApplication();
     const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
 
     RtfSendChainMap sendChains;

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QUrl>
 
+#include "fuzz/FuzzSupport.h"
 #include "platform/Cp949Codec.h"
 #include "skin/CXHTMLStatic.h"
 
@@ -29,16 +30,6 @@ void check(bool condition) {
 
 // Made once and never destroyed: at exit, Qt's own globals may already be
 // gone when a static application would be torn down.
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "FuzzHtmlStatic";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
 void sendMouse(CXHTMLStatic& control, QEvent::Type type, QPoint position) {
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
     const Qt::MouseButtons buttons =
@@ -57,7 +48,7 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    application();
+    fuzzsupport::OffscreenApplication();
     const QString text = platform::Cp949Codec::decode(
         QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
 

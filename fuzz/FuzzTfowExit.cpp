@@ -26,6 +26,7 @@
 #include "core/CMyInfo_.h"
 #include "core/CUtil.h"
 #include "core/LeadingDecimal.h"
+#include "fuzz/FuzzSupport.h"
 #include "platform/Cp949Codec.h"
 
 namespace {
@@ -33,16 +34,6 @@ namespace {
 void check(bool condition) {
     if (!condition)
         std::abort();
-}
-
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "FuzzTfowExit";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
 }
 
 // A control that only takes the sequences of the files it shows.
@@ -124,7 +115,7 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    application();
+    fuzzsupport::OffscreenApplication();
     CMyInfo_::SetUserId(kOwnId);
     const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
 
