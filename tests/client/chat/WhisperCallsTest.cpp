@@ -871,6 +871,32 @@ TEST_F(WhisperCallsTest, EndingARequestOrCallFollowsTheManagersStateAndTheLinks)
     }
 }
 
+// A peer the directory does not know has no name to show.
+TEST_F(WhisperCallsTest, ACallEndedByAPeerWithoutANameSaysTheOtherSideEndedIt) {
+    const QString stranger = QStringLiteral("nobody");
+    ASSERT_NO_FATAL_FAILURE(OpenWith({stranger}));
+    for (const MediumCase* medium : {&kVideoCase, &kVoiceCase}) {
+        SCOPED_TRACE(medium->what);
+        Reset();
+        const bool video = medium == &kVideoCase;
+        calls.Set(video ? VoiceVideoCalls::kVideoConnected : VoiceVideoCalls::kVoiceConnected, key,
+                  stranger, VoiceVideoCalls::kServiceRunning);
+        medium->button(*view).SetSelected(true);
+        const qsizetype asked = calls.Calls().size();
+        if (video)
+            chat->StopVideoChat(stranger, QString());
+        else
+            chat->StopVoiceChat(stranger, QString());
+        ASSERT_EQ(Notices().size(), 1);
+        EXPECT_EQ(Notices().back(),
+                  video ? text("상대방이 화상대화를 중지하여 화상대화를 종료합니다.")
+                        : text("상대방이 음성대화를 중지하여 음성대화를 종료합니다."));
+        EXPECT_EQ(LastStyle(), Style::Error);
+        EXPECT_FALSE(medium->button(*view).IsSelected());
+        EXPECT_EQ(CallsSince(asked), QStringList{QStringLiteral("StopThreads")});
+    }
+}
+
 TEST_F(WhisperCallsTest, ThePeersReasonSaysWhyItRefusedMyRequest) {
     ASSERT_NO_FATAL_FAILURE(OpenWith({kPeerId}));
     struct Case {
