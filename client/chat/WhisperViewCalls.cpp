@@ -236,13 +236,18 @@ void onCallRequested(CWhisperView& view, const Medium& medium, const QString& pe
 
 // The prompt's words stay until the call is connected: when it cannot be,
 // ending the request finds them and tells the requester, also when the
-// manager no longer holds the request for this chat.
+// manager no longer holds the request for this chat. A request another chat
+// is listening for is that chat's to accept, not this one's.
 void acceptCall(CWhisperView& view, const Medium& medium) {
     const calls::CallTexts& texts = calls::TextsFor(medium.medium);
     QString peerId;
     if (!view.HasLink(medium.incomingLink, &peerId) || peerId.isEmpty())
         peerId = view.GetCallPeer(medium.incomingLink);
-    if (CallManager::IsListening(medium) && CallManager::RequestConnect(peerId, medium)) {
+    QString callChatKey;
+    CallManager::CurrentChat(callChatKey);
+    const bool listensHere = !callChatKey.isEmpty() && callChatKey == view.GetChatKey() &&
+                             CallManager::IsListening(medium);
+    if (listensHere && CallManager::RequestConnect(peerId, medium)) {
         view.TakeLinks(medium.incomingLink);
         writeNotice(view, calls::FillIn(texts.started, {displayName(peerId)}));
         buttonOf(view, medium).SetSelected(true);

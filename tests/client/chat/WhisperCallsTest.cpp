@@ -559,17 +559,50 @@ TEST_F(WhisperCallsTest, AcceptingConnectsTheCallAndAVideoCallShowsTheParticipan
     }
 }
 
+// Only a hidden area is toggled: a shown one stays shown when a video call
+// starts, whichever side asked.
+TEST_F(WhisperCallsTest, AVideoCallLeavesAShownParticipantAreaShown) {
+    ASSERT_NO_FATAL_FAILURE(OpenWith({kPeerId}));
+    const std::function<void()> starts[] = {
+        [&] {
+            view->OnVideoChatRequested(kPeerId);
+            view->AcceptCall(chat::kLinkIncomingVideoCall);
+        },
+        [&] {
+            view->OnCommand(chat::kVideoChatCommand);
+            SendStatus(1, 0);
+        },
+    };
+    int index = 0;
+    for (const auto& start : starts) {
+        SCOPED_TRACE(index++);
+        Reset();
+        view->GetParticipantDrawing().SetVideoMode(false);
+        if (!view->IsParticipantAreaShown())
+            view->OnToggleParticipantArea();
+        ASSERT_TRUE(view->IsParticipantAreaShown());
+        start();
+        ASSERT_EQ(Notices().size(), 2);
+        EXPECT_EQ(Notices().back(), Named("%s 님과 화상대화를 시작합니다."));
+        EXPECT_TRUE(view->IsParticipantAreaShown());
+        EXPECT_TRUE(view->GetParticipantDrawing().IsVideoMode());
+    }
+}
+
 TEST_F(WhisperCallsTest, AcceptingWhatTheManagerCannotConnectRefusesTheRequest) {
     ASSERT_NO_FATAL_FAILURE(OpenWith({kPeerId}));
     struct Case {
         const char* what;
         bool connectSucceeds;
         bool connectPending;
-        bool requestForgotten;  // the manager no longer holds it for this chat
+        // The manager no longer holds the request for this chat: it holds
+        // none, or another chat's received request of the same medium.
+        enum { Kept, Forgotten, AnotherChatListens } request;
     } const cases[] = {
-        {"connecting fails", false, false, false},
-        {"a connection is pending", true, true, false},
-        {"the prompt is stale", true, false, true},
+        {"connecting fails", false, false, Case::Kept},
+        {"a connection is pending", true, true, Case::Kept},
+        {"the prompt is stale", true, false, Case::Forgotten},
+        {"another chat listens", true, false, Case::AnotherChatListens},
     };
     for (const MediumCase* medium : {&kVideoCase, &kVoiceCase}) {
         for (const Case& c : cases) {
@@ -582,10 +615,20 @@ TEST_F(WhisperCallsTest, AcceptingWhatTheManagerCannotConnectRefusesTheRequest) 
                 view->OnVoiceChatRequested(kPeerId);
             calls.connectSucceeds = c.connectSucceeds;
             calls.connectPending = c.connectPending;
-            if (c.requestForgotten)
+            const int listening =
+                video ? VoiceVideoCalls::kVideoListening : VoiceVideoCalls::kVoiceListening;
+            if (c.request == Case::Forgotten)
                 calls.Set(VoiceVideoCalls::kNoCall, QString());
+            else if (c.request == Case::AnotherChatListens)
+                calls.Set(listening, kOtherKey, kOnlinePeerId);
             const qsizetype sent = Settled();
+            const qsizetype asked = calls.Calls().size();
             view->AcceptCall(medium->incomingLink);
+            if (c.request != Case::Kept) {
+                for (const QString& call : CallsSince(asked))
+                    EXPECT_FALSE(call.startsWith(QStringLiteral("RequestConnect")))
+                        << qUtf8Printable(call);
+            }
             ASSERT_EQ(Notices().size(), 3);
             EXPECT_EQ(Notices().at(1),
                       video ? text("화상대화를 이용하실 수 없습니다. 다른 대화창에서 "
@@ -597,7 +640,12 @@ TEST_F(WhisperCallsTest, AcceptingWhatTheManagerCannotConnectRefusesTheRequest) 
             EXPECT_FALSE(medium->button(*view).IsSelected());
             EXPECT_FALSE(view->HasLink(medium->incomingLink));
             QString keyNow;
-            EXPECT_EQ(calls.GetCurrentChat(keyNow), 0);
+            if (c.request == Case::AnotherChatListens) {
+                EXPECT_EQ(calls.GetCurrentChat(keyNow), listening);
+                EXPECT_EQ(keyNow, kOtherKey);
+            } else {
+                EXPECT_EQ(calls.GetCurrentChat(keyNow), 0);
+            }
             EXPECT_EQ(SentBeforeMarker(sent), Exit(medium->exitCommand, kPeerId));
         }
     }
@@ -820,6 +868,32 @@ TEST_F(WhisperCallsTest, EndingARequestOrCallFollowsTheManagersStateAndTheLinks)
             EXPECT_EQ(SentBeforeMarker(sent),
                       c.exitToPeer ? Exit(medium->exitCommand, kPeerId) : QByteArray());
         }
+    }
+}
+
+// A peer the directory does not know has no name to show.
+TEST_F(WhisperCallsTest, ACallEndedByAPeerWithoutANameSaysTheOtherSideEndedIt) {
+    const QString stranger = QStringLiteral("nobody");
+    ASSERT_NO_FATAL_FAILURE(OpenWith({stranger}));
+    for (const MediumCase* medium : {&kVideoCase, &kVoiceCase}) {
+        SCOPED_TRACE(medium->what);
+        Reset();
+        const bool video = medium == &kVideoCase;
+        calls.Set(video ? VoiceVideoCalls::kVideoConnected : VoiceVideoCalls::kVoiceConnected, key,
+                  stranger, VoiceVideoCalls::kServiceRunning);
+        medium->button(*view).SetSelected(true);
+        const qsizetype asked = calls.Calls().size();
+        if (video)
+            chat->StopVideoChat(stranger, QString());
+        else
+            chat->StopVoiceChat(stranger, QString());
+        ASSERT_EQ(Notices().size(), 1);
+        EXPECT_EQ(Notices().back(),
+                  video ? text("상대방이 화상대화를 중지하여 화상대화를 종료합니다.")
+                        : text("상대방이 음성대화를 중지하여 음성대화를 종료합니다."));
+        EXPECT_EQ(LastStyle(), Style::Error);
+        EXPECT_FALSE(medium->button(*view).IsSelected());
+        EXPECT_EQ(CallsSince(asked), QStringList{QStringLiteral("StopThreads")});
     }
 }
 
