@@ -215,8 +215,11 @@ bool CTFOWAgent::SetTransferFile(const QString& peerId, int linkId, bool confirm
 
 bool CTFOWAgent::SetClientSocketId(const QString& peerId, int fileNumber, int sequenceIndex,
                                    TransferSide side, std::uint32_t connectionId) {
+    // A file this side sends leaves on a connection it opens; one it
+    // receives arrives on a connection the peer opened.
+    const TfowRole role = side == TransferSide::Client ? TfowRole::Sending : TfowRole::Receiving;
     std::lock_guard guard(m_cs);
-    const auto entry = FindByNumber(peerId, fileNumber, sequenceIndex);
+    const auto entry = FindByNumber(role, peerId, fileNumber, sequenceIndex);
     if (entry == m_listActive.end())
         return false;
     entry->nConnectionSide = side;
@@ -236,7 +239,7 @@ bool CTFOWAgent::StampWaiting(const QString& peerId, int linkId) {
 
 bool CTFOWAgent::StampWaiting3(const QString& peerId, int fileNumber, int sequenceIndex) {
     std::lock_guard guard(m_cs);
-    const auto entry = FindByNumber(peerId, fileNumber, sequenceIndex);
+    const auto entry = FindByNumber(TfowRole::Sending, peerId, fileNumber, sequenceIndex);
     if (entry == m_listActive.end())
         return false;
     entry->bWaiting = true;

@@ -76,9 +76,13 @@ public:
 
     bool SetTransferFile(const QString& peerId, int linkId, bool confirmed, const QString& folder,
                          const QString& fileName);
+    // Of the sending entry for a client connection, of the receiving one for
+    // a service connection.
     bool SetClientSocketId(const QString& peerId, int fileNumber, int sequenceIndex,
                            TransferSide side, std::uint32_t connectionId);
-    // Marks the file waiting from now (the platform clock's tick count).
+    // Marks the file waiting from now (the platform clock's tick count): a
+    // received file by its link, a sent one (the peer accepted it) by its
+    // number and sequence.
     bool StampWaiting(const QString& peerId, int linkId);
     bool StampWaiting3(const QString& peerId, int fileNumber, int sequenceIndex);
 
