@@ -215,8 +215,10 @@ bool CTFOWAgent::SetTransferFile(const QString& peerId, int linkId, bool confirm
 
 bool CTFOWAgent::SetClientSocketId(const QString& peerId, int fileNumber, int sequenceIndex,
                                    TransferSide side, std::uint32_t connectionId) {
-    std::lock_guard guard(m_cs);
+    // A file this side sends leaves on a connection it opens; one it
+    // receives arrives on a connection the peer opened.
     const TfowRole role = side == TransferSide::Client ? TfowRole::Sending : TfowRole::Receiving;
+    std::lock_guard guard(m_cs);
     const auto entry = FindByNumber(role, peerId, fileNumber, sequenceIndex);
     if (entry == m_listActive.end())
         return false;

@@ -80,9 +80,10 @@ public:
     // incoming (service) one a file it receives: only such an entry is set.
     bool SetClientSocketId(const QString& peerId, int fileNumber, int sequenceIndex,
                            TransferSide side, std::uint32_t connectionId);
-    // Marks the file waiting from now (the platform clock's tick count).
+    // Marks the file waiting from now (the platform clock's tick count): a
+    // received file by its link, a sent one (the peer accepted it) by its
+    // number and sequence.
     bool StampWaiting(const QString& peerId, int linkId);
-    // A file this side sends; received files are stamped by their link.
     bool StampWaiting3(const QString& peerId, int fileNumber, int sequenceIndex);
 
     int GetBatchId(const QString& peerId, int linkId) const;

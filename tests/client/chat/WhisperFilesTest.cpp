@@ -23,6 +23,7 @@
 #include "client/chat/CWhisperView.h"
 #include "client/chat/ParticipantLabels.h"
 #include "client/chat/TfowControlFactory.h"
+#include "client/chat/TfowOfferText.h"
 #include "client/chat/TfowTextObject.h"
 #include "client/transfer/CTFOWAgent.h"
 #include "client/transfer/CTfowFileConfirmDlg.h"
@@ -269,6 +270,50 @@ TEST_F(WhisperFilesTest, RecipientsAndFilesDecideControlsRowsAndTheCancelAllWord
     }
 }
 
+// The words' spacing and lines as the user reads them (the controls are
+// drawn apart from the text here).
+TEST_F(WhisperFilesTest, OffersAreLaidOutWordForWord) {
+    const QString mine = u'\n' + Header(kOwnId) + u'\n';
+    const QString theirs = u'\n' + Header(kPeerId) + u'\n';
+    const QString three = text("  수락  다른 이름으로 저장  거절 ");
+    const struct {
+        const char* what;
+        QStringList recipients;  // none: the peer offers to me
+        QStringList files;
+        QString output;
+    } cases[] = {
+        {"one recipient, one file", {kPeerId}, {"a"}, mine + text("    취소 ")},
+        {"one recipient, two files",
+         {kPeerId},
+         {"a", "b"},
+         mine + text("    취소 \n    취소 \n  모두 취소 ")},
+        {"two recipients, one file",
+         {kPeerId, kOnlinePeerId},
+         {"a"},
+         mine + text("   취소 \n   취소 \n  모두 취소 ")},
+        {"two recipients, two files",
+         {kPeerId, kOnlinePeerId},
+         {"a", "b"},
+         mine + text("   취소 \n   취소 \n  모두 취소 ")},
+        {"one file offered to me", {}, {"a"}, theirs + QStringLiteral("  \n") + three},
+        {"two files offered to me",
+         {},
+         {"a", "b"},
+         theirs + QStringLiteral("  \n") + three + QStringLiteral("\n  \n") + three +
+             text("\n  모두 수락 모두 거절 ")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CWhisperView* view = Open({kPeerId, kOnlinePeerId});
+        ASSERT_NE(view, nullptr);
+        if (c.recipients.isEmpty())
+            Receive(*view, c.files);
+        else
+            view->OfferFiles(c.recipients, Items(c.files));
+        EXPECT_EQ(Output(*view), c.output) << Output(*view).toStdString();
+    }
+}
+
 TEST_F(WhisperFilesTest, TheServersSizeLimitRemovesLargerFilesWithAMessage) {
     struct Case {
         const char* setting;
@@ -431,6 +476,9 @@ TEST_F(WhisperFilesTest, AcceptingStartsTheFileAndLeavesTheSingleWordCancel) {
     CWhisperView* view = Open({kPeerId});
     ASSERT_NE(view, nullptr);
     Receive(*view, {"a.txt", "b.txt"});
+    // An offer of mine still waiting for its answer is no part of that
+    // offer's batch words.
+    view->OfferFiles({kPeerId}, Items({"mine.txt"}));
     const int first = LinkId(*view, 10, 0);
     const int second = LinkId(*view, 10, 1);
     const qsizetype from = Sent().size();
@@ -456,7 +504,22 @@ TEST_F(WhisperFilesTest, AcceptingStartsTheFileAndLeavesTheSingleWordCancel) {
     EXPECT_EQ(accepts[1][2], "8");
     EXPECT_EQ(accepts[1][3], "2");
     EXPECT_FALSE(Output(*view).contains(text("모두 수락")));
-    EXPECT_EQ(view->GetActionLinks().Records().size(), 2u);
+    EXPECT_EQ(view->GetActionLinks().Records().size(), 3u);
+}
+
+TEST_F(WhisperFilesTest, AcceptingAFileTheRegistryNoLongerHoldsOnlyRemovesItsWords) {
+    CWhisperView* view = Open({kPeerId});
+    ASSERT_NE(view, nullptr);
+    Receive(*view, {"a.txt"});
+    const int link = LinkId(*view, 10, 0);
+    view->GetTfowAgent().FinishTransfer(kPeerId, link, false, false);
+    const qsizetype from = Sent().size();
+
+    view->AcceptTfowFile(10, kPeerId, link, QString());
+    EXPECT_TRUE(view->GetActionLinks().Records().empty());
+    EXPECT_FALSE(Output(*view).contains(text("수락")));
+    EXPECT_TRUE(PacketsAfter(from, "TFOW_RequestAccept").empty());
+    EXPECT_TRUE(controls[0]->calls.isEmpty());
 }
 
 TEST_F(WhisperFilesTest, SavingUnderAnotherNameUsesTheChosenPath) {
@@ -656,6 +719,7 @@ TEST_F(WhisperFilesTest, EndingEverythingEndsBothDirectionsAndTellsEachPeer) {
     ASSERT_NE(view, nullptr);
     view->OfferFiles({kPeerId, kOnlinePeerId}, Items({"a", "b"}));
     Receive(*view, {"c", "d"});
+    Receive(*view, {"e"}, kOnlinePeerId);
     const qsizetype from = Sent().size();
 
     view->EndTfowTransfers(kOwnId, QString(), 9, -1, {}, QString());
@@ -665,10 +729,75 @@ TEST_F(WhisperFilesTest, EndingEverythingEndsBothDirectionsAndTellsEachPeer) {
         told.push_back(exit[1] + u' ' + exit[2]);
     EXPECT_EQ(told, (std::vector<QString>{kPeerId + " 9::1::1", kPeerId + " 9::1::2",
                                           kOnlinePeerId + " 9::2::3", kOnlinePeerId + " 9::2::4",
-                                          kPeerId + " 10::7::1", kPeerId + " 10::8::2"}));
+                                          kPeerId + " 10::7::1", kPeerId + " 10::8::2",
+                                          kOnlinePeerId + " 10::7::1"}));
     EXPECT_TRUE(view->GetActionLinks().Records().empty());
     EXPECT_FALSE(view->GetTfowAgent().IsBatchActive(1));
     EXPECT_FALSE(view->GetTfowAgent().IsBatchActive(2));
+    EXPECT_FALSE(view->GetTfowAgent().IsBatchActive(3));
+    // My offer is summed up per peer; the two offers to me that emptied get
+    // the failure text once.
+    const QString output = Output(*view);
+    for (const QString& peer : {kPeerId, kOnlinePeerId})
+        EXPECT_EQ(
+            output.count(DetailName(peer) + text(" 님에게 a, b 전송이 취소(중단)되었습니다.")), 1)
+            << output.toStdString();
+    EXPECT_EQ(output.count(chat::kTfowGenericFailure), 1);
+    EXPECT_TRUE(output.endsWith(chat::kTfowGenericFailure));
+}
+
+TEST_F(WhisperFilesTest, AnOfferToTwoKeepsARecipientsWordUntilAllHisFilesEnded) {
+    CWhisperView* view = Open({kPeerId, kOnlinePeerId});
+    ASSERT_NE(view, nullptr);
+    view->OfferFiles({kPeerId, kOnlinePeerId}, Items({"a", "b"}));
+    // leesy has number 1 with sequences 1 and 2, the other number 2 with 3
+    // and 4.
+    view->EndTfowTransfers(kPeerId, kOwnId, 10, 1, {1}, QString());
+    EXPECT_EQ(controls[0]->calls, QStringList{"completed 1 0"});
+    EXPECT_EQ(Words(*view).size(), 3u);
+
+    view->EndTfowTransfers(kPeerId, kOwnId, 10, 1, {2}, QString());
+    const std::vector<Word> left = {{9, kOnlinePeerId, -1, {text("취소")}},
+                                    {9, "1", 1, {text("모두 취소")}}};
+    EXPECT_EQ(Words(*view), left);
+    EXPECT_FALSE(Output(*view).contains(text("님에게")));
+
+    // The other recipient takes both; the summary names the one who refused.
+    view->GetTfowAgent().FinishTransfer3(TfowRole::Sending, kOnlinePeerId, 2, 3, false, true);
+    view->EndTfowTransfers(kOwnId, kOnlinePeerId, 9, 2, {4}, QString());
+    EXPECT_TRUE(view->GetActionLinks().Records().empty());
+    const QString output = Output(*view);
+    EXPECT_TRUE(
+        output.contains(DetailName(kPeerId) + text(" 님에게 a, b 전송이 취소(중단)되었습니다.")))
+        << output.toStdString();
+    EXPECT_TRUE(output.contains(DetailName(kOnlinePeerId) +
+                                text(" 님에게 b 전송이 취소(중단)되었습니다.")));
+    EXPECT_EQ(output.count(text("[알림]")), 2);
+}
+
+TEST_F(WhisperFilesTest, AnOfferOfOneFileEndsWithTheSuccessOrTheFailureText) {
+    const struct {
+        const char* what;
+        bool refused;
+        QString last;
+    } cases[] = {
+        {"refused", true, text("[알림] ") + chat::kTfowGenericFailure},
+        {"received", false, text("[알림] 파일 전송이 완료되었습니다.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CWhisperView* view = Open({kPeerId});
+        ASSERT_NE(view, nullptr);
+        view->OfferFiles({kPeerId}, Items({"a"}));
+        if (c.refused) {
+            view->EndTfowTransfers(kPeerId, kOwnId, 10, 1, {1}, QString());
+        } else {
+            view->GetTfowAgent().FinishTransfer3(TfowRole::Sending, kPeerId, 1, 1, false, true);
+            view->WriteTfowBatchSummary(1);
+        }
+        EXPECT_TRUE(Output(*view).endsWith(c.last)) << Output(*view).toStdString();
+        EXPECT_EQ(Output(*view).count(text("[알림]")), 1);
+    }
 }
 
 // --- choosing and dropping ---

@@ -462,6 +462,20 @@ TEST_F(TFOWAgentTest, LookupsOfOneSideSkipTheOtherSidesEntryOfTheSameKey) {
     EXPECT_FALSE(agent.GetTransfer3(TfowRole::Receiving, "lee", 1, 2, entry));
     EXPECT_EQ(agent.GetLinkId("lee", 1, 1), 44);
 
+    // The peer accepting my file stamps mine; connections go to the side
+    // that uses them.
+    ASSERT_TRUE(agent.StampWaiting3("lee", 1, 1));
+    ASSERT_TRUE(agent.SetClientSocketId("lee", 1, 1, TransferSide::Client, 0x10000001));
+    ASSERT_TRUE(agent.SetClientSocketId("lee", 1, 1, TransferSide::Service, 0x10000002));
+    ASSERT_TRUE(agent.GetTransfer3(TfowRole::Sending, "lee", 1, 1, entry));
+    EXPECT_TRUE(entry.bWaiting);
+    EXPECT_EQ(entry.nConnectionId, 0x10000001u);
+    EXPECT_EQ(entry.nConnectionSide, TransferSide::Client);
+    ASSERT_TRUE(agent.GetTransfer("lee", 44, entry));
+    EXPECT_FALSE(entry.bWaiting);
+    EXPECT_EQ(entry.nConnectionId, 0x10000002u);
+    EXPECT_EQ(entry.nConnectionSide, TransferSide::Service);
+
     std::vector<int> sending;
     std::vector<int> receiving;
     agent.CollectSequences(TfowRole::Sending, "lee", 1, sending);
