@@ -172,7 +172,7 @@ void CWhisperView::OnTfowSendEvent(std::uintptr_t code, std::intptr_t connection
                                               succeeded ? kCompletedWell : static_cast<int>(code));
     m_tfowAgent->FinishTransfer3(TfowRole::Sending, entry.strPeerId, entry.nFileNumber,
                                  entry.nSequenceIndex, false, succeeded);
-    if (!m_tfowAgent->IsFileNumberActive(entry.nFileNumber)) {
+    if (!m_tfowAgent->IsFileNumberActive(TfowRole::Sending, entry.nFileNumber)) {
         ReplaceLinks(chat::kLinkOfferedFile, entry.strPeerId, entry.nFileNumber, QString(),
                      QString(), QString());
         RemoveLink(chat::kLinkOfferedFile, entry.strPeerId, entry.nFileNumber);

@@ -293,6 +293,44 @@ TEST_F(WhisperTransfersTest, TenFilesConnectAndTheOneWaitingLongestGoesNext) {
     EXPECT_FALSE(peer.hasWaitingConnection());
 }
 
+// A connected file cancelled by either side reports no end to this view any
+// more; its slot still goes to the file that waits.
+TEST_F(WhisperTransfersTest, ACancelledConnectedFileLetsTheWaitingOneGo) {
+    ASSERT_NO_FATAL_FAILURE(StartManager());
+    const struct {
+        const char* name;
+        bool byPeer;
+    } cases[] = {{"I cancel it", false}, {"the receiver cancels it", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HoldingPeer peer;
+        CServerInfo_::SetP2PPort(peer.port());
+        auto control = std::make_shared<RecordingControl>();
+        QStringList names;
+        for (int i = 1; i <= 11; ++i)
+            names << QStringLiteral("f%1.bin").arg(i);
+        const std::vector<OfferedFile> files = Offer(*view, kOnlinePeerId, names, control);
+        for (const OfferedFile& f : files)
+            view->OnFileTransferAccepted(kOnlinePeerId, f.number, f.sequence);
+        for (int i = 0; i < 10; ++i)
+            ASSERT_FALSE(peer.acceptOpener().isEmpty()) << i;
+        ASSERT_FALSE(Connected(*view, kOnlinePeerId, files[10]));
+
+        if (c.byPeer)
+            view->EndTfowTransfers(kOnlinePeerId, kOwnId, chat::kLinkReceivingFile, files[4].number,
+                                   {files[4].sequence}, QString());
+        else
+            view->EndTfowTransfers(kOwnId, kOnlinePeerId, chat::kLinkOfferedFile, files[4].number,
+                                   {files[4].sequence}, QString());
+        EXPECT_FALSE(Active(*view, kOnlinePeerId, files[4]));
+        EXPECT_TRUE(Connected(*view, kOnlinePeerId, files[10]));
+        EXPECT_EQ(peer.acceptOpener(), OpenerOf(files[10]));
+        // Leave no file of this offer for the next case.
+        view->EndTfowTransfers(kOwnId, QString(), chat::kLinkOfferedFile, -1, {}, QString());
+        ASSERT_EQ(view->GetTfowAgent().GetConnectedTransferCount(), 0);
+    }
+}
+
 // Where the socket goes: the peer's address at the P2P port, or the relay
 // with the relay's own opener from the start.
 TEST_F(WhisperTransfersTest, TheSocketGoesToThePeerOrToTheRelay) {
@@ -477,9 +515,10 @@ TEST_F(WhisperTransfersTest, TheSendingSocketsCodesEndTheFileOrNot) {
         ++id;
         ASSERT_TRUE(registry.SetClientSocketId(kOnlinePeerId, f.number, f.sequence,
                                                TransferSide::Client, id));
-        // A received file carried by an incoming connection of the same id.
-        const std::vector<OfferedFile> incoming = Accepted(
-            *view, kOnlinePeerId, {{f.number + 500, f.sequence + 500}}, dir.path(), control);
+        // A received file carried by an incoming connection of the same id,
+        // under the same number as the peer counts its own.
+        const std::vector<OfferedFile> incoming =
+            Accepted(*view, kOnlinePeerId, {{f.number, f.sequence + 500}}, dir.path(), control);
         ASSERT_TRUE(registry.SetClientSocketId(kOnlinePeerId, incoming[0].number,
                                                incoming[0].sequence, TransferSide::Service, id));
 
