@@ -260,6 +260,16 @@ TEST_F(WhisperTransfersTest, TenFilesConnectAndTheOneWaitingLongestGoesNext) {
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return Sent().mid(sentBefore).contains("ACTLOG\tWHISPER_TFOW"); }, kWaitMs))
         << "the acceptance was not logged";
+    // The record names the chat, the peer, the file and its size.
+    const QByteArray logged = Sent().mid(sentBefore);
+    const qsizetype record = logged.indexOf("ACTLOG\tWHISPER_TFOW\t");
+    ASSERT_GE(record, 0);
+    const QByteArray actLog = logged.mid(record, logged.indexOf('\f', record) + 1 - record);
+    EXPECT_TRUE(actLog.startsWith("ACTLOG\tWHISPER_TFOW\t" + view->GetChatKey().toLatin1() + "\t" +
+                                  kOwnId.toLatin1() + '\t'))
+        << actLog.constData();
+    EXPECT_TRUE(actLog.contains('\t' + kOnlinePeerId.toLatin1() + '\t')) << actLog.constData();
+    EXPECT_TRUE(actLog.endsWith("\tf1.bin\t1000\f")) << actLog.constData();
     for (int i = 1; i < 10; ++i)
         view->OnFileTransferAccepted(kOnlinePeerId, files[i].number, files[i].sequence);
     for (int i = 0; i < 10; ++i) {
@@ -357,8 +367,11 @@ TEST_F(WhisperTransfersTest, TheSocketGoesToThePeerOrToTheRelay) {
         ASSERT_TRUE(CDBEmulator::Instance().AddConfigurationInfo(QStringLiteral("USE_RELAY:") +
                                                                  QString::fromLatin1(c.useRelay)));
         auto control = std::make_shared<RecordingControl>();
+        // Beyond a signed 32-bit count, within what a peer reads: the opener
+        // carries the whole size.
+        constexpr quint64 kLargeSize = 4'000'000'123ULL;
         const std::vector<OfferedFile> files =
-            Offer(*view, kOnlinePeerId, {QStringLiteral("a.bin")}, control);
+            Offer(*view, kOnlinePeerId, {QStringLiteral("a.bin")}, control, kLargeSize);
         view->OnFileTransferAccepted(kOnlinePeerId, files[0].number, files[0].sequence);
         ASSERT_TRUE(Connected(*view, kOnlinePeerId, files[0]));
         HoldingPeer& reached = c.relayed ? relay : direct;
@@ -368,7 +381,7 @@ TEST_F(WhisperTransfersTest, TheSocketGoesToThePeerOrToTheRelay) {
         QByteArray opener = reached.acceptOpener();
         while (opener.startsWith("get "))
             opener = reached.acceptOpener();
-        EXPECT_EQ(opener, c.relayed ? QByteArray("hi\f") : OpenerOf(files[0]));
+        EXPECT_EQ(opener, c.relayed ? QByteArray("hi\f") : OpenerOf(files[0], kLargeSize));
         if (c.relayed)
             EXPECT_FALSE(other.hasWaitingConnection());
         view->GetTfowAgent().FinishTransfer3(TfowRole::Sending, kOnlinePeerId, files[0].number,
