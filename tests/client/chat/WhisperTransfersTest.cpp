@@ -656,6 +656,11 @@ TEST_F(WhisperTransfersTest, AReceivedOfferIsSummedUpWhenItsLastFileEndsAndOpenS
     const QString folder = dir.path() + u'/';
     const std::vector<OfferedFile> files =
         Accepted(*view, kOnlinePeerId, {{7, 3}, {8, 4}}, folder, control);
+    // The offer's batch words, left while another offer still waits for an
+    // answer.
+    const int end = Write(*view, QStringLiteral("  모두 수락 모두 거절 \n"));
+    view->AddLinks(chat::kLinkReceivingFile, QString::number(files[0].batch), end - 1,
+                   files[0].batch, chat::kWordAcceptAll, chat::kWordRefuseAll);
     CTFOWAgent& registry = view->GetTfowAgent();
     ASSERT_TRUE(registry.SetClientSocketId(kOnlinePeerId, 7, 3, TransferSide::Service, 0x10000301));
     ASSERT_TRUE(registry.SetClientSocketId(kOnlinePeerId, 8, 4, TransferSide::Service, 0x10000302));
@@ -667,6 +672,9 @@ TEST_F(WhisperTransfersTest, AReceivedOfferIsSummedUpWhenItsLastFileEndsAndOpenS
     EXPECT_EQ(shown.count(text("[알림]")), 1) << shown.toStdString();
     EXPECT_TRUE(shown.contains(text("[알림] 파일 전송의 일부 또는 전체가")));
     EXPECT_FALSE(shown.contains(text("파일 전송이 완료되었습니다.")));
+    EXPECT_FALSE(shown.contains(chat::kWordAcceptAll)) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(chat::kWordRefuseAll)) << shown.toStdString();
+    EXPECT_FALSE(view->HasLink(chat::kLinkReceivingFile));
 
     // A click on "열기" opens the folder the file was saved in.
     const int at = int(shown.indexOf(chat::kWordOpen));
@@ -716,6 +724,7 @@ TEST_F(WhisperTransfersTest, ASentOfferIsSummedUpWhenItsLastFileEnds) {
         EXPECT_FALSE(view->HasLink(chat::kLinkOfferedFile)) << "the offer's words stay linked";
         EXPECT_FALSE(shown.contains(QStringLiteral("a.bin  취소"))) << shown.toStdString();
         EXPECT_FALSE(shown.contains(QStringLiteral("b.bin  취소"))) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(chat::kWordCancelAll)) << shown.toStdString();
         EXPECT_FALSE(registry.IsBatchActive(files[0].batch));
     }
 }
