@@ -12,6 +12,7 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -746,9 +747,13 @@ protected:
         CServerInfo_::SetP2PPort(CUpDownManager::Instance().ListenerPort());
         ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("from")));
         ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("to")));
+        // No chunk of the file equals another, so a chunk sent twice or out
+        // of order shows; the size is no multiple of a chunk or a cipher
+        // block.
         contents.resize(5000);
-        for (qsizetype i = 0; i < contents.size(); ++i)
-            contents[i] = static_cast<char>(i * 31 + 7);
+        QRandomGenerator random(7);
+        for (char& byte : contents)
+            byte = static_cast<char>(random.generate() & 0xFF);
     }
 
     // Offers one file from the sending chat, accepted by the receiving one,
