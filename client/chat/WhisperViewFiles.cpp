@@ -634,13 +634,17 @@ void CWhisperView::EndTfowTransfers(const QString& senderId, const QString& peer
                 DeleteLinkWords(*this, chat::kLinkOfferedFile, link->user, link->id);
             }
         }
+        // A cancelled file's connection reports no end here any more: its
+        // slot goes to the next waiting file now.
+        StartNextTfowSend();
     } else if (!senderId.isEmpty() && senderId != ownId && peerId == ownId &&
                IsParticipant(senderId)) {
         // A peer's packet: only files of an offer between this view and that
         // peer are touched.
-        if (kind == kEndedByReceiver)
+        if (kind == kEndedByReceiver) {
             EndOfferedFiles(*this, senderId, numberOrLinkId, sequences, false);
-        else if (kind == kEndedBySender)
+            StartNextTfowSend();
+        } else if (kind == kEndedBySender)
             emptiedReceiving =
                 OnPeerEndedReceivingFiles(*this, senderId, numberOrLinkId, sequences);
     }

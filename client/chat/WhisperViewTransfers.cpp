@@ -68,6 +68,17 @@ QString WithSeparator(const QString& folder) {
     return folder + u'/';
 }
 
+// An offer that has ended leaves no words to click: its batch words go
+// from the text with their records, as when its files are cancelled.
+void DeleteBatchWords(CWhisperView& view, int kind, int batchId) {
+    for (const chat::ActionLink& link : view.GetActionLinks().Records()) {
+        if (link.kind == kind && link.value == batchId) {
+            view.ReplaceLinks(kind, link.user, link.id, QString(), QString(), QString());
+            view.RemoveLink(kind, link.user, link.id);
+        }
+    }
+}
+
 }  // namespace
 
 // A peer may name only a file this view offered to it and not yet accepted;
@@ -172,14 +183,14 @@ void CWhisperView::OnTfowSendEvent(std::uintptr_t code, std::intptr_t connection
                                               succeeded ? kCompletedWell : static_cast<int>(code));
     m_tfowAgent->FinishTransfer3(TfowRole::Sending, entry.strPeerId, entry.nFileNumber,
                                  entry.nSequenceIndex, false, succeeded);
-    if (!m_tfowAgent->IsFileNumberActive(entry.nFileNumber)) {
+    if (!m_tfowAgent->IsFileNumberActive(TfowRole::Sending, entry.nFileNumber)) {
         ReplaceLinks(chat::kLinkOfferedFile, entry.strPeerId, entry.nFileNumber, QString(),
                      QString(), QString());
         RemoveLink(chat::kLinkOfferedFile, entry.strPeerId, entry.nFileNumber);
     }
     if (!m_tfowAgent->IsBatchActive(entry.nBatchId)) {
         WriteTfowBatchSummary(entry.nBatchId);
-        RemoveLinksByValue(chat::kLinkOfferedFile, entry.nBatchId);
+        DeleteBatchWords(*this, chat::kLinkOfferedFile, entry.nBatchId);
         m_tfowAgent->RemoveFinishedBatch(entry.nBatchId);
     }
     StartNextTfowSend();
@@ -219,7 +230,7 @@ void CWhisperView::OnTfowReceiveEvent(std::uintptr_t code, std::intptr_t connect
     int count = 0;
     std::map<QString, QStringList> failed;
     m_tfowAgent->PopFinishedBatch(entry.nBatchId, count, failed);
-    RemoveLinksByValue(chat::kLinkReceivingFile, entry.nBatchId);
+    DeleteBatchWords(*this, chat::kLinkReceivingFile, entry.nBatchId);
     if (failed.empty())
         WriteNotifyNotice(QString::fromUtf8(kBatchDoneText), kNoticePrefix, kNoticeSeparator);
     else

@@ -315,6 +315,13 @@ bool CTFOWAgent::IsFileNumberActive(int fileNumber) const {
                        [&](const _tagTFOWFileData& e) { return e.nFileNumber == fileNumber; });
 }
 
+bool CTFOWAgent::IsFileNumberActive(TfowRole role, int fileNumber) const {
+    std::lock_guard guard(m_cs);
+    return std::any_of(m_listActive.begin(), m_listActive.end(), [&](const _tagTFOWFileData& e) {
+        return HasRole(e, role) && e.nFileNumber == fileNumber;
+    });
+}
+
 bool CTFOWAgent::IsLinkIdActive(int linkId) const {
     std::lock_guard guard(m_cs);
     return std::any_of(m_listActive.begin(), m_listActive.end(),

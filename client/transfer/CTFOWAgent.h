@@ -99,7 +99,10 @@ public:
 
     bool IsBatchActive(int batchId) const;
     bool IsFileNumberActive(int fileNumber) const;  // any peer
-    bool IsLinkIdActive(int linkId) const;          // any peer
+    // Of one side only: a number of mine may also be a peer's number of a
+    // file it offered me.
+    bool IsFileNumberActive(TfowRole role, int fileNumber) const;  // any peer
+    bool IsLinkIdActive(int linkId) const;                         // any peer
     // Any active entry not yet waiting (not accepted).
     bool HasTransferNotWaiting() const;
     int GetConnectedTransferCount() const;

@@ -12,6 +12,7 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -260,6 +261,16 @@ TEST_F(WhisperTransfersTest, TenFilesConnectAndTheOneWaitingLongestGoesNext) {
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return Sent().mid(sentBefore).contains("ACTLOG\tWHISPER_TFOW"); }, kWaitMs))
         << "the acceptance was not logged";
+    // The record names the chat, the peer, the file and its size.
+    const QByteArray logged = Sent().mid(sentBefore);
+    const qsizetype record = logged.indexOf("ACTLOG\tWHISPER_TFOW\t");
+    ASSERT_GE(record, 0);
+    const QByteArray actLog = logged.mid(record, logged.indexOf('\f', record) + 1 - record);
+    EXPECT_TRUE(actLog.startsWith("ACTLOG\tWHISPER_TFOW\t" + view->GetChatKey().toLatin1() + "\t" +
+                                  kOwnId.toLatin1() + '\t'))
+        << actLog.constData();
+    EXPECT_TRUE(actLog.contains('\t' + kOnlinePeerId.toLatin1() + '\t')) << actLog.constData();
+    EXPECT_TRUE(actLog.endsWith("\tf1.bin\t1000\f")) << actLog.constData();
     for (int i = 1; i < 10; ++i)
         view->OnFileTransferAccepted(kOnlinePeerId, files[i].number, files[i].sequence);
     for (int i = 0; i < 10; ++i) {
@@ -293,6 +304,44 @@ TEST_F(WhisperTransfersTest, TenFilesConnectAndTheOneWaitingLongestGoesNext) {
     EXPECT_FALSE(peer.hasWaitingConnection());
 }
 
+// A connected file cancelled by either side reports no end to this view any
+// more; its slot still goes to the file that waits.
+TEST_F(WhisperTransfersTest, ACancelledConnectedFileLetsTheWaitingOneGo) {
+    ASSERT_NO_FATAL_FAILURE(StartManager());
+    const struct {
+        const char* name;
+        bool byPeer;
+    } cases[] = {{"I cancel it", false}, {"the receiver cancels it", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HoldingPeer peer;
+        CServerInfo_::SetP2PPort(peer.port());
+        auto control = std::make_shared<RecordingControl>();
+        QStringList names;
+        for (int i = 1; i <= 11; ++i)
+            names << QStringLiteral("f%1.bin").arg(i);
+        const std::vector<OfferedFile> files = Offer(*view, kOnlinePeerId, names, control);
+        for (const OfferedFile& f : files)
+            view->OnFileTransferAccepted(kOnlinePeerId, f.number, f.sequence);
+        for (int i = 0; i < 10; ++i)
+            ASSERT_FALSE(peer.acceptOpener().isEmpty()) << i;
+        ASSERT_FALSE(Connected(*view, kOnlinePeerId, files[10]));
+
+        if (c.byPeer)
+            view->EndTfowTransfers(kOnlinePeerId, kOwnId, chat::kLinkReceivingFile, files[4].number,
+                                   {files[4].sequence}, QString());
+        else
+            view->EndTfowTransfers(kOwnId, kOnlinePeerId, chat::kLinkOfferedFile, files[4].number,
+                                   {files[4].sequence}, QString());
+        EXPECT_FALSE(Active(*view, kOnlinePeerId, files[4]));
+        EXPECT_TRUE(Connected(*view, kOnlinePeerId, files[10]));
+        EXPECT_EQ(peer.acceptOpener(), OpenerOf(files[10]));
+        // Leave no file of this offer for the next case.
+        view->EndTfowTransfers(kOwnId, QString(), chat::kLinkOfferedFile, -1, {}, QString());
+        ASSERT_EQ(view->GetTfowAgent().GetConnectedTransferCount(), 0);
+    }
+}
+
 // Where the socket goes: the peer's address at the P2P port, or the relay
 // with the relay's own opener from the start.
 TEST_F(WhisperTransfersTest, TheSocketGoesToThePeerOrToTheRelay) {
@@ -319,8 +368,11 @@ TEST_F(WhisperTransfersTest, TheSocketGoesToThePeerOrToTheRelay) {
         ASSERT_TRUE(CDBEmulator::Instance().AddConfigurationInfo(QStringLiteral("USE_RELAY:") +
                                                                  QString::fromLatin1(c.useRelay)));
         auto control = std::make_shared<RecordingControl>();
+        // Beyond a signed 32-bit count, within what a peer reads: the opener
+        // carries the whole size.
+        constexpr quint64 kLargeSize = 4'000'000'123ULL;
         const std::vector<OfferedFile> files =
-            Offer(*view, kOnlinePeerId, {QStringLiteral("a.bin")}, control);
+            Offer(*view, kOnlinePeerId, {QStringLiteral("a.bin")}, control, kLargeSize);
         view->OnFileTransferAccepted(kOnlinePeerId, files[0].number, files[0].sequence);
         ASSERT_TRUE(Connected(*view, kOnlinePeerId, files[0]));
         HoldingPeer& reached = c.relayed ? relay : direct;
@@ -330,7 +382,7 @@ TEST_F(WhisperTransfersTest, TheSocketGoesToThePeerOrToTheRelay) {
         QByteArray opener = reached.acceptOpener();
         while (opener.startsWith("get "))
             opener = reached.acceptOpener();
-        EXPECT_EQ(opener, c.relayed ? QByteArray("hi\f") : OpenerOf(files[0]));
+        EXPECT_EQ(opener, c.relayed ? QByteArray("hi\f") : OpenerOf(files[0], kLargeSize));
         if (c.relayed)
             EXPECT_FALSE(other.hasWaitingConnection());
         view->GetTfowAgent().FinishTransfer3(TfowRole::Sending, kOnlinePeerId, files[0].number,
@@ -477,9 +529,10 @@ TEST_F(WhisperTransfersTest, TheSendingSocketsCodesEndTheFileOrNot) {
         ++id;
         ASSERT_TRUE(registry.SetClientSocketId(kOnlinePeerId, f.number, f.sequence,
                                                TransferSide::Client, id));
-        // A received file carried by an incoming connection of the same id.
-        const std::vector<OfferedFile> incoming = Accepted(
-            *view, kOnlinePeerId, {{f.number + 500, f.sequence + 500}}, dir.path(), control);
+        // A received file carried by an incoming connection of the same id,
+        // under the same number as the peer counts its own.
+        const std::vector<OfferedFile> incoming =
+            Accepted(*view, kOnlinePeerId, {{f.number, f.sequence + 500}}, dir.path(), control);
         ASSERT_TRUE(registry.SetClientSocketId(kOnlinePeerId, incoming[0].number,
                                                incoming[0].sequence, TransferSide::Service, id));
 
@@ -604,6 +657,11 @@ TEST_F(WhisperTransfersTest, AReceivedOfferIsSummedUpWhenItsLastFileEndsAndOpenS
     const QString folder = dir.path() + u'/';
     const std::vector<OfferedFile> files =
         Accepted(*view, kOnlinePeerId, {{7, 3}, {8, 4}}, folder, control);
+    // The offer's batch words, left while another offer still waits for an
+    // answer.
+    const int end = Write(*view, QStringLiteral("  모두 수락 모두 거절 \n"));
+    view->AddLinks(chat::kLinkReceivingFile, QString::number(files[0].batch), end - 1,
+                   files[0].batch, chat::kWordAcceptAll, chat::kWordRefuseAll);
     CTFOWAgent& registry = view->GetTfowAgent();
     ASSERT_TRUE(registry.SetClientSocketId(kOnlinePeerId, 7, 3, TransferSide::Service, 0x10000301));
     ASSERT_TRUE(registry.SetClientSocketId(kOnlinePeerId, 8, 4, TransferSide::Service, 0x10000302));
@@ -615,6 +673,9 @@ TEST_F(WhisperTransfersTest, AReceivedOfferIsSummedUpWhenItsLastFileEndsAndOpenS
     EXPECT_EQ(shown.count(text("[알림]")), 1) << shown.toStdString();
     EXPECT_TRUE(shown.contains(text("[알림] 파일 전송의 일부 또는 전체가")));
     EXPECT_FALSE(shown.contains(text("파일 전송이 완료되었습니다.")));
+    EXPECT_FALSE(shown.contains(chat::kWordAcceptAll)) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(chat::kWordRefuseAll)) << shown.toStdString();
+    EXPECT_FALSE(view->HasLink(chat::kLinkReceivingFile));
 
     // A click on "열기" opens the folder the file was saved in.
     const int at = int(shown.indexOf(chat::kWordOpen));
@@ -664,6 +725,7 @@ TEST_F(WhisperTransfersTest, ASentOfferIsSummedUpWhenItsLastFileEnds) {
         EXPECT_FALSE(view->HasLink(chat::kLinkOfferedFile)) << "the offer's words stay linked";
         EXPECT_FALSE(shown.contains(QStringLiteral("a.bin  취소"))) << shown.toStdString();
         EXPECT_FALSE(shown.contains(QStringLiteral("b.bin  취소"))) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(chat::kWordCancelAll)) << shown.toStdString();
         EXPECT_FALSE(registry.IsBatchActive(files[0].batch));
     }
 }
@@ -685,9 +747,13 @@ protected:
         CServerInfo_::SetP2PPort(CUpDownManager::Instance().ListenerPort());
         ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("from")));
         ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("to")));
+        // No chunk of the file equals another, so a chunk sent twice or out
+        // of order shows; the size is no multiple of a chunk or a cipher
+        // block.
         contents.resize(5000);
-        for (qsizetype i = 0; i < contents.size(); ++i)
-            contents[i] = static_cast<char>(i * 31 + 7);
+        QRandomGenerator random(7);
+        for (char& byte : contents)
+            byte = static_cast<char>(random.generate() & 0xFF);
     }
 
     // Offers one file from the sending chat, accepted by the receiving one,

@@ -482,6 +482,8 @@ TEST_F(TFOWAgentTest, LookupsOfOneSideSkipTheOtherSidesEntryOfTheSameKey) {
     agent.CollectSequences(TfowRole::Receiving, "lee", 1, receiving);
     EXPECT_EQ(sending, (std::vector<int>{1, 2}));
     EXPECT_EQ(receiving, (std::vector<int>{1}));
+    EXPECT_TRUE(agent.IsFileNumberActive(TfowRole::Sending, 1));
+    EXPECT_TRUE(agent.IsFileNumberActive(TfowRole::Receiving, 1));
 
     agent.FinishTransfer3(TfowRole::Sending, "lee", 1, 1, false, false);
     EXPECT_TRUE(agent.GetTransfer("lee", 44, entry));
@@ -489,6 +491,13 @@ TEST_F(TFOWAgentTest, LookupsOfOneSideSkipTheOtherSidesEntryOfTheSameKey) {
     agent.FinishTransfer3(TfowRole::Receiving, "lee", 1, 1, false, false);
     EXPECT_FALSE(agent.GetTransfer("lee", 44, entry));
     EXPECT_TRUE(agent.GetTransfer3(TfowRole::Sending, "lee", 1, 2, entry));
+
+    // My last file under the number ends while lee's of that number stays.
+    add(3, "lee", 1, 45, 3, "theirs again");
+    agent.FinishTransfer3(TfowRole::Sending, "lee", 1, 2, false, true);
+    EXPECT_FALSE(agent.IsFileNumberActive(TfowRole::Sending, 1));
+    EXPECT_TRUE(agent.IsFileNumberActive(TfowRole::Receiving, 1));
+    EXPECT_TRUE(agent.IsFileNumberActive(1));
 }
 
 TEST_F(TFOWAgentTest, EntriesHoldTheirControlUntilTheyAreGone) {
