@@ -177,9 +177,12 @@ void CTFOWFileMDAsyncSocket::RunSendStep() {
 
 void CTFOWFileMDAsyncSocket::OnSend(int error) {
     (void)error;
+    // Only a burst that found the network full waits for this; the room
+    // after the connect finds nothing pending.
+    if (m_pendingCipher.isEmpty() || !m_pSendThread)
+        return;
     SelectReadClose();
-    if (m_pSendThread && !m_pendingCipher.isEmpty())
-        m_pSendThread->SendNext(0);
+    m_pSendThread->SendNext(0);
 }
 
 CTFOWFileMDAsyncSocket::ChunkResult CTFOWFileMDAsyncSocket::SendNextChunk() {
