@@ -3,10 +3,13 @@
 // handshake, and every way the transfer ends. Time runs on a clock that
 // lets the pacer sleep only as far as the test allows.
 #include <algorithm>
+#include <arpa/inet.h>
 #include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <thread>
 #include <vector>
 
@@ -40,6 +43,23 @@ constexpr std::uint32_t kClientId = 0x10000123;
 constexpr int kBurst = CTFOWFileMDAsyncSocket::kChunksPerStep;
 // A file of four whole bursts of chunks.
 constexpr qsizetype kFourBursts = 4 * kBurst * 1024;
+
+// Shrinks the kernel's buffer (SO_SNDBUF or SO_RCVBUF) of every IPv4 socket
+// of this process bound to local `port`, so that the network is full after
+// a few kilobytes; false when there is none.
+bool ShrinkBuffersOfPort(unsigned port, int option) {
+    bool found = false;
+    for (int fd = 0; fd < 4096; ++fd) {
+        sockaddr_in local{};
+        socklen_t length = sizeof local;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0 ||
+            local.sin_family != AF_INET || ntohs(local.sin_port) != port)
+            continue;
+        const int bytes = 4096;
+        found = ::setsockopt(fd, SOL_SOCKET, option, &bytes, sizeof bytes) == 0 || found;
+    }
+    return found;
+}
 
 // The percentages the owner is told as chunks carrying `chunks` plaintext
 // bytes go out of a file of `total` bytes: each new whole percent, at most
@@ -347,6 +367,39 @@ TEST_F(TFOWFileSocketTest, AFileOfManyChunksGoesOutBackToBackAndArrivesWhole) {
             socket.reset();
         });
     }
+}
+
+// A burst that finds the network full stops where the network took no
+// more and goes on once it has room: the socket thread never sleeps for it
+// (the clock allows only the first second), and the rest of a chunk that
+// went out in part follows it in order.
+TEST_F(TFOWFileSocketTest, AFullNetworkEndsTheBurstAndTheFileGoesOnWhenThereIsRoom) {
+    const qsizetype size = 2 * kBurst * 1024;
+    // The receiver's window is small from the start.
+    ASSERT_TRUE(ShrinkBuffersOfPort(static_cast<unsigned>(peer.port()), SO_RCVBUF));
+    connect(filled(makeFile(size), static_cast<quint64>(size)));
+    thread.run([&] {
+        QString address;
+        unsigned port = 0;
+        ASSERT_TRUE(socket->GetSockName(address, port));
+        ASSERT_TRUE(ShrinkBuffersOfPort(port, SO_SNDBUF));
+    });
+    EXPECT_EQ(peer.readThrough('\f'), opener(size));
+    thread.hold();
+    ASSERT_TRUE(peer.write("ready\f"));
+    clock.allow(1000);
+    ASSERT_TRUE(pollUntil([&] { return thread.held() == 1; }));
+    // The first burst, more than the network holds, while nothing is read.
+    thread.runOneHeld();
+    thread.runHeld();
+
+    const QByteArray plain = readBlocks(2 * kBurst * 64);
+    EXPECT_TRUE(plain == contents) << "the deciphered file differs";
+    EXPECT_TRUE(peer.readFor(200).isEmpty());
+    EXPECT_GT(thread.steps(), 2) << "no burst ended early";
+    peer.close();
+    ASSERT_TRUE(owner.waitForEvent(event::kDone));
+    EXPECT_EQ(clock.tickCount(), 5000u + 1000u);
 }
 
 TEST_F(TFOWFileSocketTest, AnEmptyFileOpensNothingAndIsDoneWhenTheReceiverCloses) {
