@@ -58,6 +58,8 @@ bool CTFOWFileMDAsyncSocket::SetTransferInfo(const QString& peerId, int fileNumb
     SetRelayMode(false, false);
     m_nSent = 0;
     m_nCipherSent = 0;
+    m_pendingCipher.clear();
+    m_nPendingPlain = 0;
     m_nLastPercent = -1;
     m_bReady = false;
     m_bAnswered = false;
@@ -158,45 +160,88 @@ void CTFOWFileMDAsyncSocket::ProcessData(const QStringList& fields) {
 }
 
 void CTFOWFileMDAsyncSocket::RunSendStep() {
-    if (!MaySend() || !IsValid())
-        return;
+    for (int chunk = 0; chunk < kChunksPerStep; ++chunk) {
+        const ChunkResult result = SendNextChunk();
+        if (result == ChunkResult::Ended)
+            return;
+        if (result == ChunkResult::Blocked) {
+            // OnSend asks for the next step once the network has room.
+            SelectReadWriteClose();
+            return;
+        }
+    }
+    // Each step is a round trip through the pacer, so the socket thread sees
+    // a cancel or a close between bursts.
+    m_pSendThread->SendNext(0);
+}
 
-    if (!m_source.Ended()) {
-        QByteArray chunk;
-        qsizetype plainBytes = 0;
-        switch (m_source.Next(chunk, plainBytes)) {
+void CTFOWFileMDAsyncSocket::OnSend(int error) {
+    (void)error;
+    // Only a burst that found the network full waits for this; the room
+    // after the connect finds nothing pending.
+    if (m_pendingCipher.isEmpty() || !m_pSendThread)
+        return;
+    SelectReadClose();
+    m_pSendThread->SendNext(0);
+}
+
+CTFOWFileMDAsyncSocket::ChunkResult CTFOWFileMDAsyncSocket::SendNextChunk() {
+    if (!MaySend() || !IsValid())
+        return ChunkResult::Ended;
+
+    if (m_pendingCipher.isEmpty() && !m_source.Ended()) {
+        switch (m_source.Next(m_pendingCipher, m_nPendingPlain)) {
             case TransferStreamSource::Step::Chunk:
-                if (Send(chunk.constData(), static_cast<int>(chunk.size())) < 0) {
-                    Finish(false, 1);
-                    return;
-                }
-                m_nSent += static_cast<quint64>(plainBytes);
-                m_nCipherSent += static_cast<quint64>(chunk.size());
-                break;
             case TransferStreamSource::Step::End:
                 break;
             case TransferStreamSource::Step::OpenFailed:
                 SendBytes(TransferPackets::Error());
                 Report(transfer::event::kFileOpenFailed);
                 Finish(false, -1);
-                return;
+                return ChunkResult::Ended;
             case TransferStreamSource::Step::ReadFailed:
                 FailRead();
-                return;
+                return ChunkResult::Ended;
+        }
+    }
+    if (!m_pendingCipher.isEmpty()) {
+        switch (SendPendingChunk()) {
+            case PendingResult::Out:
+                m_nSent += static_cast<quint64>(m_nPendingPlain);
+                m_nPendingPlain = 0;
+                break;
+            case PendingResult::Blocked:
+                return ChunkResult::Blocked;
+            case PendingResult::Failed:
+                Finish(false, 1);
+                return ChunkResult::Ended;
         }
     }
 
     ReportProgress();
     if (m_nSent > m_nTotalSize || (m_source.Ended() && m_nSent != m_nTotalSize)) {
         FailShortFile();
-        return;
+        return ChunkResult::Ended;
     }
     if (m_nSent == m_nTotalSize) {
         // The receiver closes once it has the whole file.
         m_pSendThread->Quit();
-        return;
+        return ChunkResult::Ended;
     }
-    m_pSendThread->SendNext(0);
+    return ChunkResult::Sent;
+}
+
+CTFOWFileMDAsyncSocket::PendingResult CTFOWFileMDAsyncSocket::SendPendingChunk() {
+    while (!m_pendingCipher.isEmpty()) {
+        const int now = CAsyncSocketEx::Send(m_pendingCipher.constData(),
+                                             static_cast<int>(m_pendingCipher.size()));
+        if (now < 0)
+            return GetLastError() == WSAEWOULDBLOCK ? PendingResult::Blocked
+                                                    : PendingResult::Failed;
+        m_pendingCipher.remove(0, now);
+        m_nCipherSent += static_cast<quint64>(now);
+    }
+    return PendingResult::Out;
 }
 
 void CTFOWFileMDAsyncSocket::ReportProgress() {
@@ -239,7 +284,10 @@ void CTFOWFileMDAsyncSocket::OnClose(int error) {
     // An empty file has reached the peer once it said "ready"; before that a
     // close of the other end means the file went nowhere.
     const bool emptyFileReceived = m_nTotalSize == 0 && m_bReady;
-    if (m_bRelay || m_nSent > 0 || emptyFileReceived) {
+    // A chunk taken from the file, even one not yet out, cannot be sent
+    // again from the start.
+    const bool dataStarted = m_nSent > 0 || !m_pendingCipher.isEmpty();
+    if (m_bRelay || dataStarted || emptyFileReceived) {
         Finish(m_bReady && m_nSent == m_nTotalSize, 0);
         return;
     }
@@ -258,6 +306,7 @@ void CTFOWFileMDAsyncSocket::Finish(bool bSuccess, int nReason) {
     m_bSendEnabled = false;
     // Ends the pacer's thread now, not when the manager deletes the socket.
     m_pSendThread.reset();
+    m_pendingCipher.clear();
     RecordEnd(bSuccess);
     m_source.CloseFile();
     ShutDown(1);

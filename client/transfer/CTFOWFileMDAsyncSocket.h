@@ -1,10 +1,11 @@
 #pragma once
 // Sends one file offered inside a chat to the peer that accepted it: the
 // opener "tfow_file" with the file's size, number, sequence index and chat
-// key, then the file enciphered, one chunk per send step. A direct
-// connection that fails is moved to the relay by the transfer manager;
-// there the relay's "welcome" makes the socket ask the messenger server to
-// bring the peer ("RequestConnect"), and "type" starts the direct exchange.
+// key, then the file enciphered, 1024 bytes a chunk, in bursts of chunks
+// (one burst per send step). A direct connection that fails is moved to
+// the relay by the transfer manager; there the relay's "welcome" makes the
+// socket ask the messenger server to bring the peer ("RequestConnect"), and
+// "type" starts the direct exchange.
 // The socket's events (UM_TRANSFER_EVENT) carry its transfer id as lParam,
 // and so do the events the manager posts for it: its owner data is its id.
 //
@@ -13,8 +14,12 @@
 // lives, is called and is deleted on the transfer socket thread only. The
 // send steps run there too: the pacer (CTFOWSendThread) only posts
 // UMT_TFOW_SEND_STEP with the socket's id, and the socket thread, finding
-// the socket by that id, calls RunSendStep. So the counters, the file and
-// the connection are touched by one thread, and a socket that the receiver
+// the socket by that id, calls RunSendStep, which sends a bounded burst of
+// chunks and then asks the pacer for the next step; when the network is
+// full, the burst stops and the socket's own OnSend (same thread) asks for
+// the next step once there is room. So the counters, the file and the
+// connection are touched by one thread, a cancel or a close queued for the
+// socket thread runs between two bursts, and a socket that the receiver
 // closed meanwhile has ended before a late step reaches it.
 
 #include <cstdint>
@@ -60,14 +65,32 @@ public:
 
     void Finish(bool bSuccess, int nReason) override;
     void ProcessData(const QStringList& fields) override;
-    // One send step (UMT_TFOW_SEND_STEP); socket thread only.
+    // The chunks one send step sends back to back at most.
+    static constexpr int kChunksPerStep = 64;
+
+    // One send step (UMT_TFOW_SEND_STEP): up to kChunksPerStep chunks back
+    // to back, fewer when the file is out, the transfer has ended or the
+    // network is full; then the next step is asked of the pacer, or, when
+    // the network was full, of OnSend once it has room. Socket thread only.
     void RunSendStep();
 
 protected:
     void OnConnect(int error) override;
     void OnClose(int error) override;
+    // The network has room again for a chunk that had to wait.
+    void OnSend(int error) override;
 
 private:
+    enum class ChunkResult {
+        Sent,     // the next chunk may follow at once
+        Blocked,  // the network is full; the chunk's rest waits
+        Ended,    // the file is out or the transfer has ended
+    };
+    enum class PendingResult { Out, Blocked, Failed };
+
+    ChunkResult SendNextChunk();
+    // Writes what is left of the current chunk, never waiting.
+    PendingResult SendPendingChunk();
     void SendBytes(const QByteArray& bytes);
     void SendDirectOpener();
     void StartSending();
@@ -91,6 +114,10 @@ private:
     bool m_bReady = false;
     quint64 m_nSent = 0;
     quint64 m_nCipherSent = 0;
+    // The cipher text of the current chunk not yet written, and the
+    // plaintext bytes it carries, counted as sent once it is all out.
+    QByteArray m_pendingCipher;
+    qsizetype m_nPendingPlain = 0;
     quint64 m_nTotalSize = 0;
     std::unique_ptr<CTFOWSendThread> m_pSendThread;
 };

@@ -2,9 +2,13 @@
 // Paces the chunks of one in-chat file: for each UMT_TFOW_SEND_NEXT it waits
 // the delay in wParam (the platform clock's sleep) and then posts
 // UMT_TFOW_SEND_STEP with the socket's client id to the transfer socket
-// thread, where the send step runs (CTFOWFileMDAsyncSocket::RunSendStep).
-// The first step comes 1000 ms after "ready", each later one right after
-// the previous step. The receiver's "ok" plays no part.
+// thread, where the send step runs (CTFOWFileMDAsyncSocket::RunSendStep: a
+// bounded burst of chunks, which ends early when the network is full; the
+// socket then asks for the next step when it has room). The first step
+// comes 1000 ms after "ready", each later one right after it is asked for,
+// so the first chunk leaves a second after "ready" and each later one
+// right after the chunk before it.
+// The receiver's "ok" plays no part.
 //
 // The pacer never touches the socket: it knows it only by id, and the
 // socket thread finds the socket by that id, so a socket that has ended or

@@ -3,10 +3,13 @@
 // handshake, and every way the transfer ends. Time runs on a clock that
 // lets the pacer sleep only as far as the test allows.
 #include <algorithm>
+#include <arpa/inet.h>
 #include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <thread>
 #include <vector>
 
@@ -37,6 +40,41 @@ using transfer::test::ScriptedPeer;
 namespace event = transfer::event;
 
 constexpr std::uint32_t kClientId = 0x10000123;
+constexpr int kBurst = CTFOWFileMDAsyncSocket::kChunksPerStep;
+// A file of four whole bursts of chunks.
+constexpr qsizetype kFourBursts = 4 * kBurst * 1024;
+
+// Shrinks the kernel's buffer (SO_SNDBUF or SO_RCVBUF) of every IPv4 socket
+// of this process bound to local `port`, so that the network is full after
+// a few kilobytes; false when there is none.
+bool ShrinkBuffersOfPort(unsigned port, int option) {
+    bool found = false;
+    for (int fd = 0; fd < 4096; ++fd) {
+        sockaddr_in local{};
+        socklen_t length = sizeof local;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0 ||
+            local.sin_family != AF_INET || ntohs(local.sin_port) != port)
+            continue;
+        const int bytes = 4096;
+        found = ::setsockopt(fd, SOL_SOCKET, option, &bytes, sizeof bytes) == 0 || found;
+    }
+    return found;
+}
+
+// The percentages the owner is told as chunks carrying `chunks` plaintext
+// bytes go out of a file of `total` bytes: each new whole percent, at most
+// 99, the first chunk's always.
+std::vector<int> ChunkProgress(const std::vector<qsizetype>& chunks, qsizetype total) {
+    std::vector<int> percents;
+    qsizetype sent = 0;
+    for (const qsizetype chunk : chunks) {
+        sent += chunk;
+        const int percent = static_cast<int>(std::min<qsizetype>(sent * 100 / total, 99));
+        if (percents.empty() || percents.back() != percent)
+            percents.push_back(percent);
+    }
+    return percents;
+}
 
 // A clock whose sleeps end only as far as the test has allowed; the tick
 // count moves by what was slept.
@@ -277,27 +315,91 @@ TEST_F(TFOWFileSocketTest, SeventeenBytesGoAsOneBlockThenAPaddedBlockASecondAfte
     EXPECT_FALSE(owner.hasEvent(event::kDone)) << "done before the receiver closed";
     peer.close();
     ASSERT_TRUE(owner.waitForEvent(event::kDone));
-    // 16 of 17 bytes, then all of them: two chunks, not one.
+    // 16 of 17 bytes, then all of them: two chunks, not one, both in the
+    // first step's burst.
     EXPECT_EQ(owner.events(), (std::vector<int>{event::kConnected, 0, 94, 99, event::kDone}));
-    EXPECT_EQ(thread.steps(), 2);
+    EXPECT_EQ(thread.steps(), 1);
     for (const EventRecorder::Message& m : owner.messages())
         EXPECT_EQ(m.lParam, static_cast<std::intptr_t>(kClientId)) << "events carry the id";
 }
 
 TEST_F(TFOWFileSocketTest, AFileOfManyChunksGoesOutBackToBackAndArrivesWhole) {
-    connect(filled(makeFile(3000), 3000));
-    EXPECT_EQ(peer.readThrough('\f'), opener(3000));
+    struct Case {
+        int fullChunks;
+        int steps;
+    };
+    // Within one burst, and over two whole bursts and a short third.
+    for (const Case& c : {Case{2, 1}, Case{2 * CTFOWFileMDAsyncSocket::kChunksPerStep, 3}}) {
+        SCOPED_TRACE(c.fullChunks);
+        ScriptedPeer receiver;
+        EventRecorder window;
+        const qsizetype size = c.fullChunks * 1024 + 952;
+        auto made = std::make_unique<CTFOWFileMDAsyncSocket>(thread.id());
+        ASSERT_TRUE(made->SetTransferInfo("peer", 7, 2, makeFile(size), static_cast<quint64>(size),
+                                          "k1me", window.handle()));
+        const int stepsBefore = thread.steps();
+        const std::uint32_t tickBefore = clock.tickCount();
+        connect(std::move(made), receiver.port());
+        ASSERT_TRUE(receiver.accept());
+        EXPECT_EQ(receiver.readThrough('\f'), opener(size));
+        ASSERT_TRUE(receiver.write("ready\f"));
+        clock.allow(1000);
+        // 1024 bytes a chunk, then the last 952 as 944 in whole blocks and
+        // 8 padded.
+        const QByteArray plain = readBlocksFrom(receiver, c.fullChunks * 64 + 59 + 1);
+        EXPECT_TRUE(plain.left(size) == contents) << "the deciphered file differs";
+        EXPECT_EQ(plain.mid(size), QByteArray(8, '\0'));
+        EXPECT_TRUE(receiver.readFor(200).isEmpty());
+        EXPECT_EQ(thread.steps() - stepsBefore, c.steps);
+        EXPECT_EQ(clock.tickCount() - tickBefore, 1000u) << "later chunks wait for nothing";
+        receiver.close();
+        ASSERT_TRUE(window.waitForEvent(event::kDone));
+        std::vector<qsizetype> chunks(c.fullChunks, 1024);
+        chunks.push_back(944);
+        chunks.push_back(8);
+        std::vector<int> expected{event::kConnected, 0};
+        const std::vector<int> progress = ChunkProgress(chunks, size);
+        expected.insert(expected.end(), progress.begin(), progress.end());
+        expected.push_back(event::kDone);
+        EXPECT_EQ(window.events(), expected);
+        thread.run([&] {
+            thread.socket = nullptr;
+            socket.reset();
+        });
+    }
+}
+
+// A burst that finds the network full stops where the network took no
+// more and goes on once it has room: the socket thread never sleeps for it
+// (the clock allows only the first second), and the rest of a chunk that
+// went out in part follows it in order.
+TEST_F(TFOWFileSocketTest, AFullNetworkEndsTheBurstAndTheFileGoesOnWhenThereIsRoom) {
+    const qsizetype size = 2 * kBurst * 1024;
+    // The receiver's window is small from the start.
+    ASSERT_TRUE(ShrinkBuffersOfPort(static_cast<unsigned>(peer.port()), SO_RCVBUF));
+    connect(filled(makeFile(size), static_cast<quint64>(size)));
+    thread.run([&] {
+        QString address;
+        unsigned port = 0;
+        ASSERT_TRUE(socket->GetSockName(address, port));
+        ASSERT_TRUE(ShrinkBuffersOfPort(port, SO_SNDBUF));
+    });
+    EXPECT_EQ(peer.readThrough('\f'), opener(size));
+    thread.hold();
     ASSERT_TRUE(peer.write("ready\f"));
     clock.allow(1000);
-    // 1024, 1024, then the last 952 as 944 in whole blocks and 8 padded.
-    const QByteArray plain = readBlocks(64 + 64 + 59 + 1);
-    EXPECT_TRUE(plain.left(3000) == contents) << "the deciphered file differs";
-    EXPECT_EQ(plain.mid(3000), QByteArray(8, '\0'));
+    ASSERT_TRUE(pollUntil([&] { return thread.held() == 1; }));
+    // The first burst, more than the network holds, while nothing is read.
+    thread.runOneHeld();
+    thread.runHeld();
+
+    const QByteArray plain = readBlocks(2 * kBurst * 64);
+    EXPECT_TRUE(plain == contents) << "the deciphered file differs";
     EXPECT_TRUE(peer.readFor(200).isEmpty());
-    EXPECT_EQ(thread.steps(), 4);
+    EXPECT_GT(thread.steps(), 2) << "no burst ended early";
     peer.close();
     ASSERT_TRUE(owner.waitForEvent(event::kDone));
-    EXPECT_EQ(owner.events(), (std::vector<int>{event::kConnected, 0, 34, 68, 99, event::kDone}));
+    EXPECT_EQ(clock.tickCount(), 5000u + 1000u);
 }
 
 TEST_F(TFOWFileSocketTest, AnEmptyFileOpensNothingAndIsDoneWhenTheReceiverCloses) {
@@ -353,14 +455,14 @@ TEST_F(TFOWFileSocketTest, AnEmptyFileIsDoneWhenTheReceiverClosesRightAfterReady
 }
 
 TEST_F(TFOWFileSocketTest, ACancelMidFileStopsTheDataAndLateStepsDoNothing) {
-    connect(filled(makeFile(5000), 5000));
+    connect(filled(makeFile(kFourBursts), kFourBursts));
     peer.readThrough('\f');
     thread.hold();
     ASSERT_TRUE(peer.write("ready\f"));
     clock.allow(1000);
     ASSERT_TRUE(pollUntil([&] { return thread.held() == 1; }));
     thread.runOneHeld();
-    EXPECT_EQ(readBlocks(64), contents.left(1024));
+    EXPECT_TRUE(readBlocks(64 * kBurst) == contents.left(1024 * kBurst));
     ASSERT_TRUE(pollUntil([&] { return thread.held() == 1; }));
 
     // What the transfer manager does on UMT_DISCONNECT_P2P_CLIENT.
@@ -378,19 +480,27 @@ TEST_F(TFOWFileSocketTest, ACancelMidFileStopsTheDataAndLateStepsDoNothing) {
 }
 
 TEST_F(TFOWFileSocketTest, AReceiverThatClosesMidFileIsAFailure) {
-    connect(filled(makeFile(5000), 5000));
+    connect(filled(makeFile(kFourBursts), kFourBursts));
     peer.readThrough('\f');
     thread.hold();
     ASSERT_TRUE(peer.write("ready\f"));
     clock.allow(1000);
     ASSERT_TRUE(pollUntil([&] { return thread.held() == 1; }));
     thread.runOneHeld();
-    EXPECT_EQ(readBlocks(64), contents.left(1024));
+    EXPECT_TRUE(readBlocks(64 * kBurst) == contents.left(1024 * kBurst));
     ASSERT_TRUE(pollUntil([&] { return thread.held() == 1; }));
     peer.close();
     ASSERT_TRUE(owner.waitForEvent(event::kFailed));
     thread.runHeld();
-    EXPECT_EQ(owner.events(), (std::vector<int>{event::kConnected, 0, 20, event::kFailed}));
+    // The progress of the first burst's chunks, then the failure: the held
+    // step sent nothing.
+    std::vector<int> expected{event::kConnected, 0};
+    const std::vector<int> progress =
+        ChunkProgress(std::vector<qsizetype>(kBurst, 1024), kFourBursts);
+    expected.insert(expected.end(), progress.begin(), progress.end());
+    expected.push_back(event::kFailed);
+    EXPECT_EQ(owner.events(), expected);
+    EXPECT_EQ(progress.back(), 25);
 }
 
 TEST_F(TFOWFileSocketTest, AReceiverThatLeavesBeforeAnyDataIsADirectFailure) {
