@@ -3,6 +3,7 @@
 // in MB/s (10^6 bytes per second) and the size of the transfer comparisons.
 // The bench's main thread.
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QtGlobal>
@@ -16,6 +17,22 @@ inline QCoreApplication& Application() {
     static QCoreApplication* app =
         QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
     return app ? *app : *QCoreApplication::instance();
+}
+
+// The widgets need a QApplication: one on the offscreen platform unless the
+// caller chose a platform. Null when another benchmark made a core
+// application first. Never destroyed: it must outlive every static that Qt
+// tears down.
+inline QApplication* WidgetApplication() {
+    static int argc = 1;
+    static char name[] = "tessaly_bench";
+    static char* argv[] = {name, nullptr};
+    if (QCoreApplication::instance() == nullptr) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        new QApplication(argc, argv);
+    }
+    return qobject_cast<QApplication*>(QCoreApplication::instance());
 }
 
 inline double MegabytesPerSecond(qint64 bytes, double seconds) {

@@ -16,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchSupport.h"
 #include "client/chat/WhisperMessageDisplay.h"
 #include "client/chat/WhisperRtfChains.h"
 #include "platform/Cp949Codec.h"
@@ -24,18 +25,6 @@ namespace {
 
 constexpr int kMessages = 3000;
 constexpr int kEmoticonEvery = 10;
-
-QApplication* application() {
-    static int argc = 1;
-    static char name[] = "tessaly_bench";
-    static char* argv[] = {name, nullptr};
-    if (QCoreApplication::instance() == nullptr) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QApplication(argc, argv);
-    }
-    return qobject_cast<QApplication*>(QCoreApplication::instance());
-}
 
 QImage emoticon() {
     QImage image(19, 19, QImage::Format_RGB32);
@@ -125,7 +114,7 @@ const std::vector<Message>& conversation() {
 }
 
 void ChatDisplayConversation(benchmark::State& state) {
-    if (application() == nullptr)
+    if (bench::WidgetApplication() == nullptr)
         return state.SkipWithError("no QApplication");
     const std::vector<Message>& messages = conversation();
     QTextCharFormat senderFormat;
@@ -171,7 +160,7 @@ void ChatDisplayConversation(benchmark::State& state) {
 }
 
 void ChatInsertConversationDirectly(benchmark::State& state) {
-    if (application() == nullptr)
+    if (bench::WidgetApplication() == nullptr)
         return state.SkipWithError("no QApplication");
     const std::vector<Message>& messages = conversation();
     QTextCharFormat senderFormat;

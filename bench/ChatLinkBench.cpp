@@ -10,24 +10,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchSupport.h"
 #include "client/chat/ActionLinkRegistry.h"
 
 namespace {
 
 constexpr int kQuestions = 500;
 constexpr int kChatLinesPerQuestion = 8;
-
-QApplication* application() {
-    if (QCoreApplication::instance() == nullptr) {
-        static int argc = 1;
-        static char name[] = "tessaly_bench";
-        static char* argv[] = {name, nullptr};
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QApplication(argc, argv);
-    }
-    return qobject_cast<QApplication*>(QCoreApplication::instance());
-}
 
 // The conversation, its registry and the ids of the first and last record.
 struct Conversation {
@@ -56,7 +45,7 @@ struct Conversation {
 };
 
 void BM_ReplaceOldestAndLookUpNewest(benchmark::State& state) {
-    if (application() == nullptr)
+    if (bench::WidgetApplication() == nullptr)
         return state.SkipWithError("no QApplication");
     Conversation conversation;
     const chat::ActionLinkRange newest = conversation.registry.Find(conversation.last)->ranges[1];
@@ -81,7 +70,7 @@ BENCHMARK(BM_ReplaceOldestAndLookUpNewest);
 
 // The lookup of a click alone: the newest record is the last one scanned.
 void BM_LookUpNewest(benchmark::State& state) {
-    if (application() == nullptr)
+    if (bench::WidgetApplication() == nullptr)
         return state.SkipWithError("no QApplication");
     Conversation conversation;
     const chat::ActionLinkRange newest = conversation.registry.Find(conversation.last)->ranges[1];
@@ -97,7 +86,7 @@ BENCHMARK(BM_LookUpNewest);
 
 // What finding the newest "거절" by its text costs, searching from the start.
 void BM_PlainFindOfTheWord(benchmark::State& state) {
-    if (application() == nullptr)
+    if (bench::WidgetApplication() == nullptr)
         return state.SkipWithError("no QApplication");
     Conversation conversation;
     for (auto _ : state) {
@@ -118,7 +107,7 @@ BENCHMARK(BM_PlainFindOfTheWord);
 
 // One backwards search from the end: the newest "거절" is the first found.
 void BM_PlainFindOfTheWordFromTheEnd(benchmark::State& state) {
-    if (application() == nullptr)
+    if (bench::WidgetApplication() == nullptr)
         return state.SkipWithError("no QApplication");
     Conversation conversation;
     for (auto _ : state) {

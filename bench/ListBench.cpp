@@ -18,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchSupport.h"
 #include "controls/CColorListCtrl.h"
 #include "controls/CSortListCtrl.h"
 
@@ -25,22 +26,6 @@ namespace {
 
 constexpr int kRows = 10000;
 constexpr QSize kViewSize(800, 600);
-
-// The widgets need a QApplication; one on the offscreen platform unless the
-// caller chose a platform. Null when another benchmark made a core
-// application first.
-QApplication* application() {
-    static int argc = 1;
-    static char name[] = "tessaly_bench";
-    static char* argv[] = {name, nullptr};
-    if (QCoreApplication::instance() == nullptr) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        // Never destroyed: it must outlive every static that Qt tears down.
-        new QApplication(argc, argv);
-    }
-    return qobject_cast<QApplication*>(QCoreApplication::instance());
-}
 
 // Names, departments and numbers in a fixed pseudo-random order.
 QStringList texts(int column) {
@@ -90,7 +75,7 @@ void paintLoop(benchmark::State& state, QWidget& view) {
 // The table shows what the list shows: the same columns, rows of the same
 // height, no row header and no grid.
 void BM_PaintPlainTableView(benchmark::State& state) {
-    if (application() == nullptr)
+    if (bench::WidgetApplication() == nullptr)
         return state.SkipWithError("no QApplication");
     CSortListCtrl rows;
     fill(rows);
@@ -111,7 +96,7 @@ void BM_PaintPlainTableView(benchmark::State& state) {
 BENCHMARK(BM_PaintPlainTableView)->Unit(benchmark::kMicrosecond);
 
 void BM_PaintSortList(benchmark::State& state) {
-    if (application() == nullptr)
+    if (bench::WidgetApplication() == nullptr)
         return state.SkipWithError("no QApplication");
     CSortListCtrl list;
     fill(list);
@@ -121,7 +106,7 @@ void BM_PaintSortList(benchmark::State& state) {
 BENCHMARK(BM_PaintSortList)->Unit(benchmark::kMicrosecond);
 
 void BM_PaintColorList(benchmark::State& state) {
-    if (application() == nullptr)
+    if (bench::WidgetApplication() == nullptr)
         return state.SkipWithError("no QApplication");
     CColorListCtrl list;
     fill(list);
@@ -132,7 +117,7 @@ void BM_PaintColorList(benchmark::State& state) {
 BENCHMARK(BM_PaintColorList)->Unit(benchmark::kMicrosecond);
 
 void BM_SortColumn(benchmark::State& state) {
-    if (application() == nullptr)
+    if (bench::WidgetApplication() == nullptr)
         return state.SkipWithError("no QApplication");
     CSortListCtrl list;
     for (auto _ : state) {

@@ -18,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchSupport.h"
 #include "client/contacts/CSearchUserDaemon.h"
 #include "client/contacts/CSearchUserListCtrl.h"
 #include "client/contacts/SearchUserListRules.h"
@@ -32,19 +33,6 @@ namespace {
 constexpr int kDepartments = 100;
 constexpr int kFillWaitMs = 120000;
 const QString kWord = QStringLiteral("검색대상");
-
-QApplication* application() {
-    static int argc = 1;
-    static char name[] = "tessaly_bench";
-    static char* argv[] = {name, nullptr};
-    if (QCoreApplication::instance() == nullptr) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        // Never destroyed: it must outlive every static that Qt tears down.
-        new QApplication(argc, argv);
-    }
-    return qobject_cast<QApplication*>(QCoreApplication::instance());
-}
 
 QString departmentId(int n) {
     return QStringLiteral("SD%1").arg(n, 4, 10, QLatin1Char('0'));
@@ -107,7 +95,7 @@ void makeColumns(CSearchUserListCtrl& list) {
 }
 
 void fillThroughWorker(benchmark::State& state, bool missingDepartments) {
-    if (application() == nullptr)
+    if (bench::WidgetApplication() == nullptr)
         return state.SkipWithError("no QApplication");
     const int users = int(state.range(0));
     StoreOrganisation(users, missingDepartments);

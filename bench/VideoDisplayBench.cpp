@@ -16,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchSupport.h"
 #include "client/chat/CVideoDisplayWnd.h"
 #include "core/ClientUtility.h"
 
@@ -53,18 +54,6 @@ namespace {
 // layout is near this.
 constexpr QSize kWindowSize(160, 120);
 
-QApplication* application() {
-    static int argc = 1;
-    static char name[] = "tessaly_video_bench";
-    static char* argv[] = {name, nullptr};
-    if (QCoreApplication::instance() == nullptr) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QApplication(argc, argv);
-    }
-    return qobject_cast<QApplication*>(QCoreApplication::instance());
-}
-
 std::vector<std::uint8_t> description(int width, int height) {
     std::vector<std::uint8_t> bytes(kVideoFrameDescriptionBytes, 0);
     const auto put = [&bytes](std::size_t at, std::uint32_t value) {
@@ -88,7 +77,7 @@ std::vector<std::uint8_t> frameBits(int width, int height, int seed) {
 }
 
 void BM_VideoWindowFrame(benchmark::State& state) {
-    application();
+    bench::WidgetApplication();
     const int width = int(state.range(0));
     const int height = int(state.range(1));
     const std::vector<std::uint8_t> header = description(width, height);
@@ -143,7 +132,7 @@ void BM_VideoWindowFrame(benchmark::State& state) {
 }
 
 void BM_PlainQImageScale(benchmark::State& state) {
-    application();
+    bench::WidgetApplication();
     const int width = int(state.range(0));
     const int height = int(state.range(1));
     const std::size_t stride = ((std::size_t(width) * 24 + 31) / 32) * 4;
