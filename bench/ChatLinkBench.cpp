@@ -21,6 +21,8 @@ constexpr int kChatLinesPerQuestion = 8;
 // The conversation, its registry and the ids of the first and last record.
 struct Conversation {
     Conversation() : registry(&document) {
+        // As the chat output keeps it.
+        document.setUndoRedoEnabled(false);
         QTextCursor cursor(&document);
         for (int question = 0; question < kQuestions; ++question) {
             for (int line = 0; line < kChatLinesPerQuestion; ++line) {

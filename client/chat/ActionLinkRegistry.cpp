@@ -121,7 +121,7 @@ bool ActionLinkRegistry::ReplaceLinks(int kind, const QString& user, int id, con
     if (it == m_listActionLink.end())
         return false;
     ActionLink& link = **it;
-    ClearLinkFormat(link);
+    // The words go with the span, so their link effect needs no undoing.
     int spanStart = INT_MAX;
     int spanEnd = INT_MIN;
     for (const ActionLinkRange& range : link.ranges) {
@@ -137,22 +137,31 @@ bool ActionLinkRegistry::ReplaceLinks(int kind, const QString& user, int id, con
         return true;
 
     QTextCursor cursor(m_document);
+    // One edit: the document lays the text out once, after it.
+    cursor.beginEditBlock();
     cursor.setPosition(spanStart);
     cursor.setPosition(spanEnd, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
     QString inserted;
     if (!word1.isEmpty()) {
+        // The inserted words are where they are put, linked as they go in;
+        // no search needed.
+        QTextCharFormat plain = cursor.charFormat();
+        plain.merge(PlainFormat());
+        QTextCharFormat linked = plain;
+        linked.merge(LinkFormat(link.id));
+        cursor.insertText(word1, linked);
+        link.ranges.push_back({word1, spanStart, spanStart + int(word1.size())});
         inserted = word1;
-        if (!word2.isEmpty())
+        if (!word2.isEmpty()) {
+            cursor.insertText(QStringLiteral("  "), plain);
+            const int start = spanStart + int(word1.size()) + 2;
+            cursor.insertText(word2, linked);
+            link.ranges.push_back({word2, start, start + int(word2.size())});
             inserted += QStringLiteral("  ") + word2;
-        QTextCharFormat format = cursor.charFormat();
-        format.merge(PlainFormat());
-        cursor.insertText(inserted, format);
-        // The inserted words are where they were put; no search needed.
-        LinkRange(link, word1, spanStart);
-        if (!word2.isEmpty())
-            LinkRange(link, word2, spanStart + int(word1.size()) + 2);
+        }
     }
+    cursor.endEditBlock();
     const int shift = int(inserted.size()) - (spanEnd - spanStart);
     for (const auto& other : m_listActionLink) {
         if (other.get() == &link)

@@ -110,6 +110,9 @@ bool isOwnKey(const QKeyEvent* key) {
 
 COutputChatEditView::COutputChatEditView(QWidget* parent) : QTextEdit(parent) {
     setReadOnly(true);
+    // The chat only ever writes into the conversation; an undo history would
+    // keep all of it a second time and slow every rewrite of answer words.
+    setUndoRedoEnabled(false);
     setAcceptRichText(false);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard |
                             Qt::LinksAccessibleByMouse);

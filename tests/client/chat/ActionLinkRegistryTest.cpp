@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -148,6 +150,17 @@ TEST(ActionLinkRegistry, ReplacingMovesTheLaterWords) {
         EXPECT_EQ(replaced->kind, c.kindAfter);
         EXPECT_EQ(replaced->target, QStringLiteral("/home/kimmj/받은 파일"));
         EXPECT_EQ(int(replaced->ranges.size()), (*c.word1 ? 1 : 0) + (*c.word2 ? 1 : 0));
+        // Only the words are links, not the gap between them.
+        if (!replaced->ranges.empty()) {
+            const int wordsEnd = replaced->ranges.back().end;
+            for (int p = replaced->ranges.front().end; p < wordsEnd; ++p) {
+                const bool inWord = std::any_of(
+                    replaced->ranges.begin(), replaced->ranges.end(),
+                    [p](const auto& range) { return range.start <= p && p < range.end; });
+                if (!inWord)
+                    EXPECT_FALSE(output.linkedAt(p)) << "position " << p;
+            }
+        }
         EXPECT_EQ(registry.Find(before)->ranges[0].start, 6) << "earlier words stay";
         ASSERT_EQ(registry.Find(after)->ranges.size(), 2u);
         output.expectRangesHold(registry);
