@@ -20,6 +20,7 @@
 
 #include "client/transfer/CReceiveReservedSocket.h"
 #include "client/transfer/CReceiveReservedThread.h"
+#include "client/transfer/CUpDownManager.h"
 #include "client/transfer/TransferConstants.h"
 #include "core/CEnviromentInfo_.h"
 #include "core/CIniWriter.h"
@@ -187,6 +188,7 @@ protected:
                                                    QString::fromLatin1(settings::kDefaultMdPath),
                                                    archive));
         CMyInfo_::SetUserId(kUser);
+        ASSERT_NO_FATAL_FAILURE(logInAfterEarlierLogout());
         CServerInfo_::SetRelayAddress(QStringLiteral("127.0.0.1"));
         CServerInfo_::SetRelayPort(relay.port());
         logPath = dir.filePath(QStringLiteral("client.log"));
@@ -203,6 +205,8 @@ protected:
     void TearDown() override {
         fetch.reset();
         relay.finish();
+        if (loggedIn)
+            CUpDownManager::Instance().cleanup();
         owner.run([this] {
             for (RecordingWindow* window : {&view, &frame, &popup})
                 window->registration.reset();
@@ -213,6 +217,27 @@ protected:
         CServerInfo_::SetRelayPort(0);
         CMyInfo_::ClearAtLogout();
         CEnviromentInfo_::SetConfigFilePath(QString());
+    }
+
+    // A fetch runs only while the user is logged in: once a test before this
+    // one has logged the process's transfer manager out, every fetch would
+    // end before it connects. Such a manager is logged in again here, its
+    // own fetch hearing on a relay of its own that nothing waits (so it never
+    // takes a connection meant for `relay`), and logged out after the test.
+    void logInAfterEarlierLogout() {
+        if (!CUpDownManager::Instance().IsCleaningUp())
+            return;
+        ScriptedRelay loginRelay;
+        Session loginFetch;
+        loginRelay.play([&](ScriptedRelay& r) { sayNo(r, loginFetch); });
+        CServerInfo_::SetRelayAddress(QStringLiteral("127.0.0.1"));
+        CServerInfo_::SetRelayPort(loginRelay.port());
+        CServerInfo_::SetP2PPort(0);
+        loggedIn = CUpDownManager::Instance().init({});
+        ASSERT_TRUE(loggedIn);
+        loginRelay.finish();
+        ASSERT_TRUE(loginFetch.closedByClient);
+        ASSERT_FALSE(CUpDownManager::Instance().IsCleaningUp());
     }
 
     // Runs the fetch until it ends by itself.
@@ -260,6 +285,7 @@ protected:
     RecordingWindow popup;
     FrameServices services;
     std::unique_ptr<CReceiveReservedThread> fetch;
+    bool loggedIn = false;  // this fixture logged the transfer manager in
 };
 
 TEST_F(ReceiveReservedFixture, NothingWaitingEndsAtOnceWithoutAnyMessage) {
