@@ -12,14 +12,17 @@ auto FindFirst(Entries& entries, Match match) {
     return std::find_if(entries.begin(), entries.end(), match);
 }
 
-bool HasRole(const _tagTFOWFileData& e, TfowRole role) {
-    return e.IsSending() == (role == TfowRole::Sending);
+// No role: an entry of either side.
+bool HasRole(const _tagTFOWFileData& e, std::optional<TfowRole> role) {
+    return !role || e.IsSending() == (*role == TfowRole::Sending);
 }
 
-bool MatchesNumber(const _tagTFOWFileData& e, TfowRole role, const QString& peerId, int fileNumber,
-                   int sequenceIndex) {
-    return HasRole(e, role) && e.strPeerId == peerId && e.nFileNumber == fileNumber &&
-           e.nSequenceIndex == sequenceIndex;
+auto NumberMatch(std::optional<TfowRole> role, const QString& peerId, int fileNumber,
+                 int sequenceIndex) {
+    return [=, &peerId](const _tagTFOWFileData& e) {
+        return HasRole(e, role) && e.strPeerId == peerId && e.nFileNumber == fileNumber &&
+               e.nSequenceIndex == sequenceIndex;
+    };
 }
 
 }  // namespace
@@ -41,35 +44,16 @@ CTFOWAgent::Entries::const_iterator CTFOWAgent::FindByLink(const QString& peerId
     });
 }
 
-CTFOWAgent::Entries::iterator CTFOWAgent::FindByNumber(const QString& peerId, int fileNumber,
+CTFOWAgent::Entries::iterator CTFOWAgent::FindByNumber(std::optional<TfowRole> role,
+                                                       const QString& peerId, int fileNumber,
                                                        int sequenceIndex) {
-    return FindFirst(m_listActive, [&](const _tagTFOWFileData& e) {
-        return e.strPeerId == peerId && e.nFileNumber == fileNumber &&
-               e.nSequenceIndex == sequenceIndex;
-    });
+    return FindFirst(m_listActive, NumberMatch(role, peerId, fileNumber, sequenceIndex));
 }
 
-CTFOWAgent::Entries::const_iterator CTFOWAgent::FindByNumber(const QString& peerId, int fileNumber,
+CTFOWAgent::Entries::const_iterator CTFOWAgent::FindByNumber(std::optional<TfowRole> role,
+                                                             const QString& peerId, int fileNumber,
                                                              int sequenceIndex) const {
-    return FindFirst(m_listActive, [&](const _tagTFOWFileData& e) {
-        return e.strPeerId == peerId && e.nFileNumber == fileNumber &&
-               e.nSequenceIndex == sequenceIndex;
-    });
-}
-
-CTFOWAgent::Entries::iterator CTFOWAgent::FindByNumber(TfowRole role, const QString& peerId,
-                                                       int fileNumber, int sequenceIndex) {
-    return FindFirst(m_listActive, [&](const _tagTFOWFileData& e) {
-        return MatchesNumber(e, role, peerId, fileNumber, sequenceIndex);
-    });
-}
-
-CTFOWAgent::Entries::const_iterator CTFOWAgent::FindByNumber(TfowRole role, const QString& peerId,
-                                                             int fileNumber,
-                                                             int sequenceIndex) const {
-    return FindFirst(m_listActive, [&](const _tagTFOWFileData& e) {
-        return MatchesNumber(e, role, peerId, fileNumber, sequenceIndex);
-    });
+    return FindFirst(m_listActive, NumberMatch(role, peerId, fileNumber, sequenceIndex));
 }
 
 void CTFOWAgent::AddTransfer(int batchId, const QString& peerId, int fileNumber, int linkId,
@@ -121,23 +105,16 @@ void CTFOWAgent::FinishTransfer(const QString& peerId, int linkId, bool endConne
         Finish(entry, endConnection, result);
 }
 
-void CTFOWAgent::FinishTransfer3(const QString& peerId, int fileNumber, int sequenceIndex,
-                                 bool endConnection, bool result) {
-    std::lock_guard guard(m_cs);
-    const auto entry = FindByNumber(peerId, fileNumber, sequenceIndex);
-    if (entry != m_listActive.end())
-        Finish(entry, endConnection, result);
-}
-
-void CTFOWAgent::FinishTransfer3(TfowRole role, const QString& peerId, int fileNumber,
-                                 int sequenceIndex, bool endConnection, bool result) {
+void CTFOWAgent::FinishTransfer3(std::optional<TfowRole> role, const QString& peerId,
+                                 int fileNumber, int sequenceIndex, bool endConnection,
+                                 bool result) {
     std::lock_guard guard(m_cs);
     const auto entry = FindByNumber(role, peerId, fileNumber, sequenceIndex);
     if (entry != m_listActive.end())
         Finish(entry, endConnection, result);
 }
 
-bool CTFOWAgent::GetTransfer3(TfowRole role, const QString& peerId, int fileNumber,
+bool CTFOWAgent::GetTransfer3(std::optional<TfowRole> role, const QString& peerId, int fileNumber,
                               int sequenceIndex, _tagTFOWFileData& out) const {
     std::lock_guard guard(m_cs);
     const auto entry = FindByNumber(role, peerId, fileNumber, sequenceIndex);
@@ -150,16 +127,6 @@ bool CTFOWAgent::GetTransfer3(TfowRole role, const QString& peerId, int fileNumb
 bool CTFOWAgent::GetTransfer(const QString& peerId, int linkId, _tagTFOWFileData& out) const {
     std::lock_guard guard(m_cs);
     const auto entry = FindByLink(peerId, linkId);
-    if (entry == m_listActive.end())
-        return false;
-    out = *entry;
-    return true;
-}
-
-bool CTFOWAgent::GetTransfer3(const QString& peerId, int fileNumber, int sequenceIndex,
-                              _tagTFOWFileData& out) const {
-    std::lock_guard guard(m_cs);
-    const auto entry = FindByNumber(peerId, fileNumber, sequenceIndex);
     if (entry == m_listActive.end())
         return false;
     out = *entry;
@@ -279,7 +246,7 @@ QString CTFOWAgent::GetFileName(const QString& peerId, int linkId) const {
 
 QString CTFOWAgent::GetFileName3(const QString& peerId, int fileNumber, int sequenceIndex) const {
     std::lock_guard guard(m_cs);
-    const auto entry = FindByNumber(peerId, fileNumber, sequenceIndex);
+    const auto entry = FindByNumber(std::nullopt, peerId, fileNumber, sequenceIndex);
     return entry == m_listActive.end() ? QString() : entry->strFileName;
 }
 
@@ -291,7 +258,7 @@ QString CTFOWAgent::GetFolder(const QString& peerId, int linkId) const {
 
 QString CTFOWAgent::GetFolder3(const QString& peerId, int fileNumber, int sequenceIndex) const {
     std::lock_guard guard(m_cs);
-    const auto entry = FindByNumber(peerId, fileNumber, sequenceIndex);
+    const auto entry = FindByNumber(std::nullopt, peerId, fileNumber, sequenceIndex);
     return entry == m_listActive.end() ? QString() : entry->strFolder;
 }
 
@@ -309,13 +276,7 @@ bool CTFOWAgent::IsBatchActive(int batchId) const {
                        [&](const _tagTFOWFileData& e) { return e.nBatchId == batchId; });
 }
 
-bool CTFOWAgent::IsFileNumberActive(int fileNumber) const {
-    std::lock_guard guard(m_cs);
-    return std::any_of(m_listActive.begin(), m_listActive.end(),
-                       [&](const _tagTFOWFileData& e) { return e.nFileNumber == fileNumber; });
-}
-
-bool CTFOWAgent::IsFileNumberActive(TfowRole role, int fileNumber) const {
+bool CTFOWAgent::IsFileNumberActive(std::optional<TfowRole> role, int fileNumber) const {
     std::lock_guard guard(m_cs);
     return std::any_of(m_listActive.begin(), m_listActive.end(), [&](const _tagTFOWFileData& e) {
         return HasRole(e, role) && e.nFileNumber == fileNumber;
@@ -341,17 +302,8 @@ int CTFOWAgent::GetConnectedTransferCount() const {
                       [](const _tagTFOWFileData& e) { return e.HasConnection(); }));
 }
 
-void CTFOWAgent::CollectSequences(const QString& peerId, int fileNumber,
-                                  std::vector<int>& out) const {
-    std::lock_guard guard(m_cs);
-    for (const _tagTFOWFileData& e : m_listActive) {
-        if (e.strPeerId == peerId && e.nFileNumber == fileNumber)
-            out.push_back(e.nSequenceIndex);
-    }
-}
-
-void CTFOWAgent::CollectSequences(TfowRole role, const QString& peerId, int fileNumber,
-                                  std::vector<int>& out) const {
+void CTFOWAgent::CollectSequences(std::optional<TfowRole> role, const QString& peerId,
+                                  int fileNumber, std::vector<int>& out) const {
     std::lock_guard guard(m_cs);
     for (const _tagTFOWFileData& e : m_listActive) {
         if (HasRole(e, role) && e.strPeerId == peerId && e.nFileNumber == fileNumber)

@@ -21,6 +21,7 @@
 #include <list>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -55,17 +56,22 @@ public:
     // `endConnection` an open connection of the entry is asked to end
     // (unless the manager is cleaning up).
     void FinishTransfer(const QString& peerId, int linkId, bool endConnection, bool result);
+    // By number and sequence, of the side `role` names (std::nullopt: the
+    // first entry of either side).
+    void FinishTransfer3(std::optional<TfowRole> role, const QString& peerId, int fileNumber,
+                         int sequenceIndex, bool endConnection, bool result);
     void FinishTransfer3(const QString& peerId, int fileNumber, int sequenceIndex,
-                         bool endConnection, bool result);
-
-    void FinishTransfer3(TfowRole role, const QString& peerId, int fileNumber, int sequenceIndex,
-                         bool endConnection, bool result);
+                         bool endConnection, bool result) {
+        FinishTransfer3(std::nullopt, peerId, fileNumber, sequenceIndex, endConnection, result);
+    }
 
     bool GetTransfer(const QString& peerId, int linkId, _tagTFOWFileData& out) const;
-    bool GetTransfer3(TfowRole role, const QString& peerId, int fileNumber, int sequenceIndex,
-                      _tagTFOWFileData& out) const;
+    bool GetTransfer3(std::optional<TfowRole> role, const QString& peerId, int fileNumber,
+                      int sequenceIndex, _tagTFOWFileData& out) const;
     bool GetTransfer3(const QString& peerId, int fileNumber, int sequenceIndex,
-                      _tagTFOWFileData& out) const;
+                      _tagTFOWFileData& out) const {
+        return GetTransfer3(std::nullopt, peerId, fileNumber, sequenceIndex, out);
+    }
     // The first active entry carried by that connection; false for id 0.
     bool GetTransferByClientSocket(TransferSide side, std::uint32_t connectionId,
                                    _tagTFOWFileData& out) const;
@@ -98,19 +104,23 @@ public:
     int GetBatchIdByPeerAndNumber(const QString& peerId, int fileNumber) const;
 
     bool IsBatchActive(int batchId) const;
-    bool IsFileNumberActive(int fileNumber) const;  // any peer
     // Of one side only: a number of mine may also be a peer's number of a
     // file it offered me.
-    bool IsFileNumberActive(TfowRole role, int fileNumber) const;  // any peer
-    bool IsLinkIdActive(int linkId) const;                         // any peer
+    bool IsFileNumberActive(std::optional<TfowRole> role, int fileNumber) const;  // any peer
+    bool IsFileNumberActive(int fileNumber) const {  // any peer, either side
+        return IsFileNumberActive(std::nullopt, fileNumber);
+    }
+    bool IsLinkIdActive(int linkId) const;  // any peer
     // Any active entry not yet waiting (not accepted).
     bool HasTransferNotWaiting() const;
     int GetConnectedTransferCount() const;
 
     // Appends, in list order.
-    void CollectSequences(const QString& peerId, int fileNumber, std::vector<int>& out) const;
-    void CollectSequences(TfowRole role, const QString& peerId, int fileNumber,
+    void CollectSequences(std::optional<TfowRole> role, const QString& peerId, int fileNumber,
                           std::vector<int>& out) const;
+    void CollectSequences(const QString& peerId, int fileNumber, std::vector<int>& out) const {
+        CollectSequences(std::nullopt, peerId, fileNumber, out);
+    }
     void CollectFileNumbers(int batchId, const QString& peerId, std::set<int>& out) const;
     void CollectLinkIds(int batchId, const QString& peerId, std::set<int>& out) const;
     // Batches of the peer's entries: sending ones (link id -1) and receiving.
@@ -129,13 +139,11 @@ private:
 
     Entries::iterator FindByLink(const QString& peerId, int linkId);
     Entries::const_iterator FindByLink(const QString& peerId, int linkId) const;
-    Entries::iterator FindByNumber(const QString& peerId, int fileNumber, int sequenceIndex);
-    Entries::const_iterator FindByNumber(const QString& peerId, int fileNumber,
-                                         int sequenceIndex) const;
-    Entries::iterator FindByNumber(TfowRole role, const QString& peerId, int fileNumber,
-                                   int sequenceIndex);
-    Entries::const_iterator FindByNumber(TfowRole role, const QString& peerId, int fileNumber,
-                                         int sequenceIndex) const;
+    // std::nullopt: an entry of either side.
+    Entries::iterator FindByNumber(std::optional<TfowRole> role, const QString& peerId,
+                                   int fileNumber, int sequenceIndex);
+    Entries::const_iterator FindByNumber(std::optional<TfowRole> role, const QString& peerId,
+                                         int fileNumber, int sequenceIndex) const;
     void Finish(Entries::iterator entry, bool endConnection, bool result);
     void EndConnection(const _tagTFOWFileData& entry);
 
