@@ -187,9 +187,7 @@ bool IniText::setValue(const QString& section, const QString& key, const QString
 
     const qsizetype header = findSection(sectionName);
     if (header < 0) {
-        if (!lines_.empty())
-            terminate(lines_.back().end);
-        lines_.push_back(newLine('[' + sectionName + ']'));
+        appendSection(sectionName);
         lines_.push_back(newLine(keyName + '=' + stored));
     } else if (const qsizetype index = findKey(header, keyName); index >= 0) {
         Line& line = lines_[static_cast<size_t>(index)];
@@ -204,12 +202,15 @@ bool IniText::addSection(const QString& section) {
     const QByteArray sectionName = encodedName(section);
     if (!validSection(sectionName))
         return false;
-    if (findSection(sectionName) < 0) {
-        if (!lines_.empty())
-            terminate(lines_.back().end);
-        lines_.push_back(newLine('[' + sectionName + ']'));
-    }
+    if (findSection(sectionName) < 0)
+        appendSection(sectionName);
     return true;
+}
+
+void IniText::appendSection(const QByteArray& section) {
+    if (!lines_.empty())
+        terminate(lines_.back().end);
+    lines_.push_back(newLine('[' + section + ']'));
 }
 
 void IniText::removeKey(const QString& section, const QString& key) {

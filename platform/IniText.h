@@ -71,6 +71,8 @@ private:
     qsizetype sectionEnd(qsizetype header) const;
     qsizetype findKey(qsizetype header, const QByteArray& key) const;
     void insertKeyLine(qsizetype header, const QByteArray& text);
+    // A header line after the last line, which gets a line end if it had none.
+    void appendSection(const QByteArray& section);
 
     QByteArray byteOrderMark_;
     std::vector<Line> lines_;
