@@ -57,7 +57,6 @@ bool CTFOWFileMDAsyncSocket::SetTransferInfo(const QString& peerId, int fileNumb
     m_nOwnerData = 0;
     SetRelayMode(false, false);
     m_nSent = 0;
-    m_nCipherSent = 0;
     m_pendingCipher.clear();
     m_nPendingPlain = 0;
     m_nLastPercent = -1;
@@ -205,17 +204,8 @@ CTFOWFileMDAsyncSocket::ChunkResult CTFOWFileMDAsyncSocket::SendNextChunk() {
         }
     }
     if (!m_pendingCipher.isEmpty()) {
-        switch (SendPendingChunk()) {
-            case PendingResult::Out:
-                m_nSent += static_cast<quint64>(m_nPendingPlain);
-                m_nPendingPlain = 0;
-                break;
-            case PendingResult::Blocked:
-                return ChunkResult::Blocked;
-            case PendingResult::Failed:
-                Finish(false, 1);
-                return ChunkResult::Ended;
-        }
+        if (const ChunkResult written = SendPendingChunk(); written != ChunkResult::Sent)
+            return written;
     }
 
     ReportProgress();
@@ -231,17 +221,21 @@ CTFOWFileMDAsyncSocket::ChunkResult CTFOWFileMDAsyncSocket::SendNextChunk() {
     return ChunkResult::Sent;
 }
 
-CTFOWFileMDAsyncSocket::PendingResult CTFOWFileMDAsyncSocket::SendPendingChunk() {
+CTFOWFileMDAsyncSocket::ChunkResult CTFOWFileMDAsyncSocket::SendPendingChunk() {
     while (!m_pendingCipher.isEmpty()) {
         const int now = CAsyncSocketEx::Send(m_pendingCipher.constData(),
                                              static_cast<int>(m_pendingCipher.size()));
-        if (now < 0)
-            return GetLastError() == WSAEWOULDBLOCK ? PendingResult::Blocked
-                                                    : PendingResult::Failed;
+        if (now < 0) {
+            if (GetLastError() == WSAEWOULDBLOCK)
+                return ChunkResult::Blocked;
+            Finish(false, 1);
+            return ChunkResult::Ended;
+        }
         m_pendingCipher.remove(0, now);
-        m_nCipherSent += static_cast<quint64>(now);
     }
-    return PendingResult::Out;
+    m_nSent += static_cast<quint64>(m_nPendingPlain);
+    m_nPendingPlain = 0;
+    return ChunkResult::Sent;
 }
 
 void CTFOWFileMDAsyncSocket::ReportProgress() {

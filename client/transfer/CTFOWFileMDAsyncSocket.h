@@ -86,11 +86,12 @@ private:
         Blocked,  // the network is full; the chunk's rest waits
         Ended,    // the file is out or the transfer has ended
     };
-    enum class PendingResult { Out, Blocked, Failed };
 
     ChunkResult SendNextChunk();
-    // Writes what is left of the current chunk, never waiting.
-    PendingResult SendPendingChunk();
+    // Writes what is left of the current chunk, never waiting; the chunk's
+    // plaintext counts as sent once it is all out, and a failed write ends
+    // the transfer.
+    ChunkResult SendPendingChunk();
     void SendBytes(const QByteArray& bytes);
     void SendDirectOpener();
     void StartSending();
@@ -113,7 +114,6 @@ private:
     // The receiver said "ready".
     bool m_bReady = false;
     quint64 m_nSent = 0;
-    quint64 m_nCipherSent = 0;
     // The cipher text of the current chunk not yet written, and the
     // plaintext bytes it carries, counted as sent once it is all out.
     QByteArray m_pendingCipher;
