@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include "core/LeadingDecimal.h"
+
 namespace {
 
 bool IsBlank(QChar c) {
@@ -57,23 +59,7 @@ std::uint64_t ReadTfowUnsigned(const QString& text) {
 }
 
 int ReadTfowSigned(const QString& text) {
-    qsizetype at = SkipBlanks(text);
-    bool negative = false;
-    if (at < text.size() && (text[at] == u'+' || text[at] == u'-')) {
-        negative = text[at] == u'-';
-        ++at;
-    }
-    const std::int64_t limit =
-        negative ? -std::int64_t(std::numeric_limits<int>::min()) : std::numeric_limits<int>::max();
-    std::int64_t value = 0;
-    for (; at < text.size() && IsDigit(text[at]); ++at) {
-        value = value * 10 + (text[at].unicode() - u'0');
-        if (value >= limit) {
-            value = limit;
-            break;
-        }
-    }
-    return int(negative ? -value : value);
+    return leadingDecimal(text);
 }
 
 std::vector<TfowDescriptionEntry> ParseTfowDescription(const QString& description) {
