@@ -60,6 +60,15 @@ void DrawProgressBar(QPainter& painter, const QRect& rect, int percent, const QS
     DrawLine(painter, rect, text);
 }
 
+// Draws the icon at the start of the line; returns how far the text after
+// it starts (0 without an icon).
+int DrawLeadingIcon(QPainter& painter, const QIcon& icon, const QRect& line) {
+    if (icon.isNull())
+        return 0;
+    icon.paint(&painter, QRect(line.topLeft(), QSize(kIconSize, kIconSize)));
+    return kIconAdvance;
+}
+
 QRect RestOfLine(const QRect& line, int advance) {
     return EdgeRect(line.left() + advance, line.top(), line.left() + line.width(),
                     line.top() + line.height());
@@ -237,12 +246,8 @@ QString CTFOWCtrl::SingleEntryFinalText(Result result) const {
 
 void CTFOWCtrl::DrawOneEntry(QPainter& painter, const Entry& entry, const QRect& line1,
                              const QRect& line2) {
-    int advance = 0;
     const QIcon icon = QFileIconProvider().icon(QFileInfo(entry.fileName));
-    if (!icon.isNull()) {
-        icon.paint(&painter, QRect(line1.topLeft(), QSize(kIconSize, kIconSize)));
-        advance = kIconAdvance;
-    }
+    const int advance = DrawLeadingIcon(painter, icon, line1);
     DrawLine(painter, RestOfLine(line1, advance),
              QStringLiteral(" %1 (%2)").arg(entry.fileName, TfowSizeText(entry.size)));
 
@@ -265,12 +270,7 @@ void CTFOWCtrl::DrawOneEntry(QPainter& painter, const Entry& entry, const QRect&
 }
 
 void CTFOWCtrl::DrawSeveralEntries(QPainter& painter, const QRect& line1) {
-    int advance = 0;
-    if (!m_icon.isNull()) {
-        m_icon.paint(&painter, QRect(line1.topLeft(), QSize(kIconSize, kIconSize)));
-        advance = kIconAdvance;
-    }
-    const QRect rest = RestOfLine(line1, advance);
+    const QRect rest = RestOfLine(line1, DrawLeadingIcon(painter, m_icon, line1));
     const QString sizeText = TfowSizeText(m_nTotal);
     switch (m_nState) {
         case State::Waiting:
