@@ -51,6 +51,7 @@
 #include "platform/ScriptedPrompt.h"
 #include "skin/CSkinManager.h"
 #include "skin/LoadBitmapFile.h"
+#include "tests/client/chat/CallManagerDouble.h"
 #include "tests/client/mainwnd/LocalServerLoginTest.h"
 #include "tests/client/mainwnd/RecordingMainViewHost.h"
 
@@ -205,6 +206,22 @@ protected:
     int session = -1;
     int markers = 0;
     int chatKeys = 0;
+};
+
+// The bed with `calls` as the call manager between the chat set-up and its
+// tear-down.
+class ChatServerCallsTest : public ChatServerTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(SetUpChat());
+        CV2ChatManager::Install(&calls);
+    }
+    void TearDown() override {
+        CV2ChatManager::Install(nullptr);
+        TearDownChat();
+    }
+
+    CallManagerDouble calls;
 };
 
 }  // namespace chattest

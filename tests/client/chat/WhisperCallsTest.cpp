@@ -24,7 +24,6 @@
 #include "core/CDBEmulator.h"
 #include "core/FormatUserDisplayName.h"
 #include "platform/MessageDispatcher.h"
-#include "tests/client/chat/CallManagerDouble.h"
 #include "tests/client/chat/ChatTestSupport.h"
 
 namespace {
@@ -63,17 +62,8 @@ TEST(CallDialogueTexts, StatesOutsideTheTableRefuseNothing) {
 
 // ---- Real chats ----
 
-class WhisperCallsTest : public chattest::ChatServerTest {
+class WhisperCallsTest : public chattest::ChatServerCallsTest {
 protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(SetUpChat());
-        CV2ChatManager::Install(&calls);
-    }
-    void TearDown() override {
-        CV2ChatManager::Install(nullptr);
-        TearDownChat();
-    }
-
     // Logs in and opens a chat with `peers`; its view is in `view`.
     void OpenWith(const QStringList& peers) {
         ASSERT_TRUE(LogIn());
@@ -148,7 +138,6 @@ protected:
         return text(pattern).replace(QStringLiteral("%s"), NameOf(id));
     }
 
-    chattest::CallManagerDouble calls;
     CWhisperFrameWnd* chat = nullptr;
     CWhisperView* view = nullptr;
     QString key;
