@@ -58,6 +58,11 @@
 namespace chattest {
 
 inline constexpr int kWaitMs = 20000;
+
+// A QString of UTF-8 text in the source.
+inline QString text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 // The user the tests log in as, and two of the sample's users: leesy is
 // offline at login, jungdh online.
 inline const QString kOwnId = QStringLiteral("kimmj");

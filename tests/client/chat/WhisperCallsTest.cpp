@@ -32,10 +32,7 @@ using chattest::kOnlinePeerId;
 using chattest::kOwnId;
 using chattest::kPeerId;
 using chattest::kWaitMs;
-
-QString text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
+using chattest::text;
 
 const QString kOtherKey = QStringLiteral("999kimmj");
 
