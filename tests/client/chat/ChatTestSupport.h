@@ -46,6 +46,7 @@
 #include "core/CMyInfo_.h"
 #include "core/CQuarrowMessengerApp.h"
 #include "core/CUserConfigurationAgent.h"
+#include "core/FormatUserDisplayName.h"
 #include "platform/Folders.h"
 #include "platform/Prompt.h"
 #include "platform/ScriptedPrompt.h"
@@ -174,6 +175,11 @@ protected:
         if (alive)
             alive->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The user's name in the directory, in a display form (1 unless told).
+    static QString NameOf(const QString& id, int form = 1) {
+        return FormatUserDisplayName(CDBEmulator::Instance().GetUserName(id), form);
     }
 
     // The message-data folder of this test ("md/" in the program folder).

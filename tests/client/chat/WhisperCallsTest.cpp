@@ -21,8 +21,6 @@
 #include "client/chat/COutputChatEditView.h"
 #include "client/chat/CallDialogueTexts.h"
 #include "client/chat/ChatConstants.h"
-#include "core/CDBEmulator.h"
-#include "core/FormatUserDisplayName.h"
 #include "platform/MessageDispatcher.h"
 #include "tests/client/chat/ChatTestSupport.h"
 
@@ -128,9 +126,6 @@ protected:
         return Sent().size();
     }
     QStringList CallsSince(qsizetype from) { return calls.Calls().mid(from); }
-    static QString NameOf(const QString& id) {
-        return FormatUserDisplayName(CDBEmulator::Instance().GetUserName(id), 1);
-    }
     static QString Named(const char* pattern, const QString& id = kPeerId) {
         return text(pattern).replace(QStringLiteral("%s"), NameOf(id));
     }

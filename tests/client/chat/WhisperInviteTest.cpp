@@ -133,9 +133,6 @@ protected:
         return ids;
     }
     QString Output() const { return view->GetOutputView()->toPlainText(); }
-    static QString NameOf(const QString& id) {
-        return FormatUserDisplayName(CDBEmulator::Instance().GetUserName(id), 1);
-    }
     static _tagTreeData Entry(const QString& id) {
         _tagTreeData entry;
         entry.strID = id;
