@@ -50,9 +50,7 @@ namespace {
 
 const char* const kOwnId = "kimmj";
 
-QString text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
+using chattest::text;
 
 // Stands in for the chat popup: counts the WM_CLOSE it gets.
 class PopupDouble final : public MessageTarget {

@@ -33,9 +33,7 @@
 
 namespace {
 
-QString text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
+using chattest::text;
 
 // A settings file of the test's own for a view made without a chat frame.
 class WhisperViewAloneTest : public ::testing::Test {

@@ -46,17 +46,24 @@
 #include "core/CMyInfo_.h"
 #include "core/CQuarrowMessengerApp.h"
 #include "core/CUserConfigurationAgent.h"
+#include "core/FormatUserDisplayName.h"
 #include "platform/Folders.h"
 #include "platform/Prompt.h"
 #include "platform/ScriptedPrompt.h"
 #include "skin/CSkinManager.h"
 #include "skin/LoadBitmapFile.h"
+#include "tests/client/chat/CallManagerDouble.h"
 #include "tests/client/mainwnd/LocalServerLoginTest.h"
 #include "tests/client/mainwnd/RecordingMainViewHost.h"
 
 namespace chattest {
 
 inline constexpr int kWaitMs = 20000;
+
+// A QString of UTF-8 text in the source.
+inline QString text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 // The user the tests log in as, and two of the sample's users: leesy is
 // offline at login, jungdh online.
 inline const QString kOwnId = QStringLiteral("kimmj");
@@ -170,6 +177,11 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // The user's name in the directory, in a display form (1 unless told).
+    static QString NameOf(const QString& id, int form = 1) {
+        return FormatUserDisplayName(CDBEmulator::Instance().GetUserName(id), form);
+    }
+
     // The message-data folder of this test ("md/" in the program folder).
     QString MessageDataFolder() const { return data.filePath(QStringLiteral("md")) + u'/'; }
 
@@ -205,6 +217,22 @@ protected:
     int session = -1;
     int markers = 0;
     int chatKeys = 0;
+};
+
+// The bed with `calls` as the call manager between the chat set-up and its
+// tear-down.
+class ChatServerCallsTest : public ChatServerTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(SetUpChat());
+        CV2ChatManager::Install(&calls);
+    }
+    void TearDown() override {
+        CV2ChatManager::Install(nullptr);
+        TearDownChat();
+    }
+
+    CallManagerDouble calls;
 };
 
 }  // namespace chattest

@@ -21,10 +21,7 @@
 #include "client/chat/COutputChatEditView.h"
 #include "client/chat/CallDialogueTexts.h"
 #include "client/chat/ChatConstants.h"
-#include "core/CDBEmulator.h"
-#include "core/FormatUserDisplayName.h"
 #include "platform/MessageDispatcher.h"
-#include "tests/client/chat/CallManagerDouble.h"
 #include "tests/client/chat/ChatTestSupport.h"
 
 namespace {
@@ -33,10 +30,7 @@ using chattest::kOnlinePeerId;
 using chattest::kOwnId;
 using chattest::kPeerId;
 using chattest::kWaitMs;
-
-QString text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
+using chattest::text;
 
 const QString kOtherKey = QStringLiteral("999kimmj");
 
@@ -63,17 +57,8 @@ TEST(CallDialogueTexts, StatesOutsideTheTableRefuseNothing) {
 
 // ---- Real chats ----
 
-class WhisperCallsTest : public chattest::ChatServerTest {
+class WhisperCallsTest : public chattest::ChatServerCallsTest {
 protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(SetUpChat());
-        CV2ChatManager::Install(&calls);
-    }
-    void TearDown() override {
-        CV2ChatManager::Install(nullptr);
-        TearDownChat();
-    }
-
     // Logs in and opens a chat with `peers`; its view is in `view`.
     void OpenWith(const QStringList& peers) {
         ASSERT_TRUE(LogIn());
@@ -141,14 +126,10 @@ protected:
         return Sent().size();
     }
     QStringList CallsSince(qsizetype from) { return calls.Calls().mid(from); }
-    static QString NameOf(const QString& id) {
-        return FormatUserDisplayName(CDBEmulator::Instance().GetUserName(id), 1);
-    }
     static QString Named(const char* pattern, const QString& id = kPeerId) {
         return text(pattern).replace(QStringLiteral("%s"), NameOf(id));
     }
 
-    chattest::CallManagerDouble calls;
     CWhisperFrameWnd* chat = nullptr;
     CWhisperView* view = nullptr;
     QString key;

@@ -37,10 +37,7 @@ namespace {
 using chattest::kOnlinePeerId;
 using chattest::kOwnId;
 using chattest::kPeerId;
-
-QString text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
+using chattest::text;
 
 // A control that records what the view asks of it.
 class RecordingControl final : public ITFOWCtrl {

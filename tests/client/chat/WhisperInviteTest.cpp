@@ -24,7 +24,6 @@
 #include "core/DroppedUsers.h"
 #include "core/FormatUserDisplayName.h"
 #include "platform/MessageDispatcher.h"
-#include "tests/client/chat/CallManagerDouble.h"
 #include "tests/client/chat/ChatTestSupport.h"
 #include "tests/client/chat/helpers/ChatTyping.h"
 #include "tests/servers/messenger/PlayedUsers.h"
@@ -113,17 +112,8 @@ private:
     platform::WindowHandle m_view;
 };
 
-class WhisperInviteTest : public chattest::ChatServerTest {
+class WhisperInviteTest : public chattest::ChatServerCallsTest {
 protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(SetUpChat());
-        CV2ChatManager::Install(&calls);
-    }
-    void TearDown() override {
-        CV2ChatManager::Install(nullptr);
-        TearDownChat();
-    }
-
     // A chat with peers; its view is kept in `view`, its frame in `chat`.
     bool Open(const QStringList& peers) {
         chat = OpenChat(peers);
@@ -143,9 +133,6 @@ protected:
         return ids;
     }
     QString Output() const { return view->GetOutputView()->toPlainText(); }
-    static QString NameOf(const QString& id) {
-        return FormatUserDisplayName(CDBEmulator::Instance().GetUserName(id), 1);
-    }
     static _tagTreeData Entry(const QString& id) {
         _tagTreeData entry;
         entry.strID = id;
@@ -162,7 +149,6 @@ protected:
     QByteArray Packet(const QString& text) const { return text.toUtf8() + '\f'; }
     QList<platform::PromptRequest> Boxes() const { return prompts.requests(); }
 
-    chattest::CallManagerDouble calls;
     CWhisperFrameWnd* chat = nullptr;
     CWhisperView* view = nullptr;
 };

@@ -20,9 +20,7 @@
 #include "client/transfer/archive/IMD.h"
 #include "controls/CCtrlMessageBar.h"
 #include "controls/CRichEditCtrlEx.h"
-#include "core/CDBEmulator.h"
 #include "core/CLogFile.h"
-#include "core/FormatUserDisplayName.h"
 #include "platform/Cp949Codec.h"
 #include "platform/FontFaces.h"
 #include "platform/MessageDispatcher.h"
@@ -63,9 +61,6 @@ protected:
         return view;
     }
     static QString Shown(CWhisperView& view) { return view.GetOutputView()->toPlainText(); }
-    static QString NameOf(const QString& id, int form) {
-        return FormatUserDisplayName(CDBEmulator::Instance().GetUserName(id), form);
-    }
     // How many typing notices the client sent after `from` bytes.
     int TypingNoticesSince(qsizetype from) {
         return SentBeforeMarker(from).count("\tINPUTSTART\f");

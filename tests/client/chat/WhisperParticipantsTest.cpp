@@ -87,9 +87,6 @@ protected:
         return ids;
     }
     QString Output() const { return view->GetOutputView()->toPlainText(); }
-    static QString NameOf(const QString& id, int form) {
-        return FormatUserDisplayName(CDBEmulator::Instance().GetUserName(id), form);
-    }
     static QString FirstName(const QString& id) {
         QString name;
         GetUserDetailName(CDBEmulator::Instance().GetUserName(id), name);

@@ -30,9 +30,7 @@ using chattest::RecordingRemoteControl;
 const QString kStranger = QStringLiteral("parkjh");
 constexpr int kRemoteControlCommand = 21069;
 
-QString text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
+using chattest::text;
 
 QString nameOf(const QString& id) {
     return FormatUserDisplayName(CDBEmulator::Instance().GetUserName(id), 1);

@@ -39,10 +39,7 @@ namespace {
 using chattest::kOnlinePeerId;
 using chattest::kOwnId;
 using chattest::kWaitMs;
-
-QString text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
+using chattest::text;
 
 // What the view asks of a file's progress control, one line per call.
 class RecordingControl final : public ITFOWCtrl {

@@ -31,10 +31,7 @@ namespace {
 using chattest::kOnlinePeerId;
 using chattest::kOwnId;
 using chattest::kPeerId;
-
-QString text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
+using chattest::text;
 
 // Counts the Esc and F5 presses that reach a widget.
 class KeyRecorder : public QObject {

@@ -38,9 +38,7 @@
 
 namespace {
 
-QString text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
+using chattest::text;
 
 QByteArray shippedSkin() {
     QFile file(QCoreApplication::applicationDirPath() + QStringLiteral("/Skins/01/Whisper.xml"));
