@@ -29,8 +29,6 @@ using Lock = std::lock_guard<std::recursive_mutex>;
 constexpr int kStateOffline = 0;
 constexpr int kStateAway = 2;
 constexpr int kStateBusy = 5;
-constexpr int kNoticePrefix = 1;
-const QString kNoticeSeparator = QStringLiteral("\r\n\r\n");
 // The picker's title names what it picks for.
 const QString kPickerTitle = QStringLiteral("대화창");
 // The picker's answers carry no request to report a result.
@@ -133,8 +131,8 @@ void CWhisperView::OnDroppedUsers(std::uintptr_t wParam, std::intptr_t lParam) {
 
 void CWhisperView::TakeInInvitedUser(const QString& userId, int state, const QString& name) {
     AddParticipantRow(userId, state);
-    WriteNotifyNotice(QStringLiteral("%1 님이 대화에 참여했습니다.").arg(name), kNoticePrefix,
-                      kNoticeSeparator);
+    WriteNotifyNotice(QStringLiteral("%1 님이 대화에 참여했습니다.").arg(name),
+                      chat::kWithNoticePrefix, chat::kNoticeSeparator);
     CClientSocketIOAgent& link = CClientSocketIOAgent::Instance();
     link.SendActLogWhisperInvite(m_strChatKey, QStringList{userId});
     if (state == kStateAway || state == kStateBusy) {

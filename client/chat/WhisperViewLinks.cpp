@@ -19,6 +19,7 @@
 #include "client/chat/CInviteUserDrawManage.h"
 #include "client/chat/CWhisperFrameWnd.h"
 #include "client/chat/CWhisperView.h"
+#include "client/chat/ChatConstants.h"
 #include "client/chat/ParticipantLabels.h"
 #include "client/chat/WhisperViewSkinViews.h"
 #include "client/contacts/CSelectUserDialog.h"
@@ -35,8 +36,6 @@ using Lock = std::lock_guard<std::recursive_mutex>;
 
 const char* const kStartNotice = "[알림] 대화가 시작되었습니다.";
 const char* const kLogoutNotice = "%1 님이 메신저를 로그아웃하셨습니다.";
-constexpr int kNoticePrefix = 1;
-const QString kNoticeSeparator = QStringLiteral("\r\n\r\n");
 // The participant list keeps a row's picture index under this role.
 constexpr int kImageRole = Qt::UserRole;
 constexpr int kLoggedOut = 0;
@@ -386,7 +385,7 @@ void CWhisperView::OnUserLogout(const QString& userId, int state) {
         update();
         const QString name = FormatUserDisplayName(entry.nameText, 1);
         WriteErrorNotice(QString::fromUtf8(kLogoutNotice).arg(name.isEmpty() ? userId : name),
-                         kNoticePrefix, kNoticeSeparator);
+                         chat::kWithNoticePrefix, chat::kNoticeSeparator);
     }
     UpdatePresenceNotice(true);
 }

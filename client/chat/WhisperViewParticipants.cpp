@@ -46,8 +46,6 @@ constexpr int kStateAway = 2;
 constexpr int kStateBusy = 5;
 // The row's picture index in the user-state image list.
 constexpr int kImageRole = Qt::UserRole;
-constexpr int kNoticePrefix = 1;
-const QString kNoticeSeparator = QStringLiteral("\r\n\r\n");
 
 bool asksAbsenceMessage(int state) {
     return state == kStateAway || state == kStateBusy;
@@ -288,7 +286,7 @@ void CWhisperView::UserJoined(const QString& idsText, const QString& sender) {
         TakeInParticipant(id, false);
         WriteNotifyNotice(QStringLiteral("%1 님이 대화에 참여했습니다.")
                               .arg(noticeName(id, ReadParticipantEntry(id))),
-                          kNoticePrefix, kNoticeSeparator);
+                          chat::kWithNoticePrefix, chat::kNoticeSeparator);
     }
     UpdatePresenceNotice(true);
 }
@@ -329,7 +327,7 @@ void CWhisperView::UserLeft(const QString& userId) {
             update();
             WriteNotifyNotice(QStringLiteral("%1 님이 대화창을 나가셨습니다.")
                                   .arg(noticeName(userId, ReadParticipantEntry(userId))),
-                              kNoticePrefix, kNoticeSeparator);
+                              chat::kWithNoticePrefix, chat::kNoticeSeparator);
         }
     }
     {
