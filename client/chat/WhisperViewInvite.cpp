@@ -18,7 +18,6 @@
 #include "core/CMyInfo_.h"
 #include "core/CQuarrowMessengerApp.h"
 #include "core/DroppedUsers.h"
-#include "core/FormatUserDisplayName.h"
 #include "core/TreeData.h"
 #include "platform/Prompt.h"
 
@@ -43,10 +42,7 @@ struct Invitee {
 
 Invitee readInvitee(const QString& userId) {
     const ParticipantEntry entry = ReadParticipantEntry(userId);
-    QString name = FormatUserDisplayName(entry.nameText, 1);
-    if (name.isEmpty())
-        name = userId;
-    return {entry.known ? entry.state : kStateOffline, name};
+    return {entry.known ? entry.state : kStateOffline, ParticipantNoticeName(userId, entry)};
 }
 
 void showBox(QObject* owner, const QString& text, platform::PromptIcon icon) {

@@ -27,7 +27,6 @@
 #include "core/CClientSocketIOAgent.h"
 #include "core/CMyInfo_.h"
 #include "core/ClientSettings.h"
-#include "core/FormatUserDisplayName.h"
 #include "platform/UrlOpener.h"
 
 namespace {
@@ -383,8 +382,7 @@ void CWhisperView::OnUserLogout(const QString& userId, int state) {
         delete row;
         GetParticipantDrawing().RemoveUser(userId);
         update();
-        const QString name = FormatUserDisplayName(entry.nameText, 1);
-        WriteErrorNotice(QString::fromUtf8(kLogoutNotice).arg(name.isEmpty() ? userId : name),
+        WriteErrorNotice(QString::fromUtf8(kLogoutNotice).arg(ParticipantNoticeName(userId, entry)),
                          chat::kWithNoticePrefix, chat::kNoticeSeparator);
     }
     UpdatePresenceNotice(true);

@@ -58,13 +58,6 @@ QString detailName(const ParticipantEntry& entry) {
     return name;
 }
 
-// The display name of a notice; a user still unknown is named by the id,
-// so that the notice says who it is about.
-QString noticeName(const QString& userId, const ParticipantEntry& entry) {
-    const QString name = FormatUserDisplayName(entry.nameText, 1);
-    return name.isEmpty() ? userId : name;
-}
-
 QTreeWidgetItem* findRow(CInviteUserListView& list, const QString& userId) {
     for (int row = list.topLevelItemCount() - 1; row >= 0; --row) {
         QTreeWidgetItem* item = list.topLevelItem(row);
@@ -284,9 +277,9 @@ void CWhisperView::UserJoined(const QString& idsText, const QString& sender) {
         if (IsParticipant(id))
             continue;
         TakeInParticipant(id, false);
-        WriteNotifyNotice(QStringLiteral("%1 님이 대화에 참여했습니다.")
-                              .arg(noticeName(id, ReadParticipantEntry(id))),
-                          chat::kWithNoticePrefix, chat::kNoticeSeparator);
+        WriteNotifyNotice(
+            QStringLiteral("%1 님이 대화에 참여했습니다.").arg(ParticipantNoticeName(id)),
+            chat::kWithNoticePrefix, chat::kNoticeSeparator);
     }
     UpdatePresenceNotice(true);
 }
@@ -325,9 +318,9 @@ void CWhisperView::UserLeft(const QString& userId) {
             delete item;
             GetParticipantDrawing().RemoveUser(userId);
             update();
-            WriteNotifyNotice(QStringLiteral("%1 님이 대화창을 나가셨습니다.")
-                                  .arg(noticeName(userId, ReadParticipantEntry(userId))),
-                              chat::kWithNoticePrefix, chat::kNoticeSeparator);
+            WriteNotifyNotice(
+                QStringLiteral("%1 님이 대화창을 나가셨습니다.").arg(ParticipantNoticeName(userId)),
+                chat::kWithNoticePrefix, chat::kNoticeSeparator);
         }
     }
     {

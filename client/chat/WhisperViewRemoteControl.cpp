@@ -17,7 +17,6 @@
 #include "core/CDBEmulator.h"
 #include "core/CLogFile.h"
 #include "core/CMyInfo_.h"
-#include "core/FormatUserDisplayName.h"
 
 namespace {
 
@@ -51,11 +50,6 @@ QString Text(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-QString DisplayNameOf(const QString& userId) {
-    const QString name = FormatUserDisplayName(ReadParticipantEntry(userId).nameText, 1);
-    return name.isEmpty() ? userId : name;
-}
-
 // The reason's decimal value; 0 for an empty or unreadable text.
 int ReasonValue(const QString& reason) {
     return reason.trimmed().toInt();
@@ -65,7 +59,7 @@ int ReasonValue(const QString& reason) {
 // this side made (kind 5 here), 5 withdraws the one it made (kind 6 here).
 void PeerStoppedRemoteControl(CWhisperView& view, const QString& senderId, int kind,
                               const QString& reason) {
-    const QString name = DisplayNameOf(senderId);
+    const QString name = ParticipantNoticeName(senderId);
     if (kind == chat::kLinkIncomingRemoteControl) {
         if (view.RemoveLinks(chat::kLinkMyRemoteControl, senderId) == 0)
             return;
@@ -166,7 +160,7 @@ void CWhisperView::RequestRemoteControl() {
                          chat::kNoticeSeparator);
         return;
     }
-    WriteNotifyNotice(Text(kRequestSent).arg(DisplayNameOf(peer), chat::kWordCancel),
+    WriteNotifyNotice(Text(kRequestSent).arg(ParticipantNoticeName(peer), chat::kWordCancel),
                       chat::kWithNoticePrefix, chat::kNoticeSeparator);
     AddLinks(chat::kLinkMyRemoteControl, peer, OutputLength(*this), -1, chat::kWordCancel);
     CClientSocketIOAgent::Instance().SendRCRequest(peer, key);
@@ -175,9 +169,9 @@ void CWhisperView::RequestRemoteControl() {
 void CWhisperView::OnRemoteControlRequested(const QString& peerId) {
     if (!IsRemoteControlPeer(*this, peerId))
         return;
-    WriteNotifyNotice(
-        Text(kRequestReceived).arg(DisplayNameOf(peerId), chat::kWordAccept, chat::kWordRefuse),
-        chat::kWithNoticePrefix, chat::kNoticeSeparator);
+    WriteNotifyNotice(Text(kRequestReceived)
+                          .arg(ParticipantNoticeName(peerId), chat::kWordAccept, chat::kWordRefuse),
+                      chat::kWithNoticePrefix, chat::kNoticeSeparator);
     WriteWarningNotice(Text(kRequestWarning), chat::kWithNoticePrefix, chat::kNoticeSeparator);
     AddLinks(chat::kLinkIncomingRemoteControl, peerId, OutputLength(*this), -1, chat::kWordAccept,
              chat::kWordRefuse);
@@ -203,8 +197,8 @@ void CWhisperView::OnRemoteControlAccepted(const QString& peerId) {
     // nobody asked for must not make this client run a program.
     if (!IsRemoteControlPeer(*this, peerId) || RemoveLinks(chat::kLinkMyRemoteControl, peerId) == 0)
         return;
-    WriteNotifyNotice(Text(kPeerAccepted).arg(DisplayNameOf(peerId)), chat::kWithNoticePrefix,
-                      chat::kNoticeSeparator);
+    WriteNotifyNotice(Text(kPeerAccepted).arg(ParticipantNoticeName(peerId)),
+                      chat::kWithNoticePrefix, chat::kNoticeSeparator);
     const QString key = GetChatKey();
     if (CRemoteControlManager* launcher = CRemoteControlManager::Instance())
         launcher->StartViewer(peerId, key);
