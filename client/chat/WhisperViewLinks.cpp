@@ -38,16 +38,6 @@ const char* const kLogoutNotice = "%1 님이 메신저를 로그아웃하셨습�
 // The participant list keeps a row's picture index under this role.
 constexpr int kImageRole = Qt::UserRole;
 constexpr int kLoggedOut = 0;
-constexpr int kDetailImageOffset = 8;
-
-QTreeWidgetItem* findParticipantRow(CInviteUserListView& list, const QString& userId) {
-    for (int row = list.topLevelItemCount() - 1; row >= 0; --row) {
-        QTreeWidgetItem* item = list.topLevelItem(row);
-        if (item->text(1) == userId)
-            return item;
-    }
-    return nullptr;
-}
 
 // The sequences under which a file of this number is offered to the peer.
 std::vector<int> offeredSequences(const CTFOWAgent& files, const QString& peer, int number) {
@@ -347,12 +337,12 @@ bool CWhisperView::eventFilter(QObject* watched, QEvent* event) {
 
 void CWhisperView::OnUserLogout(const QString& userId, int state) {
     CInviteUserListView* list = GetParticipantList();
-    QTreeWidgetItem* row = list != nullptr ? findParticipantRow(*list, userId) : nullptr;
+    QTreeWidgetItem* row = list != nullptr ? list->FindUserRow(userId) : nullptr;
     if (row == nullptr)
         return;
     const ParticipantEntry entry = ReadParticipantEntry(userId);
     if (state != kLoggedOut) {
-        const int image = entry.detail == 1 ? state + kDetailImageOffset : state;
+        const int image = ParticipantImageIndex(entry, state);
         row->setData(0, kImageRole, image);
         if (image >= 0 && static_cast<std::size_t>(image) < m_imageList.size())
             row->setIcon(0, QIcon(QPixmap::fromImage(m_imageList[std::size_t(image)])));

@@ -58,15 +58,6 @@ QString detailName(const ParticipantEntry& entry) {
     return name;
 }
 
-QTreeWidgetItem* findRow(CInviteUserListView& list, const QString& userId) {
-    for (int row = list.topLevelItemCount() - 1; row >= 0; --row) {
-        QTreeWidgetItem* item = list.topLevelItem(row);
-        if (item->text(1) == userId)
-            return item;
-    }
-    return nullptr;
-}
-
 void setRowImage(QTreeWidgetItem& item, const std::vector<QImage>& images, int image) {
     item.setData(0, kImageRole, image);
     if (image >= 0 && static_cast<std::size_t>(image) < images.size())
@@ -216,7 +207,7 @@ void CWhisperView::OnParticipantArrived(const QString& userId, bool askAbsence) 
     const QString name = detailName(entry);
     const int image = ParticipantImageIndex(entry);
     if (CInviteUserListView* list = GetParticipantList()) {
-        if (QTreeWidgetItem* item = findRow(*list, userId)) {
+        if (QTreeWidgetItem* item = list->FindUserRow(userId)) {
             item->setText(0, ParticipantLabel(entry, name));
             setRowImage(*item, m_imageList, image);
         }
@@ -314,7 +305,7 @@ void CWhisperView::UserLeft(const QString& userId) {
         return;
     }
     if (CInviteUserListView* list = GetParticipantList()) {
-        if (QTreeWidgetItem* item = findRow(*list, userId)) {
+        if (QTreeWidgetItem* item = list->FindUserRow(userId)) {
             delete item;
             GetParticipantDrawing().RemoveUser(userId);
             update();
