@@ -19,6 +19,7 @@
 #include "client/chat/CInviteUserDrawManage.h"
 #include "client/chat/CWhisperFrameWnd.h"
 #include "client/chat/CWhisperView.h"
+#include "client/chat/ChatBackupRecord.h"
 #include "client/chat/ChatConstants.h"
 #include "client/chat/ParticipantLabels.h"
 #include "client/chat/WhisperViewSkinViews.h"
@@ -33,7 +34,6 @@ namespace {
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 
-const char* const kStartNotice = "[알림] 대화가 시작되었습니다.";
 const char* const kLogoutNotice = "%1 님이 메신저를 로그아웃하셨습니다.";
 // The participant list keeps a row's picture index under this role.
 constexpr int kImageRole = Qt::UserRole;
@@ -387,7 +387,7 @@ void CWhisperView::OnDestroy() {
     const QString shown = m_views->output.toPlainText().trimmed();
     const bool autoSave = ClientSettingsReader().GetBool(
         QStringLiteral("MessengerAppInfo"), QStringLiteral("AUTO_SAVE_CHAT_CONTENT"), true);
-    if (autoSave && !shown.isEmpty() && shown != QString::fromUtf8(kStartNotice))
+    if (autoSave && !shown.isEmpty() && shown != QString::fromUtf8(ChatBackupRecord::kStartNotice))
         SaveChatContent();
     // Every open question ends with the chat, and the peers are told.
     const QString ownId = CMyInfo_::GetUserId();
