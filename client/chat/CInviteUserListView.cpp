@@ -69,11 +69,16 @@ bool CInviteUserListView::HasItem(const QString& text) const {
 }
 
 bool CInviteUserListView::HasUser(const QString& userId) const {
-    for (int row = 0; row < topLevelItemCount(); ++row) {
-        if (topLevelItem(row)->text(kIdColumn) == userId)
-            return true;
+    return FindUserRow(userId) != nullptr;
+}
+
+QTreeWidgetItem* CInviteUserListView::FindUserRow(const QString& userId) const {
+    for (int row = topLevelItemCount() - 1; row >= 0; --row) {
+        QTreeWidgetItem* item = topLevelItem(row);
+        if (item->text(kIdColumn) == userId)
+            return item;
     }
-    return false;
+    return nullptr;
 }
 
 std::unique_ptr<QMenu> CInviteUserListView::CreateContextMenu(bool hasSelection,

@@ -26,6 +26,8 @@ public:
     bool HasItem(const QString& text) const;
     // Whether a row holds this user id.
     bool HasUser(const QString& userId) const;
+    // The last row that holds this user id; none when no row does.
+    QTreeWidgetItem* FindUserRow(const QString& userId) const;
     // The participant menu at the cursor (menus 295 and 478); the chosen
     // command goes to the owner view's window as WM_COMMAND.
     void ShowContextMenu(bool hasSelection, bool withPictureItem);

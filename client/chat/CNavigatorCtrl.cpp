@@ -153,7 +153,7 @@ bool CNavigatorCtrl::Create(const QRect& rect, int id, int pageCount, int curren
                             const QColor& stripBackground, const QColor& textColor,
                             const QString& fontFace) {
     m_nId = id;
-    m_nItemSpacing = itemSpacing % 2 != 0 ? itemSpacing + 1 : itemSpacing;
+    const int evenSpacing = itemSpacing % 2 != 0 ? itemSpacing + 1 : itemSpacing;
     m_normalFont = NavigatorFont(fontFace, false);
     m_underlinedFont = NavigatorFont(fontFace, true);
     m_background = background;
@@ -161,8 +161,7 @@ bool CNavigatorCtrl::Create(const QRect& rect, int id, int pageCount, int curren
     if (border)
         setContentsMargins(1, 1, 1, 1);
     setGeometry(rect);
-    m_pItems =
-        std::make_unique<CNavigatorItemsWnd>(*this, pageCount, m_nItemSpacing, stripBackground);
+    m_pItems = std::make_unique<CNavigatorItemsWnd>(*this, pageCount, evenSpacing, stripBackground);
     m_pItems->SetCurrentPage(currentPage);
     m_pItems->setGeometry(contentsRect());
     show();

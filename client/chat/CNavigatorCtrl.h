@@ -75,7 +75,6 @@ public:
                 const QColor& textColor, const QString& fontFace);
 
     CNavigatorItemsWnd* GetItemsWnd() const { return m_pItems.get(); }
-    int GetItemSpacing() const { return m_nItemSpacing; }
     int GetId() const { return m_nId; }
     const QColor& GetTextColor() const { return m_textColor; }
     const QFont& GetFont(bool underlined) const {
@@ -88,7 +87,6 @@ protected:
 
 private:
     int m_nId = 0;
-    int m_nItemSpacing = 0;
     QColor m_background;
     QColor m_textColor;
     QFont m_normalFont;

@@ -9,6 +9,7 @@
 
 #include "client/chat/ActionLinkRegistry.h"
 #include "client/chat/CInviteUserDrawManage.h"
+#include "client/chat/ChatBackupRecord.h"
 #include "client/chat/ChatConstants.h"
 #include "client/chat/WhisperViewSkinViews.h"
 #include "client/contacts/CSelectUserDialog.h"
@@ -36,7 +37,6 @@ namespace {
 
 const char* const kViewWindowName = "Tessaly_WhisperView";
 const char* const kReadFailedText = "스킨 파일을 읽을 수 없습니다(분석 오류[CWhisperView]).";
-const char* const kStartNotice = "[알림] 대화가 시작되었습니다.";
 const char* const kNothingShownText = "화면에 표시된 내용이 없습니다.";
 const char* const kSavedText = "저장되었습니다. 메시지 사서함에서 확인하실 수 있습니다.";
 const char* const kSaveFailedText = "대화 내용을 저장하지 못했습니다.";
@@ -239,7 +239,7 @@ void CWhisperView::OnSaveChatContent() {
     platform::PromptRequest request;
     request.caption = CQuarrowMessengerApp::Instance().GetAppName();
     request.owner = this;
-    if (shown.isEmpty() || shown == QString::fromUtf8(kStartNotice)) {
+    if (shown.isEmpty() || shown == QString::fromUtf8(ChatBackupRecord::kStartNotice)) {
         request.text = QString::fromUtf8(kNothingShownText);
         request.icon = platform::PromptIcon::Warning;
     } else if (SaveChatContent()) {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include <QString>
+
 #include "platform/WindowMessages.h"
 
 namespace chat {
@@ -67,6 +69,12 @@ inline constexpr std::uintptr_t kScrollToBottomTimer = 7025;
 inline constexpr int kScrollToBottomMs = 25;
 inline constexpr std::uintptr_t kMarkDuplicationTimer = 7027;
 inline constexpr int kDefaultMarkDuplicationMs = 180000;
+
+// --- notices ---
+// The prefix argument of the view's notices that puts "[알림] " before the
+// text, and the break that parts a notice from what the output shows.
+inline constexpr int kWithNoticePrefix = 1;
+inline const QString kNoticeSeparator = QStringLiteral("\r\n\r\n");
 
 // --- messages ---
 // A short message travels as plain text up to this many code page 949 bytes.

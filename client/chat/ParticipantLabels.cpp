@@ -2,6 +2,7 @@
 
 #include "core/CDBEmulator.h"
 #include "core/CQuarrowMessengerApp.h"
+#include "core/FormatUserDisplayName.h"
 #include "core/TreeData.h"
 
 namespace {
@@ -65,4 +66,13 @@ QString ParticipantLabel(const ParticipantEntry& entry, const QString& name) {
     return FormatParticipantLabel(
         CQuarrowMessengerApp::Instance().GetWhisperInviteUserPresentationMethod(), name,
         entry.department, entry.chatName);
+}
+
+QString ParticipantNoticeName(const QString& userId, const ParticipantEntry& entry) {
+    const QString name = FormatUserDisplayName(entry.nameText, 1);
+    return name.isEmpty() ? userId : name;
+}
+
+QString ParticipantNoticeName(const QString& userId) {
+    return ParticipantNoticeName(userId, ReadParticipantEntry(userId));
 }

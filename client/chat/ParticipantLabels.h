@@ -45,3 +45,8 @@ int ParticipantImageIndex(const ParticipantEntry& entry, int state);
 
 // The label of the user under the current presentation method.
 QString ParticipantLabel(const ParticipantEntry& entry, const QString& name);
+
+// The name the chat's notices give the user: the short display name, or the
+// id of a user still without one.
+QString ParticipantNoticeName(const QString& userId, const ParticipantEntry& entry);
+QString ParticipantNoticeName(const QString& userId);

@@ -14,6 +14,7 @@
 #include "client/chat/COutputChatEditView.h"
 #include "client/chat/CWhisperView.h"
 #include "client/chat/CallDialogueTexts.h"
+#include "client/chat/ChatConstants.h"
 #include "client/chat/ParticipantLabels.h"
 #include "core/CClientSocketIOAgent.h"
 #include "core/CDBEmulator.h"
@@ -26,8 +27,6 @@ namespace {
 using Lock = std::lock_guard<std::recursive_mutex>;
 using calls::CallMedium;
 
-constexpr int kNoticePrefix = 1;
-const QString kNoticeSeparator = QStringLiteral("\r\n\r\n");
 const char* const kUseCallsKey = "IS_USE_V2CHAT";
 constexpr std::uintptr_t kConnected = 1;
 constexpr std::uintptr_t kFailed = 2;
@@ -129,11 +128,11 @@ CSkinSelectBitmapButton& buttonOf(CWhisperView& view, const Medium& medium) {
 }
 
 void writeError(CWhisperView& view, const QString& text) {
-    view.WriteErrorNotice(text, kNoticePrefix, kNoticeSeparator);
+    view.WriteErrorNotice(text, chat::kWithNoticePrefix, chat::kNoticeSeparator);
 }
 
 void writeNotice(CWhisperView& view, const QString& text) {
-    view.WriteNotifyNotice(text, kNoticePrefix, kNoticeSeparator);
+    view.WriteNotifyNotice(text, chat::kWithNoticePrefix, chat::kNoticeSeparator);
 }
 
 // A video call shows the pictures in the participant area.

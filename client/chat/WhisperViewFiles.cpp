@@ -36,8 +36,6 @@
 
 namespace {
 
-constexpr int kNoticePrefix = 1;
-const QString kNoticeSeparator = QStringLiteral("\r\n\r\n");
 constexpr int kSendingMode = 1;
 constexpr int kReceivingMode = 0;
 constexpr int kEndedBySender = chat::kLinkOfferedFile;
@@ -168,8 +166,8 @@ void RemoveUnofferableFiles(CWhisperView& view, std::vector<OfferItem>& items) {
     });
     if (!refused.isEmpty())
         view.WriteErrorNotice(
-            QString::fromUtf8(kBadNames).arg(refused.join(QStringLiteral("\r\n"))), kNoticePrefix,
-            kNoticeSeparator);
+            QString::fromUtf8(kBadNames).arg(refused.join(QStringLiteral("\r\n"))),
+            chat::kWithNoticePrefix, chat::kNoticeSeparator);
 }
 
 void RemoveOversizeFiles(CWhisperView& view, std::vector<OfferItem>& items) {
@@ -481,7 +479,8 @@ void CWhisperView::OfferFiles(const QStringList& recipientIds, std::vector<Offer
     RemoveUnofferableFiles(*this, items);
     RemoveOversizeFiles(*this, items);
     if (items.size() > std::size_t(chat::kMaxOfferedFiles)) {
-        WriteErrorNotice(QString::fromUtf8(kTooMany), kNoticePrefix, kNoticeSeparator);
+        WriteErrorNotice(QString::fromUtf8(kTooMany), chat::kWithNoticePrefix,
+                         chat::kNoticeSeparator);
         return;
     }
     if (items.empty() || recipientIds.isEmpty())
@@ -649,7 +648,8 @@ void CWhisperView::EndTfowTransfers(const QString& senderId, const QString& peer
                 OnPeerEndedReceivingFiles(*this, senderId, numberOrLinkId, sequences);
     }
     if (emptiedReceiving)
-        WriteErrorNotice(chat::kTfowGenericFailure, kNoticePrefix, kNoticeSeparator);
+        WriteErrorNotice(chat::kTfowGenericFailure, chat::kWithNoticePrefix,
+                         chat::kNoticeSeparator);
     update();
 }
 
@@ -659,8 +659,8 @@ void CWhisperView::WriteTfowBatchSummary(int batchId) {
     m_tfowAgent->PopFinishedBatch(batchId, count, failed);
     for (const chat::TfowSummaryLine& line : chat::TfowBatchSummary(count, failed, DetailNameOf)) {
         if (line.error)
-            WriteErrorNotice(line.text, kNoticePrefix, kNoticeSeparator);
+            WriteErrorNotice(line.text, chat::kWithNoticePrefix, chat::kNoticeSeparator);
         else
-            WriteNotifyNotice(line.text, kNoticePrefix, kNoticeSeparator);
+            WriteNotifyNotice(line.text, chat::kWithNoticePrefix, chat::kNoticeSeparator);
     }
 }

@@ -18,7 +18,6 @@
 #include "core/CMyInfo_.h"
 #include "core/CQuarrowMessengerApp.h"
 #include "core/DroppedUsers.h"
-#include "core/FormatUserDisplayName.h"
 #include "core/TreeData.h"
 #include "platform/Prompt.h"
 
@@ -29,8 +28,6 @@ using Lock = std::lock_guard<std::recursive_mutex>;
 constexpr int kStateOffline = 0;
 constexpr int kStateAway = 2;
 constexpr int kStateBusy = 5;
-constexpr int kNoticePrefix = 1;
-const QString kNoticeSeparator = QStringLiteral("\r\n\r\n");
 // The picker's title names what it picks for.
 const QString kPickerTitle = QStringLiteral("대화창");
 // The picker's answers carry no request to report a result.
@@ -45,10 +42,7 @@ struct Invitee {
 
 Invitee readInvitee(const QString& userId) {
     const ParticipantEntry entry = ReadParticipantEntry(userId);
-    QString name = FormatUserDisplayName(entry.nameText, 1);
-    if (name.isEmpty())
-        name = userId;
-    return {entry.known ? entry.state : kStateOffline, name};
+    return {entry.known ? entry.state : kStateOffline, ParticipantNoticeName(userId, entry)};
 }
 
 void showBox(QObject* owner, const QString& text, platform::PromptIcon icon) {
@@ -133,8 +127,8 @@ void CWhisperView::OnDroppedUsers(std::uintptr_t wParam, std::intptr_t lParam) {
 
 void CWhisperView::TakeInInvitedUser(const QString& userId, int state, const QString& name) {
     AddParticipantRow(userId, state);
-    WriteNotifyNotice(QStringLiteral("%1 님이 대화에 참여했습니다.").arg(name), kNoticePrefix,
-                      kNoticeSeparator);
+    WriteNotifyNotice(QStringLiteral("%1 님이 대화에 참여했습니다.").arg(name),
+                      chat::kWithNoticePrefix, chat::kNoticeSeparator);
     CClientSocketIOAgent& link = CClientSocketIOAgent::Instance();
     link.SendActLogWhisperInvite(m_strChatKey, QStringList{userId});
     if (state == kStateAway || state == kStateBusy) {

@@ -19,6 +19,8 @@
 #include "client/chat/CInviteUserDrawManage.h"
 #include "client/chat/CWhisperFrameWnd.h"
 #include "client/chat/CWhisperView.h"
+#include "client/chat/ChatBackupRecord.h"
+#include "client/chat/ChatConstants.h"
 #include "client/chat/ParticipantLabels.h"
 #include "client/chat/WhisperViewSkinViews.h"
 #include "client/contacts/CSelectUserDialog.h"
@@ -26,30 +28,16 @@
 #include "core/CClientSocketIOAgent.h"
 #include "core/CMyInfo_.h"
 #include "core/ClientSettings.h"
-#include "core/FormatUserDisplayName.h"
 #include "platform/UrlOpener.h"
 
 namespace {
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 
-const char* const kStartNotice = "[알림] 대화가 시작되었습니다.";
 const char* const kLogoutNotice = "%1 님이 메신저를 로그아웃하셨습니다.";
-constexpr int kNoticePrefix = 1;
-const QString kNoticeSeparator = QStringLiteral("\r\n\r\n");
 // The participant list keeps a row's picture index under this role.
 constexpr int kImageRole = Qt::UserRole;
 constexpr int kLoggedOut = 0;
-constexpr int kDetailImageOffset = 8;
-
-QTreeWidgetItem* findParticipantRow(CInviteUserListView& list, const QString& userId) {
-    for (int row = list.topLevelItemCount() - 1; row >= 0; --row) {
-        QTreeWidgetItem* item = list.topLevelItem(row);
-        if (item->text(1) == userId)
-            return item;
-    }
-    return nullptr;
-}
 
 // The sequences under which a file of this number is offered to the peer.
 std::vector<int> offeredSequences(const CTFOWAgent& files, const QString& peer, int number) {
@@ -349,12 +337,12 @@ bool CWhisperView::eventFilter(QObject* watched, QEvent* event) {
 
 void CWhisperView::OnUserLogout(const QString& userId, int state) {
     CInviteUserListView* list = GetParticipantList();
-    QTreeWidgetItem* row = list != nullptr ? findParticipantRow(*list, userId) : nullptr;
+    QTreeWidgetItem* row = list != nullptr ? list->FindUserRow(userId) : nullptr;
     if (row == nullptr)
         return;
     const ParticipantEntry entry = ReadParticipantEntry(userId);
     if (state != kLoggedOut) {
-        const int image = entry.detail == 1 ? state + kDetailImageOffset : state;
+        const int image = ParticipantImageIndex(entry, state);
         row->setData(0, kImageRole, image);
         if (image >= 0 && static_cast<std::size_t>(image) < m_imageList.size())
             row->setIcon(0, QIcon(QPixmap::fromImage(m_imageList[std::size_t(image)])));
@@ -384,9 +372,8 @@ void CWhisperView::OnUserLogout(const QString& userId, int state) {
         delete row;
         GetParticipantDrawing().RemoveUser(userId);
         update();
-        const QString name = FormatUserDisplayName(entry.nameText, 1);
-        WriteErrorNotice(QString::fromUtf8(kLogoutNotice).arg(name.isEmpty() ? userId : name),
-                         kNoticePrefix, kNoticeSeparator);
+        WriteErrorNotice(QString::fromUtf8(kLogoutNotice).arg(ParticipantNoticeName(userId, entry)),
+                         chat::kWithNoticePrefix, chat::kNoticeSeparator);
     }
     UpdatePresenceNotice(true);
 }
@@ -400,7 +387,7 @@ void CWhisperView::OnDestroy() {
     const QString shown = m_views->output.toPlainText().trimmed();
     const bool autoSave = ClientSettingsReader().GetBool(
         QStringLiteral("MessengerAppInfo"), QStringLiteral("AUTO_SAVE_CHAT_CONTENT"), true);
-    if (autoSave && !shown.isEmpty() && shown != QString::fromUtf8(kStartNotice))
+    if (autoSave && !shown.isEmpty() && shown != QString::fromUtf8(ChatBackupRecord::kStartNotice))
         SaveChatContent();
     // Every open question ends with the chat, and the peers are told.
     const QString ownId = CMyInfo_::GetUserId();

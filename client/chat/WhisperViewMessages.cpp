@@ -127,7 +127,8 @@ void CWhisperView::SendChatMessage() {
         alone = m_saUserList.size() == 1 && m_saUserList.front() == ownId;
     }
     if (alone)
-        WriteErrorNotice(QString::fromUtf8(kNobodyText), 1, QStringLiteral("\r\n\r\n"));
+        WriteErrorNotice(QString::fromUtf8(kNobodyText), chat::kWithNoticePrefix,
+                         chat::kNoticeSeparator);
 }
 
 void CWhisperView::SendInputAndClear() {

@@ -89,7 +89,7 @@ void CWhisperView::WriteNotice(const QString& text, const QTextCharFormat& forma
     }
     moveCaretToEnd(*output);
     setInsertFormat(*output, format, 0);
-    output->InsertText(prefix == 1 ? kNoticePrefix + text : text);
+    output->InsertText(prefix == chat::kWithNoticePrefix ? kNoticePrefix + text : text);
     showEnd(*output);
     if (!text.isEmpty())
         m_strLastSpeaker.clear();

@@ -46,8 +46,6 @@ constexpr int kStateAway = 2;
 constexpr int kStateBusy = 5;
 // The row's picture index in the user-state image list.
 constexpr int kImageRole = Qt::UserRole;
-constexpr int kNoticePrefix = 1;
-const QString kNoticeSeparator = QStringLiteral("\r\n\r\n");
 
 bool asksAbsenceMessage(int state) {
     return state == kStateAway || state == kStateBusy;
@@ -58,22 +56,6 @@ QString detailName(const ParticipantEntry& entry) {
     QString name;
     GetUserDetailName(entry.nameText, name);
     return name;
-}
-
-// The display name of a notice; a user still unknown is named by the id,
-// so that the notice says who it is about.
-QString noticeName(const QString& userId, const ParticipantEntry& entry) {
-    const QString name = FormatUserDisplayName(entry.nameText, 1);
-    return name.isEmpty() ? userId : name;
-}
-
-QTreeWidgetItem* findRow(CInviteUserListView& list, const QString& userId) {
-    for (int row = list.topLevelItemCount() - 1; row >= 0; --row) {
-        QTreeWidgetItem* item = list.topLevelItem(row);
-        if (item->text(1) == userId)
-            return item;
-    }
-    return nullptr;
 }
 
 void setRowImage(QTreeWidgetItem& item, const std::vector<QImage>& images, int image) {
@@ -225,7 +207,7 @@ void CWhisperView::OnParticipantArrived(const QString& userId, bool askAbsence) 
     const QString name = detailName(entry);
     const int image = ParticipantImageIndex(entry);
     if (CInviteUserListView* list = GetParticipantList()) {
-        if (QTreeWidgetItem* item = findRow(*list, userId)) {
+        if (QTreeWidgetItem* item = list->FindUserRow(userId)) {
             item->setText(0, ParticipantLabel(entry, name));
             setRowImage(*item, m_imageList, image);
         }
@@ -286,9 +268,9 @@ void CWhisperView::UserJoined(const QString& idsText, const QString& sender) {
         if (IsParticipant(id))
             continue;
         TakeInParticipant(id, false);
-        WriteNotifyNotice(QStringLiteral("%1 님이 대화에 참여했습니다.")
-                              .arg(noticeName(id, ReadParticipantEntry(id))),
-                          kNoticePrefix, kNoticeSeparator);
+        WriteNotifyNotice(
+            QStringLiteral("%1 님이 대화에 참여했습니다.").arg(ParticipantNoticeName(id)),
+            chat::kWithNoticePrefix, chat::kNoticeSeparator);
     }
     UpdatePresenceNotice(true);
 }
@@ -323,13 +305,13 @@ void CWhisperView::UserLeft(const QString& userId) {
         return;
     }
     if (CInviteUserListView* list = GetParticipantList()) {
-        if (QTreeWidgetItem* item = findRow(*list, userId)) {
+        if (QTreeWidgetItem* item = list->FindUserRow(userId)) {
             delete item;
             GetParticipantDrawing().RemoveUser(userId);
             update();
-            WriteNotifyNotice(QStringLiteral("%1 님이 대화창을 나가셨습니다.")
-                                  .arg(noticeName(userId, ReadParticipantEntry(userId))),
-                              kNoticePrefix, kNoticeSeparator);
+            WriteNotifyNotice(
+                QStringLiteral("%1 님이 대화창을 나가셨습니다.").arg(ParticipantNoticeName(userId)),
+                chat::kWithNoticePrefix, chat::kNoticeSeparator);
         }
     }
     {

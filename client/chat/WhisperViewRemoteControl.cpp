@@ -11,19 +11,16 @@
 #include "client/chat/ActionLinkRegistry.h"
 #include "client/chat/COutputChatEditView.h"
 #include "client/chat/CWhisperView.h"
+#include "client/chat/ChatConstants.h"
 #include "client/chat/ParticipantLabels.h"
 #include "core/CClientSocketIOAgent.h"
 #include "core/CDBEmulator.h"
 #include "core/CLogFile.h"
 #include "core/CMyInfo_.h"
-#include "core/FormatUserDisplayName.h"
 
 namespace {
 
 using Lock = std::lock_guard<std::recursive_mutex>;
-
-constexpr int kNoticePrefix = 1;
-const QString kNoticeSeparator = QStringLiteral("\r\n\r\n");
 
 const char* const kSettingKey = "IS_USE_REMOTECONTROL";
 const char* const kRequestSent =
@@ -53,11 +50,6 @@ QString Text(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-QString DisplayNameOf(const QString& userId) {
-    const QString name = FormatUserDisplayName(ReadParticipantEntry(userId).nameText, 1);
-    return name.isEmpty() ? userId : name;
-}
-
 // The reason's decimal value; 0 for an empty or unreadable text.
 int ReasonValue(const QString& reason) {
     return reason.trimmed().toInt();
@@ -67,7 +59,7 @@ int ReasonValue(const QString& reason) {
 // this side made (kind 5 here), 5 withdraws the one it made (kind 6 here).
 void PeerStoppedRemoteControl(CWhisperView& view, const QString& senderId, int kind,
                               const QString& reason) {
-    const QString name = DisplayNameOf(senderId);
+    const QString name = ParticipantNoticeName(senderId);
     if (kind == chat::kLinkIncomingRemoteControl) {
         if (view.RemoveLinks(chat::kLinkMyRemoteControl, senderId) == 0)
             return;
@@ -82,11 +74,13 @@ void PeerStoppedRemoteControl(CWhisperView& view, const QString& senderId, int k
             default:
                 break;
         }
-        view.WriteErrorNotice(Text(text).arg(name), kNoticePrefix, kNoticeSeparator);
+        view.WriteErrorNotice(Text(text).arg(name), chat::kWithNoticePrefix,
+                              chat::kNoticeSeparator);
         return;
     }
     if (view.RemoveLinks(chat::kLinkIncomingRemoteControl, senderId) > 0)
-        view.WriteErrorNotice(Text(kPeerCancelled).arg(name), kNoticePrefix, kNoticeSeparator);
+        view.WriteErrorNotice(Text(kPeerCancelled).arg(name), chat::kWithNoticePrefix,
+                              chat::kNoticeSeparator);
 }
 
 // An empty peer answers every pending question of the kind, one peer after
@@ -111,11 +105,12 @@ void StopOwnRemoteControl(CWhisperView& view, const QString& peerId, int kind,
         }
         const int value = ReasonValue(reason);
         if (value != kReasonBusy && value != kReasonNotStarted)
-            view.WriteErrorNotice(Text(kOwnRefused), kNoticePrefix, kNoticeSeparator);
+            view.WriteErrorNotice(Text(kOwnRefused), chat::kWithNoticePrefix,
+                                  chat::kNoticeSeparator);
         return;
     }
     if (!peerId.isEmpty()) {
-        view.WriteErrorNotice(Text(kOwnCancelled), kNoticePrefix, kNoticeSeparator);
+        view.WriteErrorNotice(Text(kOwnCancelled), chat::kWithNoticePrefix, chat::kNoticeSeparator);
         view.RemoveLinks(kind, peerId);
         agent.SendRCExit(peerId, kind, key, reason);
         return;
@@ -126,7 +121,7 @@ void StopOwnRemoteControl(CWhisperView& view, const QString& peerId, int kind,
         any = true;
     }
     if (any)
-        view.WriteErrorNotice(Text(kOwnCancelled), kNoticePrefix, kNoticeSeparator);
+        view.WriteErrorNotice(Text(kOwnCancelled), chat::kWithNoticePrefix, chat::kNoticeSeparator);
 }
 
 // The chat key names the chat, not who may speak in it: remote-control
@@ -161,11 +156,12 @@ void CWhisperView::RequestRemoteControl() {
         }
     }
     if (count != 2 || peer.isEmpty()) {
-        WriteErrorNotice(Text(kTooManyParticipants), kNoticePrefix, kNoticeSeparator);
+        WriteErrorNotice(Text(kTooManyParticipants), chat::kWithNoticePrefix,
+                         chat::kNoticeSeparator);
         return;
     }
-    WriteNotifyNotice(Text(kRequestSent).arg(DisplayNameOf(peer), chat::kWordCancel), kNoticePrefix,
-                      kNoticeSeparator);
+    WriteNotifyNotice(Text(kRequestSent).arg(ParticipantNoticeName(peer), chat::kWordCancel),
+                      chat::kWithNoticePrefix, chat::kNoticeSeparator);
     AddLinks(chat::kLinkMyRemoteControl, peer, OutputLength(*this), -1, chat::kWordCancel);
     CClientSocketIOAgent::Instance().SendRCRequest(peer, key);
 }
@@ -173,10 +169,10 @@ void CWhisperView::RequestRemoteControl() {
 void CWhisperView::OnRemoteControlRequested(const QString& peerId) {
     if (!IsRemoteControlPeer(*this, peerId))
         return;
-    WriteNotifyNotice(
-        Text(kRequestReceived).arg(DisplayNameOf(peerId), chat::kWordAccept, chat::kWordRefuse),
-        kNoticePrefix, kNoticeSeparator);
-    WriteWarningNotice(Text(kRequestWarning), kNoticePrefix, kNoticeSeparator);
+    WriteNotifyNotice(Text(kRequestReceived)
+                          .arg(ParticipantNoticeName(peerId), chat::kWordAccept, chat::kWordRefuse),
+                      chat::kWithNoticePrefix, chat::kNoticeSeparator);
+    WriteWarningNotice(Text(kRequestWarning), chat::kWithNoticePrefix, chat::kNoticeSeparator);
     AddLinks(chat::kLinkIncomingRemoteControl, peerId, OutputLength(*this), -1, chat::kWordAccept,
              chat::kWordRefuse);
 }
@@ -188,11 +184,11 @@ void CWhisperView::AcceptRemoteControl(int kind, const QString& peerId) {
     // Without a launcher no server program can run: the peer is told as for
     // one that failed to start.
     if (launcher == nullptr || !launcher->StartServer(peerId, key)) {
-        WriteErrorNotice(Text(kServerNotStarted), kNoticePrefix, kNoticeSeparator);
+        WriteErrorNotice(Text(kServerNotStarted), chat::kWithNoticePrefix, chat::kNoticeSeparator);
         StopRemoteControl(CMyInfo_::GetUserId(), peerId, kind, QString::number(kReasonNotStarted));
         return;
     }
-    WriteNotifyNotice(Text(kAccepted), kNoticePrefix, kNoticeSeparator);
+    WriteNotifyNotice(Text(kAccepted), chat::kWithNoticePrefix, chat::kNoticeSeparator);
     CClientSocketIOAgent::Instance().SendRCRequestAccept(peerId, key);
 }
 
@@ -201,8 +197,8 @@ void CWhisperView::OnRemoteControlAccepted(const QString& peerId) {
     // nobody asked for must not make this client run a program.
     if (!IsRemoteControlPeer(*this, peerId) || RemoveLinks(chat::kLinkMyRemoteControl, peerId) == 0)
         return;
-    WriteNotifyNotice(Text(kPeerAccepted).arg(DisplayNameOf(peerId)), kNoticePrefix,
-                      kNoticeSeparator);
+    WriteNotifyNotice(Text(kPeerAccepted).arg(ParticipantNoticeName(peerId)),
+                      chat::kWithNoticePrefix, chat::kNoticeSeparator);
     const QString key = GetChatKey();
     if (CRemoteControlManager* launcher = CRemoteControlManager::Instance())
         launcher->StartViewer(peerId, key);

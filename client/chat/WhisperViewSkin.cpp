@@ -49,7 +49,6 @@ const char* const kParticipantListText = "UserList";
 const char* const kWhisperInfo = "WhisperInfo";
 const char* const kVisibleParticipantsKey = "WHISPER_VISIBLE_INVITE_USER";
 const char* const kChatAlertKey = "WHISPER_ALERT";
-const char* const kNoticeSeparator = "\r\n\r\n";
 constexpr int kBoldWeight = 700;
 const char* const kColourButtonText = "색(&C)...";
 const char* const kColourButtonName = "fontColourButton";
@@ -398,7 +397,7 @@ void CWhisperView::SetUpEmoticonsOnce() {
     const QString alert =
         CDBEmulator::Instance().GetConfigurationInfo(QString::fromLatin1(kChatAlertKey));
     if (!alert.isEmpty())
-        WriteErrorNotice(alert, 1, QString::fromLatin1(kNoticeSeparator));
+        WriteErrorNotice(alert, chat::kWithNoticePrefix, chat::kNoticeSeparator);
 }
 
 void CWhisperView::RememberToggleOffsets() {

@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr int kNoticePrefix = 1;
-const QString kNoticeSeparator = QStringLiteral("\r\n\r\n");
 const char* const kBatchDoneText = "파일 전송이 완료되었습니다.";
 const char* const kBatchFailedText =
     "파일 전송의 일부 또는 전체가 사용자의 요청으로 취소(중단)되었거나, 파일을 "
@@ -232,8 +230,10 @@ void CWhisperView::OnTfowReceiveEvent(std::uintptr_t code, std::intptr_t connect
     m_tfowAgent->PopFinishedBatch(entry.nBatchId, count, failed);
     DeleteBatchWords(*this, chat::kLinkReceivingFile, entry.nBatchId);
     if (failed.empty())
-        WriteNotifyNotice(QString::fromUtf8(kBatchDoneText), kNoticePrefix, kNoticeSeparator);
+        WriteNotifyNotice(QString::fromUtf8(kBatchDoneText), chat::kWithNoticePrefix,
+                          chat::kNoticeSeparator);
     else
-        WriteErrorNotice(QString::fromUtf8(kBatchFailedText), kNoticePrefix, kNoticeSeparator);
+        WriteErrorNotice(QString::fromUtf8(kBatchFailedText), chat::kWithNoticePrefix,
+                         chat::kNoticeSeparator);
     m_tfowAgent->RemoveFinishedBatch(entry.nBatchId);
 }
