@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
@@ -289,6 +290,20 @@ QByteArray dibOf(const QImage& image) {
     return dib;
 }
 
+// The size of a metafile's bitmap: the image's, or as near to it as
+// maxPixels and the 16-bit coordinates allow, in the same proportions.
+QSize metafileBitmapSize(QSize image, qint64 maxPixels) {
+    constexpr int kMaxSide = 32767;
+    const qint64 pixels = qint64(image.width()) * image.height();
+    double scale = 1;
+    if (pixels > maxPixels)
+        scale = std::sqrt(double(std::max<qint64>(maxPixels, 1)) / double(pixels));
+    scale = std::min(scale, double(kMaxSide) / std::max(image.width(), image.height()));
+    if (scale >= 1)
+        return image;
+    return QSize(std::max(1, int(image.width() * scale)), std::max(1, int(image.height() * scale)));
+}
+
 // One record: its size in 16-bit words, its function, its parameters.
 void putRecord(QByteArray& out, quint16 function, const QByteArray& parameters) {
     putU32(out, quint32((6 + parameters.size()) / 2));
@@ -298,8 +313,7 @@ void putRecord(QByteArray& out, quint16 function, const QByteArray& parameters) 
 
 }  // namespace
 
-QByteArray windowsMetafileOf(const QImage& image) {
-    constexpr int kMaxSide = 32767;
+QByteArray windowsMetafileOf(const QImage& image, qint64 maxPixels) {
     constexpr quint16 kSetMapMode = 0x0103;
     constexpr quint16 kSetWindowOrg = 0x020B;
     constexpr quint16 kSetWindowExt = 0x020C;
@@ -310,10 +324,11 @@ QByteArray windowsMetafileOf(const QImage& image) {
     constexpr quint16 kRgbColours = 0;
     if (image.isNull())
         return {};
-    const QImage fitted = image.width() > kMaxSide || image.height() > kMaxSide
-                              ? image.scaled(kMaxSide, kMaxSide, Qt::KeepAspectRatio,
-                                             Qt::SmoothTransformation)
-                              : image;
+    const QSize bitmapSize = metafileBitmapSize(image.size(), maxPixels);
+    const QImage fitted =
+        bitmapSize == image.size()
+            ? image
+            : image.scaled(bitmapSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const auto width = qint16(fitted.width());
     const auto height = qint16(fitted.height());
 

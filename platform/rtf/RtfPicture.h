@@ -55,11 +55,12 @@ QSize shownSize(const RtfPicture& picture, QSize imageSize);
 QImage decodeDib(const QByteArray& dib, const PictureBounds& bounds);
 
 // The image as a Windows metafile in memory (no placeable header) that sets
-// an anisotropic window of the image's size and draws the image into it
-// with one StretchDIB record: a 24-bit bottom-up bitmap, transparent pixels
-// on white. An image with a side past 32767 pixels, more than the records'
-// 16-bit coordinates hold, is scaled down to fit.
-QByteArray windowsMetafileOf(const QImage& image);
+// an anisotropic window of the bitmap's size and draws the bitmap into it
+// with one StretchDIB record: 24 bits a pixel, bottom-up, transparent pixels
+// on white. The bitmap is the image, scaled down where it has more than
+// maxPixels pixels or a side past 32767, more than the records' 16-bit
+// coordinates hold; the reader stretches it over the picture's extent.
+QByteArray windowsMetafileOf(const QImage& image, qint64 maxPixels);
 
 // The extent of a metafile of that many pixels (96 dpi), in hundredths of a
 // millimetre, as \picw and \pich give it.

@@ -23,6 +23,11 @@ namespace {
 constexpr int kTwipsPerPixel = 15;
 constexpr int kHexDigitsPerLine = 128;
 constexpr int kListIndentTwips = 360;
+// The bitmap of a picture's metafile has at most this many pixels (1.5 MiB
+// at 24 bits, 3 MiB of hex): the readers that take the PNG see every pixel,
+// the others a picture stretched to the same size, and a message with a
+// screenshot stays within the 8 MB of RTF that a chat peer takes.
+constexpr qint64 kMaxMetafilePixels = 512 * 1024;
 constexpr char kHexDigits[] = "0123456789abcdef";
 
 // The code page 949 bytes of one UTF-16 unit, looked up once per unit and
@@ -471,7 +476,7 @@ void RtfWriteSession::writeImage(const QTextImageFormat& format) {
     body_.append(QByteArray::number(rtf::himetricFromPixels(image.width())));
     body_.append("\\pich").append(QByteArray::number(rtf::himetricFromPixels(image.height())));
     body_.append(goal);
-    writeHex(rtf::windowsMetafileOf(image));
+    writeHex(rtf::windowsMetafileOf(image, kMaxMetafilePixels));
     body_.append("}}");
     afterWord_ = false;
 }

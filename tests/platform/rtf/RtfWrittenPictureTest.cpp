@@ -214,3 +214,41 @@ TEST(RtfWrittenPicture, TransparentPixelsAreWhiteInTheMetafileOnly) {
     EXPECT_EQ(qAlpha(png.pixel(0, 0)), 0);
     EXPECT_EQ(qAlpha(png.pixel(1, 0)), 128);
 }
+
+// A large picture's metafile holds a bitmap of at most half a million
+// pixels, drawn at the picture's full size: the PNG beside it keeps every
+// pixel, and a chat message with a screenshot stays within what peers take.
+TEST(RtfWrittenPicture, LargePictureHasAScaledBitmapInItsMetafile) {
+    QImage image(1920, 1080, QImage::Format_RGB32);
+    image.fill(qRgb(0, 0, 200));
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = image.width() / 2; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(200, 0, 0));
+    }
+    QTextDocument document;
+    document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("mem:pic")), image);
+    QTextImageFormat picture;
+    picture.setName(QStringLiteral("mem:pic"));
+    QTextCursor(&document).insertImage(picture);
+    const QByteArray rtf = platform::RtfWriter::write(document);
+
+    const QByteArray nonShape = groupAt(rtf, "{\\nonshppict");
+    EXPECT_TRUE(nonShape.startsWith("{\\nonshppict{\\pict\\wmetafile8\\picw50800\\pich28575"
+                                    "\\picwgoal28800\\pichgoal16200"));
+    const QByteArray metafile = pictureDataOf(nonShape);
+    const std::vector<MetafileRecord> records = recordsOf(metafile);
+    ASSERT_EQ(records.size(), 5u);
+    const int width = int(le(records[2].parameters, 2, 2));
+    const int height = int(le(records[2].parameters, 0, 2));
+    EXPECT_LE(qint64(width) * height, 512 * 1024);
+    EXPECT_GE(qint64(width) * height, 500 * 1000);
+    EXPECT_NEAR(double(width) / height, 1920.0 / 1080, 0.01);
+
+    const QImage bitmap = decodedMetafile(metafile).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(bitmap.size(), QSize(width, height));
+    EXPECT_EQ(bitmap.pixel(2, height / 2), qRgb(0, 0, 200));
+    EXPECT_EQ(bitmap.pixel(width - 3, height / 2), qRgb(200, 0, 0));
+
+    const QImage png = QImage::fromData(pictureDataOf(groupAt(rtf, "{\\*\\shppict")), "PNG");
+    EXPECT_EQ(png.size(), image.size());
+}
