@@ -9,6 +9,7 @@
 
 #include "client/chat/ActionLinkRegistry.h"
 #include "client/chat/CInviteUserDrawManage.h"
+#include "client/chat/CWhisperFrameWnd.h"
 #include "client/chat/ChatBackupRecord.h"
 #include "client/chat/ChatConstants.h"
 #include "client/chat/WhisperViewSkinViews.h"
@@ -106,7 +107,7 @@ CWhisperView::~CWhisperView() {
     m_mapSendChain.clear();
     // Later piece requests for this chat's messages find no chat.
     if (m_pMainView != nullptr)
-        m_pMainView->RemoveWhisperView(m_strChatKey);
+        m_pMainView->RemoveWhisperView(m_pFrame);
 }
 
 bool CWhisperView::Create(QWidget* frame) {

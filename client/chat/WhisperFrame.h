@@ -9,9 +9,11 @@
 // Until Create() succeeds the creator owns it and deletes it on failure;
 // once the window exists the frame owns itself: WM_CLOSE (sent or posted
 // to GetWindowHandle()) closes it, its chat view then calls
-// CMainView::RemoveWhisperView with its key on the same thread, the frame
-// writes its placement (section WhisperInfo: WHISPER_LEFT, WHISPER_TOP,
-// WHISPER_RIGHT, WHISPER_BOTTOM, WHISPER_MAXIMIZED) and deletes itself.
+// CMainView::RemoveWhisperView with its frame on the same thread,
+// the frame writes its placement (section WhisperInfo: WHISPER_LEFT,
+// WHISPER_TOP, WHISPER_RIGHT, WHISPER_BOTTOM, WHISPER_MAXIMIZED) and deletes
+// itself. A frame whose user refuses the close stays as it was. The main
+// view deletes a frame still open when the view itself goes.
 //
 // Threads: user-interface thread only, except where a member says
 // otherwise.

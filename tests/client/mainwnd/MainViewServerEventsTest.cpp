@@ -175,7 +175,7 @@ public:
 
     std::intptr_t handleMessage(std::uint32_t message, std::uintptr_t, std::intptr_t) override {
         if (message == WM_CLOSE && m_view) {
-            m_view->RemoveWhisperView(key);
+            m_view->RemoveWhisperView(this);
             closed = true;
         }
         return 0;

@@ -234,12 +234,18 @@ public:
     platform::WindowHandle closesAlso;
     // A chat that ends when one of its people changes presence.
     bool closeOnPresenceChange = false;
+    // A chat that will not close (its user answered No).
+    bool refuseClose = false;
 
 protected:
     void closeEvent(QCloseEvent* event) override {
         ++closes;
+        if (refuseClose) {
+            event->ignore();
+            return;
+        }
         if (mainView)
-            mainView->RemoveWhisperView(m_key);
+            mainView->RemoveWhisperView(this);
         if (closesAlso)
             platform::sendMessage(std::exchange(closesAlso, {}), platform::WM_CLOSE, 0, 0);
         event->accept();
