@@ -118,7 +118,6 @@ struct Envelope {
 
 struct MessageDispatcher::Impl {
     std::mutex lock;  // the registry lock; guards everything below but the atomics
-    std::uint32_t nextSerial = 1;
     std::unordered_map<WindowHandle, std::shared_ptr<Target>> targets;
     std::map<TimerKey, std::uint64_t> timerGenerations;
     std::uint64_t nextTimerGeneration = 1;
@@ -285,26 +284,22 @@ WindowRegistration MessageDispatcher::registerTarget(MessageTarget& target) {
                  qUtf8Printable(self->objectName()));
         return {};
     }
-    const std::uint32_t slot = programSlot();
+    // Handles are never reused; a program that ran out registers no more.
+    ProgramSlot& slot = ProgramSlot::thisProcess();
+    const WindowHandle handle = WindowHandle::make(slot.number(), slot.takeSerial());
+    if (handle.serial() == 0) {
+        qWarning("MessageDispatcher: all %u handles of this program are given out",
+                 WindowHandle::kMaxSerial);
+        return {};
+    }
     auto entry = std::make_shared<Target>();
     entry->target = &target;
     entry->owner = self;
     entry->inbox = ThreadInbox::current();
     entry->mailbox = new QObject;
-    WindowHandle handle;
     {
         std::lock_guard guard(impl_->lock);
-        // Handles are never reused; a program that ran out registers no more.
-        if (impl_->nextSerial <= WindowHandle::kMaxSerial) {
-            handle = WindowHandle::make(slot, impl_->nextSerial++);
-            impl_->targets.emplace(handle, entry);
-        }
-    }
-    if (handle.isNull()) {
-        delete entry->mailbox;
-        qWarning("MessageDispatcher: all %u handles of this program are given out",
-                 WindowHandle::kMaxSerial);
-        return {};
+        impl_->targets.emplace(handle, entry);
     }
     // A thread that ends with targets still registered takes them along,
     // timers included (finished is emitted on the ending thread).
@@ -353,6 +348,16 @@ bool MessageDispatcher::isWindow(WindowHandle handle) {
     if (!isLocal(handle)) {
         return impl_->callRouter(
             false, [&](RemoteRouter& router) { return router.isRemoteWindow(handle); });
+    }
+    return impl_->find(handle) != nullptr;
+}
+
+bool MessageDispatcher::mayBeWindow(WindowHandle handle) {
+    if (handle.isNull())
+        return false;
+    if (!isLocal(handle)) {
+        return impl_->callRouter(
+            false, [&](RemoteRouter& router) { return router.mayBeRemoteWindow(handle); });
     }
     return impl_->find(handle) != nullptr;
 }
