@@ -1,6 +1,7 @@
 #include "platform/BusWire.h"
 
 #include <QDataStream>
+#include <QFile>
 #include <QIODevice>
 
 #include "platform/Cp949Codec.h"
@@ -297,8 +298,9 @@ std::optional<QByteArray> encodeBusWindowTable(const BusWindowTable& table) {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setByteOrder(QDataStream::BigEndian);
-    out << kTableVersion << table.slot << table.firstSerial
-        << static_cast<quint32>(table.windows.size());
+    out << kTableVersion << table.slot << table.firstSerial;
+    writeBytes(out, QFile::encodeName(table.runtimeFolder));
+    out << static_cast<quint32>(table.windows.size());
     for (const BusWindowTable::Window& window : table.windows) {
         out << quint64{window.handle.value()};
         writeBytes(out, Cp949Codec::encode(window.className));
@@ -324,6 +326,10 @@ std::optional<BusWindowTable> decodeBusWindowTable(const QByteArray& bytes) {
     in >> version >> table.slot >> table.firstSerial;
     if (in.status() != QDataStream::Ok || version != kTableVersion)
         return std::nullopt;
+    const std::optional<QByteArray> runtimeFolder = readBytes(in, bytes);
+    if (!runtimeFolder)
+        return std::nullopt;
+    table.runtimeFolder = QFile::decodeName(*runtimeFolder);
     // A window takes at least its handle and two lengths.
     const std::optional<quint32> count = readCount(in, bytes, 16);
     if (!count)

@@ -28,11 +28,12 @@
 // "bus-<name>.windows" beside its socket, so that others find them and
 // learn which are gone without asking it (ProgramBus):
 //
-//   table    = version:u8 slot:u32 firstSerial:u32
+//   table    = version:u8 slot:u32 firstSerial:u32 runtimeFolder:bytes
 //              count:u32 (handle:u64 className:text caption:text) * count
 //              withdrawnCount:u32 handle:u64 * withdrawnCount
 //   version 1; slot and firstSerial name the start of the program that
-//   wrote it (ProgramSlot); the withdrawn windows are those it took off the
+//   wrote it, and runtimeFolder (as the file system names it) where it holds
+//   that slot (ProgramSlot); the withdrawn windows are those it took off the
 //   bus while it runs, newest last, kMaxWithdrawnWindows at most.
 //
 // Pure functions; thread-safe.
@@ -122,6 +123,7 @@ struct BusWindowTable {
     };
     std::uint32_t slot = 0;
     std::uint32_t firstSerial = 0;
+    QString runtimeFolder;
     std::vector<Window> windows;  // in the order they were listed
     std::vector<WindowHandle> withdrawn;
 };

@@ -342,24 +342,25 @@ bool MessageDispatcher::postMessage(WindowHandle handle, std::uint32_t message,
     return impl_->postMessage(handle, message, wParam, lParam);
 }
 
-bool MessageDispatcher::isWindow(WindowHandle handle) {
+// A target of this program from the registry; another program's from what
+// `ask` gets of the router.
+bool MessageDispatcher::isTarget(WindowHandle handle,
+                                 bool (RemoteRouter::*ask)(WindowHandle)) {
     if (handle.isNull())
         return false;
     if (!isLocal(handle)) {
         return impl_->callRouter(
-            false, [&](RemoteRouter& router) { return router.isRemoteWindow(handle); });
+            false, [&](RemoteRouter& router) { return (router.*ask)(handle); });
     }
     return impl_->find(handle) != nullptr;
 }
 
+bool MessageDispatcher::isWindow(WindowHandle handle) {
+    return isTarget(handle, &RemoteRouter::isRemoteWindow);
+}
+
 bool MessageDispatcher::mayBeWindow(WindowHandle handle) {
-    if (handle.isNull())
-        return false;
-    if (!isLocal(handle)) {
-        return impl_->callRouter(
-            false, [&](RemoteRouter& router) { return router.mayBeRemoteWindow(handle); });
-    }
-    return impl_->find(handle) != nullptr;
+    return isTarget(handle, &RemoteRouter::mayBeRemoteWindow);
 }
 
 std::intptr_t MessageDispatcher::sendLocal(WindowHandle handle, std::uint32_t message,

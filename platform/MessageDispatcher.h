@@ -167,6 +167,7 @@ public:
 
 private:
     MessageDispatcher();
+    bool isTarget(WindowHandle handle, bool (RemoteRouter::*ask)(WindowHandle));
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

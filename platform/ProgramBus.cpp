@@ -255,6 +255,7 @@ private:
         BusWindowTable table;
         table.slot = slot.number();
         table.firstSerial = slot.start().first;
+        table.runtimeFolder = slot.runtimeFolder();
         // Windows of other programs are never served, so never published.
         std::copy_if(windows.begin(), windows.end(), std::back_inserter(table.windows),
                      [](const Window& w) { return MessageDispatcher::isLocal(w.handle); });
@@ -300,8 +301,7 @@ struct ProgramBus::AcceptedCodes {
 // outlives a bus destroyed under it.
 class ProgramBus::Caller final : public RemoteRouter {
 public:
-    explicit Caller(QString folder)
-        : folder_(std::move(folder)), slotsFolder_(ProgramSlot::thisProcess().runtimeFolder()) {}
+    explicit Caller(QString folder) : folder_(std::move(folder)) {}
 
     void setTimeout(std::chrono::milliseconds timeout) { timeoutMs_ = timeout.count(); }
 
@@ -365,17 +365,17 @@ public:
     }
     bool isRemoteWindow(WindowHandle target) override { return isWindow(addressOf(target)); }
 
-    // What the program's slot and its table tell: gone when the program
-    // ended or its slot belongs to a later start, or when it took the window
-    // off the bus; otherwise it may live.
+    // What the program's table and slot tell: gone when the program ended
+    // (its table or its hold on the slot is gone), when the handle is of
+    // another start than the one that holds the slot, or when the program
+    // took the window off the bus; otherwise it may live.
     bool mayBeRemoteWindow(WindowHandle target) override {
-        const std::optional<ProgramSlot::Start> start =
-            ProgramSlot::runningStart(slotsFolder_, target.slot());
-        if (!start || !start->covers(target.serial()))
-            return false;
         const std::optional<BusWindowTable> table =
             readTable(addressOf(target).endpoint + kTableSuffix);
-        return !table || !isTableOf(*table, *start) ||
+        if (!table || table->slot != target.slot())
+            return false;
+        const std::optional<ProgramSlot::Start> start = runningStartOf(*table);
+        return start && start->covers(target.serial()) &&
                std::find(table->withdrawn.begin(), table->withdrawn.end(), target) ==
                    table->withdrawn.end();
     }
@@ -387,15 +387,22 @@ private:
     template <typename Take>
     void forEachMatch(const WindowQuery& query, Take take) const {
         for (const auto& [endpoint, table] : liveTables()) {
+            // A window of this process counts only while it lives.
+            const bool ours = isOfThisProcess(table);
             for (const BusWindowTable::Window& window : table.windows) {
-                // A window of this process counts only while it lives.
-                const bool gone = MessageDispatcher::isLocal(window.handle) &&
-                                  !MessageDispatcher::instance().isLocalWindow(window.handle);
+                const bool gone =
+                    ours && !MessageDispatcher::instance().isLocalWindow(window.handle);
                 if (window.handle && !gone && query.matches(window.className, window.caption) &&
                     !take(BusAddress{endpoint, window.handle}))
                     return;
             }
         }
+    }
+
+    static bool isOfThisProcess(const BusWindowTable& table) {
+        const ProgramSlot& slot = ProgramSlot::thisProcess();
+        return table.slot == slot.number() && table.firstSerial == slot.start().first &&
+               table.runtimeFolder == slot.runtimeFolder();
     }
 
     // The tables of the endpoints whose program still runs, by endpoint
@@ -418,17 +425,18 @@ private:
         for (const QString& name : names) {
             const QString endpoint = folder_ + kSocketPrefix + name;
             std::optional<BusWindowTable> table = readTable(endpoint + kTableSuffix);
-            if (!table)
-                continue;
-            const auto start = ProgramSlot::runningStart(slotsFolder_, table->slot);
-            if (start && isTableOf(*table, *start))
+            if (table && runningStartOf(*table))
                 tables.emplace_back(endpoint, std::move(*table));
         }
         return tables;
     }
 
-    static bool isTableOf(const BusWindowTable& table, const ProgramSlot::Start& start) {
-        return table.firstSerial == start.first;
+    // The start of the slot that wrote the table, while it runs.
+    static std::optional<ProgramSlot::Start> runningStartOf(const BusWindowTable& table) {
+        const auto start = ProgramSlot::runningStart(table.runtimeFolder, table.slot);
+        if (!start || start->first != table.firstSerial)
+            return std::nullopt;
+        return start;
     }
 
     static std::optional<BusWindowTable> readTable(const QString& path) {
@@ -495,7 +503,6 @@ private:
     }
 
     const QString folder_;
-    const QString slotsFolder_;  // where the programs' slots are held
     std::atomic<std::int64_t> timeoutMs_{kCallTimeout.count()};
 };
 

@@ -17,9 +17,12 @@
 //
 // What a program knows of another's windows without asking it
 // (RemoteRouter::mayBeRemoteWindow): a window is gone when its program's
-// slot is free or held by a later start (ProgramSlot), or when its program
-// took it off the bus (the table keeps the last ones it took off); any
-// other window may live.
+// table is gone, when the slot that table names is free or held by another
+// start than the handle's (ProgramSlot), or when its program took it off
+// the bus (the table keeps the last ones it took off); any other window may
+// live. A table names the runtime folder its writer holds its slot in, so
+// programs whose slots are held in different folders still judge each
+// other's rightly.
 //
 // What the receiver lets in:
 // - only peers of the same user (the kernel's credentials of the socket);

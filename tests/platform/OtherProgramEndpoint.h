@@ -112,7 +112,7 @@ private:
     const QString tablePath_;
     std::mutex lock_;  // guards windows_, table_ and posted_
     std::vector<Window> windows_;
-    BusWindowTable table_{slot_.number(), slot_.start().first, {}, {}};
+    BusWindowTable table_{slot_.number(), slot_.start().first, slot_.runtimeFolder(), {}, {}};
     std::vector<Post> posted_;
 };
 

@@ -464,6 +464,7 @@ TEST_F(ProgramBusTest, TablesThatNoRunningStartWroteAreLeftOutOfTheSearch) {
     BusWindowTable stale;
     stale.slot = MessageDispatcher::programSlot();
     stale.firstSerial = ProgramSlot::thisProcess().start().first + 1;
+    stale.runtimeFolder = ProgramSlot::thisProcess().runtimeFolder();
     stale.windows.push_back({agentWindow.handle(), QStringLiteral("Ondrel Agent"),
                              QStringLiteral("Ondrel Agent")});
     BusWindowTable slotless = stale;
@@ -906,6 +907,7 @@ TEST(BusWireTest, WindowTablesRoundTripAndMalformedOnesAreRejected) {
     BusWindowTable table;
     table.slot = 7;
     table.firstSerial = 4097;
+    table.runtimeFolder = QStringLiteral("/run/user/1000/tessaly/");
     table.windows = {{WindowHandle::make(7, 4097), QStringLiteral("Tessaly_Picker"),
                       QStringLiteral("사용자 선택")},
                      {WindowHandle::make(7, 4100), QStringLiteral("Ondrel Agent"), QString()}};
@@ -915,6 +917,7 @@ TEST(BusWireTest, WindowTablesRoundTripAndMalformedOnesAreRejected) {
     ASSERT_TRUE(back);
     EXPECT_EQ(back->slot, 7u);
     EXPECT_EQ(back->firstSerial, 4097u);
+    EXPECT_EQ(back->runtimeFolder, table.runtimeFolder);
     ASSERT_EQ(back->windows.size(), 2u);
     EXPECT_EQ(back->windows[0].handle, table.windows[0].handle);
     EXPECT_EQ(back->windows[0].caption, QStringLiteral("사용자 선택"));
@@ -924,7 +927,9 @@ TEST(BusWireTest, WindowTablesRoundTripAndMalformedOnesAreRejected) {
     QByteArray otherVersion = bytes;
     otherVersion[0] = 2;
     QByteArray forgedCount = bytes;
-    forgedCount[9] = 0x7F;  // the high byte of the window count
+    // The high byte of the window count, after the version, slot, serial
+    // and folder.
+    forgedCount[13 + table.runtimeFolder.size()] = 0x7F;
     for (const auto& [name, junk] :
          {std::pair{"empty", QByteArray()}, {"truncated", bytes.left(bytes.size() - 1)},
           {"trailing", bytes + '\0'}, {"another version", otherVersion},
