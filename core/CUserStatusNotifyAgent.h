@@ -6,8 +6,9 @@
 // from 1 for the life of the process. Windows that no longer exist are
 // dropped at the next change of any user; of a window of another program,
 // that is known without asking it (MessageDispatcher::mayBeWindow): its
-// program ended or took the window off the bus. A subscriber whose program
-// hangs or is stopped keeps its subscriptions and holds up nobody.
+// program ended or was started anew, or took the window off the bus. A
+// subscriber whose program hangs or is stopped keeps its subscriptions and
+// holds up nobody.
 //
 // The register never listens to other programs itself: the main frame, which
 // the bus lets reach only programs of the same user, hands it what it
