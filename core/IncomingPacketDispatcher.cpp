@@ -185,8 +185,8 @@ bool IncomingPacketDispatcher::dispatch(const _tagServerPacket& packet) {
         return true;
     }
     if (command == u"DELIVERED" && n >= 7) {
-        dispatchCallEvent(packet, CD_CALL_DELIVERED, 5);
-        if (environment_.findWindowByTitle(kCallAgentTitle) && p[6] == u"2")
+        const WindowHandle agent = dispatchCallEvent(packet, CD_CALL_DELIVERED, 5);
+        if (agent && p[6] == u"2")
             toView(kCallDelivered, pointerParam(&p[5]));
         return true;
     }
@@ -203,7 +203,8 @@ bool IncomingPacketDispatcher::dispatch(const _tagServerPacket& packet) {
         return true;
     }
     if (command == u"UOrganization" && n >= 6) {
-        const WindowHandle picker = environment_.findWindowByTitle(kUserPickerTitle);
+        // A picker of a sibling program has a directory of its own.
+        const WindowHandle picker = environment_.findOwnWindowByTitle(kUserPickerTitle);
         if (!picker)
             return true;
         _tagTreeData entry;
@@ -369,8 +370,8 @@ bool IncomingPacketDispatcher::dispatchSystem(const _tagServerPacket& packet) {
     return false;
 }
 
-void IncomingPacketDispatcher::dispatchCallEvent(const _tagServerPacket& packet,
-                                                 std::uintptr_t code, int fields) {
+WindowHandle IncomingPacketDispatcher::dispatchCallEvent(const _tagServerPacket& packet,
+                                                        std::uintptr_t code, int fields) {
     const QStringList& p = packet.parameters;
     {
         std::lock_guard guard(g_callIdLock);
@@ -378,11 +379,12 @@ void IncomingPacketDispatcher::dispatchCallEvent(const _tagServerPacket& packet,
     }
     const WindowHandle agent = environment_.findWindowByTitle(kCallAgentTitle);
     if (!agent)
-        return;
+        return {};
     const QString text = QStringList(p.mid(0, fields)).join(u' ');
     platform::CopyData record{code, bytes(text) + '\0'};
     // The phone console is another program: the bus copies the record.
     platform::sendMessage(agent, platform::WM_COPYDATA, 0, platform::copyDataParam(record));
+    return agent;
 }
 
 void IncomingPacketDispatcher::dispatchSubEnd(const _tagServerPacket& packet) {

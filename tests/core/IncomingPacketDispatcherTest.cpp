@@ -8,7 +8,9 @@
 #include <vector>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,11 +22,14 @@
 #include "core/ClientMessages.h"
 #include "core/ClientServices.h"
 #include "core/IncomingPacketDispatcher.h"
+#include "core/LinkPacketHandler.h"
 #include "platform/Cp949Codec.h"
 #include "platform/Clock.h"
 #include "platform/MessageDispatcher.h"
+#include "platform/ProgramBus.h"
 #include "platform/TimerSource.h"
 #include "platform/WindowMessages.h"
+#include "tests/platform/StoppedProcess.h"
 
 using namespace platform;
 
@@ -102,9 +107,16 @@ struct FakeEnvironment : DispatchEnvironment {
     void onOrganizationEnd() override { commands.push_back("OrganizationEnd"); }
     void onFavorateEnd() override { commands.push_back("FavorateEnd"); }
     void completeLogin() override { ++completions; }
+    WindowHandle findOwnWindowByTitle(const QString& title) override {
+        return lookUp(ownWindowsByTitle, title);
+    }
     WindowHandle findWindowByTitle(const QString& title) override {
-        auto found = windowsByTitle.find(title);
-        return found == windowsByTitle.end() ? WindowHandle() : found->second;
+        return lookUp(windowsByTitle, title);
+    }
+    static WindowHandle lookUp(const std::map<QString, WindowHandle>& windows,
+                               const QString& title) {
+        auto found = windows.find(title);
+        return found == windows.end() ? WindowHandle() : found->second;
     }
     QString sentItemsFolder(const QString& kind) override {
         return sentFolder.isEmpty() ? QString() : sentFolder + kind + u'/';
@@ -112,12 +124,25 @@ struct FakeEnvironment : DispatchEnvironment {
     Targets recorded;
     std::vector<QString> commands;
     int completions = 0;
-    std::map<QString, WindowHandle> windowsByTitle;
+    std::map<QString, WindowHandle> ownWindowsByTitle;
+    std::map<QString, WindowHandle> windowsByTitle;  // this program's or a sibling's
     QString sentFolder;
 };
 
 _tagServerPacket packet(const QString& command, const QStringList& parameters) {
     return {command, kMessengerServerSocketKind, parameters};
+}
+
+// Runs `process` on a worker thread while this thread handles the windows,
+// as the packet worker runs in the program: each sent message waits for the
+// window.
+bool onPacketWorker(const std::function<bool()>& process) {
+    std::atomic<int> result{-1};
+    std::thread worker([&] { result = process() ? 1 : 0; });
+    const bool done = QTest::qWaitFor([&] { return result != -1; }, 20000);
+    worker.join();
+    EXPECT_TRUE(done);
+    return result == 1;
 }
 
 }  // namespace
@@ -161,14 +186,8 @@ protected:
     }
     void TearDown() override { CDBEmulator::Instance().Clear(); }
 
-    // Dispatches on a worker thread while this thread handles the windows.
     bool dispatch(const _tagServerPacket& p) {
-        std::atomic<int> result{-1};
-        std::thread worker([&] { result = dispatcher.Process_FromRSB(p) ? 1 : 0; });
-        const bool done = QTest::qWaitFor([&] { return result != -1; }, 20000);
-        worker.join();
-        EXPECT_TRUE(done);
-        return result == 1;
+        return onPacketWorker([&] { return dispatcher.Process_FromRSB(p); });
     }
 
     QTemporaryDir temp;
@@ -328,6 +347,10 @@ TEST_F(IncomingPacketDispatcherTest, EchoedWindowIdsReachOnlyLiveWindowsOfThisPr
             return false;
         }
         bool isRemoteWindow(WindowHandle) override {
+            ++calls;
+            return false;
+        }
+        bool mayBeRemoteWindow(WindowHandle) override {
             ++calls;
             return false;
         }
@@ -529,4 +552,101 @@ TEST_F(IncomingPacketDispatcherTest, RequestConnectCarriesEveryUnsigned32BitRela
         EXPECT_EQ(got[before].wParam, 8u);
         EXPECT_EQ(got[before].lParam, *c.number);
     }
+}
+
+// ---- Windows found by title on the program's bus ----
+
+namespace {
+
+// A window listed on a bus under a title.
+struct ListedWindow {
+    ListedWindow(ProgramBus& bus, const QString& className, const QString& title,
+                 Carries what) {
+        recorder.carries = [what](std::uint32_t, std::uintptr_t) { return what; };
+        registration = MessageDispatcher::instance().registerTarget(recorder);
+        bus.addWindow(registration.handle(), className, title);
+    }
+    Recorder recorder;
+    WindowRegistration registration;
+};
+
+}  // namespace
+
+// The dispatcher as the program wires it, with this program's bus and, in
+// the same folder, the endpoint of a sibling that sorts before it by name.
+class DispatchOnTheBusTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        CDBEmulator::Instance().Clear();
+        own = std::make_unique<ProgramBus>(folder.path());
+        sibling = std::make_unique<ProgramBus>(folder.path(), QStringLiteral("0sibling"));
+        ASSERT_TRUE(own->isListening());
+        ASSERT_TRUE(sibling->isListening());
+        own->installAsRouter();
+        handler = std::make_unique<LinkPacketHandler>(CClientSocketIOAgent::Instance(), own.get());
+    }
+    void TearDown() override {
+        if (peer.state() != QProcess::NotRunning) {
+            peer.kill();
+            peer.waitForFinished(20000);
+        }
+        MessageDispatcher::instance().setRemoteRouter(nullptr);
+        CDBEmulator::Instance().Clear();
+    }
+    bool dispatch(const _tagServerPacket& p) {
+        return onPacketWorker([&] { return handler->Process_FromRSB(p); });
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<ProgramBus> own, sibling;
+    std::unique_ptr<LinkPacketHandler> handler;
+    QProcess peer;
+};
+
+TEST_F(DispatchOnTheBusTest, UserRowsGoToThisProgramsPickerThoughASiblingsIsFoundFirst) {
+    CDBEmulator::Instance().AddOrganization("kim", "D01", "", "1", "김철수", "1", "", "");
+    const QString title = IncomingPacketDispatcher::kUserPickerTitle;
+    ListedWindow theirs(*sibling, QStringLiteral("Tessaly_Picker"), title, Carries::EntryInWParam);
+    ListedWindow mine(*own, QStringLiteral("Tessaly_Picker"), title, Carries::EntryInWParam);
+
+    EXPECT_TRUE(dispatch(packet("UOrganization", {"kim", "D01", "", "1", "김철수", "1"})));
+    const auto got = mine.recorder.snapshot();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].message, UM_PICKER_USER_ENTRY);
+    EXPECT_EQ(got[0].entryId, "kim");
+    EXPECT_TRUE(theirs.recorder.snapshot().empty());
+
+    // Without a picker of its own the row goes nowhere.
+    mine.registration.reset();
+    EXPECT_TRUE(dispatch(packet("UOrganization", {"kim", "D01", "", "1", "김철수", "1"})));
+    EXPECT_TRUE(theirs.recorder.snapshot().empty());
+}
+
+// Both lookups of a ringing call find the phone console from what the bus
+// knows, while a program that would be asked before it is stopped.
+TEST_F(DispatchOnTheBusTest, CallEventsFindThePhoneConsoleWithoutAskingAStoppedSibling) {
+    ProgramBus agentBus(folder.path(), QStringLiteral("zz"));  // asked after every program
+    ASSERT_TRUE(agentBus.isListening());
+    ListedWindow console(agentBus, QStringLiteral("Ondrel Agent"),
+                         IncomingPacketDispatcher::kCallAgentTitle, Carries::CopyData);
+    // A program of the suite that subscribes at our main frame and then waits.
+    own->acceptFromOtherPrograms({WM_COPYDATA});
+    ListedWindow mainFrame(*own, QStringLiteral("Tessaly_MainWnd"), QStringLiteral("메신저"),
+                           Carries::Number);
+    peer.start(QStringLiteral(TESSALY_STATUS_SUBSCRIBER),
+               {folder.path(), QStringLiteral("Tessaly_MainWnd"), QStringLiteral("kim")});
+    ASSERT_TRUE(peer.waitForStarted(20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !mainFrame.recorder.snapshot().empty(); }, 20000));
+    ASSERT_TRUE(platform::test::stopProcess(peer.processId()));
+
+    QElapsedTimer took;
+    took.start();
+    EXPECT_TRUE(dispatch(packet("DELIVERED", {"a", "b", "call-7", "d", "e", "010-1234", "2"})));
+    // A call to the stopped program would wait 5 s.
+    EXPECT_LT(took.elapsed(), 1000);
+    const auto got = console.recorder.snapshot();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].copyData->code, CD_CALL_DELIVERED);
+    platform::test::continueProcess(peer.processId());
 }
