@@ -302,6 +302,46 @@ TEST_F(WhisperRtfChainsTest, DroppedPacketsAreLoggedWithoutTheirText) {
     EXPECT_FALSE(text.contains("SECRET"));
 }
 
+// Each collection reserves room for every piece its header announces: one
+// sender holds only a few open at once. Its next one is refused and logged
+// (without its text) until one of them ends; other senders are not held
+// back, and a number already open may start again.
+TEST_F(WhisperRtfChainsTest, ASenderHoldsOnlyAFewCollectionsOpen) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString logPath = folder.filePath("chat.log");
+    CLogFile::Instance().Open(logPath, false);
+    const int most = chat::kMaxOpenRtfCollectionsPerSender;
+    const QString count = QString::number(chat::kMaxRtfPieces);
+    for (int n = 1; n <= most; ++n)
+        EXPECT_FALSE(Chains().OnFirstPiece("kim", QString::number(n), "0", count, "a", key));
+    EXPECT_EQ(receiveChains.size(), std::size_t(most));
+    sender.packets.clear();
+
+    const QString next = QString::number(most + 1);
+    EXPECT_FALSE(Chains().OnFirstPiece("kim", next, "0", "2", "{\\rtf1 SECRET-WORDS", key));
+    EXPECT_EQ(receiveChains.count("kim-" + next), 0u);
+    EXPECT_TRUE(sender.packets.empty()) << "no piece is asked for";
+
+    EXPECT_FALSE(Chains().OnFirstPiece("lee", "1", "0", "2", "a", key));
+    EXPECT_EQ(receiveChains.count("lee-1"), 1u);
+    EXPECT_FALSE(Chains().OnFirstPiece("kim", "1", "0", "2", "b", key));
+    EXPECT_EQ(receiveChains.at("kim-1").size(), 2) << "number 1 started again";
+
+    // Number 1 ends: there is room for one more.
+    EXPECT_TRUE(Chains().OnNextPiece("kim", "1", "1", "c", key));
+    EXPECT_FALSE(Chains().OnFirstPiece("kim", next, "0", "2", "a", key));
+    EXPECT_EQ(receiveChains.count("kim-" + next), 1u);
+    CLogFile::Instance().Close();
+
+    QFile log(logPath);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    EXPECT_EQ(text.count("kim"), 1) << text.toStdString();
+    EXPECT_TRUE(text.contains("n(" + next.toLatin1() + ") index(0) count(2)"));
+    EXPECT_FALSE(text.contains("SECRET"));
+}
+
 TEST_F(WhisperRtfChainsTest, LeavingSenderDropsOnlyItsCollections) {
     Chains().OnFirstPiece("kim", "1", "0", "2", "a", key);
     Chains().OnFirstPiece("kim", "2", "0", "2", "a", key);
