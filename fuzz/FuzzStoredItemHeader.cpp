@@ -22,6 +22,7 @@
 #include "client/transfer/StoredReceipt.h"
 #include "client/transfer/TransferPacketReader.h"
 #include "client/transfer/archive/CMDFile.h"
+#include "platform/Cp949Codec.h"
 
 namespace {
 
@@ -65,8 +66,11 @@ void checkReceipt(const QByteArray& bytes) {
     QList<QPair<QString, QString>> readers;
     CMDFile::ParseMDReadLog(line, readers);
     check(readers.size() <= 1);
+    // Compared as the log holds them: bytes that are no code page 949 text
+    // come back as some other text.
     if (!readers.isEmpty())
-        check(readers[0].first == receipt->reader);
+        check(platform::Cp949Codec::encode(readers[0].first) ==
+              platform::Cp949Codec::encode(receipt->reader));
 }
 
 }  // namespace

@@ -345,6 +345,11 @@ void CReceiveReservedSocket::ProcessStoredReceipt() {
     file.close();
     if (!receipt)
         return;
+    const QByteArray line = receipt->ReadLogLine();
+    if (line.isEmpty()) {
+        CLogFile::Instance().Write("[ ERROR ] RCVCHK - Invalid reader or time.");
+        return;
+    }
     const QString folderKind = receipt->FolderKind();
     if (folderKind.isEmpty())
         CLogFile::Instance().Write("[ ERROR ] RCVCHK - Invalid type. type(%s)",
@@ -365,7 +370,7 @@ void CReceiveReservedSocket::ProcessStoredReceipt() {
             logPath.isEmpty() ? 0 : errno, cp(logPath).constData());
         return;
     }
-    readLog.write(receipt->ReadLogLine());
+    readLog.write(line);
 }
 
 void CReceiveReservedSocket::LogFields(const char* headline, const QStringList& fields) {

@@ -3,7 +3,7 @@
 #include <QStringList>
 
 #include "client/transfer/TransferPacketReader.h"
-#include "platform/Cp949Codec.h"
+#include "core/ReadLogLine.h"
 
 std::optional<StoredReceipt> StoredReceipt::Parse(const QByteArray& bytes) {
     QByteArray text = bytes;
@@ -27,5 +27,5 @@ QString StoredReceipt::FolderKind() const {
 }
 
 QByteArray StoredReceipt::ReadLogLine() const {
-    return platform::Cp949Codec::encode(reader) + ':' + platform::Cp949Codec::encode(readAt) + '\n';
+    return ::ReadLogLine(reader, readAt, "\n").value_or(QByteArray());
 }

@@ -23,7 +23,8 @@ public:
     QString FolderKind() const;
     // The read log's name in that folder: the item's key and ".log".
     QString ReadLogName() const { return itemKey + QStringLiteral(".log"); }
-    // "<reader>:<time>" and LF, code page 949.
+    // "<reader>:<time>" and LF, code page 949; empty when the reader or the
+    // time would break the log's lines.
     QByteArray ReadLogLine() const;
 
     QString reader;

@@ -29,10 +29,10 @@
 #include "client/transfer/CTFOWAgent.h"
 #include "client/transfer/CTfowFileConfirmDlg.h"
 #include "core/CDBEmulator.h"
-#include "core/CLogFile.h"
 #include "core/FormatUserDisplayName.h"
 #include "platform/Cp949Codec.h"
 #include "tests/client/chat/ChatTestSupport.h"
+#include "tests/client/transfer/TransferTestSupport.h"
 
 namespace {
 
@@ -451,10 +451,7 @@ TEST_F(WhisperFilesTest, AnOfferOfSomebodyOutsideTheChatIsIgnored) {
 TEST_F(WhisperFilesTest, AReceivedOfferOfMoreThanFiftyFilesIsRefusedWhole) {
     CWhisperView* view = Open({kPeerId});
     ASSERT_NE(view, nullptr);
-    QTemporaryDir logFolder;
-    ASSERT_TRUE(logFolder.isValid());
-    const QString logPath = logFolder.filePath("chat.log");
-    CLogFile::Instance().Open(logPath, false);
+    transfer::test::LogFileCapture log;
     const qsizetype from = Sent().size();
     QStringList names;
     for (int at = 0; at < chat::kMaxOfferedFiles + 1; ++at)
@@ -462,14 +459,11 @@ TEST_F(WhisperFilesTest, AReceivedOfferOfMoreThanFiftyFilesIsRefusedWhole) {
     Receive(*view, names);
     // Names that would be refused one by one do not make it answer either.
     Receive(*view, QStringList(chat::kMaxOfferedFiles + 1, QStringLiteral("../up.txt")));
-    CLogFile::Instance().Close();
     EXPECT_TRUE(Output(*view).isEmpty());
     EXPECT_TRUE(controls.empty());
     EXPECT_TRUE(view->GetActionLinks().Records().empty());
     EXPECT_TRUE(PacketsAfter(from, "TFOW_Exit").empty());
-    QFile log(logPath);
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    const QByteArray text = log.readAll();
+    const QByteArray text = log.contents();
     EXPECT_EQ(
         text.count("an offer of " + QByteArray::number(chat::kMaxOfferedFiles + 1) + " files"), 2)
         << text.toStdString();

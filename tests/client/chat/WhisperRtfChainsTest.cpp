@@ -8,6 +8,7 @@
 #include "client/chat/ChatConstants.h"
 #include "client/chat/WhisperRtfChains.h"
 #include "core/CLogFile.h"
+#include "tests/client/transfer/TransferTestSupport.h"
 
 namespace {
 
@@ -307,10 +308,7 @@ TEST_F(WhisperRtfChainsTest, DroppedPacketsAreLoggedWithoutTheirText) {
 // (without its text) until one of them ends; other senders are not held
 // back, and a number already open may start again.
 TEST_F(WhisperRtfChainsTest, ASenderHoldsOnlyAFewCollectionsOpen) {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString logPath = folder.filePath("chat.log");
-    CLogFile::Instance().Open(logPath, false);
+    transfer::test::LogFileCapture log;
     const int most = chat::kMaxOpenRtfCollectionsPerSender;
     const QString count = QString::number(chat::kMaxRtfPieces);
     for (int n = 1; n <= most; ++n)
@@ -332,11 +330,8 @@ TEST_F(WhisperRtfChainsTest, ASenderHoldsOnlyAFewCollectionsOpen) {
     EXPECT_TRUE(Chains().OnNextPiece("kim", "1", "1", "c", key));
     EXPECT_FALSE(Chains().OnFirstPiece("kim", next, "0", "2", "a", key));
     EXPECT_EQ(receiveChains.count("kim-" + next), 1u);
-    CLogFile::Instance().Close();
 
-    QFile log(logPath);
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    const QByteArray text = log.readAll();
+    const QByteArray text = log.contents();
     EXPECT_EQ(text.count("kim"), 1) << text.toStdString();
     EXPECT_TRUE(text.contains("n(" + next.toLatin1() + ") index(0) count(2)"));
     EXPECT_FALSE(text.contains("SECRET"));

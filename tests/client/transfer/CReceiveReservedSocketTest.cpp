@@ -495,6 +495,24 @@ TEST_F(ReceiveReservedFixture, TwoReceiptsAppendTwoLinesToTheReadLog) {
     EXPECT_TRUE(view.received().empty());
 }
 
+// A reader or a time that would break the read log's lines would let one
+// receipt write receipts of others: such a receipt writes nothing.
+TEST_F(ReceiveReservedFixture, ReceiptThatWouldWriteOtherLinesWritesNoReadLog) {
+    const QByteArray receipt = cipherOf("RCVCHK\tlee\nforged\tM\t20261228093000\t20261228101500\f");
+    Session item;
+    Session last;
+    relay.play([&](ScriptedRelay& r) {
+        handOut(r, item, "r.rchk\t" + QByteArray::number(receipt.size()) + "\f", {receipt});
+        sayNo(r, last);
+    });
+
+    ASSERT_TRUE(runFetch());
+
+    EXPECT_TRUE(filesIn(folder("SendMessage")).isEmpty());
+    EXPECT_TRUE(logText().contains(QStringLiteral("[ ERROR ] RCVCHK - Invalid reader or time.")))
+        << logText().toStdString();
+}
+
 TEST_F(ReceiveReservedFixture, ReceiptOfAnUnknownTypeWritesNoReadLog) {
     const QByteArray receipt = cipherOf("RCVCHK\tlee\tX\t20261228093000\t20261228101500\f");
     Session item;
