@@ -33,6 +33,17 @@ QByteArray pattern(qsizetype size) {
     return bytes;
 }
 
+// The double's "/hello.txt" arrived whole, or the exchange failed and says why.
+void ExpectHelloOrAFailure(const HttpResult& result, const QByteArray& body, bool arrived) {
+    EXPECT_EQ(result.transferred, arrived) << result.error.toStdString();
+    if (arrived) {
+        EXPECT_EQ(result.status, 200);
+        EXPECT_EQ(body, "hello\n");
+    } else {
+        EXPECT_FALSE(result.error.isEmpty());
+    }
+}
+
 // Answers "/hop/N" with a redirect to "/hop/N-1", and "/hop/0" with one to
 // `last`. Its server lives on a thread of its own, as the client blocks; the
 // members other than connections_ belong to that thread.
@@ -394,14 +405,7 @@ TEST_F(HttpClientTest, RedirectsAreFollowedFiveTimesToHttpOnly) {
         request.url = c.url;
         request.idleTimeoutMs = 3000;
         QByteArray body;
-        const HttpResult result = HttpClient::fetch(request, body);
-        EXPECT_EQ(result.transferred, c.transferred) << result.error.toStdString();
-        if (c.transferred) {
-            EXPECT_EQ(result.status, 200);
-            EXPECT_EQ(body, "hello\n");
-        } else {
-            EXPECT_FALSE(result.error.isEmpty());
-        }
+        ExpectHelloOrAFailure(HttpClient::fetch(request, body), body, c.transferred);
     }
     // Only the redirects that were followed reached the double.
     EXPECT_EQ(server_->requests().size(), 2);
@@ -516,11 +520,8 @@ TEST_F(HttpClientTest, RedirectsNeverLeaveHttpsForHttp) {
             request.idleTimeoutMs = 10000;
             QByteArray body;
             const HttpResult result = HttpClient::fetch(request, body);
-            EXPECT_EQ(result.transferred, c.followed) << result.error.toStdString();
-            if (c.followed) {
-                EXPECT_EQ(result.status, 200);
-                EXPECT_EQ(body, "hello\n");
-            } else {
+            ExpectHelloOrAFailure(result, body, c.followed);
+            if (!c.followed) {
                 EXPECT_TRUE(body.isEmpty());
                 EXPECT_TRUE(result.error.contains(QStringLiteral("https")))
                     << result.error.toStdString();
