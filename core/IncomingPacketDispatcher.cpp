@@ -16,6 +16,7 @@
 #include "core/ClientServices.h"
 #include "core/FormatUserDisplayName.h"
 #include "core/LeadingDecimal.h"
+#include "core/ReadLogLine.h"
 #include "platform/Cp949Codec.h"
 #include "platform/MessageDispatcher.h"
 
@@ -434,6 +435,12 @@ void IncomingPacketDispatcher::dispatchReadReceipt(const _tagServerPacket& packe
     const QString& key = p[2];
     const QString& readAt = p[3];
     CLogFile& log = CLogFile::Instance();
+    // Windows clients write this file in text mode: lines end with CR LF.
+    const std::optional<QByteArray> line = ReadLogLine(reader, readAt, "\r\n");
+    if (!line) {
+        log.Write("[ ERROR ] RCVCHK - Invalid reader or time.");
+        return;
+    }
 
     QString path;
     if (kind != u"M" && kind != u"F") {
@@ -453,8 +460,7 @@ void IncomingPacketDispatcher::dispatchReadReceipt(const _tagServerPacket& packe
                   bytes(path).constData());
         return;
     }
-    // Windows clients write this file in text mode: lines end with CR LF.
-    receipts.write(bytes(reader + u':' + readAt) + "\r\n");
+    receipts.write(*line);
     receipts.close();
 
     const QString readerName =

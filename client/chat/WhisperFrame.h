@@ -30,6 +30,7 @@
 #include "platform/WindowHandle.h"
 
 class CMainView;
+struct _tagTFOWReceivePath;
 // The chat view inside a frame; the chat family defines it.
 class WhisperView;
 
@@ -92,11 +93,10 @@ public:
     // of its participants.
     virtual void OnUserLogout(const QString& userId, int state) = 0;
     // Where a file offered in this chat is saved: true when the chat has
-    // accepted the offer of `senderId` with this file number and sequence
-    // and has chosen the folder and the file name.
-    virtual bool GetTfowReceivePath(const QString& senderId, int fileNumber, int sequence,
-                                    std::uint32_t transferId, QString& folder,
-                                    QString& fileName) = 0;
+    // accepted the offer of the record's sender with its file number and
+    // sequence; it then fills the folder, the file name, the size it was
+    // offered with and whether a file of that name may be replaced.
+    virtual bool GetTfowReceivePath(_tagTFOWReceivePath& record) = 0;
 
     // --- requests the user starts from the main window ---
     virtual void RequestVideoChat() = 0;

@@ -328,13 +328,9 @@ std::intptr_t WhisperRegistry::OnWhisperData(_tagTFOWReceivePath* record) {
     if (found == m_frames.end())
         return 0;
     WhisperFrame& frame = *found->second;
-    QString folder;
-    QString fileName;
-    if (!frame.GetTfowReceivePath(record->strSenderId, record->nFileNumber, record->nSequenceIndex,
-                                  record->nTransferId, folder, fileName))
+    // The chat fills the answer only when it takes the file.
+    if (!frame.GetTfowReceivePath(*record))
         return 0;
-    record->strFolder = folder;
-    record->strFileName = fileName;
     record->hWhisperWnd = frame.GetWhisperViewWindow();
     return 1;
 }

@@ -1,10 +1,9 @@
 #include <atomic>
-#include <map>
-#include <thread>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
-#include <optional>
+#include <thread>
 #include <vector>
 
 #include <QDir>
@@ -23,8 +22,8 @@
 #include "core/ClientServices.h"
 #include "core/IncomingPacketDispatcher.h"
 #include "core/LinkPacketHandler.h"
-#include "platform/Cp949Codec.h"
 #include "platform/Clock.h"
+#include "platform/Cp949Codec.h"
 #include "platform/MessageDispatcher.h"
 #include "platform/ProgramBus.h"
 #include "platform/TimerSource.h"
@@ -40,10 +39,10 @@ struct Received {
     std::uint32_t message = 0;
     std::uintptr_t wParam = 0;
     std::intptr_t lParam = 0;
-    QString command;         // of a packet in lParam
-    QString text;            // of a text in lParam
-    QString wParamText;      // of a text in wParam
-    QString entryId;         // of a directory entry in wParam
+    QString command;     // of a packet in lParam
+    QString text;        // of a text in lParam
+    QString wParamText;  // of a text in wParam
+    QString entryId;     // of a directory entry in wParam
     std::optional<CopyData> copyData;
 };
 
@@ -175,13 +174,16 @@ protected:
             return message == UM_REBUILD_GROUP_LIST ? Carries::Text : Carries::EntryInWParam;
         };
         agent.carries = [](std::uint32_t, std::uintptr_t) { return Carries::CopyData; };
-        for (auto [target, registration] :
-             {std::pair{&frame, &frameWindow}, {&view, &viewWindow}, {&login, &loginWindow},
-              {&tree, &treeWindow}, {&search, &searchWindow}, {&picker, &pickerWindow},
-              {&agent, &agentWindow}})
+        for (auto [target, registration] : {std::pair{&frame, &frameWindow},
+                                            {&view, &viewWindow},
+                                            {&login, &loginWindow},
+                                            {&tree, &treeWindow},
+                                            {&search, &searchWindow},
+                                            {&picker, &pickerWindow},
+                                            {&agent, &agentWindow}})
             *registration = MessageDispatcher::instance().registerTarget(*target);
-        env.recorded = {frameWindow.handle(), viewWindow.handle(),  loginWindow.handle(),
-                        {},                   treeWindow.handle(), searchWindow.handle()};
+        env.recorded = {frameWindow.handle(), viewWindow.handle(),  loginWindow.handle(), {},
+                        treeWindow.handle(),  searchWindow.handle()};
         env.sentFolder = temp.path() + u'/';
     }
     void TearDown() override { CDBEmulator::Instance().Clear(); }
@@ -194,8 +196,8 @@ protected:
     FakeEnvironment env;
     IncomingPacketDispatcher dispatcher{env};
     Recorder frame, view, login, tree, search, picker, agent;
-    WindowRegistration frameWindow, viewWindow, loginWindow, treeWindow, searchWindow,
-        pickerWindow, agentWindow;
+    WindowRegistration frameWindow, viewWindow, loginWindow, treeWindow, searchWindow, pickerWindow,
+        agentWindow;
 };
 
 TEST_F(IncomingPacketDispatcherTest, EachCommandReachesItsWindowWithItsCode) {
@@ -214,17 +216,37 @@ TEST_F(IncomingPacketDispatcherTest, EachCommandReachesItsWindowWithItsCode) {
         {"Status", {"바쁨"}, &view, UM_NOTIFY_PACKET_WHISPER_INFO, 1, "바쁨"},
         {"Whisper", {"kim", "a", "b", "c"}, &view, UM_NOTIFY_PACKET_WHISPER_INFO, 5, "Whisper"},
         {"WhisperEnd", {"kim", "x"}, &view, UM_NOTIFY_PACKET_WHISPER_INFO, 9, "WhisperEnd"},
-        {"TFOW_Exit", {"kim", "1", "2", "3"}, &view, UM_NOTIFY_PACKET_WHISPER_INFO, 33,
+        {"TFOW_Exit",
+         {"kim", "1", "2", "3"},
+         &view,
+         UM_NOTIFY_PACKET_WHISPER_INFO,
+         33,
          "TFOW_Exit"},
         {"NickName", {"kim", "철수"}, &view, UM_NOTIFY_PACKET_WHISPER_INFO, 16, "NickName"},
         // The call relays' three fields: chat key, sender, pairing number.
-        {"RequestConnectVideo", {"1lee", "kim", "4711"}, &view, UM_NOTIFY_PACKET_WHISPER_INFO, 14,
+        {"RequestConnectVideo",
+         {"1lee", "kim", "4711"},
+         &view,
+         UM_NOTIFY_PACKET_WHISPER_INFO,
+         14,
          "RequestConnectVideo"},
-        {"RequestConnectVoice", {"1lee", "kim", "4712"}, &view, UM_NOTIFY_PACKET_WHISPER_INFO, 15,
+        {"RequestConnectVoice",
+         {"1lee", "kim", "4712"},
+         &view,
+         UM_NOTIFY_PACKET_WHISPER_INFO,
+         15,
          "RequestConnectVoice"},
-        {"RequestConnectRC", {"1lee", "10.0.0.5", "7001"}, &view, UM_NOTIFY_PACKET_WHISPER_INFO,
-         20, "RequestConnectRC"},
-        {"SOrganization", {"1", "2", "3", "4", "5", "6"}, &search, UM_SEARCH_USER_PROGRESS, 1,
+        {"RequestConnectRC",
+         {"1lee", "10.0.0.5", "7001"},
+         &view,
+         UM_NOTIFY_PACKET_WHISPER_INFO,
+         20,
+         "RequestConnectRC"},
+        {"SOrganization",
+         {"1", "2", "3", "4", "5", "6"},
+         &search,
+         UM_SEARCH_USER_PROGRESS,
+         1,
          "SOrganization"},
         {"WhoRU?", {}, &login, UM_NOTIFY_LOGIN_PACKET, 1, "WhoRU?"},
         {"Overflaw", {"x"}, &login, UM_NOTIFY_LOGIN_PACKET, 7, "Overflaw"},
@@ -455,8 +477,10 @@ TEST_F(IncomingPacketDispatcherTest, ReadReceiptsAreAppendedToTheSentItemsLogAnd
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].message, UM_POPUP_REQUEST);
     EXPECT_EQ(got[0].wParamText, "lee");
-    EXPECT_EQ(got[0].text, QStringLiteral(
-        "2024년05월01일 09시 30분에 전송한 쪽지을(를) 이영희 대리 님이 수신확인 하였습니다."));
+    EXPECT_EQ(
+        got[0].text,
+        QStringLiteral(
+            "2024년05월01일 09시 30분에 전송한 쪽지을(를) 이영희 대리 님이 수신확인 하였습니다."));
 
     // A key of another form: the short sentence.
     ASSERT_TRUE(QDir().mkpath(temp.path() + "/SendFile"));
@@ -476,6 +500,29 @@ TEST_F(IncomingPacketDispatcherTest, AReadReceiptKeyNeverLeadsOutOfItsFolder) {
     EXPECT_TRUE(frame.snapshot().empty());
     EXPECT_EQ(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     EXPECT_TRUE(QDir(temp.path() + "/SendMessage").isEmpty());
+}
+
+// The log is read line by line, an id before the first colon: a receipt
+// whose reader or time would break its lines could write receipts of
+// others, so it writes nothing and shows nothing.
+TEST_F(IncomingPacketDispatcherTest, AReadReceiptThatWouldWriteOtherLinesIsRefused) {
+    CDBEmulator::Instance().AddOrganization("lee", "D01", "", "1", "이영희#대리", "1", "", "");
+    ASSERT_TRUE(QDir().mkpath(temp.path() + "/SendMessage"));
+    const QString key = QStringLiteral("2024년05월01일093015");
+    const struct {
+        const char* reader;
+        const char* readAt;
+    } refused[] = {
+        {"lee\nforged", "2024-05-01 10:00"},
+        {"lee\r", "2024-05-01 10:00"},
+        {"forged:2024", "2024-05-01 10:00"},
+        {"", "2024-05-01 10:00"},
+        {"lee", "2024-05-01 10:00\r\nforged:20240501110000"},
+    };
+    for (const auto& r : refused)
+        EXPECT_TRUE(dispatch(packet("RCVCHK", {r.reader, "M", key, r.readAt}))) << r.reader;
+    EXPECT_TRUE(frame.snapshot().empty());
+    EXPECT_FALSE(QFile::exists(temp.path() + "/SendMessage/" + key + ".log"));
 }
 
 TEST_F(IncomingPacketDispatcherTest, LoginWordsRunTheirStepsOfTheDialogue) {

@@ -24,6 +24,7 @@
 #include "client/chat/ChatConstants.h"
 #include "client/chat/WhisperFrameRules.h"
 #include "client/mainwnd/CMainView.h"
+#include "client/transfer/_tagTFOWReceivePath.h"
 #include "controls/CRichEditCtrlEx.h"
 #include "core/CDBEmulator.h"
 #include "core/CEnviromentInfo_.h"
@@ -555,11 +556,12 @@ TEST_F(WhisperFrameTest, ForwardersReachTheView) {
     frame->UserJoined(QStringLiteral("jungdh "), QStringLiteral("parkjy"));
     EXPECT_FALSE(frame->IsParticipant(QStringLiteral("jungdh"))) << "who has left brings nobody in";
 
-    QString folder;
-    QString fileName;
-    EXPECT_FALSE(
-        frame->GetTfowReceivePath(QStringLiteral("leesh"), 1, 0, 0x10000000u, folder, fileName))
-        << "nothing was offered in this chat";
+    _tagTFOWReceivePath record;
+    record.nTransferId = 0x10000000u;
+    record.strSenderId = QStringLiteral("leesh");
+    record.nFileNumber = 1;
+    record.nSequenceIndex = 0;
+    EXPECT_FALSE(frame->GetTfowReceivePath(record)) << "nothing was offered in this chat";
 }
 
 TEST_F(WhisperFrameTest, MessagesOfTheMainViewReachTheViewsControls) {

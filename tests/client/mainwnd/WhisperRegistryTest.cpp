@@ -657,6 +657,8 @@ TEST_F(WhisperRegistryTest, AnInChatFileGetsItsPlaceFromItsChat) {
               QStringLiteral("GetTfowReceivePath leesh 3 12 77"));
     EXPECT_EQ(record.strFolder, QStringLiteral("/save/here"));
     EXPECT_EQ(record.strFileName, QStringLiteral("report (1).txt"));
+    EXPECT_EQ(record.nFileSize, 4096u);
+    EXPECT_TRUE(record.bReplaceExisting);
     EXPECT_EQ(record.hWhisperWnd, chat->GetWhisperViewWindow());
 }
 

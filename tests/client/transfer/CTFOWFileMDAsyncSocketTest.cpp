@@ -866,6 +866,8 @@ public:
             record->hWhisperWnd = handle();
             record->strFolder = entry.strFolder;
             record->strFileName = entry.strFileName;
+            record->nFileSize = entry.nFileSize;
+            record->bReplaceExisting = entry.bConfirmed;
             return 1;
         }
         if (message == transfer::UM_TRANSFER_PROGRESS) {
