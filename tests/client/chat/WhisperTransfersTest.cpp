@@ -137,8 +137,12 @@ protected:
         ChatServerTest::TearDown();
     }
 
+    // The listener takes a free port: the port the server names is the
+    // same for every test program logged in to it, and only one of those
+    // running at a time can listen there.
     void StartManager() {
         CUpDownManager& manager = CUpDownManager::Instance();
+        CServerInfo_::SetP2PPort(0);
         ASSERT_TRUE(manager.init(mainView->handle()));
         managerStarted = true;
     }
@@ -741,6 +745,9 @@ protected:
         receiving = ViewOf(receivingChat);
         view->SetChatKey(receiving->GetChatKey());
         ASSERT_NO_FATAL_FAILURE(StartManager());
+        // init waits for the listener only so long.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] { return CUpDownManager::Instance().ListenerPort() != 0; }, kWaitMs));
         CServerInfo_::SetP2PPort(CUpDownManager::Instance().ListenerPort());
         ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("from")));
         ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("to")));

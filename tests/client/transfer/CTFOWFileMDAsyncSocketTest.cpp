@@ -474,6 +474,9 @@ TEST_F(TFOWFileSocketTest, ACancelMidFileStopsTheDataAndLateStepsDoNothing) {
     QByteArray rest;
     EXPECT_TRUE(peer.waitForEnd(&rest));
     EXPECT_TRUE(rest.isEmpty()) << "data went on after the cancel";
+    // The end is posted to the owner's thread; it may reach it after the
+    // peer has seen the close.
+    ASSERT_TRUE(owner.waitForEvent(event::kFailedOrCancelled));
     EXPECT_EQ(owner.events().back(), event::kFailedOrCancelled);
     EXPECT_FALSE(owner.hasEvent(event::kDone));
     EXPECT_EQ(thread.steps(), 2) << "the pacer went on after the cancel";

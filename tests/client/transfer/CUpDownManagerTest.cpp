@@ -413,9 +413,29 @@ TEST_F(CUpDownManagerTest, WithoutASocketThreadTheCallerKeepsItsSocket) {
 
 // ---- Connecting, the relay and the time-outs ----
 
+// How the direct connect fails: refused by the peer, or at once on the
+// socket thread, before or after its socket is made.
+enum class DirectFailure {
+    Refused,
+    NoHost,  // no socket is made
+    NoPort,  // the socket is made; the connect cannot start (the server named no port)
+};
+
+const char* NameOf(DirectFailure failure) {
+    switch (failure) {
+        case DirectFailure::Refused:
+            return "Refused";
+        case DirectFailure::NoHost:
+            return "NoHost";
+        case DirectFailure::NoPort:
+            return "NoPort";
+    }
+    return "";
+}
+
 struct RefusedCase {
     const char* name;
-    bool directFailsAtOnce;  // no host: the socket thread cannot even start it
+    DirectFailure direct;
     bool relayFailsAtOnce;
 };
 
@@ -429,9 +449,10 @@ TEST_P(RefusedConnect, GoesToTheRelayWith1003AndEndsWith1002WhenThatFailsToo) {
     CServerInfo_::SetRelayPort(refusing.port());
     ASSERT_TRUE(manager().init(recorder.handle()));
     SenderProbe& probe = newProbe();
+    const DirectFailure direct = GetParam().direct;
     const std::uint32_t id =
-        addClient(probe, GetParam().directFailsAtOnce ? QString() : QStringLiteral("127.0.0.1"),
-                  refusing.port());
+        addClient(probe, direct == DirectFailure::NoHost ? QString() : QStringLiteral("127.0.0.1"),
+                  direct == DirectFailure::NoPort ? 0 : refusing.port());
     ASSERT_NE(id, 0u);
     ASSERT_TRUE(recorder.waitForEvent(event::kRelayConnectFailed)) << GetParam().name;
     EXPECT_EQ(recorder.events(),
@@ -441,6 +462,8 @@ TEST_P(RefusedConnect, GoesToTheRelayWith1003AndEndsWith1002WhenThatFailsToo) {
     EXPECT_EQ(manager().GetP2PClientCloseState(id), kEndedBadly);
     for (const EventRecorder::Message& m : recorder.messages())
         EXPECT_EQ(m.lParam, kOwnerData);
+    // A socket that never connected has no stream whose end could finish it.
+    EXPECT_FALSE(probe.finished);
     // Nothing is tried again after the relay failed.
     const int connects = probe.connects;
     letTheWorkerSweep();
@@ -449,13 +472,15 @@ TEST_P(RefusedConnect, GoesToTheRelayWith1003AndEndsWith1002WhenThatFailsToo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CUpDownManager, RefusedConnect,
-                         ::testing::Values(RefusedCase{"refused by the peer and the relay", false,
-                                                       false},
-                                           RefusedCase{"no host and no relay address", true, true},
-                                           RefusedCase{"no host, relay refuses", true, false}),
+                         ::testing::Values(
+                             RefusedCase{"refused by the peer and the relay",
+                                         DirectFailure::Refused, false},
+                             RefusedCase{"no host and no relay address", DirectFailure::NoHost,
+                                         true},
+                             RefusedCase{"no host, relay refuses", DirectFailure::NoHost, false},
+                             RefusedCase{"no port, relay refuses", DirectFailure::NoPort, false}),
                          [](const auto& info) {
-                             return std::string(info.param.directFailsAtOnce ? "NoHost"
-                                                                             : "Refused") +
+                             return std::string(NameOf(info.param.direct)) +
                                     (info.param.relayFailsAtOnce ? "NoRelay" : "RelayRefuses");
                          });
 
