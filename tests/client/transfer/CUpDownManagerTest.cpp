@@ -439,6 +439,10 @@ struct RefusedCase {
     bool relayFailsAtOnce;
 };
 
+void PrintTo(const RefusedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class RefusedConnect : public CUpDownManagerTest,
                        public ::testing::WithParamInterface<RefusedCase> {};
 
@@ -488,13 +492,21 @@ struct TimeoutCase {
     const char* name;
     bool connected;  // the connect completes; the receiver never answers
     std::uint32_t limitMs;
+    // The tick count when the connection starts: just before the wrap, or
+    // the wrap itself, where a stamp of 0 must still count from 0.
+    std::uint32_t startTick;
 };
+
+void PrintTo(const TimeoutCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class StalledConnection : public CUpDownManagerTest,
                           public ::testing::WithParamInterface<TimeoutCase> {};
 
 TEST_P(StalledConnection, DirectMovesToTheRelayAndRelayedIsGivenUpWith1006) {
     const TimeoutCase& c = GetParam();
+    clock.setTickCount(c.startTick);
     start();
     SilentPeer peer;
     SenderProbe& probe = newProbe();
@@ -505,6 +517,12 @@ TEST_P(StalledConnection, DirectMovesToTheRelayAndRelayedIsGivenUpWith1006) {
     ASSERT_TRUE(pollUntil([&] { return probe.connects == 1; }));
     const int wanted = c.connected ? kConnectedState : kConnecting;
     ASSERT_EQ(manager().GetP2PClientState(id), wanted) << c.name;
+
+    // The worker sweeps while the clock still shows the start: no time has
+    // passed.
+    letTheWorkerSweep();
+    EXPECT_EQ(manager().GetP2PClientState(id), wanted) << c.name;
+    EXPECT_FALSE(manager().IsP2PClientRelay(id));
 
     clock.advance(c.limitMs - 1);
     letTheWorkerSweep();
@@ -536,9 +554,14 @@ TEST_P(StalledConnection, DirectMovesToTheRelayAndRelayedIsGivenUpWith1006) {
 
 INSTANTIATE_TEST_SUITE_P(
     CUpDownManager, StalledConnection,
-    ::testing::Values(TimeoutCase{"still connecting", false, kConnectTimeoutMs},
-                      TimeoutCase{"never answered", true, kAnswerTimeoutMs}),
-    [](const auto& info) { return info.param.connected ? "NeverAnswered" : "StillConnecting"; });
+    ::testing::Values(TimeoutCase{"still connecting", false, kConnectTimeoutMs, 0xFFFFF000u},
+                      TimeoutCase{"never answered", true, kAnswerTimeoutMs, 0xFFFFF000u},
+                      TimeoutCase{"still connecting from tick 0", false, kConnectTimeoutMs, 0},
+                      TimeoutCase{"never answered from tick 0", true, kAnswerTimeoutMs, 0}),
+    [](const auto& info) {
+        return std::string(info.param.connected ? "NeverAnswered" : "StillConnecting") +
+               (info.param.startTick == 0 ? "FromTickZero" : "");
+    });
 
 TEST_F(CUpDownManagerTest, AnAnsweredConnectionHasNoTimeLimit) {
     start();
