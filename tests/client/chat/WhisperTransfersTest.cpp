@@ -31,6 +31,7 @@
 #include "core/CServerInfo_.h"
 #include "tests/client/chat/ChatTestSupport.h"
 #include "tests/client/transfer/LoopbackSockets.h"
+#include "tests/client/transfer/TransferTestSupport.h"
 #include "tests/servers/relay/RelayServer.h"
 #include "tests/skin/RecordingUrlOpener.h"
 
@@ -745,10 +746,9 @@ protected:
         receiving = ViewOf(receivingChat);
         view->SetChatKey(receiving->GetChatKey());
         ASSERT_NO_FATAL_FAILURE(StartManager());
-        // init waits for the listener only so long.
-        ASSERT_TRUE(QTest::qWaitFor(
-            [] { return CUpDownManager::Instance().ListenerPort() != 0; }, kWaitMs));
-        CServerInfo_::SetP2PPort(CUpDownManager::Instance().ListenerPort());
+        const quint16 listening = transfer::test::ListeningPort();
+        ASSERT_NE(listening, 0);
+        CServerInfo_::SetP2PPort(listening);
         ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("from")));
         ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("to")));
         // No chunk of the file equals another, so a chunk sent twice or out

@@ -34,6 +34,7 @@ namespace {
 
 using transfer::test::EventRecorder;
 using transfer::test::kBoundMs;
+using transfer::test::ListeningPort;
 using transfer::test::LogFileCapture;
 using transfer::test::pollUntil;
 using transfer::test::ScriptedPeer;
@@ -932,7 +933,7 @@ TEST(TFOWFileBetweenClientsTest, AnAcceptedFileArrivesWholeUnderItsChosenName) {
                                       QStringLiteral("k1me"), sender.handle()));
     std::unique_ptr<CMDAsyncSocket> socket = std::move(made);
     const std::uint32_t id =
-        manager.AddP2PClient(socket, QStringLiteral("127.0.0.1"), manager.ListenerPort());
+        manager.AddP2PClient(socket, QStringLiteral("127.0.0.1"), ListeningPort());
     ASSERT_NE(id, 0u);
 
     EXPECT_TRUE(chat.waitForProgress(transfer::progress::kDone));

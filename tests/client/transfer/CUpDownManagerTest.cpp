@@ -42,6 +42,7 @@ using platform::test::kBoundMs;
 using platform::test::pollUntil;
 using transfer::test::BoundLoopbackSocket;
 using transfer::test::EventRecorder;
+using transfer::test::ListeningPort;
 using transfer::test::RefusingPort;
 using ClientIds = CSocketWrapperEx<CMDAsyncSocket, 1>;
 using ServiceIds = CSocketWrapperEx<CServiceASyncSocket, 0>;
@@ -620,8 +621,9 @@ private:
 
 TEST_F(CUpDownManagerTest, TheListenerHandsAnAcceptedPeerToAServiceSocket) {
     start();
-    ASSERT_NE(manager().ListenerPort(), 0);
-    ListenerPeer peer(manager().ListenerPort());
+    const quint16 port = ListeningPort();
+    ASSERT_NE(port, 0);
+    ListenerPeer peer(port);
     ASSERT_TRUE(peer.connected());
     // A word no receiver knows: the service socket answers "error".
     ASSERT_TRUE(peer.send("bogus\tword\f"));
@@ -641,7 +643,7 @@ struct ConsentRequired {
 TEST_F(CUpDownManagerTest, TheConsentAnswerReachesTheServiceSocketOfItsId) {
     const ConsentRequired consent;
     start();
-    ListenerPeer peer(manager().ListenerPort());
+    ListenerPeer peer(ListeningPort());
     ASSERT_TRUE(peer.connected());
     ASSERT_TRUE(peer.send("msg\tkim\t10\f"));
     EXPECT_EQ(peer.readAnswer(), QByteArray("ready\f"));
@@ -780,7 +782,7 @@ TEST_F(CUpDownManagerTest, CleanupIsBoundedWhileTheSocketThreadIsBusy) {
     EXPECT_TRUE(probe.destroyedWhereNotified);
     // A later login starts afresh.
     ASSERT_TRUE(manager().init(recorder.handle()));
-    EXPECT_NE(manager().ListenerPort(), 0);
+    EXPECT_NE(ListeningPort(), 0);
 }
 
 // ---- What the client installs ----
@@ -789,7 +791,7 @@ TEST_F(CUpDownManagerTest, TheClientsTransferServicesStartTheManagerAndTheStored
     TransferManagerServices services;
     ClientServices::install(&services);
     EXPECT_TRUE(ClientServices::transfers().init(recorder.handle()));
-    EXPECT_NE(manager().ListenerPort(), 0);
+    EXPECT_NE(ListeningPort(), 0);
     // init fetches once; a notice of the server fetches again once that
     // fetch has ended (while one runs, another is not started).
     ASSERT_TRUE(pollUntil([&] { return relay.spokeCount() >= 1; }));
