@@ -1166,7 +1166,7 @@ protected:
         ServiceSocketTest::SetUp();
         CServerInfo_::SetP2PPort(0);
         ASSERT_TRUE(Manager().init(view.handle()));
-        port = Manager().ListenerPort();
+        port = transfer::test::ListeningPort();
         ASSERT_NE(port, 0);
     }
     void TearDown() override {
