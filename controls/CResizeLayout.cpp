@@ -184,9 +184,9 @@ void place(QWidget& child, const QRect& where, QPoint offset) {
 }  // namespace
 
 QSize ResizeLayoutSize(QSize client, int beyondRight, int beyondBottom, int scrollBarExtent) {
-    return {toInt(qint64{client.width()} + (beyondRight >= scrollBarExtent ? scrollBarExtent : 0)),
-            toInt(qint64{client.height()} +
-                  (beyondBottom >= scrollBarExtent ? scrollBarExtent : 0))};
+    return {
+        toInt(qint64{client.width()} + (beyondRight >= scrollBarExtent ? scrollBarExtent : 0)),
+        toInt(qint64{client.height()} + (beyondBottom >= scrollBarExtent ? scrollBarExtent : 0))};
 }
 
 bool ResizeLayoutSizeChangeCounts(int threshold, QSize lastSize, QSize size) {

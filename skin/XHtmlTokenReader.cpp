@@ -2,8 +2,7 @@
 
 XHtmlToken XHtmlTokenReader::Next() {
     const qsizetype closing = NextClosing();
-    XHtmlToken token =
-        NextHtmlToken(m_text.mid(m_at), closing < 0 ? closing : closing - m_at);
+    XHtmlToken token = NextHtmlToken(m_text.mid(m_at), closing < 0 ? closing : closing - m_at);
     m_at += token.length;
     return token;
 }

@@ -340,8 +340,8 @@ TEST(ResizeLayoutArithmetic, ExtremeValuesGivePlacesWithinWidgetCoordinates) {
                 const QRect scaled = ResizeLayoutScaledPlace(item, frame);
                 EXPECT_TRUE(withinWidgetCoordinates(scaled))
                     << rect.left << " " << rect.right << " " << scaled.x() << " " << scaled.width();
-                const QPoint shift =
-                    ResizeLayoutCentringShift(ResizeLayoutCentringBlock({{rect}}), frame.layoutSize);
+                const QPoint shift = ResizeLayoutCentringShift(ResizeLayoutCentringBlock({{rect}}),
+                                                               frame.layoutSize);
                 const QRect centred = ResizeLayoutCentredPlace(rect, shift, frame);
                 EXPECT_TRUE(withinWidgetCoordinates(centred))
                     << rect.left << " " << rect.right << " " << centred.x() << " "

@@ -396,8 +396,8 @@ TEST_F(CJSkinFrameWndTest, NoMessageReachesADerivedFrameWhileItIsDestroyedHoweve
         {"closed, deleting itself",
          [](QPointer<FrameWithParts>& frame) {
              frame->close();
-             EXPECT_TRUE(QTest::qWaitFor([&frame] { return frame.isNull(); },
-                                         platform::test::kBoundMs));
+             EXPECT_TRUE(
+                 QTest::qWaitFor([&frame] { return frame.isNull(); }, platform::test::kBoundMs));
          }},
     };
     for (const auto& way : ways) {

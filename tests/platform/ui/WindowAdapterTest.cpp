@@ -117,10 +117,9 @@ TEST_F(WindowAdapterTest, AReleasedWindowIsOffTheDispatcherAndTheBusWhileItStill
     EXPECT_EQ(window->handled, 0);
     EXPECT_FALSE(other->findWindow({kClass, std::nullopt, CaptionMatch::Exact}));
     const std::vector<WindowAdapter::AdaptedWindow> listed = WindowAdapter::adaptedWindows();
-    EXPECT_TRUE(std::none_of(listed.begin(), listed.end(),
-                             [&](const WindowAdapter::AdaptedWindow& adapted) {
-                                 return adapted.handle == handle;
-                             }));
+    EXPECT_TRUE(std::none_of(
+        listed.begin(), listed.end(),
+        [&](const WindowAdapter::AdaptedWindow& adapted) { return adapted.handle == handle; }));
 
     // A title change and the window's end find nothing left to undo.
     window->setWindowTitle(QStringLiteral("메신저 - 김철수"));
