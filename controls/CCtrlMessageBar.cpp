@@ -127,6 +127,10 @@ QSize CCtrlMessageBar::CloseGlyphSize() {
     return QSize(metrics.horizontalAdvance(QLatin1Char('r')), metrics.height());
 }
 
+QAbstractScrollArea* CCtrlMessageBar::GetControl() const {
+    return static_cast<QAbstractScrollArea*>(m_control.data());
+}
+
 CCtrlMessageBar* CCtrlMessageBar::FromControl(const QWidget* control) {
     if (control == nullptr)
         return nullptr;
@@ -134,7 +138,7 @@ CCtrlMessageBar* CCtrlMessageBar::FromControl(const QWidget* control) {
     if (!named.canConvert<quintptr>())
         return nullptr;
     const auto* candidate = reinterpret_cast<const CCtrlMessageBar*>(named.value<quintptr>());
-    if (!liveBars().contains(candidate) || candidate->m_control != control)
+    if (!liveBars().contains(candidate) || candidate->m_control.data() != control)
         return nullptr;
     return const_cast<CCtrlMessageBar*>(candidate);
 }
@@ -147,9 +151,9 @@ int CCtrlMessageBar::GetMessageBarHeight(const QWidget* control) {
 bool CCtrlMessageBar::Attach(QAbstractScrollArea* control) {
     if (control == nullptr)
         return false;
-    if (m_control == control && FromControl(control) == this)
+    if (m_control.data() == control && FromControl(control) == this)
         return true;
-    if (m_control != nullptr)
+    if (!m_control.isNull())
         Detach();
     m_control = control;
     m_viewport = control->viewport();
@@ -165,11 +169,11 @@ bool CCtrlMessageBar::Attach(QAbstractScrollArea* control) {
 }
 
 QAbstractScrollArea* CCtrlMessageBar::Detach() {
-    QAbstractScrollArea* control = m_control;
+    QAbstractScrollArea* control = GetControl();
     if (control != nullptr) {
         Show(false);
         control->removeEventFilter(this);
-        if (m_viewport != nullptr)
+        if (!m_viewport.isNull())
             m_viewport->removeEventFilter(this);
         if (FromControl(control) == this)
             control->setProperty(kInstanceProperty, QVariant());
@@ -189,8 +193,8 @@ void CCtrlMessageBar::SetMessage(const QString& text, int imageIndex, bool show)
 void CCtrlMessageBar::Show(bool show) {
     m_bShown = show;
     RecalcFrame();
-    if (m_control != nullptr)
-        m_control->update();
+    if (QAbstractScrollArea* control = GetControl())
+        control->update();
     if (m_strip != nullptr)
         m_strip->update();
 }
@@ -202,20 +206,22 @@ int CCtrlMessageBar::ComputeBarHeight() const {
 }
 
 void CCtrlMessageBar::RecalcFrame() {
-    if (m_control == nullptr) {
+    QAbstractScrollArea* control = GetControl();
+    if (control == nullptr) {
         m_nBarHeight = 0;
         return;
     }
     m_nBarHeight = ComputeBarHeight();
     QMargins margins = m_originalMargins;
     margins.setTop(m_originalMargins.top() + m_nBarHeight);
-    if (ViewportMarginsAccess::Get(*m_control) != margins)
-        ViewportMarginsAccess::Set(*m_control, margins);
+    if (ViewportMarginsAccess::Get(*control) != margins)
+        ViewportMarginsAccess::Set(*control, margins);
     PlaceStrip();
 }
 
 void CCtrlMessageBar::PlaceStrip() {
-    if (m_strip == nullptr || m_control == nullptr)
+    QAbstractScrollArea* control = GetControl();
+    if (m_strip == nullptr || control == nullptr)
         return;
     if (m_nBarHeight == 0) {
         m_strip->hide();
@@ -223,20 +229,26 @@ void CCtrlMessageBar::PlaceStrip() {
         m_bTextTruncated = false;
         return;
     }
-    const QRect viewport = m_control->viewport()->geometry();
+    const QRect viewport = control->viewport()->geometry();
     const QRect band(viewport.x(), viewport.y() - m_nBarHeight, viewport.width(), m_nBarHeight);
     m_strip->setGeometry(band.marginsAdded(GetBarMargins()));
     m_strip->show();
     m_strip->raise();
 }
 
+// Only the watched objects' identities are compared until the event is
+// known to be a size or place change, which no object sends while it is
+// being destroyed.
 bool CCtrlMessageBar::eventFilter(QObject* watched, QEvent* event) {
-    if (m_control == nullptr || FromControl(m_control) != this)
-        return false;
     const QEvent::Type type = event->type();
-    if (watched == m_control && type == QEvent::Resize)
+    const bool control = watched == m_control.data() && type == QEvent::Resize;
+    const bool viewport =
+        watched == m_viewport.data() && (type == QEvent::Resize || type == QEvent::Move);
+    if ((!control && !viewport) || FromControl(GetControl()) != this)
+        return false;
+    if (control)
         RecalcFrame();
-    else if (watched == m_viewport && (type == QEvent::Resize || type == QEvent::Move))
+    else
         PlaceStrip();
     return false;
 }

@@ -39,7 +39,7 @@ public:
     // Hides the bar, gives its space back and returns the control (null when
     // there was none or it has gone).
     QAbstractScrollArea* Detach();
-    QAbstractScrollArea* GetControl() const { return m_control; }
+    QAbstractScrollArea* GetControl() const;
 
     // No picture is drawn; the index is kept.
     virtual void SetMessage(const QString& text, int imageIndex, bool show);
@@ -79,8 +79,11 @@ private:
     int m_nImageIndex = -1;
     QFont m_font;
     bool m_bTextTruncated = false;
-    QPointer<QAbstractScrollArea> m_control;
-    QPointer<QWidget> m_viewport;
+    // The watched control and its viewport, held as the objects they are:
+    // their last events pass the bar's filter while they are being
+    // destroyed, when they are no scroll area or widget any more.
+    QPointer<QObject> m_control;
+    QPointer<QObject> m_viewport;
     QPointer<Strip> m_strip;
     // The control's own viewport margins, under the bar's.
     QMargins m_originalMargins;

@@ -26,6 +26,9 @@ using Item = CResizeLayoutItem;
 // Products of constraint values and factors may pass the int range; they
 // are kept wide and brought back once, where a widget is placed.
 qint64 truncated(double value) {
+    // A reference size of 0 makes 0 / 0.
+    if (std::isnan(value))
+        return 0;
     constexpr double kLimit = static_cast<double>(std::numeric_limits<qint64>::max() / 2);
     return static_cast<qint64>(std::trunc(std::clamp(value, -kLimit, kLimit)));
 }
@@ -33,6 +36,19 @@ qint64 truncated(double value) {
 int toInt(qint64 value) {
     return static_cast<int>(std::clamp<qint64>(value, std::numeric_limits<int>::min(),
                                                std::numeric_limits<int>::max()));
+}
+
+// No widget lies or reaches beyond this in either direction. Position and
+// size are each held to it, so the edges a rectangle works out from them
+// (x + width - 1) stay far inside the int range.
+constexpr qint64 kCoordinateLimit = QWIDGETSIZE_MAX;
+
+int toCoordinate(qint64 value) {
+    return static_cast<int>(std::clamp(value, -kCoordinateLimit, kCoordinateLimit));
+}
+
+QRect placeRect(qint64 x, qint64 y, qint64 width, qint64 height) {
+    return {toCoordinate(x), toCoordinate(y), toCoordinate(width), toCoordinate(height)};
 }
 
 // The constraints of one direction, by their indexes.
@@ -157,17 +173,20 @@ bool isEmpty(const SkinRect& rect) {
 
 // A combo box keeps the height of its closed field: the rest of a
 // registered combo box's height is its list, which opens below it.
-void place(QWidget& child, const QRect& where) {
+void place(QWidget& child, const QRect& where, QPoint offset) {
+    const QRect moved = placeRect(qint64{where.x()} + offset.x(), qint64{where.y()} + offset.y(),
+                                  where.width(), where.height());
     const int height =
-        qobject_cast<QComboBox*>(&child) ? child.height() : std::max(0, where.height());
-    child.setGeometry(where.x(), where.y(), std::max(0, where.width()), height);
+        qobject_cast<QComboBox*>(&child) ? child.height() : std::max(0, moved.height());
+    child.setGeometry(moved.x(), moved.y(), std::max(0, moved.width()), height);
 }
 
 }  // namespace
 
 QSize ResizeLayoutSize(QSize client, int beyondRight, int beyondBottom, int scrollBarExtent) {
-    return {client.width() + (beyondRight >= scrollBarExtent ? scrollBarExtent : 0),
-            client.height() + (beyondBottom >= scrollBarExtent ? scrollBarExtent : 0)};
+    return {
+        toInt(qint64{client.width()} + (beyondRight >= scrollBarExtent ? scrollBarExtent : 0)),
+        toInt(qint64{client.height()} + (beyondBottom >= scrollBarExtent ? scrollBarExtent : 0))};
 }
 
 bool ResizeLayoutSizeChangeCounts(int threshold, QSize lastSize, QSize size) {
@@ -202,8 +221,7 @@ QRect ResizeLayoutScaledPlace(const CResizeLayoutItem& item, const ResizeLayoutF
     applyAspectRatio(item, horizontal, vertical);
     applyCentre(item, kHorizontal, horizontalFrame, horizontal);
     applyCentre(item, kVertical, verticalFrame, vertical);
-    return {toInt(horizontal.pos), toInt(vertical.pos), toInt(horizontal.size),
-            toInt(vertical.size)};
+    return placeRect(horizontal.pos, vertical.pos, horizontal.size, vertical.size);
 }
 
 SkinRect ResizeLayoutCentringBlock(const std::vector<ResizeLayoutBlockPart>& parts) {
@@ -242,8 +260,7 @@ QRect ResizeLayoutCentredPlace(const SkinRect& rect, QPoint shift, const ResizeL
         frame.minimum.height() <= 0 || frame.minimum.height() < frame.layoutSize.height();
     const qint64 x = qint64{rect.left} + (moveAcross ? shift.x() : 0) - frame.scroll.x();
     const qint64 y = qint64{rect.top} + (moveDown ? shift.y() : 0) - frame.scroll.y();
-    return {toInt(x), toInt(y), toInt(qint64{rect.right} - rect.left),
-            toInt(qint64{rect.bottom} - rect.top)};
+    return placeRect(x, y, qint64{rect.right} - rect.left, qint64{rect.bottom} - rect.top);
 }
 
 int ResizeLayoutDroppedListHeight(const QComboBox& comboBox) {
@@ -278,7 +295,7 @@ bool CResizeLayout::AddChild(const CResizeLayoutItem& item, QWidget* child) {
         return false;
     CResizeLayoutItem registered = item;
     const SkinRect& given = item.rect();
-    if (given.right - given.left < 1 || given.bottom - given.top < 1) {
+    if (qint64{given.right} - given.left < 1 || qint64{given.bottom} - given.top < 1) {
         SkinRect rect = skinRectFromQRect(child->geometry());
         if (const auto* comboBox = qobject_cast<const QComboBox*>(child))
             rect.bottom += ResizeLayoutDroppedListHeight(*comboBox);
@@ -367,6 +384,6 @@ void CResizeLayout::layOut(QSize layoutSize) {
             continue;
         const QRect where = centring ? ResizeLayoutCentredPlace(entry.item.rect(), shift, frame)
                                      : ResizeLayoutScaledPlace(entry.item, frame);
-        place(*entry.child, where.translated(visibleAreaOrigin));
+        place(*entry.child, where, visibleAreaOrigin);
     }
 }

@@ -17,6 +17,7 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "platform/Cp949Codec.h"
+#include "platform/UrlOpener.h"
 #include "skin/CXHTMLStatic.h"
 
 namespace {
@@ -39,6 +40,19 @@ void sendMouse(CXHTMLStatic& control, QEvent::Type type, QPoint position) {
     QCoreApplication::sendEvent(&control, &event);
 }
 
+// Notes an address of any other scheme than http, https and mailto, which
+// must never be handed on, and opens nothing.
+class RefusingOpener final : public platform::UrlOpener {
+public:
+    bool openUrl(const QUrl& url) override {
+        const QString scheme = url.scheme().toLower();
+        refused = refused || (scheme != QLatin1String("http") && scheme != QLatin1String("https") &&
+                              scheme != QLatin1String("mailto"));
+        return true;
+    }
+    bool refused = false;
+};
+
 }  // namespace
 
 // The application lives to the end, so fontconfig's caches behind Qt's font
@@ -52,14 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString text = platform::Cp949Codec::decode(
         QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
 
+    static RefusingOpener opener;
+    platform::UrlOpener::setCurrent(&opener);
     CXHTMLStatic control;
-    bool refused = false;
-    control.SetLinkOpener([&refused](const QUrl& url) {
-        const QString scheme = url.scheme().toLower();
-        refused = scheme != QLatin1String("http") && scheme != QLatin1String("https") &&
-                  scheme != QLatin1String("mailto");
-        return true;
-    });
     control.resize(kImageSize);
     control.setAttribute(Qt::WA_DontShowOnScreen);
     control.show();
@@ -75,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         sendMouse(control, QEvent::MouseMove, inside);
         sendMouse(control, QEvent::MouseButtonPress, inside);
         sendMouse(control, QEvent::MouseButtonRelease, inside);
-        check(!refused);
+        check(!opener.refused);
     }
     sendMouse(control, QEvent::MouseMove, QPoint(-1, -1));
     return 0;

@@ -108,8 +108,24 @@ CJSkinFrameWnd::CJSkinFrameWnd(const QString& className, platform::ProgramBus* b
 }
 
 CJSkinFrameWnd::~CJSkinFrameWnd() {
-    if (m_pView != nullptr)
-        m_pView->removeEventFilter(this);
+    if (!m_view.isNull())
+        m_view->removeEventFilter(this);
+}
+
+void* CJSkinFrameWnd::operator new(std::size_t size) {
+    return ::operator new(size);
+}
+
+void CJSkinFrameWnd::operator delete(void* storage) {
+    ::operator delete(storage);
+}
+
+void CJSkinFrameWnd::operator delete(CJSkinFrameWnd* frame, std::destroying_delete_t) {
+    frame->m_adapter.release();
+    // The storage begins where the most derived object does.
+    void* storage = dynamic_cast<void*>(frame);
+    frame->~CJSkinFrameWnd();
+    ::operator delete(storage);
 }
 
 // A click reaches the frame as the command of the button's id, through the
@@ -126,9 +142,9 @@ bool CJSkinFrameWnd::Create() {
 }
 
 void CJSkinFrameWnd::SetSkinView(CJSkinView* view) {
-    if (m_pView != nullptr)
-        m_pView->removeEventFilter(this);
-    m_pView = view;
+    if (!m_view.isNull())
+        m_view->removeEventFilter(this);
+    m_view = view;
     if (view != nullptr)
         view->installEventFilter(this);
 }
@@ -228,14 +244,15 @@ bool CJSkinFrameWnd::CompleteSkinInitialization(const QString& skinName, QString
 
 bool CJSkinFrameWnd::InitializeSkinView(const QString& skinName, QString& errorText,
                                         const CSkinManager* manager) {
-    if (!m_bHasView || m_pView == nullptr)
+    CJSkinView* view = GetSkinView();
+    if (!m_bHasView || view == nullptr)
         return true;
-    return m_pView->InitializeSkin(skinName, errorText, manager, false);
+    return view->InitializeSkin(skinName, errorText, manager, false);
 }
 
 void CJSkinFrameWnd::OnSkinInitialUpdate() {
-    if (m_bHasView && m_pView != nullptr)
-        m_pView->OnSkinInitialUpdate();
+    if (CJSkinView* view = GetSkinView(); m_bHasView && view != nullptr)
+        view->OnSkinInitialUpdate();
 }
 
 void CJSkinFrameWnd::SkinObjectDraw(QPainter&) {}
@@ -439,8 +456,8 @@ void CJSkinFrameWnd::OnSkinSize(int cx, int cy) {
     if (m_settings.maximizingAllowed)
         ShowMaximizeOrRestoreButton();
     SkinControlAdjustPosition();
-    if (m_bHasView && m_pView != nullptr)
-        m_pView->OnParentResize(this, cx, cy);
+    if (CJSkinView* view = GetSkinView(); m_bHasView && view != nullptr)
+        view->OnParentResize(this, cx, cy);
 }
 
 void CJSkinFrameWnd::ShowMaximizeOrRestoreButton() {
@@ -605,7 +622,7 @@ void CJSkinFrameWnd::contextMenuEvent(QContextMenuEvent* event) {
 // A press on the view itself inside the frame's sizing band starts a resize
 // as a press on the frame does; the view still gets the press.
 bool CJSkinFrameWnd::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_pView && event->type() == QEvent::MouseButtonPress) {
+    if (event->type() == QEvent::MouseButtonPress && watched == m_view.data()) {
         auto* press = static_cast<QMouseEvent*>(event);
         if (press->button() == Qt::LeftButton && !m_resize) {
             const QPoint screen = press->globalPosition().toPoint();

@@ -10,10 +10,16 @@
 //
 // The frame is a message target registered through the window adapter: the
 // caption buttons reach it as WM_COMMAND 5700 to 5703, WM_CLOSE closes it.
-// Frames delete themselves when closed, so create them with new.
+// Frames delete themselves when closed, so create them with new. Deleting a
+// frame (delete, its parent, deleteLater) takes it off the dispatcher and
+// the bus before any destructor runs, so no message reaches a derived
+// frame's handler while the derived frame's parts are being destroyed; a
+// derived frame needs nothing of its own for that.
 //
 // User-interface thread only; while a resize runs the frame holds the mouse.
 
+#include <cstddef>
+#include <new>
 #include <optional>
 
 #include <QFont>
@@ -46,6 +52,14 @@ public:
     explicit CJSkinFrameWnd(const QString& className, platform::ProgramBus* bus = nullptr);
     ~CJSkinFrameWnd() override;
 
+    // Every delete of a frame, through whichever base, comes here first: the
+    // handle goes, then the most derived destructor runs, then the storage
+    // goes back to where operator new took it from.
+    static void* operator new(std::size_t size);
+    static void operator delete(CJSkinFrameWnd* frame, std::destroying_delete_t);
+    // Only for a frame whose constructor throws: nothing was made to take off.
+    static void operator delete(void* storage);
+
     // Makes the frame's parts: CreateView(). False when the view could not
     // be made.
     bool Create();
@@ -74,7 +88,7 @@ protected:
     void SetSkinInitialized(bool initialized) { m_bInitialized = initialized; }
     // The view the frame places; the frame also watches presses on it.
     void SetSkinView(CJSkinView* view);
-    CJSkinView* GetSkinView() const { return m_pView; }
+    CJSkinView* GetSkinView() const { return static_cast<CJSkinView*>(m_view.data()); }
     void SetHasView(bool hasView) { m_bHasView = hasView; }
     const SkinFrameSettings& GetSettings() const { return m_settings; }
 
@@ -147,8 +161,10 @@ private:
     void ShowMaximizeOrRestoreButton();
     void ConnectCaptionButton(CSkinBitmapButton& button, int command);
 
-    // Set by the derived frame; a view it destroys counts as none.
-    QPointer<CJSkinView> m_pView;
+    // Set by the derived frame; a view it destroys counts as none. Held as
+    // the object it is: the frame watches the view's events, and while the
+    // view is being destroyed it is a CJSkinView no more.
+    QPointer<QObject> m_view;
     SkinFrameSettings m_settings;
     bool m_bSkinRead = false;
     bool m_bHasView = true;

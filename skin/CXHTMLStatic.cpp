@@ -1,6 +1,7 @@
 #include "skin/CXHTMLStatic.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include <QFontInfo>
@@ -8,10 +9,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "platform/DesktopOpener.h"
 #include "platform/MessageDispatcher.h"
 #include "skin/CXNamedColors.h"
-#include "skin/XHtmlTagParser.h"
+#include "skin/SkinLinkAddress.h"
+#include "skin/XHtmlTokenReader.h"
 
 namespace {
 
@@ -37,7 +38,17 @@ bool IsBlankChar(QChar c) {
 
 }  // namespace
 
-// What the layout of one text carries from run to run.
+struct CXHTMLStatic::RunFontMetrics {
+    SkinLogFont record;
+    QFont font;
+    QFontMetrics metrics;
+    // The height of one line of this font.
+    int lineHeight;
+};
+
+// What the layout of one text carries from run to run. The run font is
+// made again only when the formatting changes, so a text of many short
+// runs (tags left unclosed are each drawn as a run) makes it once.
 struct CXHTMLStatic::RunState {
     XHtmlTextBox rect;
     int x = 0;
@@ -47,6 +58,9 @@ struct CXHTMLStatic::RunState {
     SkinColorRef backgroundColor = 0;
     bool sizeApplied = false;
     QString url;
+    std::optional<RunFontMetrics> font;
+    // Whether the painter draws in that font yet.
+    bool fontSet = false;
 };
 
 CXHTMLStatic::CXHTMLStatic(QWidget* parent) : QWidget(parent) {
@@ -138,10 +152,6 @@ void CXHTMLStatic::SetTransparent(bool transparent) {
     setAttribute(Qt::WA_OpaquePaintEvent, !transparent);
 }
 
-void CXHTMLStatic::SetLinkOpener(LinkOpener opener) {
-    m_linkOpener = std::move(opener);
-}
-
 void CXHTMLStatic::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     Draw(painter);
@@ -165,14 +175,26 @@ SkinLogFont CXHTMLStatic::BaseFont() const {
     return font;
 }
 
-QFont CXHTMLStatic::RunFont(const SkinLogFont& record) const {
+SkinLogFont CXHTMLStatic::RunFontRecord(const SkinLogFont& record) const {
     SkinLogFont font = record;
     font.lfHeight = ClampHeight(font.lfHeight);
     font.lfWeight = m_nBold > 0 ? 700 : 400;
     font.lfItalic = m_nItalic > 0;
     font.lfUnderline = m_nUnderline > 0;
     font.lfStrikeOut = m_nStrikeOut > 0;
-    return font.ToQFont();
+    return font;
+}
+
+const CXHTMLStatic::RunFontMetrics& CXHTMLStatic::RunFont(RunState& state) const {
+    SkinLogFont record = RunFontRecord(state.record);
+    if (!state.font || state.font->record != record) {
+        const QFont font = record.ToQFont();
+        const QFontMetrics metrics(font, &m_cache);
+        const int lineHeight = metrics.size(0, QStringLiteral("abcdefgABCDEFG")).height();
+        state.font.emplace(RunFontMetrics{std::move(record), font, metrics, lineHeight});
+        state.fontSet = false;
+    }
+    return *state.font;
 }
 
 void CXHTMLStatic::Render() {
@@ -195,11 +217,9 @@ void CXHTMLStatic::Render() {
     state.textColor = m_textColor;
     state.backgroundColor = m_backgroundColor;
 
-    const QStringView text(m_text);
-    qsizetype at = 0;
-    while (at < text.size()) {
-        const XHtmlToken token = NextHtmlToken(text.mid(at));
-        at += token.length;
+    XHtmlTokenReader reader(m_text);
+    while (!reader.AtEnd()) {
+        const XHtmlToken token = reader.Next();
         switch (token.tag) {
             case XHtmlTag::Text:
                 DrawRun(painter, token.text, state);
@@ -272,7 +292,7 @@ void CXHTMLStatic::Render() {
                 state.textColor = m_textColor;
                 state.backgroundColor = m_backgroundColor;
                 if (state.sizeApplied) {
-                    m_nLineTop += QFontMetrics(RunFont(state.record)).descent();
+                    m_nLineTop += RunFont(state).metrics.descent();
                     state.sizeApplied = false;
                 }
                 state.record = state.resetFont;
@@ -305,9 +325,12 @@ void CXHTMLStatic::Render() {
 }
 
 void CXHTMLStatic::DrawRun(QPainter& painter, const QString& run, RunState& state) {
-    const QFont font = RunFont(state.record);
-    const QFontMetrics metrics(font);
-    painter.setFont(font);
+    const RunFontMetrics& font = RunFont(state);
+    const QFontMetrics& metrics = font.metrics;
+    if (!state.fontSet) {
+        painter.setFont(font.font);
+        state.fontSet = true;
+    }
     painter.setPen(SkinColorToQColor(state.textColor));
     painter.setBackground(SkinColorToQColor(state.backgroundColor));
 
@@ -323,7 +346,7 @@ void CXHTMLStatic::DrawRun(QPainter& painter, const QString& run, RunState& stat
     if (m_nCenter > 0)
         state.rect.left = (state.rect.right - runWidth - state.rect.left) / 2;
 
-    state.x = FormatText(painter, run, state.rect, state.x);
+    state.x = FormatText(painter, font, run, state.rect, state.x);
     if (m_bLineBreakRun)
         state.x = 0;
 
@@ -346,11 +369,12 @@ void CXHTMLStatic::DrawRun(QPainter& painter, const QString& run, RunState& stat
     }
 }
 
-int CXHTMLStatic::FormatText(QPainter& painter, const QString& text, XHtmlTextBox& rect, int x) {
+int CXHTMLStatic::FormatText(QPainter& painter, const RunFontMetrics& font, const QString& text,
+                             XHtmlTextBox& rect, int x) {
     if (rect.bottom - rect.top < 2)
         return x;
-    const QFontMetrics metrics(painter.font());
-    const int lineHeight = metrics.size(0, QStringLiteral("abcdefgABCDEFG")).height();
+    const QFontMetrics& metrics = font.metrics;
+    const int lineHeight = font.lineHeight;
 
     qsizetype cursor = 0;
     if (x == 0) {
@@ -375,29 +399,30 @@ int CXHTMLStatic::FormatText(QPainter& painter, const QString& text, XHtmlTextBo
                 nextLine();
             line = word;
         } else {
-            WriteLine(painter, line, rect, x, lineHeight);
+            WriteLine(painter, font, line, rect, x);
             nextLine();
             line = word;
         }
         if (lineBreak && !stopped) {
-            WriteLine(painter, line, rect, x, lineHeight);
+            WriteLine(painter, font, line, rect, x);
             line.clear();
             nextLine();
         }
     }
     if (!line.isEmpty() && !stopped) {
-        WriteLine(painter, line, rect, x, lineHeight);
+        WriteLine(painter, font, line, rect, x);
         x += metrics.horizontalAdvance(line);
     }
     rect.top = rect.bottom - m_nLineTop < lineHeight ? rect.bottom : m_nLineTop;
     return x;
 }
 
-void CXHTMLStatic::WriteLine(QPainter& painter, const QString& line, const XHtmlTextBox& rect,
-                             int x, int lineHeight) {
+void CXHTMLStatic::WriteLine(QPainter& painter, const RunFontMetrics& font, const QString& line,
+                             const XHtmlTextBox& rect, int x) {
+    const int lineHeight = font.lineHeight;
     if (line.isEmpty() || m_nLineTop + lineHeight > rect.bottom)
         return;
-    const QFontMetrics metrics(painter.font());
+    const QFontMetrics& metrics = font.metrics;
     const QPoint origin(rect.left + x, m_nLineTop);
     if (!m_bTransparent)
         painter.fillRect(QRect(origin, QSize(metrics.horizontalAdvance(line), lineHeight)),
@@ -476,13 +501,5 @@ void CXHTMLStatic::ClearLinks() {
 }
 
 void CXHTMLStatic::OpenLink(const QString& address) {
-    const QUrl url(address.trimmed(), QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https") &&
-                           scheme != QLatin1String("mailto")))
-        return;
-    if (m_linkOpener)
-        m_linkOpener(url);
-    else
-        platform::DesktopOpener::openUrl(url);
+    skin::OpenLinkAddress(address);
 }

@@ -6,8 +6,7 @@
 // control's width. The text is laid out once into a cached image after it is
 // set; later paints copy that image. The pointing-hand cursor shows over a
 // link; a click on one opens its address when it is an http, https or mailto
-// address, through the link opener (the desktop's by default), and nothing
-// else.
+// address, through the layer's URL opener, and nothing else.
 //
 // Popup texts that servers and peers send are shown here, so every tag and
 // attribute is read defensively (see XHtmlTagParser.h).
@@ -15,14 +14,12 @@
 // User-interface thread only.
 
 #include <cstdint>
-#include <functional>
 
 #include <QCursor>
 #include <QImage>
 #include <QRect>
 #include <QString>
 #include <QStringList>
-#include <QUrl>
 #include <QVector>
 #include <QWidget>
 
@@ -51,9 +48,6 @@ struct XHTMLSTATIC_APP_COMMAND {
 
 class CXHTMLStatic : public QWidget {
 public:
-    // Opens a link's address; true when it was handed on.
-    using LinkOpener = std::function<bool(const QUrl&)>;
-
     explicit CXHTMLStatic(QWidget* parent = nullptr);
     ~CXHTMLStatic() override;
 
@@ -88,10 +82,6 @@ public:
     void SetTransparent(bool transparent);
     bool IsTransparent() const { return m_bTransparent; }
 
-    // Replaces the program's way of opening links (tests record them). An
-    // empty opener restores the desktop's.
-    void SetLinkOpener(LinkOpener opener);
-
     // The links of the last layout, in client coordinates, with their addresses.
     const QVector<QRect>& GetLinkRects() const { return m_linkRects; }
     const QStringList& GetLinkUrls() const { return m_linkUrls; }
@@ -99,9 +89,13 @@ public:
 protected:
     // Lays the text out into the cache when it changed, then copies the cache.
     void Draw(QPainter& painter);
-    // Writes a run with word wrap from x (counted from the rectangle's left);
-    // returns the x after the text. The rectangle's top follows the lines.
-    int FormatText(QPainter& painter, const QString& text, XHtmlTextBox& rect, int x);
+    // A run's font with what the layout measures of it.
+    struct RunFontMetrics;
+    // Writes a run in the painter's font (which font describes) with word
+    // wrap from x (counted from the rectangle's left); returns the x after
+    // the text. The rectangle's top follows the lines.
+    int FormatText(QPainter& painter, const RunFontMetrics& font, const QString& text,
+                   XHtmlTextBox& rect, int x);
     // The next word: characters up to and including the next blank. A line
     // feed ends the word (as a blank) and asks for a line break; a carriage
     // return before it is dropped.
@@ -120,11 +114,13 @@ private:
     struct RunState;
 
     void Render();
-    QFont RunFont(const SkinLogFont& record) const;
+    // The run's font: the record with the counters' styles.
+    SkinLogFont RunFontRecord(const SkinLogFont& record) const;
+    const RunFontMetrics& RunFont(RunState& state) const;
     SkinLogFont BaseFont() const;
     void DrawRun(QPainter& painter, const QString& run, RunState& state);
-    void WriteLine(QPainter& painter, const QString& line, const XHtmlTextBox& rect, int x,
-                   int lineHeight);
+    void WriteLine(QPainter& painter, const RunFontMetrics& font, const QString& line,
+                   const XHtmlTextBox& rect, int x);
     void RestoreCursor();
     void ClearLinks();
     void OpenLink(const QString& address);
@@ -158,5 +154,4 @@ private:
     QString m_text;
     bool m_bTransparent = false;
     QVector<XHTMLSTATIC_APP_COMMAND> m_appCommands;
-    LinkOpener m_linkOpener;
 };

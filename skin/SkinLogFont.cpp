@@ -1,5 +1,7 @@
 #include "skin/SkinLogFont.h"
 
+#include <limits>
+
 #include "platform/Cp949Codec.h"
 #include "platform/FontFaces.h"
 
@@ -10,7 +12,9 @@ void SkinLogFont::SetFaceName(const QString& faceName) {
 QFont SkinLogFont::ToQFont() const {
     QFont font;
     font.setFamilies(platform::withKoreanFallbacks(lfFaceName));
-    font.setPixelSize(qMax(1, qAbs(lfHeight)));
+    // Taken wide: the magnitude of the lowest height has no int of its own.
+    const qint64 height = qAbs(qint64{lfHeight});
+    font.setPixelSize(int(qBound(qint64{1}, height, qint64{std::numeric_limits<int>::max()})));
     // Qt weighs fonts on the same 100 to 900 scale; 0 means "any weight".
     font.setWeight(lfWeight <= 0 ? QFont::Normal : QFont::Weight(qMin(lfWeight, 1000)));
     font.setItalic(lfItalic != 0);

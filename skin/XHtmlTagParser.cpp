@@ -133,8 +133,12 @@ std::optional<int> ReadRuleWidth(QStringView attributes) {
 
 XHtmlToken TextRun(QStringView text) {
     XHtmlToken token;
-    const qsizetype nextTag = text.indexOf(u'<', 1);
-    token.length = text.startsWith(u'<') ? 1 : (nextTag < 0 ? text.size() : nextTag);
+    if (text.startsWith(u'<')) {
+        token.length = 1;
+    } else {
+        const qsizetype nextTag = text.indexOf(u'<', 1);
+        token.length = nextTag < 0 ? text.size() : nextTag;
+    }
     token.text = ReplaceCharEntities(text.left(token.length));
     return token;
 }
@@ -142,6 +146,10 @@ XHtmlToken TextRun(QStringView text) {
 }  // namespace
 
 XHtmlToken NextHtmlToken(QStringView text) {
+    return NextHtmlToken(text, text.indexOf(u'>', 1));
+}
+
+XHtmlToken NextHtmlToken(QStringView text, qsizetype nextClosing) {
     for (const SimpleTag& simple : kSimpleTags) {
         if (StartsWith(text, simple.text)) {
             XHtmlToken token;
@@ -154,7 +162,9 @@ XHtmlToken NextHtmlToken(QStringView text) {
     for (QLatin1StringView head : {kFont, kLink, kRule}) {
         if (!StartsWith(text, head))
             continue;
-        const qsizetype closing = text.indexOf(u'>', head.size());
+        // No head holds a ">", so the first one after the head's first
+        // character closes the tag.
+        const qsizetype closing = nextClosing;
         if (closing < 0)
             break;
         XHtmlToken token;

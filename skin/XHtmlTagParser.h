@@ -56,7 +56,12 @@ struct XHtmlToken {
     std::optional<int> ruleWidth;
 };
 
-// The token at the head of text; text must not be empty.
+// The token at the head of text; text must not be empty. nextClosing is the
+// index in text of the first ">" after its first character, or -1 when
+// there is none; a reader of a whole text (XHtmlTokenReader) finds each ">"
+// once instead of once for every tag that is left open.
+XHtmlToken NextHtmlToken(QStringView text, qsizetype nextClosing);
+// The same, looking for the ">" itself: for a single token.
 XHtmlToken NextHtmlToken(QStringView text);
 
 // The text with every character entity ("&amp;", "&bull;", ...; exact case)

@@ -8,7 +8,9 @@
 // Make the adapter a member of the window class, declared after what the
 // target uses, so it unregisters in the window's destructor before the
 // window's parts are gone. When the window is destroyed first (the adapter
-// lives elsewhere), it unregisters then.
+// lives elsewhere), it unregisters then. A base class that holds the
+// adapter while derived classes handle the messages calls release() before
+// the derived parts go (the skinned frame does so from its delete).
 //
 // Threads: created and destroyed on the window's thread (the UI thread).
 // The bus, when given, outlives the adapter (a program's bus lives as long
@@ -48,6 +50,10 @@ public:
     // Null when the thread may not own targets, and after the window is gone.
     WindowHandle handle() const { return registration_.handle(); }
 
+    // Unregisters the window now and takes it off the bus; the handle is
+    // null from then on. Also done when the adapter or the window goes.
+    void release();
+
     // The windows of this program that have a handle, first adapted first.
     // Call on the UI thread.
     static std::vector<AdaptedWindow> adaptedWindows();
@@ -56,7 +62,6 @@ private:
     void attach(QObject& window, MessageTarget& target, const QString& className,
                 const QString& caption);
     void setCaption(const QString& caption);
-    void release();
 
     ProgramBus* bus_;
     QObject* window_ = nullptr;

@@ -228,7 +228,7 @@ TEST(ResizeLayoutArithmetic, ScalingModeScalesThenAppliesEachConstraintInOrder) 
          {10, 0}},
         {"huge constraints stay in range",
          {{Item::kFixedLeft, 2000000000}, {Item::kLeftReference, 2000000000}},
-         {INT_MAX, 40, 100, 40}},
+         {QWIDGETSIZE_MAX, 40, 100, 40}},
     };
     for (const PlaceCase& c : cases) {
         Item item;
@@ -293,6 +293,66 @@ TEST(ResizeLayoutArithmetic, CentredPlaceMovesWhereTheMinimumAllows) {
         const ResizeLayoutFrame frame{{400, 200}, {200, 100}, c.minimum, c.scroll};
         EXPECT_EQ(ResizeLayoutCentredPlace(rect, {100, 50}, frame), c.expected) << c.what;
     }
+}
+
+// Positions and sizes at the ends of the int range, from the registered
+// rectangle, the constraints, the window and the scroll position: every
+// place stays within widget coordinates, so its edges (x + width - 1) and
+// a move by the scroll position cannot overflow.
+TEST(ResizeLayoutArithmetic, ExtremeValuesGivePlacesWithinWidgetCoordinates) {
+    const SkinRect extremeRects[] = {
+        {INT_MIN, INT_MIN, INT_MAX, INT_MAX},
+        {INT_MAX, INT_MAX, INT_MIN, INT_MIN},
+        {INT_MAX - 1, INT_MAX - 1, INT_MAX, INT_MAX},
+        {0, 0, INT_MAX, INT_MAX},
+    };
+    const std::initializer_list<std::pair<int, int>> constraintSets[] = {
+        {},
+        {{Item::kMinWidth, INT_MAX}, {Item::kMinHeight, INT_MAX}},
+        {{Item::kMaxWidth, INT_MIN}, {Item::kMaxHeight, INT_MIN}},
+        {{Item::kMinLeft, INT_MAX}, {Item::kMinTop, INT_MAX}},
+        {{Item::kFixedLeft, INT_MIN}, {Item::kLeftReference, INT_MIN}},
+        {{Item::kRightDistance, INT_MIN}, {Item::kBottomDistance, INT_MIN}},
+        {{Item::kRightDistance, INT_MAX}, {Item::kRightReference, INT_MIN}},
+        {{Item::kHorizontalCentre, INT_MAX}, {Item::kVerticalCentre, INT_MIN}},
+        {{Item::kAspectRatio, INT_MAX}},
+    };
+    const ResizeLayoutFrame frames[] = {
+        {{INT_MAX, INT_MAX}, {1, 1}, {0, 0}, {INT_MIN, INT_MIN}},
+        {{INT_MAX, INT_MAX}, {200, 100}, {0, 0}, {INT_MAX, INT_MAX}},
+        {{1, 1}, {INT_MAX, INT_MAX}, {0, 0}, {0, 0}},
+        {{0, 0}, {0, 0}, {0, 0}, {0, 0}},
+    };
+    const auto withinWidgetCoordinates = [](const QRect& place) {
+        const auto inside = [](qint64 value) {
+            return -QWIDGETSIZE_MAX <= value && value <= QWIDGETSIZE_MAX;
+        };
+        return inside(place.x()) && inside(place.y()) && inside(place.width()) &&
+               inside(place.height());
+    };
+    for (const SkinRect& rect : extremeRects) {
+        for (const auto& constraints : constraintSets) {
+            Item item;
+            item.SetRect(rect);
+            for (const auto& [index, value] : constraints)
+                ASSERT_TRUE(item.SetConstraint(index, value));
+            for (const ResizeLayoutFrame& frame : frames) {
+                const QRect scaled = ResizeLayoutScaledPlace(item, frame);
+                EXPECT_TRUE(withinWidgetCoordinates(scaled))
+                    << rect.left << " " << rect.right << " " << scaled.x() << " " << scaled.width();
+                const QPoint shift = ResizeLayoutCentringShift(ResizeLayoutCentringBlock({{rect}}),
+                                                               frame.layoutSize);
+                const QRect centred = ResizeLayoutCentredPlace(rect, shift, frame);
+                EXPECT_TRUE(withinWidgetCoordinates(centred))
+                    << rect.left << " " << rect.right << " " << centred.x() << " "
+                    << centred.width();
+            }
+        }
+    }
+    EXPECT_EQ(ResizeLayoutCentredPlace({INT_MIN, 0, INT_MAX, 10}, {INT_MAX, 0},
+                                       {{400, 200}, {200, 100}, {0, 0}, {INT_MIN, 0}}),
+              QRect(QWIDGETSIZE_MAX, 0, QWIDGETSIZE_MAX, 10));
+    EXPECT_EQ(ResizeLayoutSize({INT_MAX, INT_MAX}, 20, 20, 17), QSize(INT_MAX, INT_MAX));
 }
 
 // A window of 200 x 100 as the reference, its children placed by hand.
@@ -489,6 +549,19 @@ TEST_F(CResizeLayoutTest, AGivenRectangleIsKeptAndAnEmptyOneTaken) {
     ASSERT_TRUE(layout.GetItem(button, read));
     EXPECT_EQ(read.rect(), (SkinRect{10, 20, 60, 40}));
     EXPECT_TRUE(read.HasConstraint(Item::kMinLeft));
+}
+
+TEST_F(CResizeLayoutTest, AChildOfExtremeRectangleAndConstraintsIsPlacedWithinWidgetCoordinates) {
+    QPushButton* button = addButton({10, 20, 50, 20});
+    Item item;
+    item.SetRect({INT_MIN, INT_MIN, INT_MAX, INT_MAX});
+    ASSERT_TRUE(item.SetConstraint(Item::kMinLeft, INT_MAX));
+    ASSERT_TRUE(item.SetConstraint(Item::kMinHeight, INT_MAX));
+    ASSERT_TRUE(layout.AddChild(item, button));
+    resizeTo(400, 200);
+    EXPECT_EQ(button->x(), QWIDGETSIZE_MAX);
+    EXPECT_LE(qint64{button->x()} + button->width() - 1, qint64{INT_MAX});
+    EXPECT_LE(qint64{button->y()} + button->height() - 1, qint64{INT_MAX});
 }
 
 TEST_F(CResizeLayoutTest, RemovedAndDestroyedChildrenAreLeftAlone) {

@@ -270,6 +270,23 @@ TEST_F(CHyperLinkTest, SkinFontSizesTheLink) {
     EXPECT_GT(link_.width(), smallSize.width());
 }
 
+// "굴림" is not installed here: only with the Korean faces behind it does
+// the link draw in one of them, as a skin font of that face does.
+TEST_F(CHyperLinkTest, AFaceAndHeightMakeTheSameFontAsTheSkinFontOfThem) {
+    link_.SetShowIcons(0);
+    link_.SetLinkText(QStringLiteral("Home page 홈페이지"));
+    for (const int height : {14, -14}) {
+        SkinLogFont skinFont;
+        skinFont.lfFaceName = QStringLiteral("굴림");
+        skinFont.lfHeight = height;
+        skinFont.lfWeight = 700;
+        ASSERT_TRUE(link_.SetFont(skinFont));
+        const QSize skinFontSize = link_.size();
+        ASSERT_TRUE(link_.SetFont(QStringLiteral("굴림"), height, 700, false));
+        EXPECT_EQ(link_.size(), skinFontSize) << height;
+    }
+}
+
 TEST_F(CHyperLinkTest, CallersTooltipTextReplacesTheAddressUntilCleared) {
     EXPECT_EQ(link_.toolTipDuration(), 1600);
     link_.SetLinkUrl(QStringLiteral("https://a.example/"));

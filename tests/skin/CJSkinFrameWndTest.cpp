@@ -1,3 +1,5 @@
+#include <vector>
+
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -231,6 +233,23 @@ TEST_F(CJSkinFrameWndTest, APressOnTheViewInsideTheSizingBandResizesTheFrame) {
     EXPECT_EQ(frame->geometry(), QRect(origin.x() - 25, origin.y(), 430, 300));
 }
 
+// A frame may delete the view it watches while the view is set, as the main
+// window does with its pages when it goes: the view's last events (it hides
+// while it is destroyed) pass the frame's watch, and afterwards the frame
+// places and watches no view.
+TEST_F(CJSkinFrameWndTest, AViewDeletedWhileSetIsLetGoByItsFrame) {
+    QPointer<TestFrame> frame = skinnedFrame(fullSkin());
+    ASSERT_TRUE(frame);
+    ASSERT_TRUE(frame->view->isVisible());
+    delete frame->view;
+    frame->view = nullptr;
+    frame->resize(500, 400);
+    QTest::mousePress(frame.data(), Qt::LeftButton, {}, QPoint(200, 150));
+    QTest::mouseRelease(frame.data(), Qt::LeftButton, {}, QPoint(200, 150));
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    EXPECT_EQ(frame->size(), QSize(500, 400));
+}
+
 TEST_F(CJSkinFrameWndTest, AShrinkingLeftDragStopsAtTheMinimumSize) {
     QPointer<TestFrame> frame = skinnedFrame(fullSkin());
     ASSERT_TRUE(frame);
@@ -319,6 +338,83 @@ TEST_F(CJSkinFrameWndTest, ACloseButtonThatTheFrameRefusesLeavesItOpen) {
     QTest::mouseClick(captionButton(*frame, skin::kCommandClose), Qt::LeftButton);
     QTest::qWait(50);
     EXPECT_FALSE(frame.isNull());
+}
+
+constexpr std::uint32_t kProbeMessage = platform::WM_USER + 77;
+
+// Sends the probe to its frame when it is destroyed, as a part that stops a
+// worker or tells its owner in its destructor does.
+struct PartThatSendsWhenDestroyed {
+    platform::WindowHandle frame;
+    std::intptr_t& result;
+    ~PartThatSendsWhenDestroyed() { result = platform::sendMessage(frame, kProbeMessage); }
+};
+
+// What reached the derived frame while it was being destroyed.
+struct DestructionProbe {
+    int handledByDerivedFrame = 0;
+    std::intptr_t sentFromDestructor = -1;
+    std::intptr_t sentFromPart = -1;
+};
+
+// A derived frame whose handler reads a part of its own. The sending part
+// is declared before that part, so it is destroyed after it.
+class FrameWithParts : public CJSkinFrameWnd {
+public:
+    explicit FrameWithParts(DestructionProbe& probe)
+        : CJSkinFrameWnd(QStringLiteral("Tessaly_FrameWithParts")),
+          m_probe(probe),
+          m_handle(GetWindowHandle()),
+          m_sender{GetWindowHandle(), probe.sentFromPart} {}
+    ~FrameWithParts() override {
+        m_probe.sentFromDestructor = platform::sendMessage(m_handle, kProbeMessage);
+    }
+
+    std::intptr_t handleMessage(std::uint32_t message, std::uintptr_t wParam,
+                                std::intptr_t lParam) override {
+        if (message != kProbeMessage)
+            return CJSkinFrameWnd::handleMessage(message, wParam, lParam);
+        ++m_probe.handledByDerivedFrame;
+        return m_participants.at(0).size();
+    }
+
+private:
+    DestructionProbe& m_probe;
+    platform::WindowHandle m_handle;
+    PartThatSendsWhenDestroyed m_sender;
+    std::vector<QString> m_participants{QStringLiteral("김철수")};
+};
+
+TEST_F(CJSkinFrameWndTest, NoMessageReachesADerivedFrameWhileItIsDestroyedHoweverItIsDeleted) {
+    const struct {
+        const char* how;
+        void (*destroy)(QPointer<FrameWithParts>&);
+    } ways[] = {
+        {"delete", [](QPointer<FrameWithParts>& frame) { delete frame.data(); }},
+        {"delete through its Qt base",
+         [](QPointer<FrameWithParts>& frame) { delete static_cast<QObject*>(frame.data()); }},
+        {"closed, deleting itself",
+         [](QPointer<FrameWithParts>& frame) {
+             frame->close();
+             EXPECT_TRUE(
+                 QTest::qWaitFor([&frame] { return frame.isNull(); }, platform::test::kBoundMs));
+         }},
+    };
+    for (const auto& way : ways) {
+        DestructionProbe probe;
+        QPointer<FrameWithParts> frame = new FrameWithParts(probe);
+        const platform::WindowHandle handle = frame->GetWindowHandle();
+        ASSERT_FALSE(handle.isNull());
+        ASSERT_EQ(platform::sendMessage(handle, kProbeMessage), 3) << way.how;
+        probe.handledByDerivedFrame = 0;
+
+        way.destroy(frame);
+        EXPECT_TRUE(frame.isNull()) << way.how;
+        EXPECT_EQ(probe.handledByDerivedFrame, 0) << way.how;
+        EXPECT_EQ(probe.sentFromDestructor, 0) << way.how;
+        EXPECT_EQ(probe.sentFromPart, 0) << way.how;
+        EXPECT_FALSE(platform::isWindow(handle)) << way.how;
+    }
 }
 
 struct BrokenSkinCase {

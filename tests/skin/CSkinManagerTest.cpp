@@ -1,3 +1,5 @@
+#include <limits>
+
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -347,6 +349,25 @@ TEST(SkinLogFontTest, BecomesAQtFontOfTheSamePixelHeightAndStyle) {
     EXPECT_FALSE(font.strikeOut());
     EXPECT_EQ(font.families().value(0), QStringLiteral("돋음"));
     EXPECT_TRUE(font.families().contains("Noto Sans CJK KR"));
+}
+
+TEST(SkinLogFontTest, TheHeightsMagnitudeIsThePixelSizeEvenAtTheEndsOfItsRange) {
+    const struct {
+        qint32 height;
+        int pixelSize;
+    } cases[] = {
+        {-14, 14},
+        {14, 14},
+        {0, 1},
+        {std::numeric_limits<qint32>::max(), std::numeric_limits<int>::max()},
+        {std::numeric_limits<qint32>::min(), std::numeric_limits<int>::max()},
+        {std::numeric_limits<qint32>::min() + 1, std::numeric_limits<int>::max()},
+    };
+    for (const auto& c : cases) {
+        SkinLogFont logFont;
+        logFont.lfHeight = c.height;
+        EXPECT_EQ(logFont.ToQFont().pixelSize(), c.pixelSize) << c.height;
+    }
 }
 
 }  // namespace

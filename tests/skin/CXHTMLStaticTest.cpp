@@ -10,6 +10,7 @@
 
 #include "platform/MessageDispatcher.h"
 #include "skin/CXHTMLStatic.h"
+#include "tests/skin/RecordingUrlOpener.h"
 
 namespace {
 
@@ -26,10 +27,6 @@ protected:
         control_.SetLogFont(font_);
         control_.SetBkColor(kWhite);
         control_.SetTextColor(kBlack);
-        control_.SetLinkOpener([this](const QUrl& url) {
-            opened_.append(url);
-            return true;
-        });
         control_.resize(200, 120);
         control_.show();
     }
@@ -82,8 +79,9 @@ protected:
     }
 
     SkinLogFont font_;
+    RecordingUrlOpener opener_;
+    QList<QUrl>& opened_ = opener_.opened;
     CXHTMLStatic control_;
-    QList<QUrl> opened_;
 };
 
 TEST_F(CXHTMLStaticTest, FontColourLastsUntilTheFontTagCloses) {

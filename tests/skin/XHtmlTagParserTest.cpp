@@ -1,6 +1,10 @@
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "skin/XHtmlTagParser.h"
+#include "skin/XHtmlTokenReader.h"
 
 namespace {
 
@@ -125,6 +129,42 @@ TEST(XHtmlTagParser, EntitiesInARunAreNotTags) {
     EXPECT_EQ(token.tag, XHtmlTag::Text);
     EXPECT_EQ(token.text, QStringLiteral("<B>bold?"));
     EXPECT_EQ(token.length, 14);
+}
+
+// The reader looks for each ">" once; its tokens are those read one by one
+// from the head of what is left, wherever tags are left open.
+TEST(XHtmlTokenReader, ReadsTheTokensOfTheHeadOfEachRest) {
+    for (const char16_t* text : {
+             u"",
+             u"plain",
+             u"<FONT <FONT COLOR=\"Red\">a",
+             u"<FONT<FONT<FONT",
+             u"<HR<BR>b<HR SIZE=3",
+             u"<A HREF=\"https://example.org\"",
+             u"a>b<B>c</B>>d",
+             u"<<<>>><A HREF=\"x\">y</A>",
+             u"&lt;FONT&gt;<FONT COLOR=\"Blue\">z</FONT><FONT",
+         }) {
+        const QString source = QString::fromUtf16(text);
+        std::vector<std::pair<XHtmlTag, QString>> expected;
+        for (qsizetype at = 0; at < source.size();) {
+            const XHtmlToken token = NextHtmlToken(QStringView(source).mid(at));
+            expected.emplace_back(token.tag, source.mid(at, token.length) + u'|' + token.text +
+                                                 u'|' + token.color.value_or(QString()));
+            at += token.length;
+        }
+        std::vector<std::pair<XHtmlTag, QString>> read;
+        XHtmlTokenReader reader(source);
+        qsizetype at = 0;
+        while (!reader.AtEnd()) {
+            const XHtmlToken token = reader.Next();
+            read.emplace_back(token.tag, source.mid(at, token.length) + u'|' + token.text + u'|' +
+                                             token.color.value_or(QString()));
+            at += token.length;
+        }
+        EXPECT_EQ(read, expected) << source.toStdString();
+        EXPECT_EQ(at, source.size());
+    }
 }
 
 }  // namespace

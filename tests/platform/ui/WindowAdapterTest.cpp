@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -29,6 +30,7 @@ public:
         return static_cast<std::intptr_t>(wParam) + 1;
     }
     WindowHandle handle() const { return adapter_.handle(); }
+    void releaseAdapter() { adapter_.release(); }
     int handled = 0;
 
 private:
@@ -101,6 +103,28 @@ TEST_F(WindowAdapterTest, AWindowDestroyedBeforeItsAdapterTakesItsRegistrationAl
     EXPECT_FALSE(
         other->findWindow({QStringLiteral("Tessaly_Note"), std::nullopt, CaptionMatch::Exact}));
     EXPECT_EQ(target.count, 1);
+}
+
+TEST_F(WindowAdapterTest, AReleasedWindowIsOffTheDispatcherAndTheBusWhileItStillLives) {
+    auto window = std::make_unique<MainWindow>(program.get());
+    const WindowHandle handle = window->handle();
+    ASSERT_TRUE(other->findWindow({kClass, std::nullopt, CaptionMatch::Exact}));
+
+    window->releaseAdapter();
+    EXPECT_TRUE(window->handle().isNull());
+    EXPECT_FALSE(isWindow(handle));
+    EXPECT_EQ(sendMessage(handle, WM_USER, 1), 0);
+    EXPECT_EQ(window->handled, 0);
+    EXPECT_FALSE(other->findWindow({kClass, std::nullopt, CaptionMatch::Exact}));
+    const std::vector<WindowAdapter::AdaptedWindow> listed = WindowAdapter::adaptedWindows();
+    EXPECT_TRUE(std::none_of(
+        listed.begin(), listed.end(),
+        [&](const WindowAdapter::AdaptedWindow& adapted) { return adapted.handle == handle; }));
+
+    // A title change and the window's end find nothing left to undo.
+    window->setWindowTitle(QStringLiteral("메신저 - 김철수"));
+    EXPECT_FALSE(other->findWindow(byCaption(QStringLiteral("메신저 - 김철수"))));
+    window.reset();
 }
 
 TEST_F(WindowAdapterTest, WithoutABusTheWindowStillHasItsHandle) {
