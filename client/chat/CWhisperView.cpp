@@ -101,12 +101,14 @@ CWhisperView::CWhisperView(const QStringList& participantIds, CWhisperFrameWnd* 
 
 CWhisperView::~CWhisperView() {
     OnDestroy();
+    // Later piece requests for this chat's messages find no chat. The key
+    // goes before the pieces, outside the send chain's lock: the register's
+    // lock comes first (see m_csSendChain).
+    if (m_pMainView != nullptr)
+        m_pMainView->RemoveWhisperView(m_strChatKey);
     m_mapRecvChain.clear();
     std::lock_guard lock(m_csSendChain);
     m_mapSendChain.clear();
-    // Later piece requests for this chat's messages find no chat.
-    if (m_pMainView != nullptr)
-        m_pMainView->RemoveWhisperView(m_strChatKey);
 }
 
 bool CWhisperView::Create(QWidget* frame) {
