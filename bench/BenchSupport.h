@@ -4,8 +4,10 @@
 // The bench's main thread.
 
 #include <QApplication>
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QtGlobal>
 
 namespace bench {
@@ -49,5 +51,34 @@ inline qint64 TransferBytes() {
     const qint64 mebibytes = qEnvironmentVariableIntValue("TESSALY_BENCH_TRANSFER_MIB", &ok);
     return (ok && mebibytes > 0 ? mebibytes : 1024) << 20;
 }
+
+// How far the process's resident memory rose above where it stood when the
+// object was made: the kernel's high-water mark is reset at construction.
+class PeakResidentMemory {
+public:
+    PeakResidentMemory() {
+        QFile reset(QStringLiteral("/proc/self/clear_refs"));
+        if (reset.open(QIODevice::WriteOnly))
+            reset.write("5");
+        startKib_ = statusKib("VmRSS:");
+    }
+    double megabytesAbove() const {
+        return double(statusKib("VmHWM:") - startKib_) * 1024 / 1e6;
+    }
+
+private:
+    static qint64 statusKib(const QByteArray& key) {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith(key))
+                return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong();
+        }
+        return 0;
+    }
+
+    qint64 startKib_ = 0;
+};
 
 }  // namespace bench

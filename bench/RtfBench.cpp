@@ -3,7 +3,13 @@
 // document, beside inserting the same text and formats through QTextCursor:
 // the reader should stay within twice the bare insertion. Writing the
 // conversation back to RTF is measured as well.
+//
+// Hostile texts of 4 MB (a million paragraph marks; runs that switch bold on
+// and off at every letter) and a text at the reader's paragraph, run and
+// format limits: each read should stay under 64 MB above the process's
+// memory before it and under 0.5 s.
 
+#include <algorithm>
 #include <vector>
 
 #include <QBuffer>
@@ -16,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchSupport.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
 
@@ -140,8 +147,74 @@ void RtfWriteConversation(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * conversationRtf().size());
 }
 
+constexpr qsizetype kHostileBytes = 4 * 1000 * 1000;
+
+QByteArray repeatedTo(const QByteArray& unit, qsizetype bytes) {
+    return "{\\rtf1 " + unit.repeated(bytes / unit.size()) + "}";
+}
+
+// As many paragraphs, runs and character formats as the reader takes, each
+// paragraph with its share of the runs, the runs going through the formats
+// (sizes with the colours of a full colour table) in turn.
+QByteArray atTheLimits() {
+    const platform::RtfLimits limits;
+    constexpr int kSizes = 3000;
+    const int colours = limits.maxColorEntries - 1;
+    QByteArray rtf = "{\\rtf1{\\colortbl;";
+    for (int i = 0; i < colours; ++i)
+        rtf += "\\red" + QByteArray::number(i % 256) + "\\green" + QByteArray::number(i / 256) +
+               "\\blue7;";
+    rtf += "}";
+    const int runsPerParagraph = std::max(1, limits.maxRuns / limits.maxParagraphs);
+    for (int run = 0; run < limits.maxRuns; ++run) {
+        const int format = run % limits.maxCharFormats;
+        rtf += "\\fs" + QByteArray::number(2 + format % kSizes) + "\\cf" +
+               QByteArray::number(1 + format / kSizes % colours) + " a";
+        if (run % runsPerParagraph == runsPerParagraph - 1 && run + 1 < limits.maxRuns)
+            rtf += "\\par ";
+    }
+    return rtf + "}";
+}
+
+void readHostile(benchmark::State& state, const QByteArray& rtf) {
+    const platform::RtfReader reader;
+    double peakMegabytes = 0;
+    bool refused = false;
+    for (auto _ : state) {
+        const bench::PeakResidentMemory peak;
+        {
+            QTextDocument document;
+            QTextCursor cursor(&document);
+            refused = !reader.insert(rtf, cursor).ok;
+            benchmark::DoNotOptimize(document.characterCount());
+        }
+        peakMegabytes = std::max(peakMegabytes, peak.megabytesAbove());
+    }
+    state.SetBytesProcessed(state.iterations() * rtf.size());
+    state.counters["peak_mb"] = peakMegabytes;
+    state.counters["refused"] = refused ? 1 : 0;
+}
+
+void RtfReadHostileParagraphs(benchmark::State& state) {
+    static const QByteArray rtf = repeatedTo("\\par", kHostileBytes);
+    readHostile(state, rtf);
+}
+
+void RtfReadHostileRuns(benchmark::State& state) {
+    static const QByteArray rtf = repeatedTo("\\b a\\b0 a", kHostileBytes);
+    readHostile(state, rtf);
+}
+
+void RtfReadAtTheLimits(benchmark::State& state) {
+    static const QByteArray rtf = atTheLimits();
+    readHostile(state, rtf);
+}
+
 }  // namespace
 
+BENCHMARK(RtfReadHostileParagraphs)->Unit(benchmark::kMillisecond);
+BENCHMARK(RtfReadHostileRuns)->Unit(benchmark::kMillisecond);
+BENCHMARK(RtfReadAtTheLimits)->Unit(benchmark::kMillisecond);
 BENCHMARK(RtfReadConversation)->Unit(benchmark::kMillisecond);
 BENCHMARK(RtfInsertConversationDirectly)->Unit(benchmark::kMillisecond);
 BENCHMARK(RtfWriteConversation)->Unit(benchmark::kMillisecond);

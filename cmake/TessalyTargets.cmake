@@ -44,6 +44,16 @@ function(tessaly_test name)
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
+# A program that the tests of `test` start: built with them, linked with
+# LIBS, and found by them through the macro DEFINE, its path.
+function(tessaly_test_helper test name)
+  cmake_parse_arguments(ARG "" "DEFINE" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  add_dependencies(${test} ${name})
+  target_compile_definitions(${test} PRIVATE ${ARG_DEFINE}="$<TARGET_FILE:${name}>")
+endfunction()
+
 # The folder target's program is built into, and a short key naming that
 # folder, for the copies that programs sharing a folder share.
 function(tessaly_program_folder target folder_var key_var)

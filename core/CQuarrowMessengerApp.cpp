@@ -172,6 +172,10 @@ void CQuarrowMessengerApp::SetArgUrl(const QString& url) {
     texts_.set(&Texts::argUrl, url);
 }
 
+bool CQuarrowMessengerApp::IsArgUrl(const QString& text) {
+    return text.startsWith(QLatin1String("http"), Qt::CaseSensitive);
+}
+
 QString CQuarrowMessengerApp::GetAppName() const {
     return texts_.get(&Texts::appName);
 }

@@ -78,6 +78,10 @@ public:
     void SetArgLogin(const QString& userId, const QString& password);
     QString GetArgUrl() const;
     void SetArgUrl(const QString& url);
+    // Whether a text handed over as that URL is taken: it begins with
+    // "http" exactly, blanks and case as given. The updater reads the URL,
+    // so the command line and other programs' requests check it alike.
+    static bool IsArgUrl(const QString& text);
 
     // APP_NAME as start-up read it.
     QString GetAppName() const;

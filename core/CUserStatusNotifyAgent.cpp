@@ -65,9 +65,12 @@ void CUserStatusNotifyAgent::Notify(const QString& userId, int state) {
                 deliveries.push_back(Delivery{record.window, cookie->second, state});
         }
     }
+    // Only what is known without asking another program: a subscriber whose
+    // program hangs or is stopped holds up no change and stays subscribed.
+    platform::MessageDispatcher& dispatcher = platform::MessageDispatcher::instance();
     std::unordered_set<platform::WindowHandle> dead;
     for (const platform::WindowHandle window : windows) {
-        if (window.isNull() || !platform::isWindow(window))
+        if (!dispatcher.mayBeWindow(window))
             dead.insert(window);
     }
     std::erase_if(deliveries, [&](const Delivery& d) { return dead.contains(d.window); });

@@ -4,7 +4,11 @@
 // directory sets that user's presence, the window is posted
 // UM_SUBSCRIBED_STATUS with the cookie and the new state. Cookies count up
 // from 1 for the life of the process. Windows that no longer exist are
-// dropped at the next change of any user.
+// dropped at the next change of any user; of a window of another program,
+// that is known without asking it (MessageDispatcher::mayBeWindow): its
+// program ended or was started anew, or took the window off the bus. A
+// subscriber whose program hangs or is stopped keeps its subscriptions and
+// holds up nobody.
 //
 // The register never listens to other programs itself: the main frame, which
 // the bus lets reach only programs of the same user, hands it what it
@@ -16,8 +20,8 @@
 // user-interface thread. One lock guards the cookie counter and the
 // records; it is a leaf except that NotifyWindow reads the directory's
 // organisation lock inside it. Windows are checked and messages posted after
-// the lock is released, since asking another program whether a window lives
-// may run handlers of this thread that subscribe.
+// the lock is released: both may read the bus's files or write to its
+// sockets.
 
 #include <cstdint>
 #include <map>

@@ -117,11 +117,13 @@ void ClientStartup::ApplyCommandLine(const QStringList& arguments, CQuarrowMesse
     CUtil::SplitString(arguments.join(u' '), kArgumentMark, pieces, false);
     if (pieces.size() < 2)
         return;
-    if (pieces[1] == QString::fromLatin1(CQuarrowMessengerApp::kNoPasswordPlaceholder))
+    // Joined with blanks, every piece but the last ends in one: the
+    // placeholder is recognised as the login takes the password, trimmed.
+    if (pieces[1].trimmed() == QLatin1String(CQuarrowMessengerApp::kNoPasswordPlaceholder))
         app.SetArgLogin(pieces[0], QString());
     else
         app.SetArgLogin(pieces[0], pieces[1]);
-    if (pieces.size() >= 3 && pieces[2].startsWith(QStringLiteral("http"), Qt::CaseSensitive))
+    if (pieces.size() >= 3 && CQuarrowMessengerApp::IsArgUrl(pieces[2]))
         app.SetArgUrl(pieces[2]);
 }
 

@@ -16,6 +16,7 @@
 #include "core/ClientServices.h"
 #include "core/FormatUserDisplayName.h"
 #include "core/LeadingDecimal.h"
+#include "core/ReadLogLine.h"
 #include "platform/Cp949Codec.h"
 #include "platform/MessageDispatcher.h"
 
@@ -185,8 +186,8 @@ bool IncomingPacketDispatcher::dispatch(const _tagServerPacket& packet) {
         return true;
     }
     if (command == u"DELIVERED" && n >= 7) {
-        dispatchCallEvent(packet, CD_CALL_DELIVERED, 5);
-        if (environment_.findWindowByTitle(kCallAgentTitle) && p[6] == u"2")
+        const WindowHandle agent = dispatchCallEvent(packet, CD_CALL_DELIVERED, 5);
+        if (agent && p[6] == u"2")
             toView(kCallDelivered, pointerParam(&p[5]));
         return true;
     }
@@ -203,7 +204,8 @@ bool IncomingPacketDispatcher::dispatch(const _tagServerPacket& packet) {
         return true;
     }
     if (command == u"UOrganization" && n >= 6) {
-        const WindowHandle picker = environment_.findWindowByTitle(kUserPickerTitle);
+        // A picker of a sibling program has a directory of its own.
+        const WindowHandle picker = environment_.findOwnWindowByTitle(kUserPickerTitle);
         if (!picker)
             return true;
         _tagTreeData entry;
@@ -369,8 +371,8 @@ bool IncomingPacketDispatcher::dispatchSystem(const _tagServerPacket& packet) {
     return false;
 }
 
-void IncomingPacketDispatcher::dispatchCallEvent(const _tagServerPacket& packet,
-                                                 std::uintptr_t code, int fields) {
+WindowHandle IncomingPacketDispatcher::dispatchCallEvent(const _tagServerPacket& packet,
+                                                        std::uintptr_t code, int fields) {
     const QStringList& p = packet.parameters;
     {
         std::lock_guard guard(g_callIdLock);
@@ -378,11 +380,12 @@ void IncomingPacketDispatcher::dispatchCallEvent(const _tagServerPacket& packet,
     }
     const WindowHandle agent = environment_.findWindowByTitle(kCallAgentTitle);
     if (!agent)
-        return;
+        return {};
     const QString text = QStringList(p.mid(0, fields)).join(u' ');
     platform::CopyData record{code, bytes(text) + '\0'};
     // The phone console is another program: the bus copies the record.
     platform::sendMessage(agent, platform::WM_COPYDATA, 0, platform::copyDataParam(record));
+    return agent;
 }
 
 void IncomingPacketDispatcher::dispatchSubEnd(const _tagServerPacket& packet) {
@@ -432,6 +435,12 @@ void IncomingPacketDispatcher::dispatchReadReceipt(const _tagServerPacket& packe
     const QString& key = p[2];
     const QString& readAt = p[3];
     CLogFile& log = CLogFile::Instance();
+    // Windows clients write this file in text mode: lines end with CR LF.
+    const std::optional<QByteArray> line = ReadLogLine(reader, readAt, "\r\n");
+    if (!line) {
+        log.Write("[ ERROR ] RCVCHK - Invalid reader or time.");
+        return;
+    }
 
     QString path;
     if (kind != u"M" && kind != u"F") {
@@ -451,8 +460,7 @@ void IncomingPacketDispatcher::dispatchReadReceipt(const _tagServerPacket& packe
                   bytes(path).constData());
         return;
     }
-    // Windows clients write this file in text mode: lines end with CR LF.
-    receipts.write(bytes(reader + u':' + readAt) + "\r\n");
+    receipts.write(*line);
     receipts.close();
 
     const QString readerName =

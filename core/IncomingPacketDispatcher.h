@@ -34,8 +34,11 @@ public:
     virtual void onOrganizationEnd() = 0;
     virtual void onFavorateEnd() = 0;
     virtual void completeLogin() = 0;
-    // The top-level window with exactly this title, of this program or a
-    // sibling program; null when there is none.
+    // The top-level window of this program with exactly this title; null
+    // when there is none.
+    virtual platform::WindowHandle findOwnWindowByTitle(const QString& title) = 0;
+    // The same, looking further at the sibling programs when this program
+    // has none. Never waits on a sibling.
     virtual platform::WindowHandle findWindowByTitle(const QString& title) = 0;
     // The folder of sent notes ("SendMessage") or sent files ("SendFile")
     // of the logged-in user, ending with "/".
@@ -60,7 +63,9 @@ public:
 private:
     bool dispatch(const _tagServerPacket& packet);
     bool dispatchSystem(const _tagServerPacket& packet);
-    void dispatchCallEvent(const _tagServerPacket& packet, std::uintptr_t code, int fields);
+    // The phone console it went to; null when there is none.
+    platform::WindowHandle dispatchCallEvent(const _tagServerPacket& packet, std::uintptr_t code,
+                                             int fields);
     void dispatchSubEnd(const _tagServerPacket& packet);
     void dispatchReadReceipt(const _tagServerPacket& packet);
     void checkUser(const _tagServerPacket& packet, const QString& userId);

@@ -28,11 +28,26 @@ void LinkPacketHandler::completeLogin() {
     agent_.CompleteLogin();
 }
 
-platform::WindowHandle LinkPacketHandler::findWindowByTitle(const QString& title) {
-    if (!bus_)
-        return {};
-    const auto found = bus_->findWindow({std::nullopt, title, platform::CaptionMatch::Exact});
+namespace {
+
+platform::WindowQuery byTitle(const QString& title) {
+    return {std::nullopt, title, platform::CaptionMatch::Exact};
+}
+
+platform::WindowHandle handleOf(const std::optional<platform::BusAddress>& found) {
     return found ? found->handle : platform::WindowHandle();
+}
+
+}  // namespace
+
+platform::WindowHandle LinkPacketHandler::findOwnWindowByTitle(const QString& title) {
+    return bus_ ? handleOf(bus_->findOwnWindow(byTitle(title))) : platform::WindowHandle();
+}
+
+platform::WindowHandle LinkPacketHandler::findWindowByTitle(const QString& title) {
+    if (const platform::WindowHandle own = findOwnWindowByTitle(title))
+        return own;
+    return bus_ ? handleOf(bus_->findWindow(byTitle(title))) : platform::WindowHandle();
 }
 
 QString LinkPacketHandler::sentItemsFolder(const QString& kindFolder) {

@@ -20,6 +20,7 @@ struct NoEnvironment : DispatchEnvironment {
     void onOrganizationEnd() override {}
     void onFavorateEnd() override {}
     void completeLogin() override {}
+    platform::WindowHandle findOwnWindowByTitle(const QString&) override { return {}; }
     platform::WindowHandle findWindowByTitle(const QString&) override { return {}; }
     QString sentItemsFolder(const QString&) override { return {}; }
 };

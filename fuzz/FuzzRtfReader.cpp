@@ -40,6 +40,9 @@ platform::RtfLimits lowLimits() {
     limits.maxPicturePixels = 3 * 256 * 256;
     limits.maxFontEntries = 64;
     limits.maxColorEntries = 64;
+    limits.maxParagraphs = 64;
+    limits.maxRuns = 128;
+    limits.maxCharFormats = 32;
     return limits;
 }
 
@@ -65,6 +68,16 @@ int checkPictures(const QTextDocument& document, const platform::RtfLimits& limi
         }
     }
     return pictures;
+}
+
+// The pieces of text and pictures of one format that the document holds.
+int fragmentCount(const QTextDocument& document) {
+    int fragments = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            ++fragments;
+    }
+    return fragments;
 }
 
 qint64 picturePixels(const QTextDocument& document) {
@@ -116,6 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(input.size() <= limits.maxInputBytes);
     check(checkPictures(document, limits) <= limits.maxPictures);
     check(picturePixels(document) <= limits.maxPicturePixels);
+    check(document.blockCount() <= limits.maxParagraphs);
+    check(fragmentCount(document) <= limits.maxRuns);
     check(result.picturesDropped >= 0);
 
     const QByteArray written = platform::RtfWriter::write(document);

@@ -1,6 +1,7 @@
 #include "platform/BusWire.h"
 
 #include <QDataStream>
+#include <QFile>
 #include <QIODevice>
 
 #include "platform/Cp949Codec.h"
@@ -106,17 +107,25 @@ bool readQuery(QDataStream& in, const QByteArray& body, WindowQuery& query) {
     return true;
 }
 
-// The count is checked before any handle is read, so a forged count costs
-// nothing.
-bool readHandles(QDataStream& in, const QByteArray& body, std::vector<WindowHandle>& handles) {
+// A count of items of at least `itemBytes` each that must fit in what is
+// left, checked before any item is read, so a forged count costs nothing.
+std::optional<quint32> readCount(QDataStream& in, const QByteArray& bytes, qint64 itemBytes) {
     quint32 count = 0;
     in >> count;
+    if (in.status() != QDataStream::Ok || count * itemBytes > bytes.size() - in.device()->pos())
+        return std::nullopt;
+    return count;
+}
+
+// At most `cap` handles.
+bool readHandles(QDataStream& in, const QByteArray& body, std::size_t cap,
+                 std::vector<WindowHandle>& handles) {
     constexpr qint64 kHandleBytes = 8;
-    if (in.status() != QDataStream::Ok || count > kMaxFoundWindows ||
-        count * kHandleBytes > body.size() - in.device()->pos())
+    const std::optional<quint32> count = readCount(in, body, kHandleBytes);
+    if (!count || *count > cap)
         return false;
-    handles.reserve(count);
-    for (quint32 i = 0; i < count; ++i) {
+    handles.reserve(*count);
+    for (quint32 i = 0; i < *count; ++i) {
         quint64 handle = 0;
         in >> handle;
         handles.push_back(WindowHandle::fromWide(handle));
@@ -241,7 +250,7 @@ std::optional<BusFrame> decodeBusBody(const QByteArray& body) {
     } else if (hasMessageFields(frame.kind)) {
         ok = readMessage(in, body, frame);
     } else if (frame.kind == BusKind::Windows) {
-        ok = readHandles(in, body, frame.handles);
+        ok = readHandles(in, body, kMaxFoundWindows, frame.handles);
     } else {
         qint64 value = 0;
         in >> value;
@@ -275,6 +284,71 @@ BusFrameCut cutBusFrame(const QByteArray& stream) {
     cut.frame = *frame;
     cut.consumed = kBusFrameHeaderBytes + length;
     return cut;
+}
+
+namespace {
+
+constexpr quint8 kTableVersion = 1;
+
+}  // namespace
+
+std::optional<QByteArray> encodeBusWindowTable(const BusWindowTable& table) {
+    if (table.withdrawn.size() > kMaxWithdrawnWindows)
+        return std::nullopt;
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::BigEndian);
+    out << kTableVersion << table.slot << table.firstSerial;
+    writeBytes(out, QFile::encodeName(table.runtimeFolder));
+    out << static_cast<quint32>(table.windows.size());
+    for (const BusWindowTable::Window& window : table.windows) {
+        out << quint64{window.handle.value()};
+        writeBytes(out, Cp949Codec::encode(window.className));
+        writeBytes(out, Cp949Codec::encode(window.caption));
+        if (bytes.size() > kMaxBusTableBytes)
+            return std::nullopt;
+    }
+    out << static_cast<quint32>(table.withdrawn.size());
+    for (const WindowHandle handle : table.withdrawn)
+        out << quint64{handle.value()};
+    if (bytes.size() > kMaxBusTableBytes)
+        return std::nullopt;
+    return bytes;
+}
+
+std::optional<BusWindowTable> decodeBusWindowTable(const QByteArray& bytes) {
+    if (bytes.size() > kMaxBusTableBytes)
+        return std::nullopt;
+    QDataStream in(bytes);
+    in.setByteOrder(QDataStream::BigEndian);
+    quint8 version = 0;
+    BusWindowTable table;
+    in >> version >> table.slot >> table.firstSerial;
+    if (in.status() != QDataStream::Ok || version != kTableVersion)
+        return std::nullopt;
+    const std::optional<QByteArray> runtimeFolder = readBytes(in, bytes);
+    if (!runtimeFolder)
+        return std::nullopt;
+    table.runtimeFolder = QFile::decodeName(*runtimeFolder);
+    // A window takes at least its handle and two lengths.
+    const std::optional<quint32> count = readCount(in, bytes, 16);
+    if (!count)
+        return std::nullopt;
+    table.windows.reserve(*count);
+    for (quint32 i = 0; i < *count; ++i) {
+        quint64 handle = 0;
+        in >> handle;
+        const auto className = readBytes(in, bytes);
+        const auto caption = className ? readBytes(in, bytes) : std::nullopt;
+        if (!caption)
+            return std::nullopt;
+        table.windows.push_back({WindowHandle::fromWide(handle), Cp949Codec::decode(*className),
+                                 Cp949Codec::decode(*caption)});
+    }
+    if (!readHandles(in, bytes, kMaxWithdrawnWindows, table.withdrawn) ||
+        in.status() != QDataStream::Ok || !in.atEnd())
+        return std::nullopt;
+    return table;
 }
 
 }  // namespace platform

@@ -23,6 +23,19 @@
 // A reader takes no length on trust: a frame longer than the cap, a field
 // running past its frame, an unknown kind or trailing bytes make the frame
 // invalid and the connection is dropped.
+//
+// Each endpoint also publishes the windows it lists, in the file
+// "bus-<name>.windows" beside its socket, so that others find them and
+// learn which are gone without asking it (ProgramBus):
+//
+//   table    = version:u8 slot:u32 firstSerial:u32 runtimeFolder:bytes
+//              count:u32 (handle:u64 className:text caption:text) * count
+//              withdrawnCount:u32 handle:u64 * withdrawnCount
+//   version 1; slot and firstSerial name the start of the program that
+//   wrote it, and runtimeFolder (as the file system names it) where it holds
+//   that slot (ProgramSlot); the withdrawn windows are those it took off the
+//   bus while it runs, newest last, kMaxWithdrawnWindows at most.
+//
 // Pure functions; thread-safe.
 
 #include <cstddef>
@@ -42,6 +55,8 @@ inline constexpr std::uint32_t kMaxBusFrameBytes = 1024 * 1024;
 inline constexpr qsizetype kBusFrameHeaderBytes = 4;
 // The most windows one search answers with.
 inline constexpr std::size_t kMaxFoundWindows = 1024;
+inline constexpr qsizetype kMaxBusTableBytes = 8 * 1024 * 1024;
+inline constexpr std::size_t kMaxWithdrawnWindows = 1024;
 
 enum class BusKind : std::uint8_t {
     FindWindow = 1,
@@ -98,5 +113,24 @@ BusFrameCut cutBusFrame(const QByteArray& stream);
 
 // The body alone (after the length); nullopt when it is not a valid frame.
 std::optional<BusFrame> decodeBusBody(const QByteArray& body);
+
+// What one endpoint publishes of its windows.
+struct BusWindowTable {
+    struct Window {
+        WindowHandle handle;
+        QString className;
+        QString caption;
+    };
+    std::uint32_t slot = 0;
+    std::uint32_t firstSerial = 0;
+    QString runtimeFolder;
+    std::vector<Window> windows;  // in the order they were listed
+    std::vector<WindowHandle> withdrawn;
+};
+
+// nullopt when the table would pass kMaxBusTableBytes or lists more than
+// kMaxWithdrawnWindows withdrawn windows.
+std::optional<QByteArray> encodeBusWindowTable(const BusWindowTable& table);
+std::optional<BusWindowTable> decodeBusWindowTable(const QByteArray& bytes);
 
 }  // namespace platform

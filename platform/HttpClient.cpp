@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QUrl>
 
 namespace platform {
@@ -94,6 +95,8 @@ struct Transfer {
     bool stoppedBySink = false;
     bool cancelled = false;
     bool idleExpired = false;
+    bool wentSecure = false;  // a request of this exchange went over https
+    bool downgradeRefused = false;
 };
 
 size_t onBody(char* data, size_t size, size_t count, void* context) {
@@ -144,6 +147,24 @@ int onProgress(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t sen
     return 0;
 }
 
+// Before each request of the exchange goes out, the first one's and every
+// redirect's: once a request went over https, none goes over http, so an
+// answer that came from a checked server is never carried on by one that
+// anybody on the way could play.
+int onPrerequest(void* context, char*, char*, int, int) {
+    auto* transfer = static_cast<Transfer*>(context);
+    const char* scheme = nullptr;
+    curl_easy_getinfo(transfer->curl, CURLINFO_SCHEME, &scheme);
+    const bool secure =
+        scheme != nullptr && QByteArrayView(scheme).compare("https", Qt::CaseInsensitive) == 0;
+    if (transfer->wentSecure && !secure) {
+        transfer->downgradeRefused = true;
+        return CURL_PREREQFUNC_ABORT;
+    }
+    transfer->wentSecure = transfer->wentSecure || secure;
+    return CURL_PREREQFUNC_OK;
+}
+
 HeaderList buildHeaders(const HttpRequest& request) {
     curl_slist* list = nullptr;
     auto append = [&list](const QByteArray& header) {
@@ -172,6 +193,8 @@ QString transferError(CURLcode code, const char* detail, const Transfer& transfe
         return QStringLiteral("the transfer was cancelled");
     if (transfer.idleExpired)
         return QStringLiteral("no data arrived for %1 ms").arg(transfer.idleTimeoutMs);
+    if (transfer.downgradeRefused)
+        return QStringLiteral("a redirect from https to http was refused");
     QString text = QString::fromUtf8(curl_easy_strerror(code));
     if (detail[0] != '\0')
         text += QStringLiteral(": ") + QString::fromUtf8(detail);
@@ -224,6 +247,8 @@ HttpResult perform(const HttpRequest& request, const HttpClient::Sink& sink,
     }
     if (request.acceptEncoding)
         curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+    if (!request.caFile.isEmpty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, QFile::encodeName(request.caFile).constData());
     if (request.connectTimeoutMs > 0)
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
                          static_cast<long>(request.connectTimeoutMs));
@@ -231,6 +256,8 @@ HttpResult perform(const HttpRequest& request, const HttpClient::Sink& sink,
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, onPrerequest);
+    curl_easy_setopt(curl, CURLOPT_PREREQDATA, &transfer);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);

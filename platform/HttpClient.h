@@ -1,7 +1,8 @@
 #pragma once
 // The suite's one HTTP client, on libcurl's easy interface: GET and POST over
 // http and https (certificates checked), redirects followed (at most
-// HttpRequest::maxRedirects, to http or https only), the proxy from the environment
+// HttpRequest::maxRedirects, to http or https only, and never from https back
+// to http), the proxy from the environment
 // (http_proxy, https_proxy, no_proxy), connect and idle time-outs, cancel.
 //
 // Only the caller's headers are sent beside the ones libcurl needs for the
@@ -37,6 +38,9 @@ struct HttpRequest {
     bool acceptEncoding = false;  // send "Accept-Encoding: gzip, deflate" and decode
     bool noCache = false;         // "Cache-Control: no-cache" and "Pragma: no-cache"
     int connectTimeoutMs = 0;     // 0: libcurl's default
+    // A PEM file of the authorities whose certificates are trusted, in place
+    // of the system's; empty: the system's.
+    QString caFile;
     // Give up when no byte arrives for this long; 0: never.
     int idleTimeoutMs = kSilentServerTimeoutMs;
     // Redirects followed at most; 0: none, the redirect itself is the answer.

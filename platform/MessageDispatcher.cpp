@@ -118,7 +118,6 @@ struct Envelope {
 
 struct MessageDispatcher::Impl {
     std::mutex lock;  // the registry lock; guards everything below but the atomics
-    std::uint32_t nextSerial = 1;
     std::unordered_map<WindowHandle, std::shared_ptr<Target>> targets;
     std::map<TimerKey, std::uint64_t> timerGenerations;
     std::uint64_t nextTimerGeneration = 1;
@@ -285,26 +284,22 @@ WindowRegistration MessageDispatcher::registerTarget(MessageTarget& target) {
                  qUtf8Printable(self->objectName()));
         return {};
     }
-    const std::uint32_t slot = programSlot();
+    // Handles are never reused; a program that ran out registers no more.
+    ProgramSlot& slot = ProgramSlot::thisProcess();
+    const WindowHandle handle = WindowHandle::make(slot.number(), slot.takeSerial());
+    if (handle.serial() == 0) {
+        qWarning("MessageDispatcher: all %u handles of this program are given out",
+                 WindowHandle::kMaxSerial);
+        return {};
+    }
     auto entry = std::make_shared<Target>();
     entry->target = &target;
     entry->owner = self;
     entry->inbox = ThreadInbox::current();
     entry->mailbox = new QObject;
-    WindowHandle handle;
     {
         std::lock_guard guard(impl_->lock);
-        // Handles are never reused; a program that ran out registers no more.
-        if (impl_->nextSerial <= WindowHandle::kMaxSerial) {
-            handle = WindowHandle::make(slot, impl_->nextSerial++);
-            impl_->targets.emplace(handle, entry);
-        }
-    }
-    if (handle.isNull()) {
-        delete entry->mailbox;
-        qWarning("MessageDispatcher: all %u handles of this program are given out",
-                 WindowHandle::kMaxSerial);
-        return {};
+        impl_->targets.emplace(handle, entry);
     }
     // A thread that ends with targets still registered takes them along,
     // timers included (finished is emitted on the ending thread).
@@ -347,14 +342,25 @@ bool MessageDispatcher::postMessage(WindowHandle handle, std::uint32_t message,
     return impl_->postMessage(handle, message, wParam, lParam);
 }
 
-bool MessageDispatcher::isWindow(WindowHandle handle) {
+// A target of this program from the registry; another program's from what
+// `ask` gets of the router.
+bool MessageDispatcher::isTarget(WindowHandle handle,
+                                 bool (RemoteRouter::*ask)(WindowHandle)) {
     if (handle.isNull())
         return false;
     if (!isLocal(handle)) {
         return impl_->callRouter(
-            false, [&](RemoteRouter& router) { return router.isRemoteWindow(handle); });
+            false, [&](RemoteRouter& router) { return (router.*ask)(handle); });
     }
     return impl_->find(handle) != nullptr;
+}
+
+bool MessageDispatcher::isWindow(WindowHandle handle) {
+    return isTarget(handle, &RemoteRouter::isRemoteWindow);
+}
+
+bool MessageDispatcher::mayBeWindow(WindowHandle handle) {
+    return isTarget(handle, &RemoteRouter::mayBeRemoteWindow);
 }
 
 std::intptr_t MessageDispatcher::sendLocal(WindowHandle handle, std::uint32_t message,

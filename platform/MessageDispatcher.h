@@ -46,11 +46,12 @@
 // destroyed); a target whose thread ends first is treated as dead from
 // then on.
 //
-// Locks: one registry lock guards the targets, the timer table and the
-// handle counter. It is never held while a target runs, while waiting, or
-// while calling the router or a timer source; only a thread's inbox lock
-// and Qt's event queue lock are taken inside it. The router lock, a leaf,
-// guards the router in use.
+// Locks: one registry lock guards the targets and the timer table. It is
+// never held while a target runs, while waiting, or while calling the router
+// or a timer source; only a thread's inbox lock and Qt's event queue lock
+// are taken inside it. A new handle's serial comes from the program's slot
+// (ProgramSlot), under the slot's own lock, before the registry lock is
+// taken. The router lock, a leaf, guards the router in use.
 
 #include <cstdint>
 #include <functional>
@@ -74,6 +75,9 @@ public:
     virtual bool postRemote(WindowHandle target, std::uint32_t message, std::uintptr_t wParam,
                             std::intptr_t lParam) = 0;
     virtual bool isRemoteWindow(WindowHandle target) = 0;
+    // false only when the router knows, without asking the target's
+    // program, that the window is gone (see MessageDispatcher::mayBeWindow).
+    virtual bool mayBeRemoteWindow(WindowHandle target) = 0;
 };
 
 // Where the message a target handles came from.
@@ -105,6 +109,12 @@ public:
     bool postMessage(WindowHandle handle, std::uint32_t message, std::uintptr_t wParam,
                      std::intptr_t lParam);
     bool isWindow(WindowHandle handle);
+    // Like isWindow, but never waits on another program: for a handle of
+    // another program, false only when the router knows it is gone (its
+    // program ended or was started anew, or took the window off the bus),
+    // true otherwise. For those who must not be held up by a sibling that
+    // hangs or is stopped.
+    bool mayBeWindow(WindowHandle handle);
 
     std::intptr_t sendLocal(WindowHandle handle, std::uint32_t message, std::uintptr_t wParam,
                             std::intptr_t lParam);
@@ -157,6 +167,7 @@ public:
 
 private:
     MessageDispatcher();
+    bool isTarget(WindowHandle handle, bool (RemoteRouter::*ask)(WindowHandle));
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -4,8 +4,10 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <poll.h>
@@ -31,6 +33,7 @@ namespace platform {
 namespace {
 
 const QString kSocketPrefix = QStringLiteral("bus-");
+const QString kTableSuffix = QStringLiteral(".windows");
 
 std::uint32_t nextRequestId() {
     static std::atomic<std::uint32_t> next{1};
@@ -66,12 +69,18 @@ private:
 };
 
 // One call's connection to an endpoint, non-blocking, so that every wait can
-// also handle the messages sent to the calling thread meanwhile.
+// also handle the messages sent to the calling thread meanwhile. A caller
+// that wants no answer does not wait for room in a full backlog either: an
+// endpoint that lets nobody in (a program that is stopped, or hangs with
+// callers piling up) makes it fail at once instead.
 class CallSocket {
 public:
-    CallSocket(const QString& endpoint, QDeadlineTimer deadline)
+    enum class FullBacklog { WaitForRoom, Fail };
+
+    CallSocket(const QString& endpoint, QDeadlineTimer deadline, FullBacklog fullBacklog)
         : socket_(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)),
-          deadline_(deadline) {
+          deadline_(deadline),
+          fullBacklog_(fullBacklog) {
         connected_ = socket_.get() >= 0 && connectTo(QFile::encodeName(endpoint));
     }
 
@@ -135,7 +144,7 @@ private:
             if (errno == EINTR)
                 continue;
             // A full backlog: the endpoint's thread is behind; try again soon.
-            if (errno != EAGAIN || deadline_.hasExpired())
+            if (errno != EAGAIN || fullBacklog_ == FullBacklog::Fail || deadline_.hasExpired())
                 return false;
             LocalEventWait pause;
             pause.wait([] { return false; }, std::min(deadline_, QDeadlineTimer(5)));
@@ -151,21 +160,22 @@ private:
 
     Descriptor socket_;
     QDeadlineTimer deadline_;
+    FullBacklog fullBacklog_;
     bool connected_ = false;
 };
 
 }  // namespace
 
 // The windows this program shows to others. Shared by the owner of the bus
-// and its server thread.
+// and its server thread. While the endpoint listens, every change is
+// published in its table file at once (written aside, then renamed over the
+// old one, so a reader sees one table or the other).
 struct ProgramBus::WindowList {
-    struct Window {
-        WindowHandle handle;
-        QString className;
-        QString caption;
-    };
-    std::mutex lock;  // guards windows
+    using Window = BusWindowTable::Window;
+    std::mutex lock;  // guards everything below
     std::vector<Window> windows;
+    std::deque<WindowHandle> withdrawn;  // newest last
+    QString tablePath;                   // empty while nothing is published
 
     WindowHandle find(const WindowQuery& query) {
         std::lock_guard guard(lock);
@@ -192,6 +202,88 @@ struct ProgramBus::WindowList {
         }
         return found;
     }
+
+    void add(Window window) {
+        std::lock_guard guard(lock);
+        std::erase(withdrawn, window.handle);
+        windows.push_back(std::move(window));
+        publish();
+    }
+
+    void setCaption(WindowHandle handle, const QString& caption) {
+        std::lock_guard guard(lock);
+        bool changed = false;
+        for (Window& window : windows) {
+            if (window.handle == handle && window.caption != caption) {
+                window.caption = caption;
+                changed = true;
+            }
+        }
+        if (changed)
+            publish();
+    }
+
+    void remove(WindowHandle handle) {
+        std::lock_guard guard(lock);
+        if (std::erase_if(windows, [handle](const Window& w) { return w.handle == handle; }) == 0)
+            return;
+        withdrawn.push_back(handle);
+        if (withdrawn.size() > kMaxWithdrawnWindows)
+            withdrawn.pop_front();
+        publish();
+    }
+
+    void startPublishing(const QString& path) {
+        std::lock_guard guard(lock);
+        tablePath = path;
+        publish();
+    }
+
+    void stopPublishing() {
+        std::lock_guard guard(lock);
+        if (!tablePath.isEmpty())
+            QFile::remove(tablePath);
+        tablePath.clear();
+    }
+
+private:
+    // Under the lock.
+    void publish() {
+        if (tablePath.isEmpty())
+            return;
+        ProgramSlot& slot = ProgramSlot::thisProcess();
+        BusWindowTable table;
+        table.slot = slot.number();
+        table.firstSerial = slot.start().first;
+        table.runtimeFolder = slot.runtimeFolder();
+        // Windows of other programs are never served, so never published.
+        std::copy_if(windows.begin(), windows.end(), std::back_inserter(table.windows),
+                     [](const Window& w) { return MessageDispatcher::isLocal(w.handle); });
+        table.withdrawn.assign(withdrawn.begin(), withdrawn.end());
+        const std::optional<QByteArray> bytes = encodeBusWindowTable(table);
+        if (!bytes || !writeReplacing(tablePath, *bytes))
+            qWarning("ProgramBus: could not publish the windows in %s", qUtf8Printable(tablePath));
+    }
+
+    static bool writeReplacing(const QString& path, const QByteArray& bytes) {
+        const QByteArray target = QFile::encodeName(path);
+        const QByteArray aside = target + ".new";
+        Descriptor fd(::open(aside.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
+                             0600));
+        if (fd.get() < 0)
+            return false;
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(fd.get(), bytes.constData() + done,
+                                      static_cast<std::size_t>(bytes.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            done += n;
+        }
+        return ::rename(aside.constData(), target.constData()) == 0;
+    }
 };
 
 // The message codes other programs may bring in.
@@ -217,41 +309,23 @@ public:
         return {folder_ + kSocketPrefix + QString::number(handle.slot()), handle};
     }
 
+    // Searches read what the endpoints publish: no endpoint is asked, so a
+    // program that hangs or is stopped holds up no search.
     std::optional<BusAddress> findWindow(const WindowQuery& query) const {
-        if (folder_.isEmpty())
-            return std::nullopt;
-        const QStringList sockets =
-            QDir(folder_).entryList({kSocketPrefix + u'*'}, QDir::System | QDir::Files, QDir::Name);
-        BusFrame request;
-        request.kind = BusKind::FindWindow;
-        request.query = query;
-        for (const QString& name : sockets) {
-            const QString endpoint = folder_ + name;
-            auto reply = call(endpoint, request, true);
-            const WindowHandle found =
-                reply ? WindowHandle::fromWide(reply->value) : WindowHandle();
-            if (found)
-                return BusAddress{endpoint, found};
-        }
-        return std::nullopt;
+        std::optional<BusAddress> first;
+        forEachMatch(query, [&](BusAddress found) {
+            first = std::move(found);
+            return false;
+        });
+        return first;
     }
 
     std::vector<BusAddress> findWindows(const WindowQuery& query) const {
-        BusFrame request;
-        request.kind = BusKind::FindWindows;
-        request.query = query;
         std::vector<BusAddress> found;
-        for (const QString& endpoint : endpoints()) {
-            const auto reply = call(endpoint, request, true, BusKind::Windows);
-            if (!reply)
-                continue;
-            for (const WindowHandle handle : reply->handles) {
-                if (found.size() == kMaxFoundWindows)
-                    return found;
-                if (handle)
-                    found.push_back({endpoint, handle});
-            }
-        }
+        forEachMatch(query, [&](BusAddress window) {
+            found.push_back(std::move(window));
+            return found.size() < kMaxFoundWindows;
+        });
         return found;
     }
 
@@ -291,16 +365,99 @@ public:
     }
     bool isRemoteWindow(WindowHandle target) override { return isWindow(addressOf(target)); }
 
+    // What the program's table and slot tell: gone when the program ended
+    // (its table or its hold on the slot is gone), when the handle is of
+    // another start than the one that holds the slot, or when the program
+    // took the window off the bus; otherwise it may live.
+    bool mayBeRemoteWindow(WindowHandle target) override {
+        const std::optional<BusWindowTable> table =
+            readTable(addressOf(target).endpoint + kTableSuffix);
+        if (!table || table->slot != target.slot())
+            return false;
+        const std::optional<ProgramSlot::Start> start = runningStartOf(*table);
+        return start && start->covers(target.serial()) &&
+               std::find(table->withdrawn.begin(), table->withdrawn.end(), target) ==
+                   table->withdrawn.end();
+    }
+
 private:
-    // The endpoints' sockets in name order; none without a folder.
-    QStringList endpoints() const {
+    // Calls `take` with each matching window of a live endpoint, the
+    // endpoints in name order and each one's windows in the order they were
+    // listed, while it answers true.
+    template <typename Take>
+    void forEachMatch(const WindowQuery& query, Take take) const {
+        for (const auto& [endpoint, table] : liveTables()) {
+            // A window of this process counts only while it lives.
+            const bool ours = isOfThisProcess(table);
+            for (const BusWindowTable::Window& window : table.windows) {
+                const bool gone =
+                    ours && !MessageDispatcher::instance().isLocalWindow(window.handle);
+                if (window.handle && !gone && query.matches(window.className, window.caption) &&
+                    !take(BusAddress{endpoint, window.handle}))
+                    return;
+            }
+        }
+    }
+
+    static bool isOfThisProcess(const BusWindowTable& table) {
+        const ProgramSlot& slot = ProgramSlot::thisProcess();
+        return table.slot == slot.number() && table.firstSerial == slot.start().first &&
+               table.runtimeFolder == slot.runtimeFolder();
+    }
+
+    // The tables of the endpoints whose program still runs, by endpoint
+    // socket, in name order with numbers by their value ("bus-2" before
+    // "bus-10"); none without a folder. A table a program left behind when
+    // it died is skipped.
+    std::vector<std::pair<QString, BusWindowTable>> liveTables() const {
+        std::vector<std::pair<QString, BusWindowTable>> tables;
         if (folder_.isEmpty())
-            return {};
-        QStringList paths =
-            QDir(folder_).entryList({kSocketPrefix + u'*'}, QDir::System | QDir::Files, QDir::Name);
-        for (QString& path : paths)
-            path.prepend(folder_);
-        return paths;
+            return tables;
+        QStringList names;
+        for (const QString& file : QDir(folder_).entryList({kSocketPrefix + u'*' + kTableSuffix},
+                                                            QDir::Files)) {
+            const QString name =
+                file.mid(kSocketPrefix.size(), file.size() - kSocketPrefix.size() - kTableSuffix.size());
+            if (isValidEndpointName(name))
+                names.push_back(name);
+        }
+        std::sort(names.begin(), names.end(), comesBefore);
+        for (const QString& name : names) {
+            const QString endpoint = folder_ + kSocketPrefix + name;
+            std::optional<BusWindowTable> table = readTable(endpoint + kTableSuffix);
+            if (table && runningStartOf(*table))
+                tables.emplace_back(endpoint, std::move(*table));
+        }
+        return tables;
+    }
+
+    // The start of the slot that wrote the table, while it runs.
+    static std::optional<ProgramSlot::Start> runningStartOf(const BusWindowTable& table) {
+        const auto start = ProgramSlot::runningStart(table.runtimeFolder, table.slot);
+        if (!start || start->first != table.firstSerial)
+            return std::nullopt;
+        return start;
+    }
+
+    static std::optional<BusWindowTable> readTable(const QString& path) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxBusTableBytes)
+            return std::nullopt;
+        return decodeBusWindowTable(file.read(kMaxBusTableBytes + 1));
+    }
+
+    // Names that are numbers (the programs' slots) by their value, before
+    // any other name; those by their text.
+    static bool comesBefore(const QString& a, const QString& b) {
+        bool aIsNumber = false;
+        bool bIsNumber = false;
+        const qulonglong aValue = a.toULongLong(&aIsNumber);
+        const qulonglong bValue = b.toULongLong(&bIsNumber);
+        if (aIsNumber != bIsNumber)
+            return aIsNumber;
+        if (aIsNumber && aValue != bValue)
+            return aValue < bValue;
+        return a < b;
     }
 
     static BusFrame messageFrame(BusKind kind, const BusAddress& to, std::uint32_t message,
@@ -332,7 +489,9 @@ private:
         const auto bytes = encodeBusFrame(request);
         if (!bytes)
             return std::nullopt;
-        CallSocket socket(endpoint, QDeadlineTimer(timeoutMs_.load()));
+        CallSocket socket(endpoint, QDeadlineTimer(timeoutMs_.load()),
+                          awaitReply ? CallSocket::FullBacklog::WaitForRoom
+                                     : CallSocket::FullBacklog::Fail);
         if (!socket.isConnected() || !socket.writeAll(*bytes))
             return std::nullopt;
         if (!awaitReply)
@@ -614,12 +773,15 @@ ProgramBus::ProgramBus(QString folder, QString endpointName)
         server_, [server, path, &listening] { listening = server->listen(path); },
         Qt::BlockingQueuedConnection);
     listening_ = listening;
+    if (listening_)
+        windows_->startPublishing(endpointPath_ + kTableSuffix);
 }
 
 ProgramBus::~ProgramBus() {
     MessageDispatcher& dispatcher = MessageDispatcher::instance();
     if (dispatcher.remoteRouter() == caller_)
         dispatcher.setRemoteRouter(nullptr);
+    windows_->stopPublishing();
     if (!thread_)
         return;
     Server* server = server_;
@@ -639,21 +801,22 @@ void ProgramBus::acceptFromOtherPrograms(std::initializer_list<std::uint32_t> co
 }
 
 void ProgramBus::addWindow(WindowHandle handle, const QString& className, const QString& caption) {
-    std::lock_guard guard(windows_->lock);
-    windows_->windows.push_back({handle, className, caption});
+    windows_->add({handle, className, caption});
 }
 
 void ProgramBus::setCaption(WindowHandle handle, const QString& caption) {
-    std::lock_guard guard(windows_->lock);
-    for (auto& window : windows_->windows) {
-        if (window.handle == handle)
-            window.caption = caption;
-    }
+    windows_->setCaption(handle, caption);
 }
 
 void ProgramBus::removeWindow(WindowHandle handle) {
-    std::lock_guard guard(windows_->lock);
-    std::erase_if(windows_->windows, [handle](const auto& w) { return w.handle == handle; });
+    windows_->remove(handle);
+}
+
+std::optional<BusAddress> ProgramBus::findOwnWindow(const WindowQuery& query) const {
+    const WindowHandle found = windows_->find(query);
+    if (!found)
+        return std::nullopt;
+    return BusAddress{endpointPath_, found};
 }
 
 // Each call holds its own reference to the caller: the bus may go meanwhile.

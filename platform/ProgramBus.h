@@ -6,11 +6,23 @@
 // runtime folder (mode 0700), where <slot> is the program's ProgramSlot, so
 // a window handle (whose high bits are that slot) tells which endpoint to
 // call. A program without a slot does not listen. The program's top-level
-// windows are listed with their class name and caption; another program
-// finds one, or all, by class, caption or both by asking every endpoint in the
-// folder (sockets of programs that died are skipped), then sends it a
-// message (code, wParam, lParam and, for WM_COPYDATA, the record) and gets
-// the int result back, or posts it without waiting. Frames are in BusWire.h.
+// windows are listed with their class name and caption, and published in
+// the table "bus-<slot>.windows" beside the socket as soon as they change.
+// Another program finds one, or all, by class, caption or both by reading
+// the tables in the folder (tables of programs that died, or of an earlier
+// start of a slot, are skipped; no endpoint is asked, so none that hangs or
+// is stopped holds up a search), then sends it a message (code, wParam,
+// lParam and, for WM_COPYDATA, the record) and gets the int result back, or
+// posts it without waiting. Frames and tables are in BusWire.h.
+//
+// What a program knows of another's windows without asking it
+// (RemoteRouter::mayBeRemoteWindow): a window is gone when its program's
+// table is gone, when the slot that table names is free or held by another
+// start than the handle's (ProgramSlot), or when its program took it off
+// the bus (the table keeps the last ones it took off); any other window may
+// live. A table names the runtime folder its writer holds its slot in, so
+// programs whose slots are held in different folders still judge each
+// other's rightly.
 //
 // What the receiver lets in:
 // - only peers of the same user (the kernel's credentials of the socket);
@@ -40,11 +52,14 @@
 //   handler that runs while the same thread waits in a call of this bus:
 //   calls in progress hold the state they need and end within their
 //   time-out.
+// - Posting never waits for room in a peer's full backlog: a program that is
+//   stopped lets nobody in, and a post to it fails at once instead.
 // - Locks: the window list lock, the accepted-codes lock and the reply-route
 //   lock are leaves, never held while calling out, except that the route
 //   lock is held while an answer is queued to the bus thread. The
-//   dispatcher's registry lock may be taken inside the window list lock
-//   (liveness checks).
+//   dispatcher's registry lock and the program slot's lock may be taken
+//   inside the window list lock (liveness checks, publishing the table,
+//   which is written under it).
 
 #include <chrono>
 #include <cstdint>
@@ -103,13 +118,15 @@ public:
     void setCaption(WindowHandle handle, const QString& caption);
     void removeWindow(WindowHandle handle);
 
-    // The first matching live window, asking the endpoints in name order
-    // (this program's included) and each endpoint's windows in the order
-    // they were added.
+    // The first matching window of this program, in the order they were
+    // added; never looks at another program.
+    std::optional<BusAddress> findOwnWindow(const WindowQuery& query) const;
+    // The first matching live window, the endpoints in name order with
+    // numbers by their value (this program's included) and each endpoint's
+    // windows in the order they were added.
     std::optional<BusAddress> findWindow(const WindowQuery& query) const;
     // Every matching live window in the same order, kMaxFoundWindows at
-    // most. An endpoint that cannot be reached or does not answer within the
-    // call time-out is left out.
+    // most.
     std::vector<BusAddress> findWindows(const WindowQuery& query) const;
     // nullopt when the peer cannot be reached, refuses or does not answer in
     // time; 0 for a window that is gone or a code it does not accept.

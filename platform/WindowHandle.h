@@ -6,11 +6,15 @@
 //   bit 31      always 0, so a handle is also a positive signed 32-bit number
 //   bits 24-30  the program's slot (ProgramSlot), 1..127; 0 for a program
 //               that found no free slot and cannot be reached by others
-//   bits 0-23   a counter of that program, 1..16,777,215, never reused
+//   bits 0-23   a serial, 1..16,777,215: a counter of that program that
+//               begins where the slot's previous program stopped and wraps
+//               past the top to 1 (ProgramSlot), never reused by a program
 //
 // So at most 127 programs of the suite run with reachable windows at once,
-// and one program gives out at most 16,777,215 handles in its life; past
-// that, registration hands out the null handle (see MessageDispatcher).
+// one program gives out at most 16,777,215 handles in its life (past that,
+// registration hands out the null handle, see MessageDispatcher), and a
+// program that starts in the slot of one that ended gives out other handles
+// than that one did: a handle a sibling kept reaches no new window.
 // Handles travel as decimal text (to the server and back, between programs)
 // and in wParam/lParam. Null is 0. A plain value; thread-safe.
 

@@ -13,7 +13,7 @@ packages=(
   libx11-dev libxss-dev xvfb dbus-daemon imagemagick xdotool poppler-utils
   fonts-noto-cjk
   acl zip unzip
-  abiword
+  abiword libreoffice-writer-nogui
 )
 if [ "${WITH_FUZZ:-0}" = 1 ]; then
   packages+=(clang libclang-rt-dev)

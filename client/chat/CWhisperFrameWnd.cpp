@@ -475,12 +475,9 @@ platform::WindowHandle CWhisperFrameWnd::GetWhisperViewWindow() const {
     return view != nullptr ? view->handle() : platform::WindowHandle();
 }
 
-bool CWhisperFrameWnd::GetTfowReceivePath(const QString& senderId, int fileNumber, int sequence,
-                                          std::uint32_t transferId, QString& folder,
-                                          QString& fileName) {
+bool CWhisperFrameWnd::GetTfowReceivePath(_tagTFOWReceivePath& record) {
     CWhisperView* view = m_pView.load();
-    return view != nullptr &&
-           view->GetTfowReceivePath(senderId, fileNumber, sequence, transferId, folder, fileName);
+    return view != nullptr && view->GetTfowReceivePath(record);
 }
 
 void CWhisperFrameWnd::ReceiveChatMessage(const QString& header, const QString& body,

@@ -64,8 +64,7 @@ public:
     WhisperView* GetWhisperView() const override;
     platform::WindowHandle GetWhisperViewWindow() const override;
     void OnUserLogout(const QString& userId, int state) override;
-    bool GetTfowReceivePath(const QString& senderId, int fileNumber, int sequence,
-                            std::uint32_t transferId, QString& folder, QString& fileName) override;
+    bool GetTfowReceivePath(_tagTFOWReceivePath& record) override;
     void RequestVideoChat() override;
     void RequestVoiceChat() override;
     void RequestRemoteControl() override;

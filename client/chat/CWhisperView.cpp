@@ -9,6 +9,7 @@
 
 #include "client/chat/ActionLinkRegistry.h"
 #include "client/chat/CInviteUserDrawManage.h"
+#include "client/chat/CWhisperFrameWnd.h"
 #include "client/chat/ChatBackupRecord.h"
 #include "client/chat/ChatConstants.h"
 #include "client/chat/WhisperViewSkinViews.h"
@@ -18,6 +19,7 @@
 #include "client/popups/PopupMessages.h"
 #include "client/transfer/CTFOWAgent.h"
 #include "client/transfer/TransferConstants.h"
+#include "client/transfer/_tagTFOWReceivePath.h"
 #include "controls/CCtrlMessageBar.h"
 #include "controls/CMultiLineToolTipCtrl.h"
 #include "core/CLogFile.h"
@@ -101,11 +103,11 @@ CWhisperView::CWhisperView(const QStringList& participantIds, CWhisperFrameWnd* 
 
 CWhisperView::~CWhisperView() {
     OnDestroy();
-    // Later piece requests for this chat's messages find no chat. The key
-    // goes before the pieces, outside the send chain's lock: the register's
-    // lock comes first (see m_csSendChain).
+    // Later piece requests for this chat's messages find no chat. The chat
+    // leaves the register before its pieces go, outside the send chain's
+    // lock: the register's lock comes first (see m_csSendChain).
     if (m_pMainView != nullptr)
-        m_pMainView->RemoveWhisperView(m_strChatKey);
+        m_pMainView->RemoveWhisperView(m_pFrame);
     m_mapRecvChain.clear();
     std::lock_guard lock(m_csSendChain);
     m_mapSendChain.clear();
@@ -201,21 +203,23 @@ bool CWhisperView::ReadSkinCharFormat(SkinDocumentPtr document, const QString& p
 }
 
 // An in-chat file arriving on the receiving side: the registry knows where
-// it goes and from now on which connection carries it. Only a file that
-// this side receives, has accepted and is not receiving yet is written:
-// a peer cannot choose the target of a file it offered nobody, nor take
-// over one that arrives already.
-bool CWhisperView::GetTfowReceivePath(const QString& peerId, int fileNumber, int sequenceIndex,
-                                      std::uint32_t connectionId, QString& folder,
-                                      QString& fileName) {
+// it goes, how large it was offered and whether the user agreed to replace
+// a file of its name, and from now on which connection carries it. Only a
+// file that this side receives, has accepted and is not receiving yet is
+// written: a peer cannot choose the target of a file it offered nobody,
+// nor take over one that arrives already.
+bool CWhisperView::GetTfowReceivePath(_tagTFOWReceivePath& record) {
     _tagTFOWFileData entry;
-    if (!m_tfowAgent->GetTransfer3(TfowRole::Receiving, peerId, fileNumber, sequenceIndex, entry) ||
+    if (!m_tfowAgent->GetTransfer3(TfowRole::Receiving, record.strSenderId, record.nFileNumber,
+                                   record.nSequenceIndex, entry) ||
         !entry.bWaiting || entry.HasConnection())
         return false;
-    folder = entry.strFolder;
-    fileName = entry.strFileName;
-    m_tfowAgent->SetClientSocketId(peerId, fileNumber, sequenceIndex, TransferSide::Service,
-                                   connectionId);
+    record.strFolder = entry.strFolder;
+    record.strFileName = entry.strFileName;
+    record.nFileSize = entry.nFileSize;
+    record.bReplaceExisting = entry.bConfirmed;
+    m_tfowAgent->SetClientSocketId(record.strSenderId, record.nFileNumber, record.nSequenceIndex,
+                                   TransferSide::Service, record.nTransferId);
     return true;
 }
 

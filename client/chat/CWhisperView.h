@@ -145,8 +145,7 @@ public:
     bool HasPendingIncomingPieces() const { return !m_mapRecvChain.empty(); }
 
     // --- lifecycle and saving (CWhisperView.cpp) ---
-    bool GetTfowReceivePath(const QString& peerId, int fileNumber, int sequenceIndex,
-                            std::uint32_t connectionId, QString& folder, QString& fileName);
+    bool GetTfowReceivePath(_tagTFOWReceivePath& record);
     // Writes the conversation into this chat's backup file; false when it
     // could not be written.
     bool SaveChatContent();

@@ -84,6 +84,10 @@ inline constexpr int kRtfPieceBytes = 800;
 // The most pieces a peer may announce for one message (800 bytes each:
 // 8 MB of RTF); larger announcements are dropped and logged.
 inline constexpr int kMaxRtfPieces = 10000;
+// Each collection makes room for every piece it announces: one sender holds
+// at most this many open at once, and its further first pieces are dropped
+// and logged until one ends.
+inline constexpr int kMaxOpenRtfCollectionsPerSender = 4;
 // The input takes at most this many characters.
 inline constexpr int kInputMaxCharacters = 400;
 // Paragraphs of shown RTF messages are indented by this many twips.
@@ -94,7 +98,8 @@ inline constexpr int kParticipantColumnWidth = 170;
 inline constexpr int kTitleMaxNames = 10;
 
 // --- files offered inside a chat ---
-// One offer holds at most this many files.
+// One offer holds at most this many files, sent or received (a larger
+// received offer is refused whole).
 inline constexpr int kMaxOfferedFiles = 50;
 // A chat sends at most this many accepted files at once.
 inline constexpr int kMaxConnectedTfowSends = 10;

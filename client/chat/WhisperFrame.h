@@ -9,9 +9,11 @@
 // Until Create() succeeds the creator owns it and deletes it on failure;
 // once the window exists the frame owns itself: WM_CLOSE (sent or posted
 // to GetWindowHandle()) closes it, its chat view then calls
-// CMainView::RemoveWhisperView with its key on the same thread, the frame
-// writes its placement (section WhisperInfo: WHISPER_LEFT, WHISPER_TOP,
-// WHISPER_RIGHT, WHISPER_BOTTOM, WHISPER_MAXIMIZED) and deletes itself.
+// CMainView::RemoveWhisperView with its frame on the same thread,
+// the frame writes its placement (section WhisperInfo: WHISPER_LEFT,
+// WHISPER_TOP, WHISPER_RIGHT, WHISPER_BOTTOM, WHISPER_MAXIMIZED) and deletes
+// itself. A frame whose user refuses the close stays as it was. The main
+// view deletes a frame still open when the view itself goes.
 //
 // Threads: user-interface thread only, except where a member says
 // otherwise.
@@ -28,6 +30,7 @@
 #include "platform/WindowHandle.h"
 
 class CMainView;
+struct _tagTFOWReceivePath;
 // The chat view inside a frame; the chat family defines it.
 class WhisperView;
 
@@ -90,11 +93,10 @@ public:
     // of its participants.
     virtual void OnUserLogout(const QString& userId, int state) = 0;
     // Where a file offered in this chat is saved: true when the chat has
-    // accepted the offer of `senderId` with this file number and sequence
-    // and has chosen the folder and the file name.
-    virtual bool GetTfowReceivePath(const QString& senderId, int fileNumber, int sequence,
-                                    std::uint32_t transferId, QString& folder,
-                                    QString& fileName) = 0;
+    // accepted the offer of the record's sender with its file number and
+    // sequence; it then fills the folder, the file name, the size it was
+    // offered with and whether a file of that name may be replaced.
+    virtual bool GetTfowReceivePath(_tagTFOWReceivePath& record) = 0;
 
     // --- requests the user starts from the main window ---
     virtual void RequestVideoChat() = 0;

@@ -27,6 +27,14 @@ QByteArray latin1(const QString& text) {
     return text.left(16).toLatin1();
 }
 
+// A receive key "<sender>-<n>" of this sender: the rest of the key is the
+// message number, digits only, so a sender whose id itself holds '-' is
+// never taken for another.
+bool isKeyOfSender(const QString& key, const QString& sender) {
+    return key.size() > sender.size() + 1 && key.startsWith(sender) && key[sender.size()] == u'-' &&
+           strictDecimal(key.mid(sender.size() + 1)).has_value();
+}
+
 void logDropped(const char* what, const QString& sender, const QString& number,
                 const QString& index, const QString& count) {
     // Only the sender and the numbers: the pieces are chat text.
@@ -223,9 +231,16 @@ std::optional<QByteArray> WhisperRtfChains::OnFirstPiece(
     }
     if (*count == 1)
         return piece;
+    const QString key = ReceiveKey(sender, number);
+    if (!receiveChains_.contains(key) &&
+        OpenCollections(sender) >= chat::kMaxOpenRtfCollectionsPerSender) {
+        logDropped("first piece beyond the open collections of its sender", sender, number,
+                   indexText, countText);
+        return std::nullopt;
+    }
     QList<QByteArray> pieces(*count);
     pieces[*index] = piece;
-    receiveChains_[ReceiveKey(sender, number)] = std::move(pieces);
+    receiveChains_[key] = std::move(pieces);
     sender_.SendWhisperRTFChain(sender, number, *index + 1, chatKey);
     return std::nullopt;
 }
@@ -261,12 +276,13 @@ std::optional<QByteArray> WhisperRtfChains::OnNextPiece(const QString& sender,
 }
 
 void WhisperRtfChains::DropSender(const QString& sender) {
-    const QString prefix = sender + u'-';
-    for (auto it = receiveChains_.begin(); it != receiveChains_.end();) {
-        // The rest of the key is the message number: digits only, so a
-        // sender whose id itself holds '-' is never taken for another.
-        const bool ofSender =
-            it->first.startsWith(prefix) && strictDecimal(it->first.mid(prefix.size())).has_value();
-        it = ofSender ? receiveChains_.erase(it) : std::next(it);
-    }
+    for (auto it = receiveChains_.begin(); it != receiveChains_.end();)
+        it = isKeyOfSender(it->first, sender) ? receiveChains_.erase(it) : std::next(it);
+}
+
+int WhisperRtfChains::OpenCollections(const QString& sender) const {
+    int open = 0;
+    for (const auto& entry : receiveChains_)
+        open += isKeyOfSender(entry.first, sender) ? 1 : 0;
+    return open;
 }

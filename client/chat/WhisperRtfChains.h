@@ -138,7 +138,8 @@ public:
     // "RTFDATA<n>:<i>/<t>" from `sender`: the whole RTF text when it came
     // in one piece; otherwise the collection starts and the next piece is
     // asked for (nothing to show yet). A header whose numbers do not fit is
-    // dropped.
+    // dropped, and so is a new collection of a sender that holds
+    // chat::kMaxOpenRtfCollectionsPerSender open already.
     std::optional<QByteArray> OnFirstPiece(const QString& sender, const QString& number,
                                            const QString& indexText, const QString& countText,
                                            const QByteArray& piece, const QString& chatKey);
@@ -154,6 +155,9 @@ public:
     static QString ReceiveKey(const QString& sender, const QString& number);
 
 private:
+    // The collections of `sender` in progress.
+    int OpenCollections(const QString& sender) const;
+
     RtfSendChainMap& sendChains_;
     std::recursive_mutex& sendLock_;
     RtfReceiveChainMap& receiveChains_;

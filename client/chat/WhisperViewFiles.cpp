@@ -29,9 +29,11 @@
 #include "client/transfer/CTfowFileConfirmDlg.h"
 #include "core/CClientSocketIOAgent.h"
 #include "core/CDBEmulator.h"
+#include "core/CLogFile.h"
 #include "core/CMyInfo_.h"
 #include "core/CQuarrowMessengerApp.h"
 #include "core/FormatUserDisplayName.h"
+#include "platform/Cp949Codec.h"
 #include "platform/Prompt.h"
 
 namespace {
@@ -501,6 +503,16 @@ void CWhisperView::OnFileTransferOffered(const QString& peerId,
                                          const std::vector<WhisperOfferedFile>& files) {
     if (peerId == CMyInfo_::GetUserId() || !IsParticipant(peerId))
         return;
+    // A client offers at most this many files at once; more would each take
+    // a control, words and an answer. Only the count goes to the log.
+    if (files.size() > std::size_t(chat::kMaxOfferedFiles)) {
+        CLogFile::Instance().Write(
+            "[ WARNING ] CWhisperView::OnFileTransferOffered() - an offer of %llu files from %s is "
+            "refused.",
+            static_cast<unsigned long long>(files.size()),
+            platform::Cp949Codec::encode(peerId.left(64)).constData());
+        return;
+    }
     const QString folder = CQuarrowMessengerApp::Instance().GetReceivedFilesFolder();
     std::vector<WhisperOfferedFile> shown;
     for (const WhisperOfferedFile& file : files) {

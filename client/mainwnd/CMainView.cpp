@@ -152,6 +152,7 @@ CMainView::CMainView(MainViewHost& host, QString configFilePath, QWidget* parent
 CMainView::~CMainView() {
     platform::killTimer(handle(), TIMER_KEEP_ALIVE);
     CloseAllWhispers();
+    m_whispers.DeleteRemainingWhispers();
 }
 
 void CMainView::SetCollaborators(const ClientCollaborators& collaborators) {

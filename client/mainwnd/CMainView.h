@@ -122,7 +122,8 @@ public:
     // The list last given, which the chat windows copy for their
     // participants; empty before.
     const std::vector<QImage>& GetStatusImageList() const { return m_statusImages; }
-    // Closes every open chat window.
+    // Asks every open chat window to close; one whose user keeps it open
+    // stays registered.
     void CloseAllWhispers();
 
     // ---- Login alarms (MainViewLoginAlarm.cpp) ----
@@ -166,7 +167,7 @@ public:
         return m_whispers.FindWhisperView(key);
     }
     // A chat view that closes calls this with its key.
-    void RemoveWhisperView(const QString& key) { m_whispers.RemoveWhisperView(key); }
+    void RemoveWhisperView(const WhisperFrame* frame) { m_whispers.RemoveWhisperView(frame); }
 
     // Outside browser windows for the pages the server configuration names,
     // and the favourites menu of the favourites button. Only http and https

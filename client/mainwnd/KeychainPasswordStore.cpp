@@ -1,6 +1,8 @@
 #include "client/mainwnd/KeychainPasswordStore.h"
 
-#include <QEventLoop>
+#include <memory>
+#include <utility>
+
 #include <QTimer>
 #include <qt6keychain/keychain.h>
 
@@ -10,50 +12,57 @@ namespace {
 
 const QString kService = QStringLiteral("Tessaly");
 
-}  // namespace
-
-bool KeychainPasswordStore::run(QKeychain::Job* started, const char* what, const QString& userId,
-                                const std::function<void(QKeychain::Job&)>& onSuccess) {
-    QKeychain::Job& job = *started;
-    job.setAutoDelete(false);
-    job.setKey(userId);
-    QEventLoop loop;
-    bool finished = false;
-    // The loop is the connections' context: they end with it.
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, [&] {
-        finished = true;
-        loop.quit();
-    });
-    QTimer::singleShot(kJobTimeoutMs, &loop, &QEventLoop::quit);
-    job.start();
-    if (!finished)
-        loop.exec();
-    if (!finished) {
-        // A job still running must outlive this call; it goes when it ends.
-        job.setAutoDelete(true);
-        CLogFile::Instance().WriteText(QStringLiteral("[ PASSWORD ] %1 %2: no answer from the "
-                                                      "secret store")
-                                           .arg(QLatin1String(what), userId));
-        return false;
-    }
-    const bool succeeded = job.error() == QKeychain::NoError;
-    if (succeeded && onSuccess)
-        onSuccess(job);
-    else if (!succeeded && job.error() != QKeychain::EntryNotFound)
-        CLogFile::Instance().WriteText(QStringLiteral("[ PASSWORD ] %1 %2: %3")
-                                           .arg(QLatin1String(what), userId, job.errorString()));
-    delete started;
-    return succeeded;
+void logStep(const char* what, const QString& userId, const QString& result) {
+    CLogFile::Instance().WriteText(
+        QStringLiteral("[ PASSWORD ] %1 %2: %3").arg(QLatin1String(what), userId, result));
 }
 
-QString KeychainPasswordStore::load(const QString& userId) {
-    if (userId.isEmpty())
-        return QString();
-    QString password;
-    run(new QKeychain::ReadPasswordJob(kService), "load", userId, [&](QKeychain::Job& job) {
-        password = static_cast<QKeychain::ReadPasswordJob&>(job).textData();
+}  // namespace
+
+KeychainPasswordStore::KeychainPasswordStore(int answerBoundMs) : m_answerBoundMs(answerBoundMs) {}
+
+bool KeychainPasswordStore::start(QKeychain::Job* job, const char* what, const QString& userId,
+                                  Ended ended) {
+    if (m_unanswered) {
+        delete job;
+        logStep(what, userId, QStringLiteral("the secret store has not answered"));
+        return false;
+    }
+    job->setAutoDelete(true);
+    job->setKey(userId);
+    // The answer or the bound, whichever comes first, settles the request.
+    auto settled = std::make_shared<bool>(false);
+    QObject::connect(job, &QKeychain::Job::finished, &m_context,
+                     [this, what, userId, ended, settled](QKeychain::Job* done) {
+                         m_unanswered = false;
+                         if (std::exchange(*settled, true))
+                             return;
+                         const bool succeeded = done->error() == QKeychain::NoError;
+                         if (!succeeded && done->error() != QKeychain::EntryNotFound)
+                             logStep(what, userId, done->errorString());
+                         ended(succeeded ? done : nullptr);
+                     });
+    QTimer::singleShot(m_answerBoundMs, &m_context, [this, what, userId, ended, settled] {
+        if (std::exchange(*settled, true))
+            return;
+        m_unanswered = true;
+        logStep(what, userId, QStringLiteral("no answer from the secret store"));
+        ended(nullptr);
     });
-    return password;
+    job->start();
+    return true;
+}
+
+void KeychainPasswordStore::load(const QString& userId, Loaded loaded) {
+    if (userId.isEmpty()) {
+        loaded(QString());
+        return;
+    }
+    auto* job = new QKeychain::ReadPasswordJob(kService);
+    if (!start(job, "load", userId, [loaded](QKeychain::Job* done) {
+            loaded(done ? static_cast<QKeychain::ReadPasswordJob*>(done)->textData() : QString());
+        }))
+        loaded(QString());
 }
 
 void KeychainPasswordStore::save(const QString& userId, const QString& password) {
@@ -61,11 +70,11 @@ void KeychainPasswordStore::save(const QString& userId, const QString& password)
         return;
     auto* job = new QKeychain::WritePasswordJob(kService);
     job->setTextData(password);
-    run(job, "save", userId);
+    start(job, "save", userId, [](QKeychain::Job*) {});
 }
 
 void KeychainPasswordStore::forget(const QString& userId) {
     if (userId.isEmpty())
         return;
-    run(new QKeychain::DeletePasswordJob(kService), "forget", userId);
+    start(new QKeychain::DeletePasswordJob(kService), "forget", userId, [](QKeychain::Job*) {});
 }

@@ -5,10 +5,17 @@
 // nothing is saved and nothing loads; a log line says so, never with the
 // password.
 //
-// Threads: user-interface thread only. Each call waits for its job in a
-// local event loop, at most kJobTimeoutMs. No locks.
+// Every request runs as a job of its own and returns at once. A job not
+// ended within the bound counts as no answer: its load answers empty, and
+// from then on the store counts as absent (loads answer empty at once,
+// nothing is saved or forgotten) until that job ends after all. So a store
+// that never answers costs one bounded wait, once.
+//
+// Threads: user-interface thread only; jobs end there. No locks.
 
 #include <functional>
+
+#include <QObject>
 
 #include "client/mainwnd/LoginPagePasswordStore.h"
 
@@ -20,14 +27,26 @@ class KeychainPasswordStore final : public LoginPagePasswordStore {
 public:
     static constexpr int kJobTimeoutMs = 5000;
 
-    QString load(const QString& userId) override;
+    explicit KeychainPasswordStore(int answerBoundMs = kJobTimeoutMs);
+    KeychainPasswordStore(const KeychainPasswordStore&) = delete;
+    KeychainPasswordStore& operator=(const KeychainPasswordStore&) = delete;
+
+    void load(const QString& userId, Loaded loaded) override;
     void save(const QString& userId, const QString& password) override;
     void forget(const QString& userId) override;
 
 private:
-    // Runs the job, which it takes over, to its end or the time limit, and
-    // hands a succeeded job to `onSuccess`; true when it succeeded. `what`
-    // names the step in the log line of a failure.
-    static bool run(QKeychain::Job* job, const char* what, const QString& userId,
-                    const std::function<void(QKeychain::Job&)>& onSuccess = {});
+    // Runs with the job when it ended in time and succeeded, else with null.
+    using Ended = std::function<void(QKeychain::Job* succeeded)>;
+
+    // Starts the job, which deletes itself when it ends; `what` names the
+    // step in the log line of a failure. False, and the job is deleted
+    // unstarted, while the store counts as absent.
+    bool start(QKeychain::Job* job, const char* what, const QString& userId, Ended ended);
+
+    int m_answerBoundMs;
+    bool m_unanswered = false;
+    // The context of the jobs' connections and time limits: none reaches a
+    // store that has gone.
+    QObject m_context;
 };

@@ -27,12 +27,23 @@ constexpr char kAppInfo[] = "MessengerAppInfo";
 constexpr char kServerInfo[] = "MessengerServerInfo";
 constexpr char kRecentUserIds[] = "RecentlyUserId";
 
+// Why the server ended an attempt, shown from the refusal timer.
+constexpr int kNoSuchUser = -1;
+constexpr int kWrongPassword = -2;
+constexpr int kServerFull = -3;
+
 QString text(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
 CQuarrowMessengerApp& app() {
     return CQuarrowMessengerApp::Instance();
+}
+
+std::uint32_t drawSeededWithTickCount() {
+    std::minstd_rand random(
+        static_cast<std::minstd_rand::result_type>(platform::clock().tickCount()));
+    return static_cast<std::uint32_t>(random());
 }
 
 }  // namespace
@@ -42,6 +53,7 @@ LoginPageController::LoginPageController(LoginPageView& view, LoginPagePasswordS
     : view_(view),
       passwords_(passwords),
       configFilePath_(std::move(configFilePath)),
+      random_(drawSeededWithTickCount),
       registration_(platform::MessageDispatcher::instance().registerTarget(*this)) {}
 
 LoginPageController::~LoginPageController() {
@@ -84,6 +96,8 @@ void LoginPageController::initialUpdate() {
 }
 
 void LoginPageController::login(bool withMessageBoxes) {
+    // A saved password still on its way no longer fills the field.
+    ++passwordRequest_;
     stopReconnect();
     if (app().GetLoginState() != CQuarrowMessengerApp::kLoggedOut)
         return;
@@ -204,8 +218,7 @@ QString LoginPageController::chooseServerAddress() const {
     const QString sub = reader.GetString(kServerInfo, "SUB_SERVER", QString());
     if (main.isEmpty() || sub.isEmpty())
         return main.isEmpty() ? sub : main;
-    std::minstd_rand random(platform::clock().tickCount());
-    return random() % 2 == 0 ? main : sub;
+    return random_() % 2 == 0 ? main : sub;
 }
 
 std::intptr_t LoginPageController::handleMessage(std::uint32_t message, std::uintptr_t wParam,
@@ -234,19 +247,26 @@ void LoginPageController::onLoginPacket(std::uintptr_t step) {
             onLoginCompleted();
             break;
         case client_events::kNoUser:
+            refuse(kNoSuchUser);
+            break;
         case client_events::kNoPassword:
-            answerReceived_ = true;
-            refusal_ = step == client_events::kNoUser ? -1 : -2;
-            setTimer(kRefusalTimer, 100);
+            refuse(kWrongPassword);
             break;
         case client_events::kOverflow:
-            // The server takes no more users; the connect wait ends the attempt.
-            view_.setStatusText(text("메신저 서버의 접속 가능한 사용자 수를 넘었습니다."),
-                                text("잠시 후에 다시 시도해 주세요."));
+            // Only an attempt under way ends on it.
+            if (app().GetLoginState() == CQuarrowMessengerApp::kConnecting)
+                refuse(kServerFull);
             break;
         default:
             break;
     }
+}
+
+// The attempt ends from a timer, outside the packet worker's call.
+void LoginPageController::refuse(int reason) {
+    answerReceived_ = true;
+    refusal_ = reason;
+    setTimer(kRefusalTimer, 100);
 }
 
 // A greeting answered before the connect returned came over a connection
@@ -305,16 +325,22 @@ void LoginPageController::onConnectWait() {
 void LoginPageController::showLoginError() {
     killTimer(kRefusalTimer);
     failAttempt();
-    if (refusal_ == -1) {
+    if (refusal_ == kNoSuchUser) {
         killTimer(kReconnectDelayTimer);
         view_.setStatusText(text("존재하지 않는 사용자입니다."),
                             text("아이디를 확인하여 다시 입력해 주세요."));
         view_.focusUserId();
-    } else if (refusal_ == -2) {
+    } else if (refusal_ == kWrongPassword) {
         killTimer(kReconnectDelayTimer);
         view_.setStatusText(text("비밀번호가 일치하지 않습니다."),
                             text("비밀번호를 확인하여 다시 입력해 주세요."));
         view_.focusPassword();
+    } else if (refusal_ == kServerFull) {
+        // The server takes no more users: pressing it again on a countdown
+        // helps nobody, so the user tries again when they choose.
+        killTimer(kReconnectDelayTimer);
+        view_.setStatusText(text("메신저 서버의 접속 가능한 사용자 수를 넘었습니다."),
+                            text("잠시 후에 다시 시도해 주세요."));
     }
 }
 
@@ -328,13 +354,25 @@ void LoginPageController::onAutoLoginTimer() {
     }
     const QString lastId = readAppInfo("LAST_LOGIN_ID");
     if (!lastId.isEmpty() && readFlag("SAVE_PASSWORD")) {
-        const QString saved = passwords_.load(lastId);
-        view_.setPassword(saved);
-        if (readFlag("AUTO_LOGIN") && !saved.isEmpty())
-            login(true);
+        const int request = ++passwordRequest_;
+        passwords_.load(lastId,
+                        [this, alive = std::weak_ptr<char>(alive_), request](const QString& saved) {
+                            if (!alive.expired() && request == passwordRequest_)
+                                onSavedPassword(saved);
+                        });
         return;
     }
     view_.focusUserId();
+}
+
+// A password the user typed while the store was asked stays theirs, and
+// they log in when they choose.
+void LoginPageController::onSavedPassword(const QString& saved) {
+    if (!view_.password().isEmpty())
+        return;
+    view_.setPassword(saved);
+    if (readFlag("AUTO_LOGIN") && !saved.isEmpty())
+        login(true);
 }
 
 void LoginPageController::startReconnect() {
@@ -437,6 +475,7 @@ void LoginPageController::onSavePasswordClicked() {
 }
 
 void LoginPageController::onUserIdChanged() {
+    ++passwordRequest_;
     view_.setPassword(QString());
 }
 

@@ -13,6 +13,9 @@
 // link's worker reaches it only by sendMessage). No locks.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
 
 #include <QString>
 
@@ -32,6 +35,10 @@ public:
     static constexpr std::uintptr_t kReconnectDelayTimer = 7016;
     static constexpr int kCountdownSeconds = 20;
 
+    // Draws the number whose parity picks SERVER or SUB_SERVER when both
+    // are set.
+    using RandomSource = std::function<std::uint32_t()>;
+
     LoginPageController(LoginPageView& view, LoginPagePasswordStore& passwords,
                         QString configFilePath);
     ~LoginPageController() override;
@@ -39,6 +46,8 @@ public:
     LoginPageController& operator=(const LoginPageController&) = delete;
 
     platform::WindowHandle handle() const { return registration_.handle(); }
+    // By default a generator seeded with the tick count at each draw.
+    void setRandomSource(RandomSource source) { random_ = std::move(source); }
 
     // One-time set-up once the window exists: options, recent ids, the last
     // id, and the automatic-login timer.
@@ -71,8 +80,10 @@ private:
     void sendLoginRequest();
     void showConnected();
     void onConnectWait();
+    void refuse(int reason);
     void showLoginError();
     void onAutoLoginTimer();
+    void onSavedPassword(const QString& saved);
     void onReconnectTick();
     void onLoginCompleted();
     void showCountdown(std::int64_t remaining);
@@ -93,7 +104,14 @@ private:
     bool answerReceived_ = false;
     bool connectedShown_ = false;      // the attempt's "connected" status is up
     std::int64_t countdownStart_ = 0;  // seconds since 1970; 0 = no countdown
-    int refusal_ = 0;                  // 0 none, -1 no such user, -2 wrong password
+    int refusal_ = 0;                  // 0 none, kNoSuchUser, kWrongPassword or kServerFull
     int attempts_ = 0;
+    // Counts the requests for the saved password: an answer is taken only
+    // while no login started and no other id was picked since its request.
+    int passwordRequest_ = 0;
+    // Answers of the password store that arrive after the controller went
+    // find this expired.
+    std::shared_ptr<char> alive_ = std::make_shared<char>();
+    RandomSource random_;
     platform::WindowRegistration registration_;
 };

@@ -3,15 +3,26 @@
 // desktop's secret store, never the settings file. The page holds the
 // password of the current attempt itself (for reconnecting) in memory only.
 //
-// Threads: used on the user-interface thread only.
+// A store may be slow or hang; none of these calls waits for it, and none
+// runs other events of the caller's in the middle of the call.
+//
+// Threads: used on the user-interface thread only; answers arrive there.
+
+#include <functional>
 
 #include <QString>
 
 class LoginPagePasswordStore {
 public:
+    // The saved password, empty when there is none or the store did not
+    // answer in time.
+    using Loaded = std::function<void(const QString& password)>;
+
     virtual ~LoginPagePasswordStore() = default;
-    // The saved password of `userId`, empty when there is none.
-    virtual QString load(const QString& userId) = 0;
+    // Asks for the saved password of `userId`; `loaded` runs once with the
+    // answer, later or (when the answer is known at once) before load
+    // returns.
+    virtual void load(const QString& userId, Loaded loaded) = 0;
     virtual void save(const QString& userId, const QString& password) = 0;
     virtual void forget(const QString& userId) = 0;
 };

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include <QGuiApplication>
+#include <QRegion>
 #include <QScreen>
 
 #include "core/CIniReader.h"
@@ -19,12 +20,12 @@ int skinCoordinate(int offset, int length, int screenStart, int availableEnd) {
     return availableEnd - length - std::abs(offset);
 }
 
-bool onSomeScreen(QPoint point, const QList<QRect>& screens) {
-    for (const QRect& screen : screens) {
-        if (screen.contains(point))
-            return true;
-    }
-    return false;
+// Screens side by side may hold one window between them.
+bool whollyOnScreens(const QRect& window, const QList<QRect>& screens) {
+    QRegion outside(window);
+    for (const QRect& screen : screens)
+        outside -= screen;
+    return outside.isEmpty();
 }
 
 }  // namespace
@@ -46,10 +47,10 @@ QPoint SkinOpeningPosition(QPoint offset, QSize size, const ScreenLayout& screen
 QRect OpeningGeometry(const MainFrameLayout& layout, StoredWindowPosition stored,
                       const ScreenLayout& screens) {
     const QSize size(layout.loggedOut.width, layout.loggedOut.height);
-    const QPoint storedPoint(stored.x, stored.y);
+    const QRect storedPlace(QPoint(stored.x, stored.y), size);
     if (!layout.adjustOpeningPosition && stored.x >= 0 && stored.y >= 0 &&
-        onSomeScreen(storedPoint, screens.all))
-        return {storedPoint, size};
+        whollyOnScreens(storedPlace, screens.all))
+        return storedPlace;
     return {SkinOpeningPosition(layout.openingPositionOffset, size, screens), size};
 }
 

@@ -46,9 +46,9 @@ QPoint SkinOpeningPosition(QPoint offset, QSize size, const ScreenLayout& screen
 
 // Where the frame opens on the first read of its skin, with its logged-out
 // size. The stored position is taken when the skin does not fix the opening
-// place, both coordinates are 0 or more, and its top-left corner (where the
-// caption, the handle for moving the window, begins) lies on some present
-// screen; else the skin's position.
+// place, both coordinates are 0 or more, and the window placed there lies
+// wholly on the present screens (a corner on a screen may leave all but a
+// sliver of the window beyond its edge); else the skin's position.
 QRect OpeningGeometry(const MainFrameLayout& layout, StoredWindowPosition stored,
                       const ScreenLayout& screens);
 // The same over the screens present now.

@@ -349,7 +349,7 @@ void ProgramRequests::OnLoginAs(const QString& text) {
         m_host.loggedInUserId() == parts[0])
         m_host.logout();
     m_host.setArgLogin(Clean(parts[0]), Clean(parts[1]));
-    if (parts.size() > 2)
+    if (parts.size() > 2 && CQuarrowMessengerApp::IsArgUrl(parts[2]))
         m_host.setArgUrl(parts[2]);
     m_host.startLogin();
 }

@@ -243,9 +243,11 @@ WhisperFrame* WhisperRegistry::FindOneToOneWhisper(const QString& userId) const 
     return nullptr;
 }
 
-void WhisperRegistry::RemoveWhisperView(const QString& key) {
+// By the frame, not by the key the closing chat names: a key it names may
+// be another chat's now, and its own entry must go whatever it is.
+void WhisperRegistry::RemoveWhisperView(const WhisperFrame* frame) {
     std::lock_guard lock(m_lock);
-    m_frames.erase(key);
+    std::erase_if(m_frames, [frame](const auto& entry) { return entry.second == frame; });
 }
 
 bool WhisperRegistry::IsEmpty() const {
@@ -262,7 +264,9 @@ QStringList WhisperRegistry::KeysInOrder() const {
 }
 
 // A closing chat removes its own key, and may close others with it: the
-// keys are walked from a copy and each looked up again.
+// keys are walked from a copy and each looked up again. A chat that will not
+// close (its user keeps a message still arriving) keeps its key, and with it
+// the packets of its chat.
 void WhisperRegistry::CloseAllWhispers() {
     for (const QString& key : KeysInOrder()) {
         platform::WindowHandle window;
@@ -275,8 +279,19 @@ void WhisperRegistry::CloseAllWhispers() {
         }
         platform::sendMessage(window, platform::WM_CLOSE, 0, 0);
     }
-    std::lock_guard lock(m_lock);
-    m_frames.clear();
+}
+
+// The chats still open report to the view that is going: they go first.
+void WhisperRegistry::DeleteRemainingWhispers() {
+    std::vector<WhisperFrame*> remaining;
+    {
+        std::lock_guard lock(m_lock);
+        for (const auto& entry : m_frames)
+            remaining.push_back(entry.second);
+        m_frames.clear();
+    }
+    for (WhisperFrame* frame : remaining)
+        delete frame;
 }
 
 // A chat told of something may close, and close others with it, while the
@@ -313,13 +328,9 @@ std::intptr_t WhisperRegistry::OnWhisperData(_tagTFOWReceivePath* record) {
     if (found == m_frames.end())
         return 0;
     WhisperFrame& frame = *found->second;
-    QString folder;
-    QString fileName;
-    if (!frame.GetTfowReceivePath(record->strSenderId, record->nFileNumber, record->nSequenceIndex,
-                                  record->nTransferId, folder, fileName))
+    // The chat fills the answer only when it takes the file.
+    if (!frame.GetTfowReceivePath(*record))
         return 0;
-    record->strFolder = folder;
-    record->strFileName = fileName;
     record->hWhisperWnd = frame.GetWhisperViewWindow();
     return 1;
 }

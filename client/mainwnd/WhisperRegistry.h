@@ -7,8 +7,8 @@
 //
 // The register does not own the frames: a frame whose window exists lives
 // until it closes, and its chat view then calls RemoveWhisperView with its
-// key. A frame whose window cannot be made is taken out again and deleted,
-// so no key ever points at a frame without a window.
+// frame. A frame whose window cannot be made is taken out again and
+// deleted, so no key ever points at a frame without a window.
 //
 // Threads: the user-interface thread, except FindWhisperView, which the
 // call managers use from their own threads. `m_lock` guards `m_frames`; it
@@ -90,10 +90,16 @@ public:
     // The chat of the own user and `userId` alone (case-sensitive), or null;
     // a frame whose window is still being made is not one yet.
     WhisperFrame* FindOneToOneWhisper(const QString& userId) const;
-    void RemoveWhisperView(const QString& key);
+    // Takes out the entry of `frame`, which closes; every other frame's
+    // entry stays.
+    void RemoveWhisperView(const WhisperFrame* frame);
     bool IsEmpty() const;
-    // Closes every chat and empties the register.
+    // Asks every chat to close; those that close leave the register, a chat
+    // whose user keeps it open stays registered under its key.
     void CloseAllWhispers();
+    // Deletes every chat still registered, unasked, and empties the
+    // register: for the view's end, which no chat may outlive.
+    void DeleteRemainingWhispers();
 
     // For a caller that looks a frame up and calls it in one step.
     [[nodiscard]] std::unique_lock<std::recursive_mutex> Hold() const {

@@ -111,6 +111,7 @@ void CAsyncSocketEx::attach(int fd, long events, bool connected) {
     fd_ = fd;
     events_ = events;
     connecting_ = false;
+    connected_ = connected;
     listening_ = false;
     readWanted_ = true;
     writesDue_ = connected && (events & FD_WRITE) ? 1 : 0;  // an accepted socket can take data
@@ -134,11 +135,12 @@ void CAsyncSocketEx::updateNotifiers() {
     bool read = false;
     if (valid && listening_)
         read = (events_ & FD_ACCEPT) != 0;
-    else if (valid && !connecting_ && !endSeen_)
+    else if (valid && connected_ && !endSeen_)
         read = ((events_ & FD_READ) && readWanted_) ||
                (!(events_ & FD_READ) && (events_ & FD_CLOSE) && readWanted_);
     const bool write =
-        valid && (connecting_ || writesDue_ > 0 || (roomAwaited_ && (events_ & FD_WRITE)));
+        valid && (connecting_ ||
+                  (connected_ && (writesDue_ > 0 || (roomAwaited_ && (events_ & FD_WRITE)))));
     notifiers_->read->setEnabled(read);
     notifiers_->write->setEnabled(write);
 }
@@ -225,7 +227,7 @@ int CAsyncSocketEx::Receive(void* buffer, int size) {
     if (got < 0) {
         const int error = errno;
         SetLastError(ErrorFromErrno(error));
-        if (!wouldBlock(error) && error != EINTR) {
+        if (connected_ && !wouldBlock(error) && error != EINTR) {
             // The stream is broken; the close notification tells the owner.
             endSeen_ = true;
             const int code = ErrorFromErrno(error);
@@ -294,6 +296,7 @@ void CAsyncSocketEx::Close() {
         fd_ = -1;
     }
     connecting_ = false;
+    connected_ = false;
     listening_ = false;
     writesDue_ = 0;
     roomAwaited_ = false;
@@ -382,6 +385,7 @@ void CAsyncSocketEx::onWritable() {
         if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
             error = errno;
         connecting_ = false;
+        connected_ = error == 0;
         writesDue_ = error == 0 && (events_ & FD_WRITE) ? 1 : 0;
         updateNotifiers();
         const int code = ErrorFromErrno(error);

@@ -26,6 +26,9 @@
 //   OnClose(error)    the peer ended the stream (0) or reset it
 //                     (WSAECONNRESET), when no FD_READ is selected or once a
 //                     Receive has returned 0.
+// OnReceive, OnSend and OnClose come only while there is a stream: once
+// accepted, or once OnConnect reported 0. A socket whose connect failed, at
+// once or in OnConnect, reports nothing more.
 // A notification never runs inside another one of the same socket. The
 // socket may be deleted only on its thread, and never from inside one of its
 // own notifications: DestroyLater deletes it once the running call returns.
@@ -108,6 +111,10 @@ private:
     long events_ = 0;
     int lastError_ = 0;
     bool connecting_ = false;
+    // Accepted, or its connect succeeded. A socket that is not (its connect
+    // failed, at once or later) polls as hung up and writable, which is
+    // neither the end of a stream nor room in one.
+    bool connected_ = false;
     bool listening_ = false;
     bool readWanted_ = true;    // cleared after OnReceive until Receive runs
     int writesDue_ = 0;         // OnSend notifications to deliver when writable

@@ -5,14 +5,12 @@
 #include <optional>
 #include <sys/socket.h>
 
-#include <QDir>
-#include <QFileInfo>
-
 #include "client/transfer/CReceiveReservedThread.h"
 #include "client/transfer/CUpDownManager.h"
 #include "client/transfer/ReceivedFileNames.h"
+#include "client/transfer/StoredItemHeader.h"
+#include "client/transfer/StoredReceipt.h"
 #include "client/transfer/TransferConstants.h"
-#include "client/transfer/TransferNumber.h"
 #include "client/transfer/TransferPacketReader.h"
 #include "client/transfer/TransferPackets.h"
 #include "core/CLogFile.h"
@@ -36,50 +34,8 @@ constexpr QFileDevice::Permissions kReceivedFilePermissions =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
     QFileDevice::ReadOther;
 
-struct StoredKind {
-    const char* extension;
-    int type;
-    const char* folderKind;
-    bool userFolder;
-    std::uint32_t notifyMessage;  // 0: nothing to announce to the main view
-    const char* notifyFailedLog;
-};
-
-const StoredKind kStoredKinds[] = {
-    {"rmb", CReceiveReservedSocket::kTypeNote, "ReceiveMessage", true,
-     transfer::UM_NOTIFY_START_RECEIVE_RESERVED_MESSAGE_MD,
-     "[ ERROR ] CReceiveReservedSocket::Process() UM_NOTIFY_START_RECEIVE_RESERVED_MESSAGE_MD "
-     "call failed"},
-    {"rfb", CReceiveReservedSocket::kTypeFile, "ReceiveFile", true,
-     transfer::UM_NOTIFY_START_RECEIVE_RESERVED_FILE_MD,
-     "[ ERROR ] CReceiveReservedSocket::Process() UM_NOTIFY_START_RECEIVE_RESERVED_FILE_MD "
-     "call failed"},
-    {"rgb", CReceiveReservedSocket::kTypeGroupMessage, "ReceiveGroupMessage", true, 0, nullptr},
-    {"rchk", CReceiveReservedSocket::kTypeReadReceipt, "temp", false, 0, nullptr},
-};
-
-// The kind of a stored item by the end of its name; only a name longer than
-// the extension has one.
-const StoredKind* KindOfName(const QString& name) {
-    for (const StoredKind& kind : kStoredKinds) {
-        const QString extension = QString::fromLatin1(kind.extension);
-        if (name.size() > extension.size() && name.endsWith(extension, Qt::CaseInsensitive))
-            return &kind;
-    }
-    return nullptr;
-}
-
 QByteArray cp(const QString& text) {
     return platform::Cp949Codec::encode(text);
-}
-
-// "name" with "_<n>" before its extension (the last dot, else the last
-// `extensionLength` characters), so the kind survives the renaming.
-QString NumberedName(const QString& name, int extensionLength, int n) {
-    qsizetype split = name.lastIndexOf(u'.');
-    if (split <= 0)
-        split = std::max<qsizetype>(0, name.size() - extensionLength);
-    return name.left(split) + QStringLiteral("_%1").arg(n) + name.mid(split);
 }
 
 }  // namespace
@@ -203,16 +159,16 @@ void CReceiveReservedSocket::Process(const QStringList& fields) {
         m_pThread = nullptr;
         return;
     }
-    const StoredKind* kind = fields.size() >= 2 ? KindOfName(fields[0]) : nullptr;
-    const std::optional<quint64> size =
-        kind ? TransferNumber::Unsigned64(fields[1]) : std::optional<quint64>();
-    if (!kind || !size) {
+    const std::optional<StoredItemHeader> header = StoredItemHeader::Parse(fields);
+    if (!header) {
         LogFields("[ ERROR ] CReceiveReservedSocket::Process() Unknown Packet", fields);
         FinishDownload(false);
         return;
     }
+    const StoredItemHeader::Kind* kind = header->kind;
     m_nMDType = kind->type;
-    ReadyDownloadFile(QString::fromLatin1(kind->folderKind), kind->userFolder, fields, *size);
+    ReadyDownloadFile(QString::fromLatin1(kind->folderKind), kind->userFolder, fields,
+                      header->size);
     if (m_bFinished || kind->notifyMessage == 0)
         return;
     const QString path = m_strSavePath;
@@ -244,17 +200,14 @@ void CReceiveReservedSocket::ReadyDownloadFile(const QString& folderKind, bool u
 }
 
 bool CReceiveReservedSocket::CreateTargetFile(const QString& folder, const QString& name) {
-    const QString path = ReceivedFileNames::PathInside(folder, name);
+    const QString path = StoredItemHeader::TargetPath(folder, name, 0);
     m_strSavePath = path.isEmpty() ? folder + PlainName(name) : path;
     if (path.isEmpty()) {
         errno = EINVAL;
         return false;
     }
-    const QString plain = QFileInfo(path).fileName();
-    const StoredKind* kind = KindOfName(plain);
-    const int extensionLength = kind ? static_cast<int>(qstrlen(kind->extension)) : 0;
     for (int n = 0; n < ReceivedFileNames::kMaxTries; ++n) {
-        const QString candidate = n == 0 ? path : folder + NumberedName(plain, extensionLength, n);
+        const QString candidate = StoredItemHeader::TargetPath(folder, name, n);
         m_file.setFileName(candidate);
         if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kReceivedFilePermissions)) {
             m_strSavePath = candidate;
@@ -385,34 +338,27 @@ void CReceiveReservedSocket::FinishDownload(bool success) {
 }
 
 void CReceiveReservedSocket::ProcessStoredReceipt() {
-    QFile receipt(m_strSavePath);
-    if (!receipt.open(QIODevice::ReadOnly))
+    QFile file(m_strSavePath);
+    if (!file.open(QIODevice::ReadOnly))
         return;
-    QByteArray text = receipt.read(kReceiptReadBytes);
-    receipt.close();
-    // The receipt ends at its form feed; the zero fill of its last block
-    // follows it.
-    for (char end : {'\f', '\0'}) {
-        const qsizetype at = text.indexOf(end);
-        if (at >= 0)
-            text.truncate(at);
+    const std::optional<StoredReceipt> receipt = StoredReceipt::Parse(file.read(kReceiptReadBytes));
+    file.close();
+    if (!receipt)
+        return;
+    const QByteArray line = receipt->ReadLogLine();
+    if (line.isEmpty()) {
+        CLogFile::Instance().Write("[ ERROR ] RCVCHK - Invalid reader or time.");
+        return;
     }
-    const QStringList fields = TransferPacketReader::SplitFields(text);
-    if (fields.size() < 5 || fields[0] != QLatin1String("RCVCHK"))
-        return;
-    QString folderKind;
-    if (fields[2] == QLatin1String("M"))
-        folderKind = QStringLiteral("SendMessage");
-    else if (fields[2] == QLatin1String("F"))
-        folderKind = QStringLiteral("SendFile");
-    else
+    const QString folderKind = receipt->FolderKind();
+    if (folderKind.isEmpty())
         CLogFile::Instance().Write("[ ERROR ] RCVCHK - Invalid type. type(%s)",
-                                   cp(fields[2]).constData());
+                                   cp(receipt->type).constData());
     QString logPath;
     if (!folderKind.isEmpty()) {
         const QString folder =
             CQuarrowMessengerApp::Instance().GetMDFolder(folderKind, CMyInfo_::GetUserId());
-        logPath = ReceivedFileNames::PathInside(folder, fields[3] + QStringLiteral(".log"));
+        logPath = ReceivedFileNames::PathInside(folder, receipt->ReadLogName());
     }
     QFile readLog(logPath);
     if (logPath.isEmpty() ||
@@ -424,7 +370,7 @@ void CReceiveReservedSocket::ProcessStoredReceipt() {
             logPath.isEmpty() ? 0 : errno, cp(logPath).constData());
         return;
     }
-    readLog.write(cp(fields[1]) + ':' + cp(fields[4]) + '\n');
+    readLog.write(line);
 }
 
 void CReceiveReservedSocket::LogFields(const char* headline, const QStringList& fields) {

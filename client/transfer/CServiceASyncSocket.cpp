@@ -94,6 +94,8 @@ struct CServiceASyncSocket::Impl {
     // An in-chat file is received under this name beside its target and
     // takes the target's name only when complete.
     QString chatTempPath;
+    // The user agreed to replace a file under the target's name.
+    bool chatReplacesExisting = false;
 
     bool ConsentMode() {
         if (!consentMode)
@@ -279,7 +281,9 @@ void CServiceASyncSocket::StartItem(const TransferOpener& opener) {
 // A file offered in a chat. The chat that accepted the offer decides: the
 // main view's answer to UM_WHISPER_DATA fills the target only when the
 // chat's registry holds an accepted, unconnected entry for this sender, file
-// number and sequence index; an opener nobody expects gets "error".
+// number and sequence index; an opener nobody expects gets "error", and so
+// does one that announces more than the offer did (the user accepted that
+// size, and the sender's own client announces exactly it).
 void CServiceASyncSocket::StartChatFile(const TransferOpener& opener) {
     Impl& d = *impl_;
     d.openerSeen = true;
@@ -307,6 +311,17 @@ void CServiceASyncSocket::StartChatFile(const TransferOpener& opener) {
                                : QString();
     if (!target.isEmpty())
         m_strSavePath = target;
+    d.chatReplacesExisting = record.bReplaceExisting;
+    if (answer != 0 && d.total > record.nFileSize) {
+        CLogFile::Instance().Write(
+            "[ ERROR ] CServiceASyncSocket::ProcessData() The opener announces %llu bytes, the "
+            "offer %llu.",
+            static_cast<unsigned long long>(d.total),
+            static_cast<unsigned long long>(record.nFileSize));
+        SendAll(TransferPackets::Error());
+        Finish(false, 0);
+        return;
+    }
     if (target.isEmpty() || !ReadyDownloadFile()) {
         SendAll(TransferPackets::Error());
         Finish(false, 0);
@@ -536,13 +551,25 @@ void CServiceASyncSocket::RemoveChatTempFile() {
     QFile::remove(d.chatTempPath);
 }
 
-// The complete file takes the target's name in one step, replacing what
-// stood there (rename(2); QFile::rename would refuse an existing target).
+// The complete file takes the target's name in one step. It replaces what
+// stands there only when the user said so (rename(2); QFile::rename would
+// refuse an existing target); otherwise a file that took the name while
+// this one arrived (another file of that name received into the folder, or
+// the user's own) stays, and this one takes the next free numbered name.
 bool CServiceASyncSocket::PlaceChatFile() {
     Impl& d = *impl_;
-    if (!d.fileCreated || ::rename(QFile::encodeName(d.chatTempPath).constData(),
-                                   QFile::encodeName(m_strSavePath).constData()) != 0)
+    if (!d.fileCreated)
         return false;
+    if (d.chatReplacesExisting) {
+        if (::rename(QFile::encodeName(d.chatTempPath).constData(),
+                     QFile::encodeName(m_strSavePath).constData()) != 0)
+            return false;
+    } else {
+        const QString placed = ReceivedFileNames::MoveToFreeName(d.chatTempPath, m_strSavePath);
+        if (placed.isEmpty())
+            return false;
+        m_strSavePath = placed;
+    }
     d.fileCreated = false;
     return true;
 }

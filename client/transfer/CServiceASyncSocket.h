@@ -20,22 +20,10 @@
 
 #include "client/transfer/CAsyncSocketEx.h"
 #include "client/transfer/IMDSocket.h"
+#include "client/transfer/_tagTFOWReceivePath.h"
 #include "platform/WindowHandle.h"
 
 class TransferOpener;
-
-// The record of UM_WHISPER_DATA, valid during the call: the receiver of the
-// message fills the chat view window, the folder and the file name.
-struct _tagTFOWReceivePath {
-    std::uint32_t nTransferId = 0;
-    QString strSenderId;
-    QString strChatKey;
-    int nFileNumber = -1;
-    int nSequenceIndex = -1;
-    platform::WindowHandle hWhisperWnd;
-    QString strFolder;
-    QString strFileName;
-};
 
 class CServiceASyncSocket : public CAsyncSocketEx, public IMDSocket {
 public:

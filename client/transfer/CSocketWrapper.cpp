@@ -8,10 +8,10 @@
 
 namespace {
 
-// A stamp of 0 means "not running", so a start at tick 0 is taken as 1.
-std::uint32_t Stamp() {
-    const std::uint32_t now = platform::clock().tickCount();
-    return now != 0 ? now : 1;
+std::optional<std::uint32_t> StampIf(bool running) {
+    if (!running)
+        return std::nullopt;
+    return platform::clock().tickCount();
 }
 
 }  // namespace
@@ -19,8 +19,8 @@ std::uint32_t Stamp() {
 template <typename T, int n>
 void CSocketWrapper<T, n>::SetConnectState(int state) {
     m_nConnectState = state;
-    m_dwConnectTick = state == transfer::kConnecting ? Stamp() : 0;
-    m_dwConnectedTick = state == transfer::kConnectedState ? Stamp() : 0;
+    m_dwConnectTick = StampIf(state == transfer::kConnecting);
+    m_dwConnectedTick = StampIf(state == transfer::kConnectedState);
 }
 
 template <typename T, int n>

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <optional>
 
 #include <QString>
 
@@ -43,7 +44,10 @@ public:
     // State 1 starts the connect stamp, state 2 the connected stamp; any
     // other state stops both.
     void SetConnectState(int state);
-    void ClearTicks() { m_dwConnectTick = m_dwConnectedTick = 0; }
+    void ClearTicks() {
+        m_dwConnectTick.reset();
+        m_dwConnectedTick.reset();
+    }
 
     // Socket thread. Creates the socket (any local port, every event) and
     // starts a connect that does not block; false when there is no socket
@@ -61,8 +65,11 @@ public:
     std::uint32_t m_nId = 0;
     int m_nConnectState = transfer::kIdle;
     int m_nCloseState = transfer::kOpen;
-    std::uint32_t m_dwConnectTick = 0;
-    std::uint32_t m_dwConnectedTick = 0;
+    // The tick counts when the connect and the wait for the answer began,
+    // while they run. Every tick count is a valid start, 0 included (the
+    // count wraps to it), so "not running" is no value of its own.
+    std::optional<std::uint32_t> m_dwConnectTick;
+    std::optional<std::uint32_t> m_dwConnectedTick;
     std::uint8_t m_bDelete = 0;
     const std::uint8_t m_bOwnSocket = n;
 };

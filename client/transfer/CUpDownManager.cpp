@@ -542,10 +542,10 @@ struct CUpDownManager::Worker {
         {
             std::lock_guard guard(d.serviceLock);
             for (const ServiceWrapper& wrapper : d.services) {
-                if (wrapper->m_dwConnectTick == 0 ||
-                    Elapsed(wrapper->m_dwConnectTick) < kConnectTimeoutMs)
+                if (!wrapper->m_dwConnectTick ||
+                    Elapsed(*wrapper->m_dwConnectTick) < kConnectTimeoutMs)
                     continue;
-                wrapper->m_dwConnectTick = 0;
+                wrapper->m_dwConnectTick.reset();
                 if (!manager.PostP2PSocketThreadMessage(UMT_DISCONNECT_P2P_SERVICE, wrapper->m_nId))
                     LogSweepPostFailure();
             }
@@ -555,10 +555,10 @@ struct CUpDownManager::Worker {
         // here adds or removes wrappers.
         const std::vector<ClientWrapper> clients(d.clients.begin(), d.clients.end());
         for (const ClientWrapper& wrapper : clients) {
-            if (wrapper->m_dwConnectTick == 0 ||
-                Elapsed(wrapper->m_dwConnectTick) < kConnectTimeoutMs)
+            if (!wrapper->m_dwConnectTick ||
+                Elapsed(*wrapper->m_dwConnectTick) < kConnectTimeoutMs)
                 continue;
-            wrapper->m_dwConnectTick = 0;
+            wrapper->m_dwConnectTick.reset();
             MoveToRelayOrGiveUp(*wrapper);
         }
         for (const ClientWrapper& wrapper : clients) {
@@ -572,11 +572,11 @@ struct CUpDownManager::Worker {
             }
         }
         for (const ClientWrapper& wrapper : clients) {
-            if (!wrapper->m_pSocket || wrapper->m_dwConnectedTick == 0 ||
+            if (!wrapper->m_pSocket || !wrapper->m_dwConnectedTick ||
                 wrapper->m_pSocket->IsAnswered() ||
-                Elapsed(wrapper->m_dwConnectedTick) < kAnswerTimeoutMs)
+                Elapsed(*wrapper->m_dwConnectedTick) < kAnswerTimeoutMs)
                 continue;
-            wrapper->m_dwConnectedTick = 0;
+            wrapper->m_dwConnectedTick.reset();
             MoveToRelayOrGiveUp(*wrapper);
         }
     }

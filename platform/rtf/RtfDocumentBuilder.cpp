@@ -1,5 +1,6 @@
 #include "platform/rtf/RtfDocumentBuilder.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include <QTextBlock>
@@ -25,6 +26,38 @@ QUrl uniquePictureName(QTextDocument* document) {
         if (!document->resource(QTextDocument::ImageResource, name).isValid())
             return name;
     }
+}
+
+// QTextCursor::insertText starts a paragraph at a line end, a paragraph
+// separator or a frame mark; in the text of a run they would add paragraphs
+// that no paragraph mark brought. A line end (CR, LF or both) stays a line
+// break within the paragraph, a frame mark is no character.
+constexpr char16_t kFrameStart = 0xFDD0;  // Qt's marks of a frame's start and end
+constexpr char16_t kFrameEnd = 0xFDD1;
+
+bool startsAParagraph(QChar c) {
+    return c == u'\r' || c == u'\n' || c == QChar::ParagraphSeparator || c == kFrameStart ||
+           c == kFrameEnd;
+}
+
+void keepInOneParagraph(QString& text) {
+    if (std::none_of(text.cbegin(), text.cend(), startsAParagraph))
+        return;
+    QString kept;
+    kept.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (!startsAParagraph(c)) {
+            kept.append(c);
+        } else if (c == u'\r' || c == u'\n' || c == QChar::ParagraphSeparator) {
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            kept.append(QChar(QChar::LineSeparator));
+        } else {
+            kept.append(QChar(QChar::ReplacementCharacter));
+        }
+    }
+    text = kept;
 }
 
 }  // namespace
@@ -84,6 +117,7 @@ void RtfDocumentBuilder::flushRun(bool keepIncompleteTail) {
     decodePending(keepIncompleteTail);
     if (runText_.isEmpty())
         return;
+    keepInOneParagraph(runText_);
     cursor_.insertText(runText_, formatFor(runState_));
     runText_.truncate(0);  // keeps its buffer for the next run
 }

@@ -3,7 +3,9 @@
 // their character formats, paragraphs with their alignment, indents and
 // lists, and pictures. Bytes wait until their run ends, so a double-byte
 // character split over two escapes, groups or formats is joined before it
-// is decoded. The last paragraph mark of the text adds no empty paragraph.
+// is decoded. The last paragraph mark of the text adds no empty paragraph;
+// only paragraph marks add paragraphs (a line end in a run's text is a line
+// break).
 // Lives for one read on the thread that owns the document.
 
 #include <unordered_map>

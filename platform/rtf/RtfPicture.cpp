@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QPainter>
 
 namespace platform::rtf {
 namespace {
@@ -47,9 +49,21 @@ QImage decodeEncoded(const QByteArray& data, const char* format, const PictureBo
     return image;
 }
 
-void putU32(QByteArray& out, quint32 value) {
-    for (int i = 0; i < 4; ++i)
+void putLittleEndian(QByteArray& out, quint32 value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
         out.append(char((value >> (8 * i)) & 0xFF));
+}
+
+void putU32(QByteArray& out, quint32 value) {
+    putLittleEndian(out, value, 4);
+}
+
+void putU16(QByteArray& out, quint16 value) {
+    putLittleEndian(out, value, 2);
+}
+
+void putI16(QByteArray& out, qint16 value) {
+    putLittleEndian(out, quint16(value), 2);
 }
 
 // Where the pixel bits of a device-independent bitmap start, counted from
@@ -229,7 +243,135 @@ QByteArray bottomUp(const QByteArray& dib, qsizetype bitsOffset) {
     return flipped;
 }
 
+// The pixels as the bitmap keeps them, each with its alpha laid on white.
+QImage opaqueOnWhite(const QImage& image) {
+    if (!image.hasAlphaChannel())
+        return image.convertToFormat(QImage::Format_RGB32);
+    QImage canvas(image.size(), QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    painter.drawImage(0, 0, image);
+    painter.end();
+    return canvas;
+}
+
+// BITMAPINFOHEADER and 24-bit rows, bottom row first, each padded to four
+// bytes.
+QByteArray dibOf(const QImage& image) {
+    constexpr quint16 kBitsPerPixel = 24;
+    constexpr quint32 kPixelsPerMetre = 3780;  // 96 dpi
+    const QImage opaque = opaqueOnWhite(image);
+    const int width = opaque.width();
+    const int height = opaque.height();
+    const qsizetype stride = (qsizetype(width) * 3 + 3) / 4 * 4;
+    QByteArray dib;
+    dib.reserve(40 + stride * height);
+    putU32(dib, 40);
+    putU32(dib, quint32(width));
+    putU32(dib, quint32(height));  // positive: bottom-up
+    putU16(dib, 1);                // planes
+    putU16(dib, kBitsPerPixel);
+    putU32(dib, 0);  // uncompressed
+    putU32(dib, quint32(stride * height));
+    putU32(dib, kPixelsPerMetre);
+    putU32(dib, kPixelsPerMetre);
+    putU32(dib, 0);  // colours used: no palette
+    putU32(dib, 0);  // colours important
+    QByteArray row(stride, '\0');
+    for (int y = height - 1; y >= 0; --y) {
+        const auto* pixels = reinterpret_cast<const QRgb*>(opaque.constScanLine(y));
+        for (int x = 0; x < width; ++x) {
+            row[3 * x] = char(qBlue(pixels[x]));
+            row[3 * x + 1] = char(qGreen(pixels[x]));
+            row[3 * x + 2] = char(qRed(pixels[x]));
+        }
+        dib.append(row);
+    }
+    return dib;
+}
+
+// The size of a metafile's bitmap: the image's, or as near to it as
+// maxPixels and the 16-bit coordinates allow, in the same proportions.
+QSize metafileBitmapSize(QSize image, qint64 maxPixels) {
+    constexpr int kMaxSide = 32767;
+    const qint64 pixels = qint64(image.width()) * image.height();
+    double scale = 1;
+    if (pixels > maxPixels)
+        scale = std::sqrt(double(std::max<qint64>(maxPixels, 1)) / double(pixels));
+    scale = std::min(scale, double(kMaxSide) / std::max(image.width(), image.height()));
+    if (scale >= 1)
+        return image;
+    return QSize(std::max(1, int(image.width() * scale)), std::max(1, int(image.height() * scale)));
+}
+
+// One record: its size in 16-bit words, its function, its parameters.
+void putRecord(QByteArray& out, quint16 function, const QByteArray& parameters) {
+    putU32(out, quint32((6 + parameters.size()) / 2));
+    putU16(out, function);
+    out.append(parameters);
+}
+
 }  // namespace
+
+QByteArray windowsMetafileOf(const QImage& image, qint64 maxPixels) {
+    constexpr quint16 kSetMapMode = 0x0103;
+    constexpr quint16 kSetWindowOrg = 0x020B;
+    constexpr quint16 kSetWindowExt = 0x020C;
+    constexpr quint16 kStretchDib = 0x0F43;
+    constexpr quint16 kEndOfFile = 0x0000;
+    constexpr quint16 kAnisotropic = 8;
+    constexpr quint32 kSourceCopy = 0x00CC0020;
+    constexpr quint16 kRgbColours = 0;
+    if (image.isNull())
+        return {};
+    const QSize bitmapSize = metafileBitmapSize(image.size(), maxPixels);
+    const QImage fitted =
+        bitmapSize == image.size()
+            ? image
+            : image.scaled(bitmapSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const auto width = qint16(fitted.width());
+    const auto height = qint16(fitted.height());
+
+    QByteArray records;
+    QByteArray parameters;
+    putU16(parameters, kAnisotropic);
+    putRecord(records, kSetMapMode, parameters);
+    parameters.clear();
+    putI16(parameters, 0);  // y, then x
+    putI16(parameters, 0);
+    putRecord(records, kSetWindowOrg, parameters);
+    parameters.clear();
+    putI16(parameters, height);
+    putI16(parameters, width);
+    putRecord(records, kSetWindowExt, parameters);
+    parameters.clear();
+    putU32(parameters, kSourceCopy);
+    putU16(parameters, kRgbColours);
+    for (const qint16 value : {height, width, qint16(0), qint16(0),  // source
+                               height, width, qint16(0), qint16(0)})  // destination
+        putI16(parameters, value);
+    parameters.append(dibOf(fitted));
+    const quint32 largestRecord = quint32((6 + parameters.size()) / 2);
+    putRecord(records, kStretchDib, parameters);
+    putRecord(records, kEndOfFile, {});
+
+    constexpr qsizetype kHeaderBytes = 18;
+    QByteArray metafile;
+    metafile.reserve(kHeaderBytes + records.size());
+    putU16(metafile, 1);  // in memory
+    putU16(metafile, kHeaderBytes / 2);
+    putU16(metafile, 0x0300);  // version
+    putU32(metafile, quint32((kHeaderBytes + records.size()) / 2));
+    putU16(metafile, 0);  // objects
+    putU32(metafile, largestRecord);
+    putU16(metafile, 0);  // unused
+    metafile.append(records);
+    return metafile;
+}
+
+int himetricFromPixels(int pixels) {
+    return int((qint64(pixels) * kHimetricPerInch + kPixelsPerInch / 2) / kPixelsPerInch);
+}
 
 QImage decodeDib(const QByteArray& dib, const PictureBounds& bounds) {
     const qsizetype bitsOffset = dibBitsOffset(dib, bounds);

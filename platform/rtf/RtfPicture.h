@@ -4,7 +4,8 @@
 // are decoded as they are; a device-independent bitmap comes bare, inside a
 // Windows metafile record or inside an enhanced metafile record; a
 // device-dependent bitmap comes as raw rows. Every size is checked before
-// anything is decoded.
+// anything is decoded. The other way, an image becomes the Windows metafile
+// that the Windows rich edit writes for a bitmap.
 // Stateless functions; thread-safe.
 
 #include <QByteArray>
@@ -52,5 +53,17 @@ QSize shownSize(const RtfPicture& picture, QSize imageSize);
 
 // A device-independent bitmap (BITMAPINFO and bits, no file header).
 QImage decodeDib(const QByteArray& dib, const PictureBounds& bounds);
+
+// The image as a Windows metafile in memory (no placeable header) that sets
+// an anisotropic window of the bitmap's size and draws the bitmap into it
+// with one StretchDIB record: 24 bits a pixel, bottom-up, transparent pixels
+// on white. The bitmap is the image, scaled down where it has more than
+// maxPixels pixels or a side past 32767, more than the records' 16-bit
+// coordinates hold; the reader stretches it over the picture's extent.
+QByteArray windowsMetafileOf(const QImage& image, qint64 maxPixels);
+
+// The extent of a metafile of that many pixels (96 dpi), in hundredths of a
+// millimetre, as \picw and \pich give it.
+int himetricFromPixels(int pixels);
 
 }  // namespace platform::rtf

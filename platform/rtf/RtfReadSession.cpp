@@ -68,14 +68,17 @@ QString hyperlinkTarget(const QByteArray& instruction) {
 
 }  // namespace
 
-RtfReadSession::RtfReadSession(const RtfLimits& limits, QTextCursor& cursor)
-    : limits_(limits), tables_(limits), builder_(cursor, tables_) {}
+RtfReadSession::RtfReadSession(const RtfLimits& limits, QTextCursor* cursor)
+    : limits_(limits), tables_(limits), counter_(limits) {
+    if (cursor)
+        builder_.emplace(*cursor, tables_);
+}
 
 int RtfReadSession::run(QByteArrayView input) {
     RtfTokenizer tokenizer(input);
     groups_.reserve(size_t(std::clamp(limits_.maxGroupDepth, 0, 128)) + 1);
-    for (Token token = tokenizer.next(); token.kind != TokenKind::End && !finished_;
-         token = tokenizer.next()) {
+    for (Token token = tokenizer.next();
+         token.kind != TokenKind::End && !finished_ && !counter_.over(); token = tokenizer.next()) {
         if (token.kind == TokenKind::GroupOpen) {
             openGroup();
             continue;
@@ -119,7 +122,8 @@ int RtfReadSession::run(QByteArrayView input) {
     // A text cut short closes its open groups.
     while (!groups_.empty())
         closeGroup();
-    builder_.finish(finalParagraph_);
+    if (builder_)
+        builder_->finish(finalParagraph_);
     return picturesDropped_;
 }
 
@@ -516,8 +520,12 @@ void RtfReadSession::textBytes(QByteArrayView bytes, bool escaped) {
     }
     switch (groups_.back().destination) {
         case Destination::Text:
-            if (acceptsText())
-                builder_.appendBytes(groups_.back().chars, bytes);
+            if (!acceptsText())
+                return;
+            if (builder_)
+                builder_->appendBytes(groups_.back().chars, bytes);
+            else
+                counter_.text(groups_.back().chars);
             return;
         case Destination::FontTable:
             tables_.fontText(bytes);
@@ -539,7 +547,7 @@ void RtfReadSession::textBytes(QByteArrayView bytes, bool escaped) {
 }
 
 void RtfReadSession::binary(QByteArrayView bytes) {
-    if (groups_.back().destination != Destination::Picture || !pictureActive_ ||
+    if (!builder_ || groups_.back().destination != Destination::Picture || !pictureActive_ ||
         pictureOverCount_ || picture_.tooLarge)
         return;
     if (picture_.data.size() + bytes.size() > limits_.maxPictureBytes) {
@@ -566,12 +574,19 @@ bool RtfReadSession::acceptsText() const {
 }
 
 void RtfReadSession::appendCharacter(QChar character) {
-    if (acceptsText())
-        builder_.appendCharacter(groups_.back().chars, character);
+    if (!acceptsText())
+        return;
+    if (builder_)
+        builder_->appendCharacter(groups_.back().chars, character);
+    else
+        counter_.text(groups_.back().chars);
 }
 
 void RtfReadSession::endParagraph() {
-    builder_.endParagraph(groups_.back().paragraph);
+    if (builder_)
+        builder_->endParagraph(groups_.back().paragraph);
+    else
+        counter_.paragraphMark();
 }
 
 void RtfReadSession::startField() {
@@ -585,7 +600,7 @@ void RtfReadSession::startFieldResult() {
     const QString target = hyperlinkTarget(fieldInstructions_.back());
     if (target.isEmpty())
         return;
-    groups_.back().chars.link = builder_.addLink(target);
+    groups_.back().chars.link = builder_ ? builder_->addLink(target) : ++linksCounted_;
 }
 
 void RtfReadSession::fieldInstructionText(QByteArrayView bytes) {
@@ -610,7 +625,7 @@ void RtfReadSession::startPicture() {
 }
 
 void RtfReadSession::pictureHex(QByteArrayView bytes) {
-    if (pictureOverCount_ || picture_.tooLarge)
+    if (!builder_ || pictureOverCount_ || picture_.tooLarge)
         return;
     for (const char c : bytes) {
         const int value = hexDigitValue(c);
@@ -636,6 +651,11 @@ void RtfReadSession::finishPicture() {
         ++picturesDropped_;
         return;
     }
+    if (!builder_) {
+        counter_.picture();
+        ++picturesInserted_;
+        return;
+    }
     const QImage image = decodePicture(
         picture_, PictureBounds{limits_.maxPictureSide, limits_.maxPicturePixels - picturePixels_});
     const QSize shown = image.isNull() ? QSize() : shownSize(picture_, image.size());
@@ -645,7 +665,7 @@ void RtfReadSession::finishPicture() {
         ++picturesDropped_;
         return;
     }
-    builder_.insertPicture(image, shown);
+    builder_->insertPicture(image, shown);
     ++picturesInserted_;
     picturePixels_ += qint64(image.width()) * image.height();
 }

@@ -1,15 +1,20 @@
 #pragma once
-// One reading of an RTF text into a cursor: the group stack with its
-// character and paragraph state and destination, the fields, and the
-// picture being collected; the tables and the document builder do the rest. The caller has
-// checked the input's size and nesting before the session starts.
+// One reading of an RTF text, into a cursor or only counted: the group
+// stack with its character and paragraph state and destination, the
+// fields, and the picture being collected; the tables and the document
+// builder do the rest. A counting reading hands what it finds to the
+// counter alone, decodes no picture and stops where the counter is over its
+// limits. The caller has checked the input's size and nesting before the
+// session starts.
 // Lives for one RtfReader::insert call on the thread that owns the document.
 
+#include <optional>
 #include <vector>
 
 #include <QByteArray>
 #include <QTextCursor>
 
+#include "platform/rtf/RtfContentCounter.h"
 #include "platform/rtf/RtfControlWords.h"
 #include "platform/rtf/RtfDocumentBuilder.h"
 #include "platform/rtf/RtfLimits.h"
@@ -43,10 +48,14 @@ struct GroupState {
 
 class RtfReadSession {
 public:
-    RtfReadSession(const RtfLimits& limits, QTextCursor& cursor);
+    // Reads into the cursor's document; without a cursor, only counts.
+    RtfReadSession(const RtfLimits& limits, QTextCursor* cursor);
 
-    // Reads the whole input; returns the number of pictures dropped.
+    // Reads the whole input, or a counting reading up to where the counter
+    // is over; returns the number of pictures dropped.
     int run(QByteArrayView input);
+
+    const RtfContentCounter& counted() const { return counter_; }
 
 private:
     void openGroup();
@@ -77,7 +86,9 @@ private:
 
     const RtfLimits& limits_;
     RtfTables tables_;
-    RtfDocumentBuilder builder_;
+    std::optional<RtfDocumentBuilder> builder_;  // none: counting
+    RtfContentCounter counter_;
+    int linksCounted_ = 0;
     std::vector<GroupState> groups_;
     bool starPending_ = false;
     int skipRemaining_ = 0;

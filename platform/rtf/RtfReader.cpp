@@ -31,9 +31,16 @@ RtfReadResult RtfReader::insert(const QByteArray& rtf, QTextCursor& cursor) cons
         result.errorText = QStringLiteral("There is no document to read the RTF text into.");
         return result;
     }
+    // Counted first, so that a text past the limits is refused before
+    // anything is inserted, and costs no more than reading up to them.
+    rtf::RtfReadSession counting(limits_, nullptr);
+    counting.run(rtf);
+    result.errorText = counting.counted().refusal();
+    if (!result.errorText.isEmpty())
+        return result;
     cursor.beginEditBlock();
     cursor.removeSelectedText();
-    rtf::RtfReadSession session(limits_, cursor);
+    rtf::RtfReadSession session(limits_, &cursor);
     result.picturesDropped = session.run(rtf);
     cursor.endEditBlock();
     result.ok = true;

@@ -26,8 +26,9 @@ class RtfReader {
 public:
     explicit RtfReader(RtfLimits limits = {});
 
-    // Inserts the content at the cursor, replacing its selection. A refused
-    // text inserts nothing.
+    // Inserts the content at the cursor, replacing its selection. A text
+    // larger, nested deeper or holding more paragraphs, runs or character
+    // formats than the limits allow is refused and inserts nothing.
     RtfReadResult insert(const QByteArray& rtf, QTextCursor& cursor) const;
 
     // True when the bytes start like an RTF text ("{\rtf").

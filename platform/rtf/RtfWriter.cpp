@@ -15,6 +15,7 @@
 
 #include "platform/Cp949Codec.h"
 #include "platform/FontUnits.h"
+#include "platform/rtf/RtfPicture.h"
 
 namespace platform {
 namespace {
@@ -22,6 +23,11 @@ namespace {
 constexpr int kTwipsPerPixel = 15;
 constexpr int kHexDigitsPerLine = 128;
 constexpr int kListIndentTwips = 360;
+// The bitmap of a picture's metafile has at most this many pixels (1.5 MiB
+// at 24 bits, 3 MiB of hex): the readers that take the PNG see every pixel,
+// the others a picture stretched to the same size, and a message with a
+// screenshot stays within the 8 MB of RTF that a chat peer takes.
+constexpr qint64 kMaxMetafilePixels = 512 * 1024;
 constexpr char kHexDigits[] = "0123456789abcdef";
 
 // The code page 949 bytes of one UTF-16 unit, looked up once per unit and
@@ -126,6 +132,7 @@ private:
     void writeEscaped(QByteArray& out, const QString& text);
     static void writeCharacter(QByteArray& out, QChar ch, KoreanBytes& korean);
     void writeImage(const QTextImageFormat& format);
+    void writeHex(const QByteArray& data);
     QImage resolveImage(const QString& name) const;
     void word(const char* text);
     void word(const char* text, int parameter);
@@ -444,6 +451,10 @@ QImage RtfWriteSession::resolveImage(const QString& name) const {
     }
 }
 
+// A PNG for the readers that know shape pictures and, beside it for those
+// that do not (older Windows rich edits among them), the Windows metafile
+// around a bitmap that the Windows rich edit itself writes. Each reader
+// shows one of the two.
 void RtfWriteSession::writeImage(const QTextImageFormat& format) {
     const QImage image = resolveImage(format.name());
     if (image.isNull())
@@ -455,18 +466,37 @@ void RtfWriteSession::writeImage(const QTextImageFormat& format) {
         return;
     const double shownWidth = format.width() > 0 ? format.width() : image.width();
     const double shownHeight = format.height() > 0 ? format.height() : image.height();
-    body_.append("{\\pict\\pngblip\\picw").append(QByteArray::number(image.width()));
-    body_.append("\\pich").append(QByteArray::number(image.height()));
-    body_.append("\\picwgoal").append(QByteArray::number(twipsFromPixels(shownWidth)));
-    body_.append("\\pichgoal").append(QByteArray::number(twipsFromPixels(shownHeight)));
-    for (qsizetype i = 0; i < png.size(); ++i) {
-        if (i % (kHexDigitsPerLine / 2) == 0)
-            body_.append("\r\n");
-        const auto byte = static_cast<unsigned char>(png[i]);
-        body_.append(kHexDigits[byte >> 4]).append(kHexDigits[byte & 15]);
-    }
-    body_.append('}');
+    QByteArray goal = "\\picwgoal" + QByteArray::number(twipsFromPixels(shownWidth));
+    goal += "\\pichgoal" + QByteArray::number(twipsFromPixels(shownHeight));
+
+    body_.append("{\\*\\shppict{\\pict\\pngblip\\picw").append(QByteArray::number(image.width()));
+    body_.append("\\pich").append(QByteArray::number(image.height())).append(goal);
+    writeHex(png);
+    body_.append("}}{\\nonshppict{\\pict\\wmetafile8\\picw");
+    body_.append(QByteArray::number(rtf::himetricFromPixels(image.width())));
+    body_.append("\\pich").append(QByteArray::number(rtf::himetricFromPixels(image.height())));
+    body_.append(goal);
+    writeHex(rtf::windowsMetafileOf(image, kMaxMetafilePixels));
+    body_.append("}}");
     afterWord_ = false;
+}
+
+// Lines of kHexDigitsPerLine digits, each after a line break.
+void RtfWriteSession::writeHex(const QByteArray& data) {
+    constexpr qsizetype kBytesPerLine = kHexDigitsPerLine / 2;
+    const qsizetype lines = (data.size() + kBytesPerLine - 1) / kBytesPerLine;
+    qsizetype at = body_.size();
+    body_.resize(at + 2 * lines + 2 * data.size());
+    char* out = body_.data();
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        if (i % kBytesPerLine == 0) {
+            out[at++] = '\r';
+            out[at++] = '\n';
+        }
+        const auto byte = static_cast<unsigned char>(data[i]);
+        out[at++] = kHexDigits[byte >> 4];
+        out[at++] = kHexDigits[byte & 15];
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <optional>
 #include <vector>
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,6 +14,7 @@
 #include "platform/MessageDispatcher.h"
 #include "platform/ProgramBus.h"
 #include "tests/core/DirectoryTestSupport.h"
+#include "tests/platform/StoppedProcess.h"
 #include "tests/platform/TestThreads.h"
 
 namespace {
@@ -317,6 +319,15 @@ protected:
         return line.mid(word.size() + 1);
     }
 
+    // Starts the subscriber program; its window and its cookie.
+    std::pair<WindowHandle, int> startSubscriber() {
+        peer.start(QStringLiteral(TESSALY_STATUS_SUBSCRIBER),
+                   {folder.path(), QStringLiteral("Tessaly_MainWnd"), QStringLiteral("kim")});
+        EXPECT_TRUE(peer.waitForStarted(kWaitMs));
+        const WindowHandle window = WindowHandle::fromText(QString::fromLatin1(peerLine("ready")));
+        return {window, peerLine("cookie").toInt()};
+    }
+
     CDBEmulator& directory = CDBEmulator::Instance();
     CUserStatusNotifyAgent& agent = CUserStatusNotifyAgent::Instance();
     QTemporaryDir folder;
@@ -327,13 +338,9 @@ protected:
 };
 
 TEST_F(StatusSubscriptionsOverTheBus, AnotherProgramSubscribesAndHearsEveryChange) {
-    peer.start(QStringLiteral(TESSALY_STATUS_SUBSCRIBER),
-               {folder.path(), QStringLiteral("Tessaly_MainWnd"), QStringLiteral("kim")});
-    ASSERT_TRUE(peer.waitForStarted(kWaitMs));
-    const WindowHandle peerWindow = WindowHandle::fromText(QString::fromLatin1(peerLine("ready")));
+    const auto [peerWindow, cookie] = startSubscriber();
     ASSERT_FALSE(peerWindow.isNull());
     EXPECT_NE(peerWindow.slot(), platform::MessageDispatcher::programSlot());
-    const int cookie = peerLine("cookie").toInt();
     ASSERT_GT(cookie, 0);
 
     directory.SetUserState("kim", 3, "");
@@ -347,6 +354,34 @@ TEST_F(StatusSubscriptionsOverTheBus, AnotherProgramSubscribesAndHearsEveryChang
     directory.SetUserState("kim", 1, "");
     QString name;
     EXPECT_EQ(agent.Subscribe(peerWindow, "kim", name), cookie + 1);
+}
+
+// A sibling that is stopped holds up neither the change nor this program's
+// own subscribers, and hears the changes again once it goes on.
+TEST_F(StatusSubscriptionsOverTheBus, AStoppedSubscriberHoldsUpNobodyAndStaysSubscribed) {
+    const auto [peerWindow, cookie] = startSubscriber();
+    ASSERT_GT(cookie, 0);
+    OwnerThread thread;
+    Subscriber own(thread);
+    QString name;
+    const int ownCookie = agent.Subscribe(own.handle(), "kim", name);
+
+    ASSERT_TRUE(platform::test::stopProcess(peer.processId()));
+    QElapsedTimer took;
+    took.start();
+    directory.SetUserState("kim", 3, "");
+    EXPECT_EQ(own.received(), (std::vector<Posted>{status(ownCookie, 3)}));
+    // The 5 s a call to the stopped program would wait, and then some.
+    EXPECT_LT(took.elapsed(), 1000);
+
+    ASSERT_TRUE(platform::test::continueProcess(peer.processId()));
+    directory.SetUserState("kim", 4, "");
+    // What was posted while it was stopped may come first.
+    QByteArray heard = peerLine("status");
+    if (heard == QByteArray::number(cookie) + " 3")
+        heard = peerLine("status");
+    EXPECT_EQ(heard, QByteArray::number(cookie) + " 4");
+    EXPECT_EQ(agent.Subscribe(peerWindow, "kim", name), cookie);  // still subscribed
 }
 
 }  // namespace

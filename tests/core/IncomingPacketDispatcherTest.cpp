@@ -1,14 +1,15 @@
 #include <atomic>
-#include <map>
-#include <thread>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
-#include <optional>
+#include <thread>
 #include <vector>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,11 +21,14 @@
 #include "core/ClientMessages.h"
 #include "core/ClientServices.h"
 #include "core/IncomingPacketDispatcher.h"
-#include "platform/Cp949Codec.h"
+#include "core/LinkPacketHandler.h"
 #include "platform/Clock.h"
+#include "platform/Cp949Codec.h"
 #include "platform/MessageDispatcher.h"
+#include "platform/ProgramBus.h"
 #include "platform/TimerSource.h"
 #include "platform/WindowMessages.h"
+#include "tests/platform/StoppedProcess.h"
 
 using namespace platform;
 
@@ -35,10 +39,10 @@ struct Received {
     std::uint32_t message = 0;
     std::uintptr_t wParam = 0;
     std::intptr_t lParam = 0;
-    QString command;         // of a packet in lParam
-    QString text;            // of a text in lParam
-    QString wParamText;      // of a text in wParam
-    QString entryId;         // of a directory entry in wParam
+    QString command;     // of a packet in lParam
+    QString text;        // of a text in lParam
+    QString wParamText;  // of a text in wParam
+    QString entryId;     // of a directory entry in wParam
     std::optional<CopyData> copyData;
 };
 
@@ -102,9 +106,16 @@ struct FakeEnvironment : DispatchEnvironment {
     void onOrganizationEnd() override { commands.push_back("OrganizationEnd"); }
     void onFavorateEnd() override { commands.push_back("FavorateEnd"); }
     void completeLogin() override { ++completions; }
+    WindowHandle findOwnWindowByTitle(const QString& title) override {
+        return lookUp(ownWindowsByTitle, title);
+    }
     WindowHandle findWindowByTitle(const QString& title) override {
-        auto found = windowsByTitle.find(title);
-        return found == windowsByTitle.end() ? WindowHandle() : found->second;
+        return lookUp(windowsByTitle, title);
+    }
+    static WindowHandle lookUp(const std::map<QString, WindowHandle>& windows,
+                               const QString& title) {
+        auto found = windows.find(title);
+        return found == windows.end() ? WindowHandle() : found->second;
     }
     QString sentItemsFolder(const QString& kind) override {
         return sentFolder.isEmpty() ? QString() : sentFolder + kind + u'/';
@@ -112,12 +123,25 @@ struct FakeEnvironment : DispatchEnvironment {
     Targets recorded;
     std::vector<QString> commands;
     int completions = 0;
-    std::map<QString, WindowHandle> windowsByTitle;
+    std::map<QString, WindowHandle> ownWindowsByTitle;
+    std::map<QString, WindowHandle> windowsByTitle;  // this program's or a sibling's
     QString sentFolder;
 };
 
 _tagServerPacket packet(const QString& command, const QStringList& parameters) {
     return {command, kMessengerServerSocketKind, parameters};
+}
+
+// Runs `process` on a worker thread while this thread handles the windows,
+// as the packet worker runs in the program: each sent message waits for the
+// window.
+bool onPacketWorker(const std::function<bool()>& process) {
+    std::atomic<int> result{-1};
+    std::thread worker([&] { result = process() ? 1 : 0; });
+    const bool done = QTest::qWaitFor([&] { return result != -1; }, 20000);
+    worker.join();
+    EXPECT_TRUE(done);
+    return result == 1;
 }
 
 }  // namespace
@@ -150,33 +174,30 @@ protected:
             return message == UM_REBUILD_GROUP_LIST ? Carries::Text : Carries::EntryInWParam;
         };
         agent.carries = [](std::uint32_t, std::uintptr_t) { return Carries::CopyData; };
-        for (auto [target, registration] :
-             {std::pair{&frame, &frameWindow}, {&view, &viewWindow}, {&login, &loginWindow},
-              {&tree, &treeWindow}, {&search, &searchWindow}, {&picker, &pickerWindow},
-              {&agent, &agentWindow}})
+        for (auto [target, registration] : {std::pair{&frame, &frameWindow},
+                                            {&view, &viewWindow},
+                                            {&login, &loginWindow},
+                                            {&tree, &treeWindow},
+                                            {&search, &searchWindow},
+                                            {&picker, &pickerWindow},
+                                            {&agent, &agentWindow}})
             *registration = MessageDispatcher::instance().registerTarget(*target);
-        env.recorded = {frameWindow.handle(), viewWindow.handle(),  loginWindow.handle(),
-                        {},                   treeWindow.handle(), searchWindow.handle()};
+        env.recorded = {frameWindow.handle(), viewWindow.handle(),  loginWindow.handle(), {},
+                        treeWindow.handle(),  searchWindow.handle()};
         env.sentFolder = temp.path() + u'/';
     }
     void TearDown() override { CDBEmulator::Instance().Clear(); }
 
-    // Dispatches on a worker thread while this thread handles the windows.
     bool dispatch(const _tagServerPacket& p) {
-        std::atomic<int> result{-1};
-        std::thread worker([&] { result = dispatcher.Process_FromRSB(p) ? 1 : 0; });
-        const bool done = QTest::qWaitFor([&] { return result != -1; }, 20000);
-        worker.join();
-        EXPECT_TRUE(done);
-        return result == 1;
+        return onPacketWorker([&] { return dispatcher.Process_FromRSB(p); });
     }
 
     QTemporaryDir temp;
     FakeEnvironment env;
     IncomingPacketDispatcher dispatcher{env};
     Recorder frame, view, login, tree, search, picker, agent;
-    WindowRegistration frameWindow, viewWindow, loginWindow, treeWindow, searchWindow,
-        pickerWindow, agentWindow;
+    WindowRegistration frameWindow, viewWindow, loginWindow, treeWindow, searchWindow, pickerWindow,
+        agentWindow;
 };
 
 TEST_F(IncomingPacketDispatcherTest, EachCommandReachesItsWindowWithItsCode) {
@@ -195,17 +216,37 @@ TEST_F(IncomingPacketDispatcherTest, EachCommandReachesItsWindowWithItsCode) {
         {"Status", {"바쁨"}, &view, UM_NOTIFY_PACKET_WHISPER_INFO, 1, "바쁨"},
         {"Whisper", {"kim", "a", "b", "c"}, &view, UM_NOTIFY_PACKET_WHISPER_INFO, 5, "Whisper"},
         {"WhisperEnd", {"kim", "x"}, &view, UM_NOTIFY_PACKET_WHISPER_INFO, 9, "WhisperEnd"},
-        {"TFOW_Exit", {"kim", "1", "2", "3"}, &view, UM_NOTIFY_PACKET_WHISPER_INFO, 33,
+        {"TFOW_Exit",
+         {"kim", "1", "2", "3"},
+         &view,
+         UM_NOTIFY_PACKET_WHISPER_INFO,
+         33,
          "TFOW_Exit"},
         {"NickName", {"kim", "철수"}, &view, UM_NOTIFY_PACKET_WHISPER_INFO, 16, "NickName"},
         // The call relays' three fields: chat key, sender, pairing number.
-        {"RequestConnectVideo", {"1lee", "kim", "4711"}, &view, UM_NOTIFY_PACKET_WHISPER_INFO, 14,
+        {"RequestConnectVideo",
+         {"1lee", "kim", "4711"},
+         &view,
+         UM_NOTIFY_PACKET_WHISPER_INFO,
+         14,
          "RequestConnectVideo"},
-        {"RequestConnectVoice", {"1lee", "kim", "4712"}, &view, UM_NOTIFY_PACKET_WHISPER_INFO, 15,
+        {"RequestConnectVoice",
+         {"1lee", "kim", "4712"},
+         &view,
+         UM_NOTIFY_PACKET_WHISPER_INFO,
+         15,
          "RequestConnectVoice"},
-        {"RequestConnectRC", {"1lee", "10.0.0.5", "7001"}, &view, UM_NOTIFY_PACKET_WHISPER_INFO,
-         20, "RequestConnectRC"},
-        {"SOrganization", {"1", "2", "3", "4", "5", "6"}, &search, UM_SEARCH_USER_PROGRESS, 1,
+        {"RequestConnectRC",
+         {"1lee", "10.0.0.5", "7001"},
+         &view,
+         UM_NOTIFY_PACKET_WHISPER_INFO,
+         20,
+         "RequestConnectRC"},
+        {"SOrganization",
+         {"1", "2", "3", "4", "5", "6"},
+         &search,
+         UM_SEARCH_USER_PROGRESS,
+         1,
          "SOrganization"},
         {"WhoRU?", {}, &login, UM_NOTIFY_LOGIN_PACKET, 1, "WhoRU?"},
         {"Overflaw", {"x"}, &login, UM_NOTIFY_LOGIN_PACKET, 7, "Overflaw"},
@@ -331,6 +372,10 @@ TEST_F(IncomingPacketDispatcherTest, EchoedWindowIdsReachOnlyLiveWindowsOfThisPr
             ++calls;
             return false;
         }
+        bool mayBeRemoteWindow(WindowHandle) override {
+            ++calls;
+            return false;
+        }
         std::atomic<int> calls{0};
     };
     auto router = std::make_shared<CountingRouter>();
@@ -432,8 +477,10 @@ TEST_F(IncomingPacketDispatcherTest, ReadReceiptsAreAppendedToTheSentItemsLogAnd
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].message, UM_POPUP_REQUEST);
     EXPECT_EQ(got[0].wParamText, "lee");
-    EXPECT_EQ(got[0].text, QStringLiteral(
-        "2024년05월01일 09시 30분에 전송한 쪽지을(를) 이영희 대리 님이 수신확인 하였습니다."));
+    EXPECT_EQ(
+        got[0].text,
+        QStringLiteral(
+            "2024년05월01일 09시 30분에 전송한 쪽지을(를) 이영희 대리 님이 수신확인 하였습니다."));
 
     // A key of another form: the short sentence.
     ASSERT_TRUE(QDir().mkpath(temp.path() + "/SendFile"));
@@ -453,6 +500,29 @@ TEST_F(IncomingPacketDispatcherTest, AReadReceiptKeyNeverLeadsOutOfItsFolder) {
     EXPECT_TRUE(frame.snapshot().empty());
     EXPECT_EQ(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     EXPECT_TRUE(QDir(temp.path() + "/SendMessage").isEmpty());
+}
+
+// The log is read line by line, an id before the first colon: a receipt
+// whose reader or time would break its lines could write receipts of
+// others, so it writes nothing and shows nothing.
+TEST_F(IncomingPacketDispatcherTest, AReadReceiptThatWouldWriteOtherLinesIsRefused) {
+    CDBEmulator::Instance().AddOrganization("lee", "D01", "", "1", "이영희#대리", "1", "", "");
+    ASSERT_TRUE(QDir().mkpath(temp.path() + "/SendMessage"));
+    const QString key = QStringLiteral("2024년05월01일093015");
+    const struct {
+        const char* reader;
+        const char* readAt;
+    } refused[] = {
+        {"lee\nforged", "2024-05-01 10:00"},
+        {"lee\r", "2024-05-01 10:00"},
+        {"forged:2024", "2024-05-01 10:00"},
+        {"", "2024-05-01 10:00"},
+        {"lee", "2024-05-01 10:00\r\nforged:20240501110000"},
+    };
+    for (const auto& r : refused)
+        EXPECT_TRUE(dispatch(packet("RCVCHK", {r.reader, "M", key, r.readAt}))) << r.reader;
+    EXPECT_TRUE(frame.snapshot().empty());
+    EXPECT_FALSE(QFile::exists(temp.path() + "/SendMessage/" + key + ".log"));
 }
 
 TEST_F(IncomingPacketDispatcherTest, LoginWordsRunTheirStepsOfTheDialogue) {
@@ -529,4 +599,101 @@ TEST_F(IncomingPacketDispatcherTest, RequestConnectCarriesEveryUnsigned32BitRela
         EXPECT_EQ(got[before].wParam, 8u);
         EXPECT_EQ(got[before].lParam, *c.number);
     }
+}
+
+// ---- Windows found by title on the program's bus ----
+
+namespace {
+
+// A window listed on a bus under a title.
+struct ListedWindow {
+    ListedWindow(ProgramBus& bus, const QString& className, const QString& title,
+                 Carries what) {
+        recorder.carries = [what](std::uint32_t, std::uintptr_t) { return what; };
+        registration = MessageDispatcher::instance().registerTarget(recorder);
+        bus.addWindow(registration.handle(), className, title);
+    }
+    Recorder recorder;
+    WindowRegistration registration;
+};
+
+}  // namespace
+
+// The dispatcher as the program wires it, with this program's bus and, in
+// the same folder, the endpoint of a sibling that sorts before it by name.
+class DispatchOnTheBusTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        CDBEmulator::Instance().Clear();
+        own = std::make_unique<ProgramBus>(folder.path());
+        sibling = std::make_unique<ProgramBus>(folder.path(), QStringLiteral("0sibling"));
+        ASSERT_TRUE(own->isListening());
+        ASSERT_TRUE(sibling->isListening());
+        own->installAsRouter();
+        handler = std::make_unique<LinkPacketHandler>(CClientSocketIOAgent::Instance(), own.get());
+    }
+    void TearDown() override {
+        if (peer.state() != QProcess::NotRunning) {
+            peer.kill();
+            peer.waitForFinished(20000);
+        }
+        MessageDispatcher::instance().setRemoteRouter(nullptr);
+        CDBEmulator::Instance().Clear();
+    }
+    bool dispatch(const _tagServerPacket& p) {
+        return onPacketWorker([&] { return handler->Process_FromRSB(p); });
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<ProgramBus> own, sibling;
+    std::unique_ptr<LinkPacketHandler> handler;
+    QProcess peer;
+};
+
+TEST_F(DispatchOnTheBusTest, UserRowsGoToThisProgramsPickerThoughASiblingsIsFoundFirst) {
+    CDBEmulator::Instance().AddOrganization("kim", "D01", "", "1", "김철수", "1", "", "");
+    const QString title = IncomingPacketDispatcher::kUserPickerTitle;
+    ListedWindow theirs(*sibling, QStringLiteral("Tessaly_Picker"), title, Carries::EntryInWParam);
+    ListedWindow mine(*own, QStringLiteral("Tessaly_Picker"), title, Carries::EntryInWParam);
+
+    EXPECT_TRUE(dispatch(packet("UOrganization", {"kim", "D01", "", "1", "김철수", "1"})));
+    const auto got = mine.recorder.snapshot();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].message, UM_PICKER_USER_ENTRY);
+    EXPECT_EQ(got[0].entryId, "kim");
+    EXPECT_TRUE(theirs.recorder.snapshot().empty());
+
+    // Without a picker of its own the row goes nowhere.
+    mine.registration.reset();
+    EXPECT_TRUE(dispatch(packet("UOrganization", {"kim", "D01", "", "1", "김철수", "1"})));
+    EXPECT_TRUE(theirs.recorder.snapshot().empty());
+}
+
+// Both lookups of a ringing call find the phone console from what the bus
+// knows, while a program that would be asked before it is stopped.
+TEST_F(DispatchOnTheBusTest, CallEventsFindThePhoneConsoleWithoutAskingAStoppedSibling) {
+    ProgramBus agentBus(folder.path(), QStringLiteral("zz"));  // asked after every program
+    ASSERT_TRUE(agentBus.isListening());
+    ListedWindow console(agentBus, QStringLiteral("Ondrel Agent"),
+                         IncomingPacketDispatcher::kCallAgentTitle, Carries::CopyData);
+    // A program of the suite that subscribes at our main frame and then waits.
+    own->acceptFromOtherPrograms({WM_COPYDATA});
+    ListedWindow mainFrame(*own, QStringLiteral("Tessaly_MainWnd"), QStringLiteral("메신저"),
+                           Carries::Number);
+    peer.start(QStringLiteral(TESSALY_STATUS_SUBSCRIBER),
+               {folder.path(), QStringLiteral("Tessaly_MainWnd"), QStringLiteral("kim")});
+    ASSERT_TRUE(peer.waitForStarted(20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !mainFrame.recorder.snapshot().empty(); }, 20000));
+    ASSERT_TRUE(platform::test::stopProcess(peer.processId()));
+
+    QElapsedTimer took;
+    took.start();
+    EXPECT_TRUE(dispatch(packet("DELIVERED", {"a", "b", "call-7", "d", "e", "010-1234", "2"})));
+    // A call to the stopped program would wait 5 s.
+    EXPECT_LT(took.elapsed(), 1000);
+    const auto got = console.recorder.snapshot();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].copyData->code, CD_CALL_DELIVERED);
+    platform::test::continueProcess(peer.processId());
 }

@@ -9,6 +9,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,17 @@ QByteArray pattern(qsizetype size) {
     for (qsizetype i = 0; i < size; ++i)
         bytes[i] = static_cast<char>('a' + (i * 7) % 26);
     return bytes;
+}
+
+// The double's "/hello.txt" arrived whole, or the exchange failed and says why.
+void ExpectHelloOrAFailure(const HttpResult& result, const QByteArray& body, bool arrived) {
+    EXPECT_EQ(result.transferred, arrived) << result.error.toStdString();
+    if (arrived) {
+        EXPECT_EQ(result.status, 200);
+        EXPECT_EQ(body, "hello\n");
+    } else {
+        EXPECT_FALSE(result.error.isEmpty());
+    }
 }
 
 // Answers "/hop/N" with a redirect to "/hop/N-1", and "/hop/0" with one to
@@ -393,14 +405,7 @@ TEST_F(HttpClientTest, RedirectsAreFollowedFiveTimesToHttpOnly) {
         request.url = c.url;
         request.idleTimeoutMs = 3000;
         QByteArray body;
-        const HttpResult result = HttpClient::fetch(request, body);
-        EXPECT_EQ(result.transferred, c.transferred) << result.error.toStdString();
-        if (c.transferred) {
-            EXPECT_EQ(result.status, 200);
-            EXPECT_EQ(body, "hello\n");
-        } else {
-            EXPECT_FALSE(result.error.isEmpty());
-        }
+        ExpectHelloOrAFailure(HttpClient::fetch(request, body), body, c.transferred);
     }
     // Only the redirects that were followed reached the double.
     EXPECT_EQ(server_->requests().size(), 2);
@@ -471,6 +476,59 @@ TEST_F(HttpClientTest, MaxRedirectsLimitsTheRedirectsFollowedAndZeroFollowsNone)
         }
         EXPECT_EQ(redirector.connections(), connections);
         EXPECT_EQ(server_->requests().size(), requests);
+    }
+}
+
+// Once a request is on https, a redirect never takes it back to http: the
+// answer a caller trusted to a checked server must not come from one that
+// anybody on the way can play. Upgrades and redirects within one scheme
+// are followed.
+TEST_F(HttpClientTest, RedirectsNeverLeaveHttpsForHttp) {
+    WebDouble secure(root_.path(), WebDouble::Scheme::Https);
+    ASSERT_TRUE(secure.started()) << secure.error().toStdString();
+    const auto via = [](const WebDouble& server, const QString& location) {
+        return server.url(QStringLiteral("/go?location=") +
+                          QString::fromLatin1(QUrl::toPercentEncoding(location)));
+    };
+    const QString plainFile = server_->url("/hello.txt");
+    const QString secureFile = secure.url("/hello.txt");
+    struct Case {
+        const char* name;
+        QString url;
+        bool followed;
+        int plainRequests;   // what reached the http double
+        int secureRequests;  // and the https one
+    };
+    const Case cases[] = {
+        {"https to http", via(secure, plainFile), false, 0, 1},
+        {"https to https", via(secure, secureFile), true, 0, 2},
+        {"http to http", via(*server_, plainFile), true, 2, 0},
+        {"http to https", via(*server_, secureFile), true, 1, 1},
+        {"http to https to http", via(*server_, via(secure, plainFile)), false, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype plainBefore = server_->requests().size();
+        const qsizetype secureBefore = secure.requests().size();
+        for (const HttpRequest::Method method :
+             {HttpRequest::Method::Get, HttpRequest::Method::Post}) {
+            HttpRequest request;
+            request.url = c.url;
+            request.method = method;
+            request.body = "a=1";
+            request.caFile = WebDouble::certificatePath();
+            request.idleTimeoutMs = 10000;
+            QByteArray body;
+            const HttpResult result = HttpClient::fetch(request, body);
+            ExpectHelloOrAFailure(result, body, c.followed);
+            if (!c.followed) {
+                EXPECT_TRUE(body.isEmpty());
+                EXPECT_TRUE(result.error.contains(QStringLiteral("https")))
+                    << result.error.toStdString();
+            }
+        }
+        EXPECT_EQ(server_->requests().size() - plainBefore, 2 * c.plainRequests);
+        EXPECT_EQ(secure.requests().size() - secureBefore, 2 * c.secureRequests);
     }
 }
 

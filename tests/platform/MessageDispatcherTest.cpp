@@ -478,6 +478,11 @@ struct FakeRouter : RemoteRouter {
         ++asked;
         return t.serial() == 5;
     }
+    bool mayBeRemoteWindow(WindowHandle t) override {
+        std::lock_guard guard(lock);
+        ++known;
+        return t.serial() == 5;
+    }
     struct Call {
         WindowHandle target;
         std::uint32_t message;
@@ -487,6 +492,7 @@ struct FakeRouter : RemoteRouter {
     std::mutex lock;
     std::vector<Call> sent, posted;
     int asked = 0;
+    int known = 0;  // what it was asked to tell from what it knows
 };
 
 // Installs a router for one test.
@@ -519,6 +525,26 @@ TEST(MessageDispatcherTest, HandlesOfOtherProgramsGoToTheRouter) {
     EXPECT_EQ(router->sent[0].message, WM_USER + 3);
     ASSERT_EQ(router->posted.size(), 1u);
     EXPECT_EQ(router->posted[0].message, WM_CLOSE);
+}
+
+TEST(MessageDispatcherTest, MayBeWindowTakesAnotherProgramsWindowsFromWhatTheRouterKnows) {
+    Recorder target;
+    WindowRegistration registration = dispatcher().registerTarget(target);
+    WindowHandle gone;
+    {
+        WindowRegistration old = dispatcher().registerTarget(target);
+        gone = old.handle();
+    }
+    EXPECT_FALSE(dispatcher().mayBeWindow(ofAnotherProgram(5)));  // no router: unreachable
+    auto router = std::make_shared<FakeRouter>();
+    WithRouter installed(router);
+    EXPECT_TRUE(dispatcher().mayBeWindow(registration.handle()));
+    EXPECT_FALSE(dispatcher().mayBeWindow(gone));
+    EXPECT_FALSE(dispatcher().mayBeWindow(WindowHandle()));
+    EXPECT_TRUE(dispatcher().mayBeWindow(ofAnotherProgram(5)));
+    EXPECT_FALSE(dispatcher().mayBeWindow(ofAnotherProgram(6)));
+    EXPECT_EQ(router->known, 2);
+    EXPECT_EQ(router->asked, 0);  // no program was asked
 }
 
 TEST(MessageDispatcherTest, IdsFromTheWireReachOnlyLiveTargetsOfThisProgram) {
@@ -562,6 +588,7 @@ TEST(MessageDispatcherTest, UninstallingARouterNeverWaitsAndCallsInItKeepItAlive
             return false;
         }
         bool isRemoteWindow(WindowHandle) override { return false; }
+        bool mayBeRemoteWindow(WindowHandle) override { return false; }
         std::shared_ptr<std::atomic<int>> state;
     };
     auto state = std::make_shared<std::atomic<int>>(0);

@@ -1,8 +1,9 @@
 #pragma once
 // Another program's endpoint on the bus, answering as that program would:
-// it lists the windows a test adds and records the messages posted to them.
-// Tests give the windows handles of another slot, so the program under test
-// takes them for another program's.
+// it lists the windows a test adds, publishes them in its table as a running
+// program of its own slot, and records the messages posted to them. Tests
+// give the windows handles of another slot, so the program under test takes
+// them for another program's.
 //
 // Threads: the endpoint runs on a thread of its own, since a caller waiting
 // for it handles no socket events; `lock_` guards the windows and the posts.
@@ -12,11 +13,14 @@
 #include <utility>
 #include <vector>
 
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QString>
 
 #include "platform/BusWire.h"
+#include "platform/Folders.h"
+#include "platform/ProgramSlot.h"
 #include "platform/WindowHandle.h"
 #include "tests/platform/TestThreads.h"
 
@@ -26,7 +30,8 @@ class OtherProgramEndpoint {
 public:
     using Post = std::pair<WindowHandle, std::uint32_t>;
 
-    explicit OtherProgramEndpoint(const QString& path) {
+    explicit OtherProgramEndpoint(const QString& path)
+        : tablePath_(path + QStringLiteral(".windows")) {
         thread_.run([this, path] {
             server_ = new QLocalServer;
             listening_ = server_->listen(path);
@@ -37,6 +42,7 @@ public:
         });
     }
     ~OtherProgramEndpoint() {
+        QFile::remove(tablePath_);
         thread_.run([this] { delete server_; });
     }
 
@@ -44,6 +50,10 @@ public:
     void add(WindowHandle handle, const QString& caption) {
         std::lock_guard guard(lock_);
         windows_.push_back({handle, caption});
+        table_.windows.push_back({handle, QStringLiteral("Other"), caption});
+        QFile file(tablePath_);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(*encodeBusWindowTable(table_));
     }
     std::vector<Post> posted() {
         std::lock_guard guard(lock_);
@@ -98,8 +108,11 @@ private:
     platform::test::OwnerThread thread_;
     QLocalServer* server_ = nullptr;  // lives on thread_
     bool listening_ = false;
-    std::mutex lock_;  // guards windows_ and posted_
+    ProgramSlot slot_{Folders::runtimeFolder()};
+    const QString tablePath_;
+    std::mutex lock_;  // guards windows_, table_ and posted_
     std::vector<Window> windows_;
+    BusWindowTable table_{slot_.number(), slot_.start().first, slot_.runtimeFolder(), {}, {}};
     std::vector<Post> posted_;
 };
 

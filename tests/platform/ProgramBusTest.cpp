@@ -18,6 +18,7 @@
 #include <vector>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -34,15 +35,19 @@
 #include "platform/LocalSocketSecurity.h"
 #include "platform/MessageDispatcher.h"
 #include "platform/ProgramBus.h"
+#include "platform/ProgramSlot.h"
 #include "platform/WindowMessages.h"
 #include "tests/platform/LogCapture.h"
+#include "tests/platform/StoppedProcess.h"
 #include "tests/platform/TestThreads.h"
 
 using namespace platform;
 using platform::test::joinFinished;
 using platform::test::LogCapture;
 using platform::test::OwnerThread;
+using platform::test::continueProcess;
 using platform::test::pollUntil;
+using platform::test::stopProcess;
 
 namespace {
 
@@ -426,6 +431,64 @@ TEST_F(ProgramBusTest, SocketsOfProgramsThatDiedAreSkipped) {
     // An endpoint that starts under a dead program's name takes the socket over.
     ProgramBus reborn(folder, QStringLiteral("0dead"));
     EXPECT_TRUE(reborn.isListening());
+}
+
+TEST_F(ProgramBusTest, AProgramsOwnWindowsAreFoundWithoutLookingAtAnyOther) {
+    const auto own = b->findOwnWindow(byCaption(QStringLiteral("Ondrel Agent")));
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->handle, agentWindow.handle());
+    EXPECT_EQ(own->endpoint, b->endpointPath());
+    EXPECT_FALSE(a->findOwnWindow(byCaption(QStringLiteral("Ondrel Agent"))));
+    EXPECT_EQ(a->findOwnWindow({})->handle, pickerWindow.handle());
+    agentWindow.reset();  // still listed, but no longer a window
+    EXPECT_FALSE(b->findOwnWindow(byCaption(QStringLiteral("Ondrel Agent"))));
+}
+
+TEST_F(ProgramBusTest, EndpointsNamedByNumbersComeInTheOrderOfTheirValues) {
+    ListedWindows listed;
+    ProgramBus ten(folder, QStringLiteral("10"));
+    ProgramBus two(folder, QStringLiteral("2"));
+    ASSERT_TRUE(ten.isListening());
+    ASSERT_TRUE(two.isListening());
+    const WindowHandle atTen = listed.add(ten, QStringLiteral("Tessaly_Picker"), QStringLiteral("x"));
+    const WindowHandle atTwo = listed.add(two, QStringLiteral("Tessaly_Picker"), QStringLiteral("x"));
+    // Programs' endpoints (numbers) first, then any other name.
+    EXPECT_EQ(handlesOf(a->findWindows(byClass(QStringLiteral("Tessaly_Picker")))),
+              (std::vector<WindowHandle>{atTwo, atTen, pickerWindow.handle()}));
+    EXPECT_EQ(a->findWindow(byCaption(QStringLiteral("x")))->endpoint, two.endpointPath());
+}
+
+TEST_F(ProgramBusTest, TablesThatNoRunningStartWroteAreLeftOutOfTheSearch) {
+    // What programs that ended leave behind: a table naming a start of our
+    // slot that is not ours, and one of no slot at all.
+    BusWindowTable stale;
+    stale.slot = MessageDispatcher::programSlot();
+    stale.firstSerial = ProgramSlot::thisProcess().start().first + 1;
+    stale.runtimeFolder = ProgramSlot::thisProcess().runtimeFolder();
+    stale.windows.push_back({agentWindow.handle(), QStringLiteral("Ondrel Agent"),
+                             QStringLiteral("Ondrel Agent")});
+    BusWindowTable slotless = stale;
+    slotless.slot = 0;
+    slotless.firstSerial = ProgramSlot::thisProcess().start().first;
+    for (const auto& [name, table] : {std::pair{"0stale", stale}, {"0slotless", slotless}}) {
+        QFile file(folder + QStringLiteral("bus-%1.windows").arg(QLatin1String(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(*encodeBusWindowTable(table));
+    }
+    QFile junk(folder + QStringLiteral("bus-0junk.windows"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a table");
+    junk.close();
+    const auto agents = a->findWindows(byClass(QStringLiteral("Ondrel Agent")));
+    ASSERT_EQ(agents.size(), 1u);
+    EXPECT_EQ(agents[0].endpoint, b->endpointPath());
+
+    // A bus that goes takes its table along.
+    const QString table = b->endpointPath() + QStringLiteral(".windows");
+    EXPECT_TRUE(QFileInfo::exists(table));
+    b.reset();
+    EXPECT_FALSE(QFileInfo::exists(table));
+    EXPECT_FALSE(a->findWindow(byClass(QStringLiteral("Ondrel Agent"))));
 }
 
 TEST_F(ProgramBusTest, JunkAndOversizeFramesDropTheConnectionAndTheEndpointServesOn) {
@@ -840,6 +903,43 @@ TEST(BusWireTest, FramesAboveTheCapAreNotEncoded) {
     EXPECT_FALSE(encodeBusFrame(send));
 }
 
+TEST(BusWireTest, WindowTablesRoundTripAndMalformedOnesAreRejected) {
+    BusWindowTable table;
+    table.slot = 7;
+    table.firstSerial = 4097;
+    table.runtimeFolder = QStringLiteral("/run/user/1000/tessaly/");
+    table.windows = {{WindowHandle::make(7, 4097), QStringLiteral("Tessaly_Picker"),
+                      QStringLiteral("사용자 선택")},
+                     {WindowHandle::make(7, 4100), QStringLiteral("Ondrel Agent"), QString()}};
+    table.withdrawn = {WindowHandle::make(7, 4098), WindowHandle::make(7, 4099)};
+    const QByteArray bytes = *encodeBusWindowTable(table);
+    const auto back = decodeBusWindowTable(bytes);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->slot, 7u);
+    EXPECT_EQ(back->firstSerial, 4097u);
+    EXPECT_EQ(back->runtimeFolder, table.runtimeFolder);
+    ASSERT_EQ(back->windows.size(), 2u);
+    EXPECT_EQ(back->windows[0].handle, table.windows[0].handle);
+    EXPECT_EQ(back->windows[0].caption, QStringLiteral("사용자 선택"));
+    EXPECT_EQ(back->windows[1].className, QStringLiteral("Ondrel Agent"));
+    EXPECT_EQ(back->withdrawn, table.withdrawn);
+
+    QByteArray otherVersion = bytes;
+    otherVersion[0] = 2;
+    QByteArray forgedCount = bytes;
+    // The high byte of the window count, after the version, slot, serial
+    // and folder.
+    forgedCount[13 + table.runtimeFolder.size()] = 0x7F;
+    for (const auto& [name, junk] :
+         {std::pair{"empty", QByteArray()}, {"truncated", bytes.left(bytes.size() - 1)},
+          {"trailing", bytes + '\0'}, {"another version", otherVersion},
+          {"forged count", forgedCount}}) {
+        EXPECT_FALSE(decodeBusWindowTable(junk)) << name;
+    }
+    table.withdrawn.assign(kMaxWithdrawnWindows + 1, WindowHandle::make(7, 1));
+    EXPECT_FALSE(encodeBusWindowTable(table));
+}
+
 TEST(PeerCredentialsTest, OnlyAPeerOfTheSameUserIsAccepted) {
     const uid_t self = ::geteuid();
     EXPECT_TRUE(isSameUserPeer(PeerCredentials{1, self, 0}, self));
@@ -972,3 +1072,57 @@ TEST_F(ProgramBusPeerTest, DestroyingTheBusFromAHandlerWhileItsThreadWaitsInItDo
     EXPECT_EQ(dispatcher().remoteRouter(), nullptr);
     EXPECT_EQ(sendMessage(peerWindow, WM_USER + 1, 40, 2), 0);  // no bus, no way out
 }
+
+TEST_F(ProgramBusPeerTest, WhatIsKnownOfAStoppedProgramsWindowsNeedsNoAnswerFromIt) {
+    ASSERT_TRUE(stopProcess(peer.processId()));
+    QElapsedTimer took;
+    took.start();
+    const auto found = bus->findWindow(byClass(QStringLiteral("Ondrel Agent")));
+    EXPECT_TRUE(dispatcher().mayBeWindow(peerWindow));
+    EXPECT_LT(took.elapsed(), 1000);  // a call to the stopped program waits 5 s
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->handle, peerWindow);
+    ASSERT_TRUE(continueProcess(peer.processId()));
+
+    // Handles its start cannot have given out belong to no window of it;
+    // one it may have given out, unlisted, may live.
+    const auto serialAfter = [&](std::uint32_t count) {
+        return (peerWindow.serial() - 1 + count) % WindowHandle::kMaxSerial + 1;
+    };
+    const WindowHandle unlisted = WindowHandle::make(peerWindow.slot(), serialAfter(1));
+    const WindowHandle beyond =
+        WindowHandle::make(peerWindow.slot(), serialAfter(2 * ProgramSlot::kSerialBlock));
+    EXPECT_TRUE(dispatcher().mayBeWindow(unlisted));
+    EXPECT_FALSE(dispatcher().mayBeWindow(beyond));
+
+    // A window it took off the bus is gone, though it is still registered.
+    EXPECT_EQ(sendMessage(peerWindow, WM_USER + 5), 0);
+    EXPECT_FALSE(dispatcher().mayBeWindow(peerWindow));
+    EXPECT_TRUE(isWindow(peerWindow));
+    EXPECT_FALSE(bus->findWindow(byClass(QStringLiteral("Ondrel Agent"))));
+
+    // So is every window of a program that ended.
+    peer.kill();
+    ASSERT_TRUE(peer.waitForFinished(kWaitMs));
+    EXPECT_FALSE(dispatcher().mayBeWindow(unlisted));
+}
+
+TEST_F(ProgramBusPeerTest, PostsToAStoppedProgramNeverWaitAndItHearsTheNextOnceItGoesOn) {
+    bus->setCallTimeout(std::chrono::milliseconds(200));
+    ASSERT_TRUE(stopProcess(peer.processId()));
+    // More posts than the stopped program's backlog has room for.
+    QElapsedTimer took;
+    took.start();
+    int refused = 0;
+    for (int i = 0; i < 200; ++i) {
+        if (!postMessage(peerWindow, WM_USER + 1, 1, 1))
+            ++refused;
+    }
+    EXPECT_LT(took.elapsed(), 1000);
+    EXPECT_GT(refused, 0);
+    ASSERT_TRUE(continueProcess(peer.processId()));
+    bus->setCallTimeout(ProgramBus::kCallTimeout);
+    EXPECT_EQ(sendMessage(peerWindow, WM_USER + 1, 40, 2), 42);
+    EXPECT_TRUE(postMessage(peerWindow, WM_USER + 1, 1, 1));
+}
+

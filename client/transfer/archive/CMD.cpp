@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QList>
+#include <QSaveFile>
 
 #include "client/transfer/archive/CFileSaveDlg.h"
 #include "client/transfer/archive/CMDFile.h"
@@ -56,21 +57,22 @@ bool CMD::saveAsDocument(const QString& target, QString& result) {
     return saved;
 }
 
+// The text is written beside the target and takes its name only when whole,
+// as the attachment saves do: a save that fails leaves the old file as it
+// was. Only where the folder takes no new file is the target written in
+// place.
 bool CMD::saveAsText(const QString& target, QString& result) {
-    QFile file(target);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    QSaveFile file(target);
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly)) {
         result = QStringLiteral(
             "파일 저장이 실패하였습니다.\r\n파일이 이미 열려있거나, "
             "데이터를 저장 할 수 없는 파일입니다.");
         return false;
     }
     const QByteArray bytes = platform::Cp949Codec::encode(GetBody());
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        result = QStringLiteral("알 수 없는 원인에 의하여, 파일 저장이 실패하였습니다.");
-        return false;
-    }
-    file.close();
-    if (file.error() != QFileDevice::NoError) {
+    // A write that fails in the flush of commit() would go unnoticed.
+    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
         result = QStringLiteral("알 수 없는 원인에 의하여, 파일 저장이 실패하였습니다.");
         return false;
     }

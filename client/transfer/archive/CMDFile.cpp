@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include "client/transfer/ReceivedFileNames.h"
 #include "client/transfer/archive/MDRecordScan.h"
 #include "client/transfer/archive/_tagMessengerData.h"
 #include "core/CMyInfo_.h"
@@ -172,32 +173,17 @@ QString kindFolderName(int kind) {
     return entry ? QString::fromLatin1(entry->folder) : QString();
 }
 
-// Moves from to to unless to exists, in one step.
-bool renameNoReplace(const QString& from, const QString& to) {
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) ==
-        0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // A file system without the flag: a hard link also refuses an existing
-    // name.
-    if (::link(source.constData(), target.constData()) != 0)
-        return false;
-    ::unlink(source.constData());
-    return true;
-}
-
 // A file opened for reading by its descriptor: the archive window and the
 // expiry check read every item, so one open, one size query and positioned
-// reads stand in for the buffered file object. Directories do not open.
+// reads stand in for the buffered file object. Only a regular file opens:
+// a named pipe under an item's name would hold the reader until somebody
+// writes to it, so it is opened without waiting and then refused.
 class ReadOnlyFile {
 public:
     explicit ReadOnlyFile(const QString& path)
-        : fd_(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)) {
+        : fd_(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {
         struct stat info {};
-        if (fd_ >= 0 && (::fstat(fd_, &info) != 0 || S_ISDIR(info.st_mode))) {
+        if (fd_ >= 0 && (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))) {
             ::close(fd_);
             fd_ = -1;
         }
@@ -428,7 +414,7 @@ bool CMDFile::WriteMDFileNew(const QString& path, const QByteArray& image, QStri
         return false;
     }
     temporary.close();
-    if (!renameNoReplace(temporary.fileName(), path)) {
+    if (!ReceivedFileNames::MoveWithoutReplacing(temporary.fileName(), path)) {
         error = errno == EEXIST ? QStringLiteral("The file exists already: %1").arg(path)
                                 : QStringLiteral("Cannot move the new file to %1: %2")
                                       .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
@@ -516,10 +502,14 @@ void CMDFile::ReadMDReadLogIn(const QString& folder, int kind, const QString& ti
     if (kind != kSendMessage && kind != kSendFile)
         return;
     readers.clear();
-    QFile log(MDReadLogPath(folder, timeText));
-    if (!log.open(QIODevice::ReadOnly))
+    const ReadOnlyFile log(MDReadLogPath(folder, timeText));
+    if (!log.isOpen())
         return;
-    const QList<QByteArray> lines = log.readAll().split(kLf);
+    ParseMDReadLog(log.read(0, log.size()), readers);
+}
+
+void CMDFile::ParseMDReadLog(const QByteArray& log, QList<QPair<QString, QString>>& readers) {
+    const QList<QByteArray> lines = log.split(kLf);
     for (QByteArray line : lines) {
         // The log is written in text mode on either system.
         if (line.endsWith('\r'))

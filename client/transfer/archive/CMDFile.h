@@ -123,4 +123,6 @@ public:
     // The same with the kind's folder given.
     static void ReadMDReadLogIn(const QString& folder, int kind, const QString& timeText,
                                 QList<QPair<QString, QString>>& readers);
+    // Appends the pairs of a read log's bytes ("id:yyyymmddhhmmss" lines).
+    static void ParseMDReadLog(const QByteArray& log, QList<QPair<QString, QString>>& readers);
 };

@@ -8,7 +8,7 @@
 
 class UnsavedPasswordStore final : public LoginPagePasswordStore {
 public:
-    QString load(const QString&) override { return {}; }
+    void load(const QString&, Loaded loaded) override { loaded(QString()); }
     void save(const QString&, const QString&) override {}
     void forget(const QString&) override {}
 };

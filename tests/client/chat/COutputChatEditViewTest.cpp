@@ -63,9 +63,7 @@ public:
     WhisperView* GetWhisperView() const override { return view; }
     platform::WindowHandle GetWhisperViewWindow() const override { return {}; }
     void OnUserLogout(const QString&, int) override {}
-    bool GetTfowReceivePath(const QString&, int, int, std::uint32_t, QString&, QString&) override {
-        return false;
-    }
+    bool GetTfowReceivePath(_tagTFOWReceivePath&) override { return false; }
     void RequestVideoChat() override {}
     void RequestVoiceChat() override {}
     void RequestRemoteControl() override {}

@@ -24,6 +24,7 @@
 #include "client/chat/ChatConstants.h"
 #include "client/chat/WhisperFrameRules.h"
 #include "client/mainwnd/CMainView.h"
+#include "client/transfer/_tagTFOWReceivePath.h"
 #include "controls/CRichEditCtrlEx.h"
 #include "core/CDBEmulator.h"
 #include "core/CEnviromentInfo_.h"
@@ -203,6 +204,15 @@ protected:
     void advance(int ms) {
         timers.advance(ms);
         QCoreApplication::sendPostedEvents();
+    }
+    // A main view whose chats are the client's own frames.
+    std::unique_ptr<CMainView> makeMainView(RecordingMainViewHost& host,
+                                            CWhisperFrameFactory& factory) const {
+        auto mainView = std::make_unique<CMainView>(host, configPath);
+        ClientCollaborators collaborators;
+        collaborators.whisperFrames = &factory;
+        mainView->SetCollaborators(collaborators);
+        return mainView;
     }
     void closeFrame(CWhisperFrameWnd* frame) {
         sendMessage(frame->GetWindowHandle(), WM_CLOSE);
@@ -546,11 +556,12 @@ TEST_F(WhisperFrameTest, ForwardersReachTheView) {
     frame->UserJoined(QStringLiteral("jungdh "), QStringLiteral("parkjy"));
     EXPECT_FALSE(frame->IsParticipant(QStringLiteral("jungdh"))) << "who has left brings nobody in";
 
-    QString folder;
-    QString fileName;
-    EXPECT_FALSE(
-        frame->GetTfowReceivePath(QStringLiteral("leesh"), 1, 0, 0x10000000u, folder, fileName))
-        << "nothing was offered in this chat";
+    _tagTFOWReceivePath record;
+    record.nTransferId = 0x10000000u;
+    record.strSenderId = QStringLiteral("leesh");
+    record.nFileNumber = 1;
+    record.nSequenceIndex = 0;
+    EXPECT_FALSE(frame->GetTfowReceivePath(record)) << "nothing was offered in this chat";
 }
 
 TEST_F(WhisperFrameTest, MessagesOfTheMainViewReachTheViewsControls) {
@@ -661,10 +672,7 @@ TEST_F(WhisperFrameTest, TheFactoryMakesHiddenChatsFlash) {
 TEST_F(WhisperFrameTest, AChatStartedFromTheMainViewOpensAChatWindow) {
     RecordingMainViewHost host;
     CWhisperFrameFactory factory;
-    auto mainView = std::make_unique<CMainView>(host, configPath);
-    ClientCollaborators collaborators;
-    collaborators.whisperFrames = &factory;
-    mainView->SetCollaborators(collaborators);
+    const std::unique_ptr<CMainView> mainView = makeMainView(host, factory);
 
     const QString key = mainView->Whispers().StartWhisper({QStringLiteral("leesh")});
     ASSERT_FALSE(key.isEmpty()) << (prompts.requests().isEmpty()
@@ -684,6 +692,40 @@ TEST_F(WhisperFrameTest, AChatStartedFromTheMainViewOpensAChatWindow) {
     EXPECT_EQ(mainView->Whispers().FindWhisperFrame(key), nullptr)
         << "the closed chat leaves the register";
     mainView->CloseAllWhispers();
+}
+
+TEST_F(WhisperFrameTest, AChatKeptOpenAtLogoutStaysInTheRegisterUntilItCloses) {
+    RecordingMainViewHost host;
+    CWhisperFrameFactory factory;
+    const std::unique_ptr<CMainView> mainView = makeMainView(host, factory);
+    WhisperRegistry& whispers = mainView->Whispers();
+    const QString keptKey = whispers.StartWhisper({QStringLiteral("leesh")});
+    const QString closedKey = whispers.StartWhisper({QStringLiteral("parkjy")});
+    auto* kept = dynamic_cast<CWhisperFrameWnd*>(whispers.FindWhisperFrame(keptKey));
+    auto* closed = dynamic_cast<CWhisperFrameWnd*>(whispers.FindWhisperFrame(closedKey));
+    ASSERT_NE(kept, nullptr);
+    ASSERT_NE(closed, nullptr);
+    made.append(kept);
+    made.append(closed);
+    QPointer<CWhisperFrameWnd> keptWatched(kept);
+    QPointer<CWhisperFrameWnd> closedWatched(closed);
+    kept->ReceiveChatMessage(QStringLiteral("RTFDATA3:0/3"), QStringLiteral("{\\rtf1\\ansi "),
+                             QStringLiteral("leesh"), 0);
+    ASSERT_TRUE(kept->GetView()->HasPendingIncomingPieces());
+
+    prompts.queueAnswer(PromptAnswer::No);
+    mainView->CloseAllWhispers();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(keptWatched.isNull()) << "No keeps the chat";
+    EXPECT_TRUE(closedWatched.isNull());
+    EXPECT_EQ(whispers.FindWhisperFrame(keptKey), kept) << "and its entry";
+    EXPECT_EQ(whispers.FindWhisperView(keptKey), kept->GetView());
+    EXPECT_EQ(whispers.FindWhisperFrame(closedKey), nullptr);
+
+    prompts.queueAnswer(PromptAnswer::Yes);
+    closeFrame(kept);
+    EXPECT_TRUE(keptWatched.isNull());
+    EXPECT_TRUE(whispers.IsEmpty()) << "its own close takes the entry out";
 }
 
 // --- a chat that arrives from the server ---

@@ -23,6 +23,7 @@
 #include "client/chat/CWhisperView.h"
 #include "client/chat/ChatConstants.h"
 #include "client/transfer/CTFOWAgent.h"
+#include "client/transfer/_tagTFOWReceivePath.h"
 #include "controls/CRichEditCtrlEx.h"
 #include "core/CEnviromentInfo_.h"
 #include "core/CIniWriter.h"
@@ -182,8 +183,15 @@ TEST_F(WhisperViewAloneTest, AnInChatFileFindsItsPlaceOnlyWhenTheChatKnowsIt) {
     registry.AddTransfer(registry.NewBatchId(), QStringLiteral("leesy"), 7, 3,
                          QStringLiteral("/tmp/in/"), QStringLiteral("plan.txt"), 120, 2, true,
                          nullptr);
-    QString folder = QStringLiteral("unchanged");
-    QString fileName = QStringLiteral("unchanged");
+    const auto ask = [](const char* peer, int number, int sequence, std::uint32_t connection) {
+        _tagTFOWReceivePath record;
+        record.nTransferId = connection;
+        record.strSenderId = QString::fromLatin1(peer);
+        record.nFileNumber = number;
+        record.nSequenceIndex = sequence;
+        record.strFolder = QStringLiteral("unchanged");
+        return record;
+    };
     const struct {
         const char* peer;
         int number;
@@ -191,28 +199,39 @@ TEST_F(WhisperViewAloneTest, AnInChatFileFindsItsPlaceOnlyWhenTheChatKnowsIt) {
     } unknown[] = {{"leesy", 7, 1}, {"leesy", 8, 2}, {"parkjh", 7, 2}};
     for (const auto& u : unknown) {
         SCOPED_TRACE(u.peer);
-        EXPECT_FALSE(view.GetTfowReceivePath(QString::fromLatin1(u.peer), u.number, u.sequence,
-                                             0x10000005, folder, fileName));
+        _tagTFOWReceivePath record = ask(u.peer, u.number, u.sequence, 0x10000005);
+        EXPECT_FALSE(view.GetTfowReceivePath(record));
     }
-    EXPECT_FALSE(
-        view.GetTfowReceivePath(QStringLiteral("leesy"), 7, 2, 0x10000005, folder, fileName))
-        << "the file is not accepted yet";
-    EXPECT_EQ(folder, QStringLiteral("unchanged"));
+    _tagTFOWReceivePath early = ask("leesy", 7, 2, 0x10000005);
+    EXPECT_FALSE(view.GetTfowReceivePath(early)) << "the file is not accepted yet";
+    EXPECT_EQ(early.strFolder, QStringLiteral("unchanged"));
     _tagTFOWFileData entry;
     EXPECT_FALSE(registry.GetTransferByClientSocket(TransferSide::Service, 0x10000005, entry));
     ASSERT_TRUE(registry.StampWaiting(QStringLiteral("leesy"), 3));
 
-    ASSERT_TRUE(
-        view.GetTfowReceivePath(QStringLiteral("leesy"), 7, 2, 0x10000005, folder, fileName));
-    EXPECT_EQ(folder, QStringLiteral("/tmp/in/"));
-    EXPECT_EQ(fileName, QStringLiteral("plan.txt"));
+    _tagTFOWReceivePath record = ask("leesy", 7, 2, 0x10000005);
+    ASSERT_TRUE(view.GetTfowReceivePath(record));
+    EXPECT_EQ(record.strFolder, QStringLiteral("/tmp/in/"));
+    EXPECT_EQ(record.strFileName, QStringLiteral("plan.txt"));
+    // What was offered, and that the user agreed to replace a file there.
+    EXPECT_EQ(record.nFileSize, 120u);
+    EXPECT_TRUE(record.bReplaceExisting);
     // The incoming connection is the receiving side's.
     ASSERT_TRUE(registry.GetTransferByClientSocket(TransferSide::Service, 0x10000005, entry));
     EXPECT_EQ(entry.nFileNumber, 7);
     EXPECT_FALSE(registry.GetTransferByClientSocket(TransferSide::Client, 0x10000005, entry));
-    EXPECT_FALSE(
-        view.GetTfowReceivePath(QStringLiteral("leesy"), 7, 2, 0x10000006, folder, fileName))
-        << "a file that arrives already is not taken over";
+    _tagTFOWReceivePath late = ask("leesy", 7, 2, 0x10000006);
+    EXPECT_FALSE(view.GetTfowReceivePath(late)) << "a file that arrives already is not taken over";
+
+    // Accepted without the question: a name taken meanwhile is not replaced.
+    registry.AddTransfer(registry.NewBatchId(), QStringLiteral("leesy"), 9, 4,
+                         QStringLiteral("/tmp/in/"), QStringLiteral("other.txt"), 5, 3, false,
+                         nullptr);
+    ASSERT_TRUE(registry.StampWaiting(QStringLiteral("leesy"), 4));
+    _tagTFOWReceivePath unasked = ask("leesy", 9, 3, 0x10000007);
+    ASSERT_TRUE(view.GetTfowReceivePath(unasked));
+    EXPECT_EQ(unasked.nFileSize, 5u);
+    EXPECT_FALSE(unasked.bReplaceExisting);
 }
 
 // --- with the client logged in ---

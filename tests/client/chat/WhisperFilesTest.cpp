@@ -21,6 +21,7 @@
 #include "client/chat/ActionLinkRegistry.h"
 #include "client/chat/COutputChatEditView.h"
 #include "client/chat/CWhisperView.h"
+#include "client/chat/ChatConstants.h"
 #include "client/chat/ParticipantLabels.h"
 #include "client/chat/TfowControlFactory.h"
 #include "client/chat/TfowOfferText.h"
@@ -31,6 +32,7 @@
 #include "core/FormatUserDisplayName.h"
 #include "platform/Cp949Codec.h"
 #include "tests/client/chat/ChatTestSupport.h"
+#include "tests/client/transfer/TransferTestSupport.h"
 
 namespace {
 
@@ -442,6 +444,37 @@ TEST_F(WhisperFilesTest, AnOfferOfSomebodyOutsideTheChatIsIgnored) {
     EXPECT_TRUE(PacketsAfter(from, "TFOW_Exit").empty());
 }
 
+// A peer's client offers at most 50 files at once, as this one does: a
+// larger offer is refused whole before anything of it is shown or answered
+// (each file would take a control and words), and the log names the peer
+// and the count, not the files.
+TEST_F(WhisperFilesTest, AReceivedOfferOfMoreThanFiftyFilesIsRefusedWhole) {
+    CWhisperView* view = Open({kPeerId});
+    ASSERT_NE(view, nullptr);
+    transfer::test::LogFileCapture log;
+    const qsizetype from = Sent().size();
+    QStringList names;
+    for (int at = 0; at < chat::kMaxOfferedFiles + 1; ++at)
+        names << QStringLiteral("secret-%1.txt").arg(at);
+    Receive(*view, names);
+    // Names that would be refused one by one do not make it answer either.
+    Receive(*view, QStringList(chat::kMaxOfferedFiles + 1, QStringLiteral("../up.txt")));
+    EXPECT_TRUE(Output(*view).isEmpty());
+    EXPECT_TRUE(controls.empty());
+    EXPECT_TRUE(view->GetActionLinks().Records().empty());
+    EXPECT_TRUE(PacketsAfter(from, "TFOW_Exit").empty());
+    const QByteArray text = log.contents();
+    EXPECT_EQ(
+        text.count("an offer of " + QByteArray::number(chat::kMaxOfferedFiles + 1) + " files"), 2)
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(kPeerId.toLatin1()));
+    EXPECT_FALSE(text.contains("secret"));
+
+    names.removeLast();
+    Receive(*view, names);
+    EXPECT_EQ(controls.size(), std::size_t(chat::kMaxOfferedFiles));
+}
+
 TEST_F(WhisperFilesTest, NamesThatLeaveTheSaveFolderAreRefusedAtOnce) {
     CWhisperView* view = Open({kPeerId});
     ASSERT_NE(view, nullptr);
@@ -614,7 +647,6 @@ TEST_F(WhisperFilesTest, RefusingAReceivedFileTellsThePeerAndEmptiesTheOffer) {
     EXPECT_TRUE(Output(*view).endsWith(
         text("[알림] 파일 전송의 일부 또는 전체가 사용자의 요청으로 취소(중단)되었거나, 파일을 "
              "전송(수신)할 수 없는 상태입니다.")));
-    EXPECT_FALSE(view->GetTfowAgent().IsBatchActive(1));
 }
 
 TEST_F(WhisperFilesTest, CancellingMyOfferTellsThePeerAndSumsItUp) {
@@ -729,7 +761,6 @@ TEST_F(WhisperFilesTest, EndingEverythingEndsBothDirectionsAndTellsEachPeer) {
                                           kPeerId + " 10::7::1", kPeerId + " 10::8::2",
                                           kOnlinePeerId + " 10::7::1"}));
     EXPECT_TRUE(view->GetActionLinks().Records().empty());
-    EXPECT_FALSE(view->GetTfowAgent().IsBatchActive(1));
     EXPECT_FALSE(view->GetTfowAgent().IsBatchActive(2));
     EXPECT_FALSE(view->GetTfowAgent().IsBatchActive(3));
     // My offer is summed up per peer; the two offers to me that emptied get

@@ -8,6 +8,7 @@
 #include "client/chat/ChatConstants.h"
 #include "client/chat/WhisperRtfChains.h"
 #include "core/CLogFile.h"
+#include "tests/client/transfer/TransferTestSupport.h"
 
 namespace {
 
@@ -299,6 +300,40 @@ TEST_F(WhisperRtfChainsTest, DroppedPacketsAreLoggedWithoutTheirText) {
     const QByteArray text = log.readAll();
     EXPECT_TRUE(text.contains("kim"));
     EXPECT_TRUE(text.contains("n(8) index(5) count(2)"));
+    EXPECT_FALSE(text.contains("SECRET"));
+}
+
+// Each collection reserves room for every piece its header announces: one
+// sender holds only a few open at once. Its next one is refused and logged
+// (without its text) until one of them ends; other senders are not held
+// back, and a number already open may start again.
+TEST_F(WhisperRtfChainsTest, ASenderHoldsOnlyAFewCollectionsOpen) {
+    transfer::test::LogFileCapture log;
+    const int most = chat::kMaxOpenRtfCollectionsPerSender;
+    const QString count = QString::number(chat::kMaxRtfPieces);
+    for (int n = 1; n <= most; ++n)
+        EXPECT_FALSE(Chains().OnFirstPiece("kim", QString::number(n), "0", count, "a", key));
+    EXPECT_EQ(receiveChains.size(), std::size_t(most));
+    sender.packets.clear();
+
+    const QString next = QString::number(most + 1);
+    EXPECT_FALSE(Chains().OnFirstPiece("kim", next, "0", "2", "{\\rtf1 SECRET-WORDS", key));
+    EXPECT_EQ(receiveChains.count("kim-" + next), 0u);
+    EXPECT_TRUE(sender.packets.empty()) << "no piece is asked for";
+
+    EXPECT_FALSE(Chains().OnFirstPiece("lee", "1", "0", "2", "a", key));
+    EXPECT_EQ(receiveChains.count("lee-1"), 1u);
+    EXPECT_FALSE(Chains().OnFirstPiece("kim", "1", "0", "2", "b", key));
+    EXPECT_EQ(receiveChains.at("kim-1").size(), 2) << "number 1 started again";
+
+    // Number 1 ends: there is room for one more.
+    EXPECT_TRUE(Chains().OnNextPiece("kim", "1", "1", "c", key));
+    EXPECT_FALSE(Chains().OnFirstPiece("kim", next, "0", "2", "a", key));
+    EXPECT_EQ(receiveChains.count("kim-" + next), 1u);
+
+    const QByteArray text = log.contents();
+    EXPECT_EQ(text.count("kim"), 1) << text.toStdString();
+    EXPECT_TRUE(text.contains("n(" + next.toLatin1() + ") index(0) count(2)"));
     EXPECT_FALSE(text.contains("SECRET"));
 }
 

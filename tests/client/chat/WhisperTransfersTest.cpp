@@ -31,6 +31,7 @@
 #include "core/CServerInfo_.h"
 #include "tests/client/chat/ChatTestSupport.h"
 #include "tests/client/transfer/LoopbackSockets.h"
+#include "tests/client/transfer/TransferTestSupport.h"
 #include "tests/servers/relay/RelayServer.h"
 #include "tests/skin/RecordingUrlOpener.h"
 
@@ -137,8 +138,12 @@ protected:
         ChatServerTest::TearDown();
     }
 
+    // The listener takes a free port: the port the server names is the
+    // same for every test program logged in to it, and only one of those
+    // running at a time can listen there.
     void StartManager() {
         CUpDownManager& manager = CUpDownManager::Instance();
+        CServerInfo_::SetP2PPort(0);
         ASSERT_TRUE(manager.init(mainView->handle()));
         managerStarted = true;
     }
@@ -741,7 +746,9 @@ protected:
         receiving = ViewOf(receivingChat);
         view->SetChatKey(receiving->GetChatKey());
         ASSERT_NO_FATAL_FAILURE(StartManager());
-        CServerInfo_::SetP2PPort(CUpDownManager::Instance().ListenerPort());
+        const quint16 listening = transfer::test::ListeningPort();
+        ASSERT_NE(listening, 0);
+        CServerInfo_::SetP2PPort(listening);
         ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("from")));
         ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("to")));
         // No chunk of the file equals another, so a chunk sent twice or out

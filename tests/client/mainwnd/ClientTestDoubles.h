@@ -5,7 +5,9 @@
 // the client.
 
 #include <functional>
+#include <utility>
 
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -18,9 +20,21 @@
 
 namespace clienttest {
 
+// Answers a load at once, or when told to with holdLoads.
 class MemoryPasswordStore : public LoginPagePasswordStore {
 public:
-    QString load(const QString& userId) override { return saved.value(userId); }
+    void load(const QString& userId, Loaded loaded) override {
+        if (holdLoads)
+            heldLoads.append({userId, std::move(loaded)});
+        else
+            loaded(saved.value(userId));
+    }
+    // The held loads get what is saved now, in the order they were asked.
+    void answerHeldLoads() {
+        const QList<std::pair<QString, Loaded>> held = std::exchange(heldLoads, {});
+        for (const auto& [userId, loaded] : held)
+            loaded(saved.value(userId));
+    }
     void save(const QString& userId, const QString& password) override {
         saved.insert(userId, password);
     }
@@ -31,6 +45,8 @@ public:
     }
     QMap<QString, QString> saved;
     std::function<void()> onForget;  // runs just before a login connects
+    bool holdLoads = false;
+    QList<std::pair<QString, Loaded>> heldLoads;
 };
 
 // The login page as its controller sees it, answering nothing by itself:

@@ -1,6 +1,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -17,6 +18,7 @@
 #include "core/CMyInfo_.h"
 #include "core/CQuarrowMessengerApp.h"
 #include "core/CRegistry.h"
+#include "core/CServerInfo_.h"
 #include "core/ClientServices.h"
 #include "core/LinkPacketHandler.h"
 #include "platform/Clock.h"
@@ -76,28 +78,32 @@ public:
 };
 
 // A window of the test's thread whose message holds the thread in a wait
-// that handles sent messages until the page has answered the server's
-// greeting: sent during the connect's wait, it makes the greeting arrive
-// before the connect has returned, as a loaded machine can.
-class GreetingHold : public MessageTarget {
+// that handles sent messages until `done` holds: sent during the connect's
+// wait, it makes what the server sends meanwhile arrive before the connect
+// has returned, as a loaded machine can. `first` runs as the hold begins.
+class ConnectHold : public MessageTarget {
 public:
-    explicit GreetingHold(const FakeView& view) : view_(view) {}
+    ConnectHold(std::function<void()> first, std::function<bool()> done)
+        : first_(std::move(first)), done_(std::move(done)) {}
     std::intptr_t handleMessage(std::uint32_t, std::uintptr_t, std::intptr_t) override {
+        if (first_)
+            first_();
         LocalEventWait wait;
         const QDeadlineTimer bound(kWaitMs);
-        while (!greetingAnswered() && !bound.hasExpired())
+        while (!done_() && !bound.hasExpired())
             wait.wait([] { return false; }, QDeadlineTimer(10));
-        answeredWhileHeld = greetingAnswered();
+        doneWhileHeld = done_();
         return 0;
     }
-    bool answeredWhileHeld = false;
+    bool doneWhileHeld = false;
 
 private:
-    bool greetingAnswered() const {
-        return view_.history.contains(text("사용자 정보를 전송하고 있습니다."));
-    }
-    const FakeView& view_;
+    std::function<void()> first_;
+    std::function<bool()> done_;
 };
+
+const char* const kServerFullFirst = "메신저 서버의 접속 가능한 사용자 수를 넘었습니다.";
+const char* const kServerFullSecond = "잠시 후에 다시 시도해 주세요.";
 
 }  // namespace
 
@@ -128,13 +134,47 @@ protected:
             },
             kWaitMs);
     }
+    // Ends kimmj's session; the next login of the same user must find the
+    // server has seen it end.
+    void endSession() {
+        agent.Stop();
+        CQuarrowMessengerApp::Instance().SetLoginState(CQuarrowMessengerApp::kLoggedOut);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return server->sessionOfUser(QStringLiteral("kimmj")) < 0; }, kWaitMs));
+    }
     void closeServer() {
         // The port stays known but nobody listens on it any more.
         server.reset();
     }
+    // The hold's message arrives during the next login's connect, and
+    // during no later one.
+    void holdDuringConnect(ConnectHold& hold) {
+        holdWindow = MessageDispatcher::instance().registerTarget(hold);
+        passwords.onForget = [this, sent = false]() mutable {
+            if (std::exchange(sent, true))
+                return;
+            ASSERT_TRUE(MessageDispatcher::instance().sendMessageCallback(
+                holdWindow.handle(), WM_USER, 0, 0, [](std::intptr_t) {}));
+        };
+    }
+    // Nothing more happens however long the page waits: no connect-wait
+    // text, no countdown, no new attempt.
+    void expectAttemptEndedWith(const char* first, const char* second) {
+        for (int step = 0; step < 5; ++step)
+            timers.advance(3000);
+        timers.advance(30000);
+        EXPECT_EQ(view.first, text(first)) << view.history.join(u'|').toStdString();
+        EXPECT_EQ(view.second, text(second));
+        EXPECT_FALSE(controller->isCountingDown());
+        EXPECT_FALSE(view.cancelLink);
+        EXPECT_EQ(CQuarrowMessengerApp::Instance().GetLoginState(),
+                  CQuarrowMessengerApp::kLoggedOut);
+        EXPECT_EQ(server->sessionCount(), 1) << "no new attempt";
+    }
 
     FakeView view;
     std::unique_ptr<LoginPageController> controller;
+    WindowRegistration holdWindow;
 };
 
 TEST_F(LoginPageControllerTest, AManualLoginSendsIdTabPasswordAndRecordsTheRecentId) {
@@ -154,16 +194,13 @@ TEST_F(LoginPageControllerTest, AManualLoginSendsIdTabPasswordAndRecordsTheRecen
 }
 
 TEST_F(LoginPageControllerTest, AGreetingThatArrivesBeforeTheConnectReturnsIsAnsweredWithTheLogin) {
-    GreetingHold hold(view);
-    const WindowRegistration holdWindow = MessageDispatcher::instance().registerTarget(hold);
-    passwords.onForget = [&] {
-        ASSERT_TRUE(MessageDispatcher::instance().sendMessageCallback(holdWindow.handle(), WM_USER,
-                                                                      0, 0, [](std::intptr_t) {}));
-    };
+    ConnectHold hold(
+        {}, [&] { return view.history.contains(text("사용자 정보를 전송하고 있습니다.")); });
+    holdDuringConnect(hold);
     view.id = QStringLiteral("kimmj");
     view.pw = QStringLiteral("1234");
     controller->login(true);
-    ASSERT_TRUE(hold.answeredWhileHeld) << view.history.join(u'|').toStdString();
+    ASSERT_TRUE(hold.doneWhileHeld) << view.history.join(u'|').toStdString();
     // The status tells the steps in their order all the same.
     EXPECT_EQ(view.history.mid(0, 3),
               (QStringList{text("로그인하고 있습니다."), text("메신저 서버에 연결되었습니다!"),
@@ -356,16 +393,89 @@ TEST_F(LoginPageControllerTest, ASavedPasswordLogsInAutomaticallyOnlyWhenAsked) 
         EXPECT_EQ(view.pw, QStringLiteral("1234"));
         if (c.logsIn) {
             ASSERT_TRUE(loggedIn());
-            agent.Stop();
-            CQuarrowMessengerApp::Instance().SetLoginState(CQuarrowMessengerApp::kLoggedOut);
-            // The next case logs the same user in again: the server must have
-            // seen this session end first.
-            ASSERT_TRUE(QTest::qWaitFor(
-                [&] { return server->sessionOfUser(QStringLiteral("kimmj")) < 0; }, kWaitMs));
+            ASSERT_NO_FATAL_FAILURE(endSession());
         } else {
             QTest::qWait(50);
             EXPECT_TRUE(view.history.isEmpty());
         }
+    }
+}
+
+TEST_F(LoginPageControllerTest, ASavedPasswordThatArrivesLateIsTakenOnlyWhileNobodyActed) {
+    setting("MessengerAppInfo", "LAST_LOGIN_ID", "kimmj");
+    setting("MessengerAppInfo", "SAVE_PASSWORD", "1");
+    setting("MessengerAppInfo", "AUTO_LOGIN", "1");
+    passwords.saved.insert(QStringLiteral("kimmj"), QStringLiteral("1234"));
+    passwords.holdLoads = true;
+    struct Case {
+        const char* name;
+        std::function<void()> meanwhile;
+        bool taken;
+    } cases[] = {
+        {"nobody acted", [] {}, true},
+        {"another id was picked", [&] { controller->onUserIdChanged(); }, false},
+        {"a password was typed", [&] { view.pw = QStringLiteral("typed"); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view = FakeView();
+        controller->initialUpdate();
+        timers.advance(300);
+        ASSERT_EQ(passwords.heldLoads.size(), 1) << "the store is asked, not waited for";
+        EXPECT_TRUE(view.pw.isEmpty());
+        EXPECT_TRUE(view.history.isEmpty()) << "no login before the answer";
+        c.meanwhile();
+        const QString typed = view.pw;
+        passwords.answerHeldLoads();
+        if (c.taken) {
+            EXPECT_EQ(view.pw, QStringLiteral("1234"));
+            ASSERT_TRUE(loggedIn());
+            ASSERT_NO_FATAL_FAILURE(endSession());
+        } else {
+            EXPECT_EQ(view.pw, typed);
+            QTest::qWait(50);
+            EXPECT_TRUE(view.history.isEmpty()) << view.history.join(u'|').toStdString();
+        }
+    }
+}
+
+TEST_F(LoginPageControllerTest, TheServerIsPickedByTheParityOfARandomNumber) {
+    server->setSilent(true);
+    struct Case {
+        const char* name;
+        const char* server;
+        const char* subServer;
+        std::uint32_t drawn;
+        const char* picked;  // "" for none
+        int draws;
+    } cases[] = {
+        {"both set, even", "127.0.0.1", "127.0.0.2", 4, "127.0.0.1", 1},
+        {"both set, odd", "127.0.0.1", "127.0.0.2", 7, "127.0.0.2", 1},
+        {"only the main server", "127.0.0.1", "", 7, "127.0.0.1", 0},
+        {"only the sub-server", "", "127.0.0.2", 4, "127.0.0.2", 0},
+        {"neither", "", "", 4, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int draws = 0;
+        controller->setRandomSource([&] {
+            ++draws;
+            return c.drawn;
+        });
+        setting("MessengerServerInfo", "SERVER", QString::fromLatin1(c.server));
+        setting("MessengerServerInfo", "SUB_SERVER", QString::fromLatin1(c.subServer));
+        CServerInfo_::SetServerAddress(QStringLiteral("unset"));
+        view.id = QStringLiteral("kimmj");
+        view.pw = QStringLiteral("1234");
+        controller->login(false);
+        EXPECT_EQ(draws, c.draws);
+        if (*c.picked) {
+            EXPECT_EQ(CServerInfo_::GetServerAddress(), QString::fromLatin1(c.picked));
+        } else {
+            EXPECT_EQ(CServerInfo_::GetServerAddress(), QStringLiteral("unset"));
+            EXPECT_EQ(view.first, text("메신저 서버 주소나 포트 번호를 입력한 다음"));
+        }
+        ASSERT_NO_FATAL_FAILURE(endSession());
     }
 }
 
@@ -382,6 +492,45 @@ TEST_F(LoginPageControllerTest, AServerThatDoesNotAnswerEndsTheAttemptAfterThree
     EXPECT_EQ(CQuarrowMessengerApp::Instance().GetLoginState(), CQuarrowMessengerApp::kLoggedOut);
     timers.advance(3000);
     EXPECT_TRUE(controller->isCountingDown());
+}
+
+TEST_F(LoginPageControllerTest, AFullServerEndsTheAttemptWithItsReasonAndNoCountdown) {
+    server->setSilent(true);
+    view.id = QStringLiteral("kimmj");
+    view.pw = QStringLiteral("1234");
+    controller->login(true);
+    ASSERT_EQ(view.first, text("메신저 서버에 연결되었습니다!"));
+    ASSERT_TRUE(server->waitForSessions(1, kWaitMs));
+    ASSERT_TRUE(server->send(0, "Overflaw\f"));
+    // Shown from the refusal's 100 ms timer, as the other refusals are.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            timers.advance(100);
+            return view.first == text(kServerFullFirst);
+        },
+        kWaitMs))
+        << view.history.join(u'|').toStdString();
+    EXPECT_EQ(view.second, text(kServerFullSecond));
+    EXPECT_TRUE(view.pw.isEmpty());
+    expectAttemptEndedWith(kServerFullFirst, kServerFullSecond);
+}
+
+TEST_F(LoginPageControllerTest, AFullServerThatSaysSoBeforeTheConnectReturnsEndsTheAttempt) {
+    server->setSilent(true);
+    ConnectHold hold(
+        [&] {
+            ASSERT_TRUE(server->waitForSessions(1, kWaitMs));
+            ASSERT_TRUE(server->send(0, "Overflaw\f"));
+        },
+        // The page has taken the word: its text or its timer is there.
+        [&] { return view.history.contains(text(kServerFullFirst)) || timers.activeCount() > 0; });
+    holdDuringConnect(hold);
+    view.id = QStringLiteral("kimmj");
+    view.pw = QStringLiteral("1234");
+    controller->login(true);
+    ASSERT_TRUE(hold.doneWhileHeld) << view.history.join(u'|').toStdString();
+    expectAttemptEndedWith(kServerFullFirst, kServerFullSecond);
+    EXPECT_TRUE(view.pw.isEmpty());
 }
 
 TEST_F(LoginPageControllerTest, AutomaticLoginForcesAndLocksSavingThePassword) {

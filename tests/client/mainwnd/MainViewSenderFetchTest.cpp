@@ -72,6 +72,9 @@ TEST_F(MainViewSenderFetchTest, AnUnknownSenderIsFetchedBeforeTheWindowNamesHim)
                               reinterpret_cast<std::intptr_t>(&socket)),
         0);
 
+    // The server records a packet once it has answered it, so its record
+    // may follow the answer that ended the send.
+    ASSERT_TRUE(server->waitForPacket(session, "UDT", kWaitMs));
     EXPECT_TRUE(server->packetsReceived(session, {"UDT"}).contains("UDT\tkimmj\tleesy\f"));
     ASSERT_TRUE(directory.HasEntry(kSender));
     CReceivePopupWnd* popup = nullptr;

@@ -106,9 +106,7 @@ public:
     WhisperView* GetWhisperView() const override { return nullptr; }
     WindowHandle GetWhisperViewWindow() const override { return {}; }
     void OnUserLogout(const QString&, int) override {}
-    bool GetTfowReceivePath(const QString&, int, int, std::uint32_t, QString&, QString&) override {
-        return false;
-    }
+    bool GetTfowReceivePath(_tagTFOWReceivePath&) override { return false; }
     void RequestVideoChat() override {}
     void RequestVoiceChat() override {}
     void RequestRemoteControl() override {}
@@ -175,7 +173,7 @@ public:
 
     std::intptr_t handleMessage(std::uint32_t message, std::uintptr_t, std::intptr_t) override {
         if (message == WM_CLOSE && m_view) {
-            m_view->RemoveWhisperView(key);
+            m_view->RemoveWhisperView(this);
             closed = true;
         }
         return 0;

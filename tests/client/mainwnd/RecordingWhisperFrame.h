@@ -19,6 +19,7 @@
 
 #include "client/chat/WhisperFrame.h"
 #include "client/mainwnd/CMainView.h"
+#include "client/transfer/_tagTFOWReceivePath.h"
 #include "platform/MessageDispatcher.h"
 #include "platform/MessageTarget.h"
 #include "platform/WindowMessages.h"
@@ -125,17 +126,18 @@ public:
         if (closeOnPresenceChange)
             close();
     }
-    bool GetTfowReceivePath(const QString& senderId, int fileNumber, int sequence,
-                            std::uint32_t transferId, QString& folder, QString& fileName) override {
+    bool GetTfowReceivePath(_tagTFOWReceivePath& record) override {
         calls.append(QStringLiteral("GetTfowReceivePath %1 %2 %3 %4")
-                         .arg(senderId)
-                         .arg(fileNumber)
-                         .arg(sequence)
-                         .arg(transferId));
+                         .arg(record.strSenderId)
+                         .arg(record.nFileNumber)
+                         .arg(record.nSequenceIndex)
+                         .arg(record.nTransferId));
         if (!m_factory.acceptFiles)
             return false;
-        folder = QStringLiteral("/save/here");
-        fileName = QStringLiteral("report (1).txt");
+        record.strFolder = QStringLiteral("/save/here");
+        record.strFileName = QStringLiteral("report (1).txt");
+        record.nFileSize = 4096;
+        record.bReplaceExisting = true;
         return true;
     }
     void RequestVideoChat() override { calls.append(QStringLiteral("RequestVideoChat")); }
@@ -234,12 +236,18 @@ public:
     platform::WindowHandle closesAlso;
     // A chat that ends when one of its people changes presence.
     bool closeOnPresenceChange = false;
+    // A chat that will not close (its user answered No).
+    bool refuseClose = false;
 
 protected:
     void closeEvent(QCloseEvent* event) override {
         ++closes;
+        if (refuseClose) {
+            event->ignore();
+            return;
+        }
         if (mainView)
-            mainView->RemoveWhisperView(m_key);
+            mainView->RemoveWhisperView(this);
         if (closesAlso)
             platform::sendMessage(std::exchange(closesAlso, {}), platform::WM_CLOSE, 0, 0);
         event->accept();

@@ -502,6 +502,56 @@ TEST_F(WhisperRegistryTest, CloseAllClosesEveryChatWhileTheyRemoveTheirKeys) {
     EXPECT_EQ(frames.alive, 0);
 }
 
+TEST_F(WhisperRegistryTest, AChatThatWillNotCloseKeepsItsEntryAndGoesOnHearing) {
+    const QString kept = whispers().StartWhisper({QStringLiteral("leesh")});
+    const QString closed = whispers().StartWhisper({QStringLiteral("parkjy")});
+    ASSERT_EQ(frames.made.size(), 2u);
+    QPointer<RecordingWhisperFrame> chat(frame(0));
+    chat->refuseClose = true;
+
+    view->CloseAllWhispers();
+    deleteClosedFrames();
+    ASSERT_FALSE(chat.isNull());
+    EXPECT_EQ(chat->closes, 1);
+    EXPECT_EQ(whispers().FindWhisperFrame(kept), chat.data());
+    EXPECT_EQ(whispers().FindWhisperFrame(closed), nullptr);
+    EXPECT_EQ(whispers().GetWhisperWindows(), std::vector<WindowHandle>{chat->GetWindowHandle()});
+    view->UpdateUserStatus(QStringLiteral("leesh"), QStringLiteral("3"), QString());
+    EXPECT_EQ(chat->presenceChanges, QStringList{"leesh 3"});
+    // Its key still leads to it, not to a second window.
+    bool reused = false;
+    EXPECT_EQ(whispers().OpenWhisper(kept, {QStringLiteral("leesh")}, false, &reused), chat.data());
+    EXPECT_EQ(frames.made.size(), 2u);
+
+    // Asked again, it closes and takes its entry with it.
+    chat->refuseClose = false;
+    view->CloseAllWhispers();
+    EXPECT_TRUE(whispers().IsEmpty());
+    EXPECT_EQ(chat->closes, 2);
+}
+
+TEST_F(WhisperRegistryTest, AClosingFrameTakesOutItsOwnEntryAndNoOther) {
+    const QString first = whispers().StartWhisper({QStringLiteral("leesh")});
+    const QString second = whispers().StartWhisper({QStringLiteral("parkjy")});
+    ASSERT_EQ(frames.made.size(), 2u);
+    // The first chat's own idea of its key has gone stale: it names the
+    // second chat's.
+    frame(0)->SetChatKey(second);
+    frame(0)->close();
+    EXPECT_EQ(whispers().FindWhisperFrame(first), nullptr) << "no entry of the closed frame";
+    EXPECT_EQ(whispers().FindWhisperFrame(second), frame(1)) << "nor of another one's gone";
+}
+
+TEST_F(WhisperRegistryTest, AChatThatWillNotCloseGoesWithTheView) {
+    whispers().StartWhisper({QStringLiteral("leesh")});
+    QPointer<RecordingWhisperFrame> chat(frame(0));
+    chat->refuseClose = true;
+    view.reset();
+    EXPECT_TRUE(chat.isNull()) << "no chat outlives the view it reports to";
+    EXPECT_EQ(frames.alive, 0);
+    view = std::make_unique<CMainView>(host, configPath);
+}
+
 TEST_F(WhisperRegistryTest, TheViewClosesItsChatsWhenItGoes) {
     whispers().StartWhisper({QStringLiteral("leesh")});
     QPointer<RecordingWhisperFrame> chat(frame(0));
@@ -607,6 +657,8 @@ TEST_F(WhisperRegistryTest, AnInChatFileGetsItsPlaceFromItsChat) {
               QStringLiteral("GetTfowReceivePath leesh 3 12 77"));
     EXPECT_EQ(record.strFolder, QStringLiteral("/save/here"));
     EXPECT_EQ(record.strFileName, QStringLiteral("report (1).txt"));
+    EXPECT_EQ(record.nFileSize, 4096u);
+    EXPECT_TRUE(record.bReplaceExisting);
     EXPECT_EQ(record.hWhisperWnd, chat->GetWhisperViewWindow());
 }
 

@@ -191,6 +191,37 @@ TEST_F(CAsyncSocketExTest, ARefusedConnectIsReportedWithItsError) {
     EXPECT_FALSE(client->has("send 0"));
 }
 
+// A socket with no stream has nothing to read, send or end, however its
+// descriptor polls: a connect refused by the peer, and one that cannot even
+// start (a port of 0), are all the owner hears of.
+TEST_F(CAsyncSocketExTest, ASocketWhoseConnectFailedReportsNothingMore) {
+    platform::test::RefusingPort refusing;
+    const struct {
+        const char* name;
+        int port;
+        std::vector<std::string> events;
+    } cases[] = {
+        {"refused", refusing.port(),
+         {"connect " + std::to_string(CAsyncSocketEx::WSAECONNREFUSED)}},
+        {"no port", 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        owner.run([&] {
+            client = std::make_unique<RecordingSocket>();
+            ASSERT_TRUE(client->Create());
+            EXPECT_FALSE(client->Connect("127.0.0.1", c.port));
+        });
+        ASSERT_TRUE(pollUntil([&] { return client->events().size() >= c.events.size(); }));
+        // Each round trip lets the owner's loop poll the socket once more:
+        // whatever was due has come by the last one.
+        for (int trip = 0; trip < 3; ++trip)
+            owner.run([] {});
+        EXPECT_EQ(client->events(), c.events);
+        owner.run([this] { client.reset(); });
+    }
+}
+
 TEST_F(CAsyncSocketExTest, CallsOnASocketThatIsNotCreatedFailWithNotASocket) {
     CAsyncSocketEx socket;
     char buffer[4];

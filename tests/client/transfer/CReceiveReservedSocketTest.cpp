@@ -240,6 +240,18 @@ protected:
         ASSERT_FALSE(CUpDownManager::Instance().IsCleaningUp());
     }
 
+    // Fetches one stored receipt of this text, then hears "no".
+    bool fetchReceipt(const QByteArray& text) {
+        const QByteArray receipt = cipherOf(text);
+        Session item;
+        Session last;
+        relay.play([&](ScriptedRelay& r) {
+            handOut(r, item, "r.rchk\t" + QByteArray::number(receipt.size()) + "\f", {receipt});
+            sayNo(r, last);
+        });
+        return runFetch();
+    }
+
     // Runs the fetch until it ends by itself.
     bool runFetch(bool reserved = false, bool relayStored = false) {
         fetch = std::make_unique<CReceiveReservedThread>(view.registration.handle(), reserved,
@@ -495,16 +507,18 @@ TEST_F(ReceiveReservedFixture, TwoReceiptsAppendTwoLinesToTheReadLog) {
     EXPECT_TRUE(view.received().empty());
 }
 
-TEST_F(ReceiveReservedFixture, ReceiptOfAnUnknownTypeWritesNoReadLog) {
-    const QByteArray receipt = cipherOf("RCVCHK\tlee\tX\t20261228093000\t20261228101500\f");
-    Session item;
-    Session last;
-    relay.play([&](ScriptedRelay& r) {
-        handOut(r, item, "r.rchk\t" + QByteArray::number(receipt.size()) + "\f", {receipt});
-        sayNo(r, last);
-    });
+// A reader or a time that would break the read log's lines would let one
+// receipt write receipts of others: such a receipt writes nothing.
+TEST_F(ReceiveReservedFixture, ReceiptThatWouldWriteOtherLinesWritesNoReadLog) {
+    ASSERT_TRUE(fetchReceipt("RCVCHK\tlee\nforged\tM\t20261228093000\t20261228101500\f"));
 
-    ASSERT_TRUE(runFetch());
+    EXPECT_TRUE(filesIn(folder("SendMessage")).isEmpty());
+    EXPECT_TRUE(logText().contains(QStringLiteral("[ ERROR ] RCVCHK - Invalid reader or time.")))
+        << logText().toStdString();
+}
+
+TEST_F(ReceiveReservedFixture, ReceiptOfAnUnknownTypeWritesNoReadLog) {
+    ASSERT_TRUE(fetchReceipt("RCVCHK\tlee\tX\t20261228093000\t20261228101500\f"));
 
     EXPECT_TRUE(filesIn(folder("SendMessage")).isEmpty());
     EXPECT_TRUE(filesIn(folder("SendFile")).isEmpty());

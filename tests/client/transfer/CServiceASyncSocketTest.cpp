@@ -140,6 +140,8 @@ public:
                 record->hWhisperWnd = chatView;
                 record->strFolder = *chatFolder;
                 record->strFileName = chatFileName;
+                record->nFileSize = chatOfferedSize;
+                record->bReplaceExisting = chatReplaces;
                 result = 1;
             }
         }
@@ -173,6 +175,9 @@ public:
     platform::WindowHandle chatView;
     std::optional<QString> chatFolder;  // unset: UM_WHISPER_DATA answers 0
     QString chatFileName;
+    // Larger than any opener of a test announces, unless a test offers less.
+    std::uint64_t chatOfferedSize = std::uint64_t(1) << 40;
+    bool chatReplaces = false;  // the user agreed to replace a file of the name
     std::function<void(const QString&)> onNotify;
 
 private:
@@ -834,6 +839,7 @@ class ChatFileOverTheUsersFileTest : public ChatFileTest,
 
 TEST_P(ChatFileOverTheUsersFileTest, ReplacesItOnlyWhenTheNewOneIsComplete) {
     const bool complete = GetParam();
+    view.chatReplaces = true;
     const QString mine = received + QStringLiteral("/report.txt");
     {
         QFile file(mine);
@@ -865,6 +871,118 @@ INSTANTIATE_TEST_SUITE_P(Ends, ChatFileOverTheUsersFileTest, ::testing::Values(t
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "Complete" : "Broken";
                          });
+
+// The name was free when the chat chose it, but another file took it while
+// this one arrived (a second file of that name accepted into the folder, or
+// the user's own): the complete file takes the next free numbered name and
+// what stands under the name stays.
+class ChatFileNameTakenMeanwhileTest : public ChatFileTest,
+                                       public ::testing::WithParamInterface<int> {};
+
+TEST_P(ChatFileNameTakenMeanwhileTest, KeepsTheOtherFileAndTakesTheNextFreeName) {
+    const int taken = GetParam();
+    QStringList names = {QStringLiteral("report.txt")};
+    for (int n = 1; n < taken; ++n)
+        names << QStringLiteral("report%1.txt").arg(n, 2, 10, QLatin1Char('0'));
+    const QByteArray plain = Bytes(3000);
+    ScriptedPeer relay;
+    ASSERT_TRUE(StartRelayed(relay));
+    ASSERT_TRUE(relay.write(Opener(plain.size())));
+    EXPECT_EQ(relay.readThrough('\f'), "ready\f");
+    for (const QString& name : names) {
+        QFile file(received + u'/' + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+        file.write("kept: " + name.toUtf8());
+    }
+    ASSERT_TRUE(relay.write(CipherOf(plain)));
+    ASSERT_TRUE(UntilClosed(relay).has_value());
+    ASSERT_TRUE(WaitForProgress(chat, progress::kDone));
+    for (const QString& name : names)
+        EXPECT_EQ(ReadFile(received + u'/' + name), "kept: " + name.toUtf8());
+    const QString mine = QStringLiteral("report%1.txt").arg(taken, 2, 10, QLatin1Char('0'));
+    EXPECT_EQ(ReadFile(received + u'/' + mine), plain);
+    names << mine;
+    names.sort();
+    EXPECT_EQ(FilesIn(received), names);
+}
+
+INSTANTIATE_TEST_SUITE_P(Taken, ChatFileNameTakenMeanwhileTest, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == 1 ? std::string("TheName")
+                                                    : std::string("TheNameAndItsFirstNumber");
+                         });
+
+// Two files of one name accepted into one folder before either ended: the
+// second to end does not replace the first.
+TEST_F(ChatFileTest, TwoFilesOfOneNameBothStay) {
+    const QByteArray first = Bytes(2000);
+    const QByteArray second = Bytes(2500).toBase64().left(2500);
+    ScriptedPeer one;
+    ScriptedPeer two;
+    ASSERT_TRUE(StartRelayed(one, 77));
+    ASSERT_TRUE(one.write(Opener(first.size())));
+    EXPECT_EQ(one.readThrough('\f'), "ready\f");
+    ASSERT_TRUE(StartRelayed(two, 78));
+    ASSERT_TRUE(two.write(Opener(second.size())));
+    EXPECT_EQ(two.readThrough('\f'), "ready\f");
+    ASSERT_TRUE(one.write(CipherOf(first)));
+    ASSERT_TRUE(UntilClosed(one).has_value());
+    ASSERT_TRUE(two.write(CipherOf(second)));
+    ASSERT_TRUE(UntilClosed(two).has_value());
+    ASSERT_TRUE(pollUntil([&] {
+        int done = 0;
+        for (const auto& [w, l] : ProgressOf(chat))
+            done += w == progress::kDone;
+        return done == 2;
+    }));
+    EXPECT_EQ(ReadFile(received + QStringLiteral("/report.txt")), first);
+    EXPECT_EQ(ReadFile(received + QStringLiteral("/report01.txt")), second);
+    EXPECT_EQ(FilesIn(received),
+              (QStringList{QStringLiteral("report.txt"), QStringLiteral("report01.txt")}));
+}
+
+// The chat accepted a file of the offered size: an opener that announces
+// more than was offered is refused before any byte is taken, and the chat
+// hears that the file failed. Up to the offered size it is received.
+struct OfferedSizeCase {
+    const char* name;
+    std::uint64_t offered;
+    qsizetype announced;
+    bool received;
+};
+
+class ChatFileOfferedSizeTest : public ChatFileTest,
+                                public ::testing::WithParamInterface<OfferedSizeCase> {};
+
+TEST_P(ChatFileOfferedSizeTest, HoldsTheOpenerToIt) {
+    const OfferedSizeCase& c = GetParam();
+    view.chatOfferedSize = c.offered;
+    const QByteArray plain = Bytes(c.announced);
+    ScriptedPeer relay;
+    ASSERT_TRUE(StartRelayed(relay));
+    ASSERT_TRUE(relay.write(Opener(plain.size())));
+    if (!c.received) {
+        const std::optional<QByteArray> rest = UntilClosed(relay);
+        ASSERT_TRUE(rest.has_value());
+        EXPECT_EQ(*rest, "error\f");
+        ASSERT_TRUE(WaitForProgress(chat, progress::kChatFileFailed));
+        EXPECT_TRUE(FilesIn(received).isEmpty()) << FilesIn(received).join(u' ').toStdString();
+        return;
+    }
+    EXPECT_EQ(relay.readThrough('\f'), "ready\f");
+    ASSERT_TRUE(relay.write(CipherOf(plain)));
+    ASSERT_TRUE(UntilClosed(relay).has_value());
+    ASSERT_TRUE(WaitForProgress(chat, progress::kDone));
+    EXPECT_EQ(ReadFile(received + QStringLiteral("/report.txt")), plain);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChatFileOfferedSizeTest,
+    ::testing::Values(OfferedSizeCase{"MoreThanOffered", 100, 3000, false},
+                      OfferedSizeCase{"OneByteMore", 3000, 3001, false},
+                      OfferedSizeCase{"SomethingWhereNothingWasOffered", 0, 1, false},
+                      OfferedSizeCase{"AsOffered", 3000, 3000, true}),
+    [](const ::testing::TestParamInfo<OfferedSizeCase>& info) { return info.param.name; });
 
 TEST_F(ChatFileTest, AnOfferNoChatExpectsIsRefused) {
     view.chatFolder.reset();
@@ -1048,7 +1166,7 @@ protected:
         ServiceSocketTest::SetUp();
         CServerInfo_::SetP2PPort(0);
         ASSERT_TRUE(Manager().init(view.handle()));
-        port = Manager().ListenerPort();
+        port = transfer::test::ListeningPort();
         ASSERT_NE(port, 0);
     }
     void TearDown() override {

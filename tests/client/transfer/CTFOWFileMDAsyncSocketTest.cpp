@@ -34,6 +34,7 @@ namespace {
 
 using transfer::test::EventRecorder;
 using transfer::test::kBoundMs;
+using transfer::test::ListeningPort;
 using transfer::test::LogFileCapture;
 using transfer::test::pollUntil;
 using transfer::test::ScriptedPeer;
@@ -474,6 +475,9 @@ TEST_F(TFOWFileSocketTest, ACancelMidFileStopsTheDataAndLateStepsDoNothing) {
     QByteArray rest;
     EXPECT_TRUE(peer.waitForEnd(&rest));
     EXPECT_TRUE(rest.isEmpty()) << "data went on after the cancel";
+    // The end is posted to the owner's thread; it may reach it after the
+    // peer has seen the close.
+    ASSERT_TRUE(owner.waitForEvent(event::kFailedOrCancelled));
     EXPECT_EQ(owner.events().back(), event::kFailedOrCancelled);
     EXPECT_FALSE(owner.hasEvent(event::kDone));
     EXPECT_EQ(thread.steps(), 2) << "the pacer went on after the cancel";
@@ -866,6 +870,8 @@ public:
             record->hWhisperWnd = handle();
             record->strFolder = entry.strFolder;
             record->strFileName = entry.strFileName;
+            record->nFileSize = entry.nFileSize;
+            record->bReplaceExisting = entry.bConfirmed;
             return 1;
         }
         if (message == transfer::UM_TRANSFER_PROGRESS) {
@@ -929,7 +935,7 @@ TEST(TFOWFileBetweenClientsTest, AnAcceptedFileArrivesWholeUnderItsChosenName) {
                                       QStringLiteral("k1me"), sender.handle()));
     std::unique_ptr<CMDAsyncSocket> socket = std::move(made);
     const std::uint32_t id =
-        manager.AddP2PClient(socket, QStringLiteral("127.0.0.1"), manager.ListenerPort());
+        manager.AddP2PClient(socket, QStringLiteral("127.0.0.1"), ListeningPort());
     ASSERT_NE(id, 0u);
 
     EXPECT_TRUE(chat.waitForProgress(transfer::progress::kDone));

@@ -42,6 +42,7 @@ using platform::test::kBoundMs;
 using platform::test::pollUntil;
 using transfer::test::BoundLoopbackSocket;
 using transfer::test::EventRecorder;
+using transfer::test::ListeningPort;
 using transfer::test::RefusingPort;
 using ClientIds = CSocketWrapperEx<CMDAsyncSocket, 1>;
 using ServiceIds = CSocketWrapperEx<CServiceASyncSocket, 0>;
@@ -413,11 +414,35 @@ TEST_F(CUpDownManagerTest, WithoutASocketThreadTheCallerKeepsItsSocket) {
 
 // ---- Connecting, the relay and the time-outs ----
 
+// How the direct connect fails: refused by the peer, or at once on the
+// socket thread, before or after its socket is made.
+enum class DirectFailure {
+    Refused,
+    NoHost,  // no socket is made
+    NoPort,  // the socket is made; the connect cannot start (the server named no port)
+};
+
+const char* NameOf(DirectFailure failure) {
+    switch (failure) {
+        case DirectFailure::Refused:
+            return "Refused";
+        case DirectFailure::NoHost:
+            return "NoHost";
+        case DirectFailure::NoPort:
+            return "NoPort";
+    }
+    return "";
+}
+
 struct RefusedCase {
     const char* name;
-    bool directFailsAtOnce;  // no host: the socket thread cannot even start it
+    DirectFailure direct;
     bool relayFailsAtOnce;
 };
+
+void PrintTo(const RefusedCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class RefusedConnect : public CUpDownManagerTest,
                        public ::testing::WithParamInterface<RefusedCase> {};
@@ -429,9 +454,10 @@ TEST_P(RefusedConnect, GoesToTheRelayWith1003AndEndsWith1002WhenThatFailsToo) {
     CServerInfo_::SetRelayPort(refusing.port());
     ASSERT_TRUE(manager().init(recorder.handle()));
     SenderProbe& probe = newProbe();
+    const DirectFailure direct = GetParam().direct;
     const std::uint32_t id =
-        addClient(probe, GetParam().directFailsAtOnce ? QString() : QStringLiteral("127.0.0.1"),
-                  refusing.port());
+        addClient(probe, direct == DirectFailure::NoHost ? QString() : QStringLiteral("127.0.0.1"),
+                  direct == DirectFailure::NoPort ? 0 : refusing.port());
     ASSERT_NE(id, 0u);
     ASSERT_TRUE(recorder.waitForEvent(event::kRelayConnectFailed)) << GetParam().name;
     EXPECT_EQ(recorder.events(),
@@ -441,6 +467,8 @@ TEST_P(RefusedConnect, GoesToTheRelayWith1003AndEndsWith1002WhenThatFailsToo) {
     EXPECT_EQ(manager().GetP2PClientCloseState(id), kEndedBadly);
     for (const EventRecorder::Message& m : recorder.messages())
         EXPECT_EQ(m.lParam, kOwnerData);
+    // A socket that never connected has no stream whose end could finish it.
+    EXPECT_FALSE(probe.finished);
     // Nothing is tried again after the relay failed.
     const int connects = probe.connects;
     letTheWorkerSweep();
@@ -449,13 +477,15 @@ TEST_P(RefusedConnect, GoesToTheRelayWith1003AndEndsWith1002WhenThatFailsToo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CUpDownManager, RefusedConnect,
-                         ::testing::Values(RefusedCase{"refused by the peer and the relay", false,
-                                                       false},
-                                           RefusedCase{"no host and no relay address", true, true},
-                                           RefusedCase{"no host, relay refuses", true, false}),
+                         ::testing::Values(
+                             RefusedCase{"refused by the peer and the relay",
+                                         DirectFailure::Refused, false},
+                             RefusedCase{"no host and no relay address", DirectFailure::NoHost,
+                                         true},
+                             RefusedCase{"no host, relay refuses", DirectFailure::NoHost, false},
+                             RefusedCase{"no port, relay refuses", DirectFailure::NoPort, false}),
                          [](const auto& info) {
-                             return std::string(info.param.directFailsAtOnce ? "NoHost"
-                                                                             : "Refused") +
+                             return std::string(NameOf(info.param.direct)) +
                                     (info.param.relayFailsAtOnce ? "NoRelay" : "RelayRefuses");
                          });
 
@@ -463,13 +493,21 @@ struct TimeoutCase {
     const char* name;
     bool connected;  // the connect completes; the receiver never answers
     std::uint32_t limitMs;
+    // The tick count when the connection starts: just before the wrap, or
+    // the wrap itself, where a stamp of 0 must still count from 0.
+    std::uint32_t startTick;
 };
+
+void PrintTo(const TimeoutCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class StalledConnection : public CUpDownManagerTest,
                           public ::testing::WithParamInterface<TimeoutCase> {};
 
 TEST_P(StalledConnection, DirectMovesToTheRelayAndRelayedIsGivenUpWith1006) {
     const TimeoutCase& c = GetParam();
+    clock.setTickCount(c.startTick);
     start();
     SilentPeer peer;
     SenderProbe& probe = newProbe();
@@ -480,6 +518,12 @@ TEST_P(StalledConnection, DirectMovesToTheRelayAndRelayedIsGivenUpWith1006) {
     ASSERT_TRUE(pollUntil([&] { return probe.connects == 1; }));
     const int wanted = c.connected ? kConnectedState : kConnecting;
     ASSERT_EQ(manager().GetP2PClientState(id), wanted) << c.name;
+
+    // The worker sweeps while the clock still shows the start: no time has
+    // passed.
+    letTheWorkerSweep();
+    EXPECT_EQ(manager().GetP2PClientState(id), wanted) << c.name;
+    EXPECT_FALSE(manager().IsP2PClientRelay(id));
 
     clock.advance(c.limitMs - 1);
     letTheWorkerSweep();
@@ -511,9 +555,14 @@ TEST_P(StalledConnection, DirectMovesToTheRelayAndRelayedIsGivenUpWith1006) {
 
 INSTANTIATE_TEST_SUITE_P(
     CUpDownManager, StalledConnection,
-    ::testing::Values(TimeoutCase{"still connecting", false, kConnectTimeoutMs},
-                      TimeoutCase{"never answered", true, kAnswerTimeoutMs}),
-    [](const auto& info) { return info.param.connected ? "NeverAnswered" : "StillConnecting"; });
+    ::testing::Values(TimeoutCase{"still connecting", false, kConnectTimeoutMs, 0xFFFFF000u},
+                      TimeoutCase{"never answered", true, kAnswerTimeoutMs, 0xFFFFF000u},
+                      TimeoutCase{"still connecting from tick 0", false, kConnectTimeoutMs, 0},
+                      TimeoutCase{"never answered from tick 0", true, kAnswerTimeoutMs, 0}),
+    [](const auto& info) {
+        return std::string(info.param.connected ? "NeverAnswered" : "StillConnecting") +
+               (info.param.startTick == 0 ? "FromTickZero" : "");
+    });
 
 TEST_F(CUpDownManagerTest, AnAnsweredConnectionHasNoTimeLimit) {
     start();
@@ -572,8 +621,9 @@ private:
 
 TEST_F(CUpDownManagerTest, TheListenerHandsAnAcceptedPeerToAServiceSocket) {
     start();
-    ASSERT_NE(manager().ListenerPort(), 0);
-    ListenerPeer peer(manager().ListenerPort());
+    const quint16 port = ListeningPort();
+    ASSERT_NE(port, 0);
+    ListenerPeer peer(port);
     ASSERT_TRUE(peer.connected());
     // A word no receiver knows: the service socket answers "error".
     ASSERT_TRUE(peer.send("bogus\tword\f"));
@@ -593,7 +643,7 @@ struct ConsentRequired {
 TEST_F(CUpDownManagerTest, TheConsentAnswerReachesTheServiceSocketOfItsId) {
     const ConsentRequired consent;
     start();
-    ListenerPeer peer(manager().ListenerPort());
+    ListenerPeer peer(ListeningPort());
     ASSERT_TRUE(peer.connected());
     ASSERT_TRUE(peer.send("msg\tkim\t10\f"));
     EXPECT_EQ(peer.readAnswer(), QByteArray("ready\f"));
@@ -732,7 +782,7 @@ TEST_F(CUpDownManagerTest, CleanupIsBoundedWhileTheSocketThreadIsBusy) {
     EXPECT_TRUE(probe.destroyedWhereNotified);
     // A later login starts afresh.
     ASSERT_TRUE(manager().init(recorder.handle()));
-    EXPECT_NE(manager().ListenerPort(), 0);
+    EXPECT_NE(ListeningPort(), 0);
 }
 
 // ---- What the client installs ----
@@ -741,7 +791,7 @@ TEST_F(CUpDownManagerTest, TheClientsTransferServicesStartTheManagerAndTheStored
     TransferManagerServices services;
     ClientServices::install(&services);
     EXPECT_TRUE(ClientServices::transfers().init(recorder.handle()));
-    EXPECT_NE(manager().ListenerPort(), 0);
+    EXPECT_NE(ListeningPort(), 0);
     // init fetches once; a notice of the server fetches again once that
     // fetch has ended (while one runs, another is not started).
     ASSERT_TRUE(pollUntil([&] { return relay.spokeCount() >= 1; }));

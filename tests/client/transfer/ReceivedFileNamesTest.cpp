@@ -1,4 +1,6 @@
+#include <cerrno>
 #include <string>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -65,6 +67,95 @@ TEST_F(ReceivedFileNamesTest, FreshNameGivesUpWhenEveryTriedNameIsTaken) {
     EXPECT_EQ(ReceivedFileNames::FreshName(Path(QStringLiteral("a")), QStringLiteral(".part")),
               Path(QStringLiteral("a.%1.part").arg(ReceivedFileNames::kMaxTries - 1)));
 }
+
+TEST_F(ReceivedFileNamesTest, NumberedNamesCountBeforeTheExtension) {
+    const struct {
+        const char* path;
+        int n;
+        const char* expected;
+    } rows[] = {
+        {"/in/report.txt", 1, "/in/report01.txt"}, {"/in/report.tar.gz", 2, "/in/report.tar02.gz"},
+        {"/in/README", 3, "/in/README03"},         {"/in/.profile", 1, "/in/.profile01"},
+        {"/in.d/notes", 12, "/in.d/notes12"},      {"/in/a.", 100, "/in/a100."},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(ReceivedFileNames::NumberedName(QString::fromUtf8(row.path), row.n),
+                  QString::fromUtf8(row.expected))
+            << row.path;
+}
+
+// What some file systems refuse, for the moves below.
+int RefuseTheFlag(const char*, const char*) {
+    errno = EINVAL;
+    return -1;
+}
+int RefuseLinks(const char*, const char*) {
+    errno = EPERM;
+    return -1;
+}
+
+struct FileSystemCase {
+    const char* name;
+    ReceivedFileNames::FileSystemCalls calls;
+};
+
+class ReceivedFileNamesMove : public ReceivedFileNamesTest,
+                              public testing::WithParamInterface<FileSystemCase> {
+protected:
+    void Write(const QString& name, const QByteArray& bytes) const {
+        QFile file(Path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
+        file.write(bytes);
+    }
+    QByteArray Read(const QString& name) const {
+        QFile file(Path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+    }
+    QStringList Names() const {
+        return QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+};
+
+// Whatever the file system offers, a move never replaces a file: it takes
+// a free name, or fails with EEXIST and leaves both files as they were.
+TEST_P(ReceivedFileNamesMove, NeverReplacesAFile) {
+    ASSERT_TRUE(folder_.isValid());
+    const ReceivedFileNames::FileSystemCalls& calls = GetParam().calls;
+    Write(QStringLiteral("new.part"), "new");
+    EXPECT_TRUE(ReceivedFileNames::MoveWithoutReplacing(Path(QStringLiteral("new.part")),
+                                                        Path(QStringLiteral("a.txt")), calls));
+    EXPECT_EQ(Names(), QStringList{QStringLiteral("a.txt")});
+    EXPECT_EQ(Read(QStringLiteral("a.txt")), "new");
+
+    Write(QStringLiteral("second.part"), "second");
+    errno = 0;
+    EXPECT_FALSE(ReceivedFileNames::MoveWithoutReplacing(Path(QStringLiteral("second.part")),
+                                                         Path(QStringLiteral("a.txt")), calls));
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(Read(QStringLiteral("a.txt")), "new");
+    EXPECT_EQ(Read(QStringLiteral("second.part")), "second");
+
+    Write(QStringLiteral("a01.txt"), "taken too");
+    EXPECT_EQ(ReceivedFileNames::MoveToFreeName(Path(QStringLiteral("second.part")),
+                                                Path(QStringLiteral("a.txt")), calls),
+              Path(QStringLiteral("a02.txt")));
+    EXPECT_EQ(Names(), (QStringList{QStringLiteral("a.txt"), QStringLiteral("a01.txt"),
+                                    QStringLiteral("a02.txt")}));
+    EXPECT_EQ(Read(QStringLiteral("a02.txt")), "second");
+
+    // A source that is gone is no name taken.
+    EXPECT_TRUE(ReceivedFileNames::MoveToFreeName(Path(QStringLiteral("gone.part")),
+                                                  Path(QStringLiteral("b.txt")), calls)
+                    .isEmpty());
+    EXPECT_EQ(Names().size(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FileSystems, ReceivedFileNamesMove,
+    testing::Values(FileSystemCase{"WithTheFlag", ReceivedFileNames::FileSystemCalls{}},
+                    FileSystemCase{"WithoutTheFlag", {RefuseTheFlag, ::link}},
+                    FileSystemCase{"WithoutTheFlagOrLinks", {RefuseTheFlag, RefuseLinks}}),
+    [](const testing::TestParamInfo<FileSystemCase>& info) { return info.param.name; });
 
 struct InsideCase {
     const char* folder;

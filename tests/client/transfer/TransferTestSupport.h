@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/transfer/CUpDownManager.h"
 #include "client/transfer/TransferConstants.h"
 #include "core/CLogFile.h"
 #include "platform/MessageDispatcher.h"
@@ -71,6 +72,15 @@ private:
     };
     platform::MessageThread thread_;
 };
+
+// The port the transfer manager's listener took, once it listens; 0 when it
+// does not within the bound. init waits for the listener only so long, so
+// on a busy machine the listener may come up after init has returned.
+inline quint16 ListeningPort() {
+    CUpDownManager& manager = CUpDownManager::Instance();
+    pollUntil([&] { return manager.ListenerPort() != 0; });
+    return manager.ListenerPort();
+}
 
 // A window that records what it is sent and posted; it lives on a thread of
 // its own, so a socket thread that sends to it waits for that thread only.

@@ -1,9 +1,12 @@
 #include "tests/integration/transfer/TransferPeer.h"
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QTextDocument>
@@ -31,6 +34,9 @@
 using namespace transfer;
 
 namespace {
+
+// As long as the test waits for the peer to start.
+constexpr int kListenerWaitMs = 20000;
 
 QString TimeText() {
     return platform::clock().now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
@@ -170,6 +176,11 @@ bool TransferPeer::start() {
     registration_ = platform::MessageDispatcher::instance().registerTarget(*this);
     CUpDownManager& manager = CUpDownManager::Instance();
     manager.init(registration_.handle());
+    // init waits for the listener only so long: on a busy machine it may
+    // listen a little after init has returned.
+    const QDeadlineTimer deadline(kListenerWaitMs);
+    while (manager.ListenerPort() == 0 && !deadline.hasExpired())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const quint16 port = manager.ListenerPort();
     if (port == 0) {
         Say(QStringLiteral("error no listener"));

@@ -7,8 +7,9 @@
 //     WM_USER+1 with wParam + lParam, answers WM_USER+2 by sending WM_USER+3
 //     (wParam 41) to the window in wParam and returning its answer, answers
 //     WM_USER+4 by sleeping wParam ms, then sending WM_USER+3 to the window
-//     in lParam and returning its answer + 1, and ends the program on
-//     WM_CLOSE.
+//     in lParam and returning its answer + 1, answers WM_USER+5 by taking
+//     itself off the bus (as a window that is destroyed does, while its
+//     registration stays), and ends the program on WM_CLOSE.
 //   tessaly_bus_peer slot <folder>
 //     Takes a program slot in the folder, prints "slot <n>", and runs until
 //     it is killed.
@@ -16,6 +17,7 @@
 //     Takes the single-instance guard, prints "duplicated" or "held", and
 //     runs until it is killed.
 #include <cstdio>
+#include <functional>
 
 #include <QCoreApplication>
 #include <QThread>
@@ -57,10 +59,13 @@ public:
             QThread::msleep(static_cast<unsigned long>(wParam));
             return sendMessage(WindowHandle::fromParam(lParam), WM_USER + 3) + 1;
         }
+        if (message == WM_USER + 5 && withdraw)
+            withdraw();
         if (message == WM_CLOSE)
             QCoreApplication::quit();
         return 0;
     }
+    std::function<void()> withdraw;
 };
 
 void say(const QByteArray& line) {
@@ -79,10 +84,12 @@ int main(int argc, char** argv) {
         if (!bus.isListening())
             return 2;
         bus.installAsRouter();
-        bus.acceptFromOtherPrograms({WM_COPYDATA, WM_USER + 1, WM_USER + 2, WM_USER + 4, WM_CLOSE});
+        bus.acceptFromOtherPrograms(
+            {WM_COPYDATA, WM_USER + 1, WM_USER + 2, WM_USER + 4, WM_USER + 5, WM_CLOSE});
         PeerWindow window;
         WindowRegistration registration = MessageDispatcher::instance().registerTarget(window);
         bus.addWindow(registration.handle(), args[3], args[4]);
+        window.withdraw = [&] { bus.removeWindow(registration.handle()); };
         say("ready " + registration.handle().toText().toLatin1());
         return app.exec();
     }

@@ -90,6 +90,14 @@ RtfLimits limits(int depth = 100, qsizetype input = 32 * 1024 * 1024,
     return l;
 }
 
+RtfLimits paragraphsAndRuns(int paragraphs, int runs, int formats = 100) {
+    RtfLimits l;
+    l.maxParagraphs = paragraphs;
+    l.maxRuns = runs;
+    l.maxCharFormats = formats;
+    return l;
+}
+
 RtfLimits pixelBudget(qint64 pixels) {
     RtfLimits l;
     l.maxPicturePixels = pixels;
@@ -184,6 +192,35 @@ std::vector<HostileCase> hostileCases() {
          limits(), true, pic},
         {"ThousandsOfFontsAreBounded", "{\\rtf1" + manyFonts(5000) + "\\f10 a\\f4999 b}", limits(),
          true, QStringLiteral("ab")},
+        {"ParagraphsAtTheLimitAreRead", "{\\rtf1 a\\par b\\par c}", paragraphsAndRuns(3, 100),
+         true, QStringLiteral("a\nb\nc")},
+        {"ParagraphsPastTheLimitAreRefused", "{\\rtf1 a\\par b\\par c}",
+         paragraphsAndRuns(2, 100), false, {}},
+        {"LastParagraphMarkAddsNoParagraph", "{\\rtf1 a\\par b\\par}", paragraphsAndRuns(2, 100),
+         true, QStringLiteral("a\nb")},
+        {"EmptyParagraphsCount", "{\\rtf1 a\\par\\par\\par b}", paragraphsAndRuns(3, 100), false,
+         {}},
+        {"ParagraphMarksOfSkippedGroupsDoNotCount",
+         "{\\rtf1{\\*\\unknown \\par\\par\\par}{\\pntext \\par\\par}a}", paragraphsAndRuns(1, 100),
+         true, QStringLiteral("a")},
+        {"LineEndsInTheTextStayInTheirParagraph",
+         "{\\rtf1 a\\'0ab\\'0d\\'0ac\\'0dd\\u8233?e\\u10?f\\u-560?g\\u-559?h}", paragraphsAndRuns(1, 1),
+         true,
+         QStringLiteral("a\u2028b\u2028c\u2028d\u2028e\u2028f\uFFFDg\uFFFDh")},
+        {"RunsAtTheLimitAreRead", "{\\rtf1 a\\b b\\b0 c}", paragraphsAndRuns(100, 3), true,
+         QStringLiteral("abc")},
+        {"RunsPastTheLimitAreRefused", "{\\rtf1 a\\b b\\b0 c}", paragraphsAndRuns(100, 2), false,
+         {}},
+        {"FormatsWithoutTextAreNoRuns", "{\\rtf1\\b\\i\\ul\\b0\\i0\\ulnone a{\\b}{b}\\tab c}",
+         paragraphsAndRuns(100, 1), true, QStringLiteral("ab\tc")},
+        {"EachParagraphHasItsRun", "{\\rtf1 a\\par b}", paragraphsAndRuns(100, 1), false, {}},
+        {"PicturesAreRuns", rtfWith("a" + small + "b"), paragraphsAndRuns(100, 2), false, {}},
+        {"PicturesAtTheRunLimitAreRead", rtfWith("a" + small + "b"), paragraphsAndRuns(100, 3), true,
+         QStringLiteral("a") + pic + QStringLiteral("b")},
+        {"CharFormatsAtTheLimitAreRead", "{\\rtf1 a\\b b\\b0 c{\\b d}}", paragraphsAndRuns(100, 100, 2),
+         true, QStringLiteral("abcd")},
+        {"CharFormatsPastTheLimitAreRefused", "{\\rtf1 a\\b b\\i c}", paragraphsAndRuns(100, 100, 2),
+         false, {}},
         {"ThousandsOfColoursAreBounded",
          "{\\rtf1{\\colortbl;" + QByteArray("\\red1\\green2\\blue3;").repeated(5000) +
              "}\\cf4999 a}",
@@ -214,6 +251,38 @@ TEST(RtfHostileInput, NeverCrashesAndGivesTheStatedResult) {
                       c.text);
         }
         EXPECT_EQ(result.picturesDropped, c.dropped);
+    }
+}
+
+// Four megabytes of paragraph marks or of runs that switch bold at every
+// letter, and runs under the run limit but each in a format of its own, are
+// far past what any conversation, note or backup holds.
+TEST(RtfHostileInput, TooManyParagraphsRunsOrFormatsAreRefusedWhole) {
+    const struct {
+        const char* name;
+        QByteArray rtf;
+    } cases[] = {
+        {"Paragraphs", rtfWith(QByteArray("\\par ").repeated(4'000'000 / 5))},
+        {"Runs", rtfWith(QByteArray("\\b a\\b0 a").repeated(4'000'000 / 9))},
+        {"Formats", [] {
+             QByteArray body;
+             for (int run = 0; run < RtfLimits().maxRuns - 10; ++run)
+                 body += "\\fs" + QByteArray::number(2 + run % 3000) + "\\cf" +
+                         QByteArray::number(run / 3000) + " a";
+             return rtfWith(body);
+         }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray& rtf = c.rtf;
+        QTextDocument document;
+        QTextCursor cursor(&document);
+        cursor.insertText(QStringLiteral("keep"));
+        const platform::RtfReadResult result = platform::RtfReader().insert(rtf, cursor);
+        EXPECT_FALSE(result.ok);
+        EXPECT_FALSE(result.errorText.isEmpty());
+        EXPECT_EQ(document.toPlainText(), QStringLiteral("keep"));
+        EXPECT_EQ(document.blockCount(), 1);
     }
 }
 

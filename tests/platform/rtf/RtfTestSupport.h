@@ -1,7 +1,9 @@
 #pragma once
-// Shared helpers of the RTF tests: reading into a fresh document and listing
-// a document's text runs with their formats.
+// Shared helpers of the RTF tests: reading into a fresh document, listing
+// a document's text runs with their formats, and taking groups and picture
+// data out of written RTF.
 
+#include <cctype>
 #include <memory>
 #include <vector>
 
@@ -83,6 +85,67 @@ inline Read read(const QByteArray& rtf, platform::RtfLimits limits = {}) {
 // kept), one line per paragraph.
 inline QString plainText(const Read& r) {
     return r.document->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+}
+
+// The group that starts at the first `opening` (such as "{\\nonshppict"),
+// up to its closing brace; empty when there is none. For RTF as the writer
+// makes it: braces inside the group are groups or escaped.
+inline QByteArray groupAt(const QByteArray& rtf, const QByteArray& opening) {
+    const qsizetype start = rtf.indexOf(opening);
+    if (start < 0)
+        return {};
+    int depth = 0;
+    for (qsizetype at = start; at < rtf.size(); ++at) {
+        if (rtf[at] == '\\') {
+            ++at;
+        } else if (rtf[at] == '{') {
+            ++depth;
+        } else if (rtf[at] == '}' && --depth == 0) {
+            return rtf.mid(start, at + 1 - start);
+        }
+    }
+    return {};
+}
+
+// The RTF without the group that starts at the first `opening`.
+inline QByteArray withoutGroup(const QByteArray& rtf, const QByteArray& opening) {
+    const QByteArray group = groupAt(rtf, opening);
+    QByteArray rest = rtf;
+    return group.isEmpty() ? rest : rest.replace(rtf.indexOf(group), group.size(), "");
+}
+
+// What a reader that knows neither shape pictures nor the word that marks
+// the picture for the others reads of written RTF: the {\\*\\shppict} group
+// skipped, and {\\nonshppict} taken as a plain group around its \\pict.
+inline QByteArray asAnOlderReaderSeesIt(const QByteArray& rtf) {
+    const QByteArray opening = "{\\nonshppict";
+    QByteArray older = withoutGroup(rtf, "{\\*\\shppict");
+    const QByteArray group = groupAt(older, opening);
+    if (group.isEmpty())
+        return older;
+    const QByteArray inner = group.mid(opening.size(), group.size() - opening.size() - 1);
+    return older.replace(older.indexOf(group), group.size(), inner);
+}
+
+// The data of the first {\\pict} group in `rtf`, written as hex digits
+// after its control words.
+inline QByteArray pictureDataOf(const QByteArray& rtf) {
+    const QByteArray group = groupAt(rtf, "{\\pict");
+    qsizetype at = 1;
+    while (at < group.size() && group[at] == '\\') {
+        ++at;
+        while (at < group.size() && std::isalpha(static_cast<unsigned char>(group[at])))
+            ++at;
+        while (at < group.size() &&
+               (group[at] == '-' || std::isdigit(static_cast<unsigned char>(group[at]))))
+            ++at;
+    }
+    QByteArray hex;
+    for (; at < group.size() && group[at] != '}'; ++at) {
+        if (std::isxdigit(static_cast<unsigned char>(group[at])))
+            hex.append(group[at]);
+    }
+    return QByteArray::fromHex(hex);
 }
 
 }  // namespace rtftest

@@ -41,6 +41,10 @@ QByteArray RecordedRequest::header(const QByteArray& name) const {
     return QByteArray();
 }
 
+QString WebDouble::certificatePath() {
+    return QStringLiteral(TESSALY_WEB_DOUBLE_CERTIFICATE);
+}
+
 WebDouble::WebDouble(const QString& rootFolder, Scheme scheme, const PathAnswers& answers)
     : scheme_(scheme) {
     if (!workFolder_.isValid()) {
@@ -58,7 +62,7 @@ WebDouble::WebDouble(const QString& rootFolder, Scheme scheme, const PathAnswers
                              QStringLiteral("--record"),
                              workPath(QStringLiteral("record.jsonl"))};
     if (scheme_ == Scheme::Https)
-        arguments << QStringLiteral("--tls") << QStringLiteral(TESSALY_WEB_DOUBLE_CERTIFICATE);
+        arguments << QStringLiteral("--tls") << certificatePath();
     for (auto status = answers.statusFor.cbegin(); status != answers.statusFor.cend(); ++status)
         arguments << QStringLiteral("--status-for")
                   << status.key() + u'=' + QString::number(status.value());

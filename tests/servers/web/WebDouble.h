@@ -42,6 +42,9 @@ public:
     WebDouble(const WebDouble&) = delete;
     WebDouble& operator=(const WebDouble&) = delete;
 
+    // The certificate (and key) the Https double shows, for a client told to trust it.
+    static QString certificatePath();
+
     bool started() const { return port_ != 0; }
     // Why the double did not start; empty when it did.
     QString error() const { return error_; }

@@ -95,7 +95,7 @@ void printLine(const QString& word, const QString& rest = QString()) {
 // Nothing is remembered between runs.
 class NoPasswords final : public LoginPagePasswordStore {
 public:
-    QString load(const QString&) override { return {}; }
+    void load(const QString&, Loaded loaded) override { loaded(QString()); }
     void save(const QString&, const QString&) override {}
     void forget(const QString&) override {}
 };

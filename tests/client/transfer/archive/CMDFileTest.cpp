@@ -1,4 +1,11 @@
+#include <chrono>
+#include <fcntl.h>
+#include <functional>
+#include <future>
 #include <optional>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -441,6 +448,52 @@ TEST(CMDFile, ReadMarkAndNames) {
     EXPECT_EQ(CMDFile::MakeMDFileName(QStringLiteral("/m/EDoc/"), 4294967296ull, 42,
                                       QStringLiteral("ed"), true),
               QStringLiteral("/m/EDoc/429496729642x.ed"));
+}
+
+// Runs `read` on a thread of its own and tells whether it came back within
+// a bound. A read stuck in opening the pipe at `fifo` is then set free by a
+// writer that comes and goes, so the test ends either way.
+bool ReturnsWithoutAWriter(const QString& fifo, const std::function<void()>& read) {
+    std::promise<void> done;
+    std::future<void> finished = done.get_future();
+    std::thread reader([&] {
+        read();
+        done.set_value();
+    });
+    const bool returned = finished.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    if (!returned) {
+        const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close(writer);
+    }
+    reader.join();
+    return returned;
+}
+
+// Only a regular file is an item or a read log: a named pipe under an
+// item's name is not opened, since opening one waits for a writer that may
+// never come.
+TEST(CMDFile, ANamedPipeIsNeitherAnItemNorAReadLog) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path() + QLatin1Char('/');
+    const QString item = folder + QStringLiteral("120453301.rmb");
+    const QString log = CMDFile::MDReadLogPath(folder, u(kSent));
+    for (const QString& path : {item, log})
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+
+    bool read = true;
+    EXPECT_TRUE(ReturnsWithoutAWriter(item, [&] {
+        QByteArray text;
+        qint64 fileLength = 0;
+        QString rtfLength;
+        read = CMDFile::ReadMDFile(item, text, fileLength, rtfLength);
+    }));
+    EXPECT_FALSE(read);
+    Peers readers{{u("stale"), u("x")}};
+    EXPECT_TRUE(ReturnsWithoutAWriter(
+        log, [&] { CMDFile::ReadMDReadLogIn(folder, CMDFile::kSendMessage, u(kSent), readers); }));
+    EXPECT_TRUE(readers.isEmpty());
 }
 
 TEST(CMDFile, WritingNeverReplacesAFile) {

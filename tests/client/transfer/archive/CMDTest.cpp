@@ -1,8 +1,10 @@
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <sys/resource.h>
 #include <thread>
 
 #include <QDir>
@@ -158,6 +160,54 @@ TEST_F(Items, SaveAsTextWritesTheBodyAndTruncates) {
         EXPECT_EQ(result, kSaved);
         EXPECT_EQ(readBytes(target), cp("본문 첫 줄\r\n둘째 줄")) << name;
     }
+}
+
+// Files may grow only this far while it is set; a write past it fails (and
+// raises no signal).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        saved_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = saved_;
+        limited.rlim_cur = bytes;
+        active_ = ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, saved_handler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool active() const { return active_; }
+
+private:
+    rlimit saved_{};
+    void (*saved_handler_)(int) = nullptr;
+    bool active_ = false;
+};
+
+// The new text is written beside the target and takes its name only when
+// whole: a save that fails half-way leaves the old file as it was, and no
+// half-written file anywhere.
+TEST_F(Items, SaveAsTextThatFailsHalfWayKeepsTheOldFile) {
+    CReceiveMessageMD item(receivedNote(), nullptr);
+    ASSERT_TRUE(item.IsLoaded());
+    const QString target = dir_.filePath("kept.txt");
+    ASSERT_TRUE(writeBytes(target, "old"));
+    const QStringList before = QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden);
+    QString result;
+    bool saved = true;
+    {
+        // Room for a few bytes of the body, not for all of it.
+        const FileSizeLimit limit(4);
+        ASSERT_TRUE(limit.active());
+        saved = item.SaveAs(target, result);
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(result, u("알 수 없는 원인에 의하여, 파일 저장이 실패하였습니다."));
+    EXPECT_EQ(readBytes(target), "old");
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), before);
 }
 
 TEST_F(Items, SaveAsReportsEachFailure) {
