@@ -28,7 +28,8 @@ endfunction()
 
 # Tests run under Qt's offscreen platform with a shared test main: the one
 # with a QApplication for WIDGETS, else the one without widgets. A test that
-# hangs fails after TIMEOUT seconds instead of holding up the whole run.
+# hangs fails after TESSALY_TEST_TIMEOUT seconds instead of holding up the
+# whole run.
 function(tessaly_test name)
   cmake_parse_arguments(ARG "WIDGETS" "" "SOURCES;LIBS" ${ARGN})
   set(main tessaly_test_main)
@@ -39,7 +40,7 @@ function(tessaly_test name)
   target_link_libraries(${name} PRIVATE ${main} ${ARG_LIBS} GTest::gtest GTest::gmock)
   tessaly_rescan_moc_when_sources_change(${name} ${ARG_SOURCES})
   gtest_discover_tests(${name}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${TESSALY_TEST_TIMEOUT}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

@@ -20,6 +20,11 @@ QList<PromptRequest> ScriptedPrompt::requests() const {
     return requests_;
 }
 
+PromptRequest ScriptedPrompt::lastRequest() const {
+    QMutexLocker lock(&mutex_);
+    return requests_.isEmpty() ? PromptRequest{} : requests_.constLast();
+}
+
 qsizetype ScriptedPrompt::pendingAnswers() const {
     QMutexLocker lock(&mutex_);
     return answers_.size();

@@ -18,7 +18,12 @@ public:
     // the answer of a dismissed box (dismissAnswer()).
     PromptAnswer ask(const PromptRequest& request) override;
 
+    // Copies, taken under the lock while other threads may still ask: keep
+    // what you read from them in a value, never a reference into the list
+    // of requests(), which is gone at the end of the statement.
     QList<PromptRequest> requests() const;
+    // The latest request, or an empty one (no caption, no text) before any.
+    PromptRequest lastRequest() const;
     qsizetype pendingAnswers() const;
 
 private:

@@ -9,7 +9,13 @@
 # folder it cannot enter (a clone under /root), it is given access for the
 # run through ACL entries that are taken back afterwards. Its ctest works on a
 # copy of the test lists, so it writes nothing into the build folder.
-# Run as any other user, the tests run once as that user.
+# Run as any other user, or with TEST_ONCE=1, the tests run once as the
+# current user.
+#
+# Arguments are passed on to CMake when it configures the build folder
+# (BUILD_DIR, default build). BUILD_JOBS and TEST_JOBS (default: the number
+# of processors) and TEST_TIMEOUT (seconds, default 300, for tests that set
+# none of their own) tune the build and ctest.
 #
 # Ends with ctest's summary of each run; exits non-zero when a run failed.
 set -euo pipefail
@@ -18,9 +24,10 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 build=${BUILD_DIR:-build}
-jobs=$(nproc)
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build" -j "$jobs"
+build_jobs=${BUILD_JOBS:-$(nproc)}
+jobs=${TEST_JOBS:-$(nproc)}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+cmake --build "$build" -j "$build_jobs"
 build=$(realpath "$build")
 
 test_user=tessaly-test
@@ -60,9 +67,9 @@ summary() {
   sed -n '/tests passed, .* tests failed out of/,$p' "$1"
 }
 
-ctest_args=(-j "$jobs" --output-on-failure --timeout 300)
+ctest_args=(-j "$jobs" --output-on-failure --timeout "${TEST_TIMEOUT:-300}")
 
-if [ "$(id -u)" -ne 0 ]; then
+if [ "$(id -u)" -ne 0 ] || [ "${TEST_ONCE:-0}" = 1 ]; then
   if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
     export XDG_RUNTIME_DIR="$scratch/runtime"
     mkdir -m 700 "$XDG_RUNTIME_DIR"

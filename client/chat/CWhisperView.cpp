@@ -103,12 +103,14 @@ CWhisperView::CWhisperView(const QStringList& participantIds, CWhisperFrameWnd* 
 
 CWhisperView::~CWhisperView() {
     OnDestroy();
+    // Later piece requests for this chat's messages find no chat. The chat
+    // leaves the register before its pieces go, outside the send chain's
+    // lock: the register's lock comes first (see m_csSendChain).
+    if (m_pMainView != nullptr)
+        m_pMainView->RemoveWhisperView(m_pFrame);
     m_mapRecvChain.clear();
     std::lock_guard lock(m_csSendChain);
     m_mapSendChain.clear();
-    // Later piece requests for this chat's messages find no chat.
-    if (m_pMainView != nullptr)
-        m_pMainView->RemoveWhisperView(m_pFrame);
 }
 
 bool CWhisperView::Create(QWidget* frame) {

@@ -463,6 +463,9 @@ public:
     CWhisperFrameWnd* m_pFrame = nullptr;
     std::vector<QImage> m_imageList;
     int m_nRtfCount = 0;
+    // Lock order: the main view's chat register (WhisperRegistry's lock)
+    // before this one, as the server's chat events take them; never the
+    // register while this one is held.
     mutable std::recursive_mutex m_csSendChain;
     std::unique_ptr<CEmoticonManager> m_emoticonManager;
     std::unique_ptr<CTFOWAgent> m_tfowAgent;

@@ -1,6 +1,7 @@
 #include "client/chat/FerritLibrary.h"
 
 #include <map>
+#include <memory>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,26 +17,30 @@ QString& FolderOverride() {
     return folder;
 }
 
-// Loaded libraries by path, never unloaded (see the header).
+// A library loaded for good, and its entry point.
+struct LoadedLibrary {
+    std::unique_ptr<QLibrary> library;
+    DllGetClassObjectFunction factory = nullptr;
+};
+
+// Loaded libraries by path, never unloaded (see the header): the map keeps
+// each QLibrary, whose end leaves its library loaded.
 DllGetClassObjectFunction ResolveClassFactory(const QString& path) {
-    static std::map<QString, DllGetClassObjectFunction> factories;
-    if (auto known = factories.find(path); known != factories.end())
-        return known->second;
+    static std::map<QString, LoadedLibrary> loaded;
+    if (auto known = loaded.find(path); known != loaded.end())
+        return known->second.factory;
     if (!QFileInfo(path).isFile())
         return nullptr;
-    auto* library = new QLibrary(path);
-    if (!library->load()) {
-        delete library;
+    auto library = std::make_unique<QLibrary>(path);
+    if (!library->load())
         return nullptr;
-    }
     auto factory =
         reinterpret_cast<DllGetClassObjectFunction>(library->resolve("DllGetClassObject"));
     if (factory == nullptr) {
         library->unload();
-        delete library;
         return nullptr;
     }
-    factories.emplace(path, factory);
+    loaded.emplace(path, LoadedLibrary{std::move(library), factory});
     return factory;
 }
 

@@ -129,6 +129,8 @@ private:
     CMainView& m_view;
     QString m_configFilePath;
     WhisperFrameFactory* m_factory = nullptr;
+    // Lock order: this one before a chat view's own locks (its send chain),
+    // which a chat event takes while it holds this one.
     mutable std::recursive_mutex m_lock;
     std::map<QString, WhisperFrame*> m_frames;
 };

@@ -415,7 +415,7 @@ TEST_F(ClientStartupTest, AnsweringNoRestoresTheRunningClientAndEndsStartUp) {
         EXPECT_FALSE(ClientStartup::ResolveSecondStart(running, prompt));
 
         ASSERT_EQ(prompt.requests().size(), 1);
-        const platform::PromptRequest& asked = prompt.requests().front();
+        const platform::PromptRequest asked = prompt.lastRequest();
         EXPECT_EQ(asked.caption, QStringLiteral("중복 실행"));
         EXPECT_EQ(asked.text, QStringLiteral("기존에 실행중인 메신저가 있습니다.\r\n기존에 "
                                              "실행중인 메신저를 종료하시겠습니까?"));

@@ -77,6 +77,23 @@ TEST(ScriptedPromptTest, AnswersInOrderAndRecordsEveryRequest) {
     EXPECT_EQ(asked[1].defaultButton, PromptAnswer::Cancel);
 }
 
+TEST(ScriptedPromptTest, TheLastRequestIsACopyThatOutlivesLaterRequests) {
+    ScriptedPrompt scripted;
+    EXPECT_EQ(scripted.lastRequest().caption, QString());
+    EXPECT_EQ(scripted.lastRequest().text, QString());
+
+    scripted.ask(duplicateRunQuestion());
+    const PromptRequest& first = scripted.lastRequest();
+    PromptRequest other;
+    other.caption = "전송";
+    for (int i = 0; i < 64; ++i)
+        scripted.ask(other);
+
+    EXPECT_EQ(first.caption, "중복 실행");
+    EXPECT_EQ(first.text, duplicateRunQuestion().text);
+    EXPECT_EQ(scripted.lastRequest().caption, "전송");
+}
+
 TEST(ScriptedPromptTest, WithoutAnInstalledPromptNoBoxIsShownAndTheRequestIsDismissed) {
     ScriptedPrompt scripted;
     scripted.queueAnswer(PromptAnswer::Yes);

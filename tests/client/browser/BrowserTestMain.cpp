@@ -8,6 +8,16 @@
 #include "client/browser/WebEngineBrowserWindows.h"
 #include "tests/support/RunTests.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// The web engine's own code deletes some of its objects through a pointer
+// of another size, which the address checks stop at when a page goes. It is
+// not this suite's code, so this one check is off in this program only;
+// ASAN_OPTIONS still overrides it.
+extern "C" const char* __asan_default_options() {
+    return "new_delete_type_mismatch=0";
+}
+#endif
+
 int main(int argc, char** argv) {
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     WebEngineBrowserWindows::PrepareApplication();

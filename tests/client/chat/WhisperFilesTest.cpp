@@ -341,7 +341,7 @@ TEST_F(WhisperFilesTest, TheServersSizeLimitRemovesLargerFilesWithAMessage) {
         const bool refused = c.offered.size() == 1;
         ASSERT_EQ(prompts.requests().size(), asked + (refused ? 1 : 0));
         if (refused) {
-            const platform::PromptRequest& box = prompts.requests().back();
+            const platform::PromptRequest box = prompts.lastRequest();
             EXPECT_EQ(box.icon, platform::PromptIcon::Error);
             EXPECT_EQ(box.caption, "Tessaly");
             EXPECT_EQ(box.text, text("다음 파일(들)은 한번에 전송 가능한 최대 파일 용량을 초과하여 "

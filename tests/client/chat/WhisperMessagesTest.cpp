@@ -201,6 +201,46 @@ TEST_F(WhisperMessagesTest, ThreeRecipientsPullEveryPieceOnceAndTheRecordGoes) {
     }
 }
 
+// A peer's piece requests come in through the main view's chat register
+// while the chat is open, and again after it closed: the closed chat is out
+// of the register, its pieces went with it, and no chat opens for the
+// request. A message to another chat, sent behind the late request, shows
+// that the client has read it.
+TEST_F(WhisperMessagesTest, PieceRequestsAfterTheChatClosedFindNoChat) {
+    ASSERT_TRUE(LogIn());
+    CWhisperFrameWnd* closing = OpenChat({kPeerId});
+    CWhisperView* view = ViewOf(closing);
+    CWhisperView* other = ViewOf(OpenChat({chattest::kOnlinePeerId}));
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(other, nullptr);
+    const QString key = view->GetChatKey();
+    Send(*view, QString(1700, u'x'));
+    ASSERT_TRUE(WaitForPacket("Whisper"));
+    ASSERT_EQ(view->m_mapSendChain.size(), 1u);
+
+    const messengerserver::ChatCipher cipher;
+    const auto whisper = [&](const QString& sender, const QString& header, const QString& body,
+                             const QString& chatKey) {
+        return server->sendPacket(session, {QStringLiteral("Whisper"), sender,
+                                            QString::fromLatin1(cipher.encipher(header)),
+                                            QString::fromLatin1(cipher.encipher(body)), chatKey});
+    };
+    ASSERT_TRUE(whisper(kPeerId, QStringLiteral("RTFCHAIN1"), QStringLiteral("1"), key));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Whispers().size() == 2; }, kWaitMs));
+    EXPECT_EQ(Whispers().back().header, QStringLiteral("RTFNEXT1:1"));
+
+    CloseChat(closing);
+    EXPECT_EQ(mainView->Whispers().FindWhisperFrame(key), nullptr);
+    const qsizetype before = Sent().size();
+    ASSERT_TRUE(whisper(kPeerId, QStringLiteral("RTFCHAIN1"), QStringLiteral("2"), key));
+    const QString reply = QStringLiteral("다른 대화");
+    ASSERT_TRUE(whisper(chattest::kOnlinePeerId, other->GetInputEdit()->GetFontDescriptor(), reply,
+                        other->GetChatKey()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Output(*other).contains(reply); }, kWaitMs));
+    EXPECT_FALSE(SentBeforeMarker(before).contains("Whisper\t"));
+    EXPECT_EQ(mainView->Whispers().FindWhisperFrame(key), nullptr);
+}
+
 TEST_F(WhisperMessagesTest, RefusedPacketsAreTheOfflineCase) {
     ASSERT_TRUE(LogIn());
     CWhisperView* view = ViewOf(OpenChat({kPeerId}));

@@ -283,7 +283,7 @@ TEST_F(CUserInfoDlgTest, ASkinThatFailsShowsTheErrorBoxAndCloses) {
         EXPECT_EQ(dialog.DoModal(), QDialog::Accepted);
         EXPECT_FALSE(dialog.IsSkinReady());
         ASSERT_EQ(prompt_.requests().size(), before + 1);
-        const platform::PromptRequest& box = prompt_.requests().back();
+        const platform::PromptRequest box = prompt_.lastRequest();
         EXPECT_EQ(box.caption, QStringLiteral("스킨 초기화 오류"));
         EXPECT_EQ(box.icon, platform::PromptIcon::Error);
         EXPECT_TRUE(box.text.startsWith(QStringLiteral("스킨을 초기화할 수 없습니다.\r\n\r\n")))

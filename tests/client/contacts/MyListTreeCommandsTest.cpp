@@ -650,7 +650,7 @@ TEST_P(MyListTreeEmptyGroupTest, AsksAboutTheWindowThatWillOpen) {
     selectGroup("50");
     tree.SendToSelection(entry.kind, {});
     ASSERT_EQ(prompt.requests().size(), 1);
-    const platform::PromptRequest& question = prompt.requests().front();
+    const platform::PromptRequest question = prompt.lastRequest();
     EXPECT_EQ(question.text,
               QStringLiteral("지정하신 조건에 해당하는 이용자가 존재하지 않습니다.\r\n\r\n") +
                   QString::fromUtf8(entry.window) + QStringLiteral("을 여시겠습니까?"));

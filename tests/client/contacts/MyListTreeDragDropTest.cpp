@@ -197,7 +197,7 @@ TEST_F(MyListTreeDragDropTest, AGroupWithoutRecordTakesNobody) {
         SCOPED_TRACE(copy ? "copy" : "move");
         ASSERT_NO_FATAL_FAILURE(dragOnto(userIn("17", "y"), empty, copy));
         ASSERT_FALSE(prompt.requests().isEmpty());
-        const platform::PromptRequest& box = prompt.requests().back();
+        const platform::PromptRequest box = prompt.lastRequest();
         EXPECT_EQ(box.text,
                   copy ? utf8("사용자를 복사하는중에 오류가 발생하였습니다.\r\n사용자를 복사하실 "
                               "수 없습니다.")

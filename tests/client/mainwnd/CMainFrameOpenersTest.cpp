@@ -425,7 +425,7 @@ TEST_F(CMainFrameOpenersTest, AComposeWindowThatCouldNotBeMadeOrSkinnedIsNotRepo
             }
             EXPECT_EQ(made.calls, (QStringList{"skin", "close"}));
             ASSERT_EQ(prompts.requests().size(), boxes + 1);
-            const platform::PromptRequest& box = prompts.requests().back();
+            const platform::PromptRequest box = prompts.lastRequest();
             EXPECT_EQ(box.caption, kSkinErrorCaption);
             EXPECT_EQ(box.text, kSkinErrorText + c.skinError);
             EXPECT_EQ(box.icon, platform::PromptIcon::Error);

@@ -388,7 +388,7 @@ TEST_F(WhisperRegistryTest, ASkinThatFailsIsReportedAndTheChatClosesLater) {
     ASSERT_NE(chat, nullptr);
     EXPECT_EQ(opened, chat) << "the close is only posted";
     ASSERT_EQ(prompts.requests().size(), 1);
-    const PromptRequest& box = prompts.requests()[0];
+    const PromptRequest box = prompts.lastRequest();
     EXPECT_EQ(box.text, text("스킨을 초기화할 수 없습니다.\r\n\r\nMessenger.xml is missing"));
     EXPECT_EQ(box.caption, text("스킨 초기화 오류"));
     EXPECT_EQ(box.icon, PromptIcon::Error);

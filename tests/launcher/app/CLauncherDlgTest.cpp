@@ -273,7 +273,7 @@ TEST_F(CLauncherDlgTest, AMissingPictureShowsTheErrorAndStartsNothing) {
     EXPECT_TRUE(started.empty());
     EXPECT_FALSE(dialog->isVisible());
     ASSERT_EQ(prompt.requests().size(), 1);
-    const platform::PromptRequest& box = prompt.requests().constFirst();
+    const platform::PromptRequest box = prompt.lastRequest();
     EXPECT_EQ(box.caption, folder.settings().appName);
     EXPECT_EQ(box.icon, platform::PromptIcon::Error);
     EXPECT_TRUE(box.text.startsWith(QStringLiteral("Launcher를 실행하는 중에")));
