@@ -4,7 +4,9 @@
 // but the translations folder, which the test chooses (an empty one shows
 // how a program starts without Qt's Korean catalogue).
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QString>
 #include <QTextStream>
@@ -38,6 +40,18 @@ inline bool writeQtConf(const QString& programFolder, const QString& translation
     out << "Translations=" << translationsFolder << '\n';
     out.flush();
     return file.error() == QFile::NoError;
+}
+
+// The program in `programFolder` starts with an empty translations folder.
+inline bool writeQtConfWithoutTranslations(const QString& programFolder) {
+    const QString empty = programFolder + QStringLiteral("/no-translations");
+    return QDir().mkpath(empty) && writeQtConf(programFolder, empty);
+}
+
+// Whether Qt's Korean catalogue is where this Qt keeps its translations.
+inline bool koreanQtCatalogueInstalled() {
+    return QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) +
+                             QStringLiteral("/qtbase_ko.qm"));
 }
 
 }  // namespace testsupport

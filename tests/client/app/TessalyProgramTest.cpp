@@ -9,8 +9,6 @@
 #include <unistd.h>
 
 #include <QDeadlineTimer>
-#include <QFileInfo>
-#include <QLibraryInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTest>
@@ -190,17 +188,14 @@ TEST_F(TessalyProgramTest, LogsInFromTheLaunchArgumentsAndLogsOutOnSigterm) {
         QString::fromLatin1("============================= END =============================")))
         << log.toStdString();
     // Qt's Korean catalogue was found where this Qt keeps its translations.
-    if (QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) +
-                          QStringLiteral("/qtbase_ko.qm")))
+    if (testsupport::koreanQtCatalogueInstalled())
         EXPECT_FALSE(client.readAll().contains("qtbase_ko")) << "no Korean texts of Qt";
 }
 
 // Without Qt's Korean catalogue the client still starts, with a line on its
 // output that says so, and ends as usual.
 TEST_F(TessalyProgramTest, StartsWithoutQtsKoreanCatalogue) {
-    ASSERT_TRUE(QDir().mkpath(folder.file(QStringLiteral("no-translations"))));
-    ASSERT_TRUE(
-        testsupport::writeQtConf(folder.path(), folder.file(QStringLiteral("no-translations"))));
+    ASSERT_TRUE(testsupport::writeQtConfWithoutTranslations(folder.path()));
     ASSERT_TRUE(start({}, {}));
     ASSERT_TRUE(waitForMainWindow()) << client.readAll().constData();
     ::kill(static_cast<pid_t>(client.processId()), SIGTERM);

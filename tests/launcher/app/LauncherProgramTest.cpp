@@ -12,7 +12,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QLibraryInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -192,17 +191,14 @@ TEST_F(LauncherProgramTest, UpdatesTheInstallationAndStartsTheClient) {
     EXPECT_FALSE(log.contains(QStringLiteral("pa ss")));
     EXPECT_FALSE(log.contains(QStringLiteral("failed")));
     // Qt's Korean catalogue was found where this Qt keeps its translations.
-    if (QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) +
-                          QStringLiteral("/qtbase_ko.qm")))
+    if (testsupport::koreanQtCatalogueInstalled())
         EXPECT_FALSE(launcher.readAll().contains("qtbase_ko")) << "no Korean texts of Qt";
 }
 
 // Without Qt's Korean catalogue Launcher still does its work, with a line
 // on its output that says so.
 TEST_F(LauncherProgramTest, WorksWithoutQtsKoreanCatalogue) {
-    ASSERT_TRUE(QDir().mkpath(folder.file(QStringLiteral("no-translations"))));
-    ASSERT_TRUE(
-        testsupport::writeQtConf(folder.path(), folder.file(QStringLiteral("no-translations"))));
+    ASSERT_TRUE(testsupport::writeQtConfWithoutTranslations(folder.path()));
     serve(QStringLiteral("files/a.dll"), "a.dll");
     serve(QStringLiteral("list.txt"), QStringLiteral("download:%1\tbin\t1.0\r\n")
                                           .arg(url(QStringLiteral("files/a.dll")))

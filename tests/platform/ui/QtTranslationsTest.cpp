@@ -4,8 +4,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
-#include <QFileInfo>
-#include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
@@ -16,15 +14,11 @@
 
 #include "platform/ui/QtTranslations.h"
 #include "tests/platform/LogCapture.h"
+#include "tests/support/QtConf.h"
 
 using platform::QtTranslations;
 
 namespace {
-
-bool catalogueInstalled() {
-    return QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) +
-                             QStringLiteral("/qtbase_ko.qm"));
-}
 
 bool holdsHangul(const QString& text) {
     for (const QChar c : text) {
@@ -68,7 +62,7 @@ private:
 };
 
 TEST_F(QtTranslationsTest, StandardButtonsSpeakKoreanWhileTheTranslationsLive) {
-    if (!catalogueInstalled())
+    if (!testsupport::koreanQtCatalogueInstalled())
         GTEST_SKIP() << "qtbase_ko.qm is not installed (qt6-translations-l10n)";
     ASSERT_EQ(messageBoxButtonText(QMessageBox::Yes), QStringLiteral("&Yes"));
     {
