@@ -1,15 +1,16 @@
 #pragma once
 // The main of Launcher and of Upsprig: the secrets handed over through the
 // pipe are taken before anything else could start a process that would
-// inherit it, message boxes are shown for real, and the application object's
-// start routine does all the work (it opens no main window) before its end
-// routine closes the log.
+// inherit it, Qt's own texts are Korean, message boxes are shown for real,
+// and the application object's start routine does all the work (it opens no
+// main window) before its end routine closes the log.
 
 #include <QApplication>
 #include <QStringList>
 
 #include "platform/SecretHandOver.h"
 #include "platform/ui/MessageBoxPrompt.h"
+#include "platform/ui/QtTranslations.h"
 
 template <class Application>
 int RunLauncherProgram(int argc, char** argv) {
@@ -18,6 +19,7 @@ int RunLauncherProgram(int argc, char** argv) {
         raw.append(QString::fromLocal8Bit(argv[i]));
     const QStringList arguments = platform::SecretHandOver::resolveArguments(raw).mid(1);
     QApplication qt(argc, argv);
+    const platform::QtTranslations qtTexts;
     QApplication::setQuitOnLastWindowClosed(false);
     platform::MessageBoxPrompt boxes;
     platform::setPrompt(&boxes);

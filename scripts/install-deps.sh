@@ -11,7 +11,7 @@ packages=(
   qtkeychain-qt6-dev qt6-webengine-dev
   zlib1g-dev libminizip-dev
   libx11-dev libxss-dev xvfb dbus-daemon imagemagick xdotool poppler-utils
-  fonts-noto-cjk
+  fonts-noto-cjk qt6-translations-l10n
   acl zip unzip
   abiword libreoffice-writer-nogui
 )

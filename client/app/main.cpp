@@ -6,6 +6,7 @@
 // (platform/SecretHandOver.h); the command line holds only its placeholder.
 // SIGTERM, SIGINT and SIGHUP end the client as its exit command does, with a
 // full logout; the desktop's suspend logs out and its resume logs in again.
+// Qt's own dialogs and buttons speak Korean, as the client's windows do.
 
 #include <QApplication>
 #include <QStringList>
@@ -17,6 +18,7 @@
 #include "platform/SleepWatcher.h"
 #include "platform/TerminationSignals.h"
 #include "platform/ui/MessageBoxPrompt.h"
+#include "platform/ui/QtTranslations.h"
 
 namespace {
 
@@ -34,6 +36,7 @@ int main(int argc, char** argv) {
     const QStringList arguments = ClientStartup::ResolvedArguments(RawArguments(argc, argv));
     WebEngineBrowserWindows::PrepareApplication();
     QApplication qt(argc, argv);
+    const platform::QtTranslations qtTexts;
     // The frame hides to the tray and message boxes come and go; only the
     // frame's exit ends the program.
     QApplication::setQuitOnLastWindowClosed(false);

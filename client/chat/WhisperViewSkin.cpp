@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QIcon>
 #include <QLayout>
@@ -150,6 +151,19 @@ void AddColourButton(QFontDialog& dialog, QColor& colour) {
     effects->layout()->addWidget(button);
 }
 
+// The dialog lists only the faces installed here and, of each, only the
+// styles it has: started on a face that is not installed (the Windows faces
+// of the settings) it would show a default face, and on "Bold Italic" of a
+// face without italic its first style. It starts instead on the face and
+// style that the input shows, in the input's size and effects.
+QFont FontAsShown(const QFont& requested) {
+    const QFontInfo shown(requested);
+    QFont font = requested;
+    font.setFamilies({shown.family()});
+    font.setStyleName(shown.styleName());
+    return font;
+}
+
 // The font dialog: it starts from the input's font and colour and snaps
 // back to the largest size when a larger one is chosen. Qt's dialog has no
 // colour among its effects, so a colour button joins its underline and
@@ -157,7 +171,7 @@ void AddColourButton(QFontDialog& dialog, QColor& colour) {
 std::optional<CWhisperView::FontChoice> ChooseFontWithDialog(QWidget* parent, const QFont& font,
                                                              const QColor& color,
                                                              int maxPointSize) {
-    QFontDialog dialog(font, parent);
+    QFontDialog dialog(FontAsShown(font), parent);
     dialog.setOption(QFontDialog::DontUseNativeDialog);
     dialog.setOption(QFontDialog::ScalableFonts);
     QObject::connect(&dialog, &QFontDialog::currentFontChanged, &dialog,

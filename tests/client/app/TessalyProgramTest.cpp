@@ -29,6 +29,7 @@
 #include "tests/client/app/UnsavedPasswordStore.h"
 #include "tests/servers/messenger/MessengerServer.h"
 #include "tests/servers/messenger/OrganisationFile.h"
+#include "tests/support/QtConf.h"
 #include "tests/support/SecretPipe.h"
 
 namespace {
@@ -186,6 +187,22 @@ TEST_F(TessalyProgramTest, LogsInFromTheLaunchArgumentsAndLogsOutOnSigterm) {
     EXPECT_TRUE(log.trimmed().endsWith(
         QString::fromLatin1("============================= END =============================")))
         << log.toStdString();
+    // Qt's Korean catalogue was found where this Qt keeps its translations.
+    if (testsupport::koreanQtCatalogueInstalled())
+        EXPECT_FALSE(client.readAll().contains("qtbase_ko")) << "no Korean texts of Qt";
+}
+
+// Without Qt's Korean catalogue the client still starts, with a line on its
+// output that says so, and ends as usual.
+TEST_F(TessalyProgramTest, StartsWithoutQtsKoreanCatalogue) {
+    ASSERT_TRUE(testsupport::writeQtConfWithoutTranslations(folder.path()));
+    ASSERT_TRUE(start({}, {}));
+    ASSERT_TRUE(waitForMainWindow()) << client.readAll().constData();
+    ::kill(static_cast<pid_t>(client.processId()), SIGTERM);
+    ASSERT_TRUE(waitForFinished()) << "the client did not end after SIGTERM";
+    EXPECT_EQ(client.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(client.exitCode(), 0);
+    EXPECT_TRUE(client.readAll().contains("qtbase_ko.qm not found"));
 }
 
 TEST_F(TessalyProgramTest, ASecondClientAsksAndEndsItselfWhenTheUserKeepsTheRunningOne) {

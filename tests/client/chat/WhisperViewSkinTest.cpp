@@ -12,10 +12,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QImage>
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -427,6 +429,56 @@ TEST_F(WhisperViewSkinTest, TheFontDialogSnapsALargerSizeBackToSixteenPointsAndO
     });
     sendCommand(*view, chat::kFontCommand);
     EXPECT_EQ(WhisperFontInfo(configPath).Read().color, SkinRgb(200, 30, 40));
+}
+
+// The dialog lists the faces installed here: it starts on the face the input
+// shows (a Windows face such as 굴림 shows through the Korean face), in the
+// input's size, weight and effects.
+TEST_F(WhisperViewSkinTest, TheFontDialogStartsOnTheFaceSizeAndEffectsTheInputShows) {
+    ASSERT_TRUE(LogIn());
+    CWhisperView* view = ViewOf(OpenChat({chattest::kPeerId}));
+    ASSERT_NE(view, nullptr);
+    CRichEditCtrlEx& input = *view->GetInputEdit();
+    const struct {
+        const char* face;
+        int tenths;
+        bool bold;
+        bool italic;
+        bool underline;
+        bool strikeOut;
+        const char* shownFace;
+        int shownPoints;
+    } cases[] = {
+        {"굴림", 90, true, false, true, false, "Noto Sans CJK KR", 9},
+        {"굴림", 120, true, true, false, true, "Noto Sans CJK KR", 12},
+        {"Noto Sans CJK KR", 160, true, true, true, true, "Noto Sans CJK KR", 16},
+        {"Noto Serif CJK KR", 100, false, false, true, true, "Noto Serif CJK KR", 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.face << ", " << c.tenths << " tenths");
+        input.SaveFontInfo(text(c.face), c.tenths, SkinRgb(1, 2, 3), c.strikeOut ? 1 : 0,
+                           c.underline ? 1 : 0, c.bold ? 1 : 0, c.italic ? 1 : 0, 129);
+        ASSERT_EQ(QFontInfo(input.document()->defaultFont()).family().toStdString(), c.shownFace);
+        std::optional<QFont> started;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<QFontDialog*>(window);
+                if (dialog == nullptr || !dialog->isVisible())
+                    continue;
+                started = dialog->currentFont();
+                dialog->reject();
+            }
+        });
+        sendCommand(*view, chat::kFontCommand);
+        ASSERT_TRUE(started.has_value()) << "no font dialog was shown";
+        EXPECT_EQ(started->family().toStdString(), c.shownFace);
+        EXPECT_EQ(started->pointSize(), c.shownPoints);
+        EXPECT_EQ(started->bold(), c.bold);
+        EXPECT_EQ(started->underline(), c.underline);
+        EXPECT_EQ(started->strikeOut(), c.strikeOut);
+        // A rejected dialog changes nothing.
+        EXPECT_EQ(WhisperFontInfo(configPath).Read().face, text(c.face));
+    }
 }
 
 TEST_F(WhisperViewSkinTest, FrameActivationFocusesTheInputOnceAndInputCanBeDisabled) {

@@ -23,6 +23,7 @@
 #include "tests/launcher/ZipTestArchives.h"
 #include "tests/launcher/app/LauncherTestFolder.h"
 #include "tests/servers/web/WebDouble.h"
+#include "tests/support/QtConf.h"
 #include "tests/support/SecretPipe.h"
 
 namespace {
@@ -189,6 +190,26 @@ TEST_F(LauncherProgramTest, UpdatesTheInstallationAndStartsTheClient) {
     EXPECT_TRUE(log.contains(QStringLiteral("CUpdateActionThread::Run() - UpdateActionCount(3)")));
     EXPECT_FALSE(log.contains(QStringLiteral("pa ss")));
     EXPECT_FALSE(log.contains(QStringLiteral("failed")));
+    // Qt's Korean catalogue was found where this Qt keeps its translations.
+    if (testsupport::koreanQtCatalogueInstalled())
+        EXPECT_FALSE(launcher.readAll().contains("qtbase_ko")) << "no Korean texts of Qt";
+}
+
+// Without Qt's Korean catalogue Launcher still does its work, with a line
+// on its output that says so.
+TEST_F(LauncherProgramTest, WorksWithoutQtsKoreanCatalogue) {
+    ASSERT_TRUE(testsupport::writeQtConfWithoutTranslations(folder.path()));
+    serve(QStringLiteral("files/a.dll"), "a.dll");
+    serve(QStringLiteral("list.txt"), QStringLiteral("download:%1\tbin\t1.0\r\n")
+                                          .arg(url(QStringLiteral("files/a.dll")))
+                                          .toLatin1());
+
+    ASSERT_TRUE(startLauncher());
+    const std::optional<launchertest::Recording> client = clientStart();
+    ASSERT_TRUE(client);
+    expectClientGotTheLogin(*client);
+    EXPECT_EQ(folder.readFile(QStringLiteral("bin/a.dll")), QByteArray("a.dll"));
+    EXPECT_TRUE(launcher.readAll().contains("qtbase_ko.qm not found"));
 }
 
 // Launcher downloads a newer copy of itself and ends; Upsprig puts it in
