@@ -71,14 +71,7 @@ protected:
 
     int state() const { return CQuarrowMessengerApp::Instance().GetLoginState(); }
 
-    void logIn() {
-        CLoginView& page = *frame->GetLoginView();
-        page.setUserId(kUser);
-        page.setPassword(QStringLiteral("1234"));
-        page.Login(false);
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return state() == CQuarrowMessengerApp::kLoggedIn; }, kWaitMs));
-    }
+    void logIn() { ASSERT_NO_FATAL_FAILURE(logInThroughPage(kUser)); }
     void logOut() {
         const int session = server->sessionOfUser(kUser);
         platform::sendMessage(frame->GetWindowHandle(), platform::WM_COMMAND,
