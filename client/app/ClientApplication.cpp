@@ -7,6 +7,7 @@
 #include "client/mainwnd/CMainFrame.h"
 #include "client/mainwnd/ClientMenus.h"
 #include "client/transfer/CUpDownManager.h"
+#include "controls/menu/MenuThemeStartup.h"
 #include "core/CClientSocketIOAgent.h"
 #include "core/CDBEmulator.h"
 #include "core/CLogFile.h"
@@ -90,6 +91,10 @@ bool ClientApplication::ResolveSingleInstance() {
 
 bool ClientApplication::CreateMainFrame() {
     CQuarrowMessengerApp& app = CQuarrowMessengerApp::Instance();
+    // Without the family's themes the menus' owner-drawn rows (the caption
+    // and picture rows at the top of the trees' menus) would be empty lines.
+    if (!MenuThemeStartup::IsStarted())
+        m_menuFamily = std::make_unique<MenuThemeStartup>();
     // The menu resources the frame and its lists load by number.
     registerClientMenus();
     registerContactMenus();

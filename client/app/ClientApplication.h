@@ -27,6 +27,7 @@ class ClientGroupDialogs;
 class CWhisperFrameFactory;
 class LinkPacketHandler;
 class LoginPagePasswordStore;
+class MenuThemeStartup;
 class WebEngineBrowserWindows;
 
 namespace platform {
@@ -81,6 +82,9 @@ private:
     QString m_runtimeFolder;
     QString m_configPath;
     CDuplicationProcess m_guard;
+    // The menu family that draws the menus of every window of the client;
+    // held only when nothing else had started it, and ended last.
+    std::unique_ptr<MenuThemeStartup> m_menuFamily;
     std::unique_ptr<platform::ProgramBus> m_bus;
     std::unique_ptr<LinkPacketHandler> m_packetHandler;
     TransferManagerServices m_transferServices;

@@ -173,11 +173,13 @@ void CSelectUserDialog::FillUserList(const std::vector<_tagTreeData>& entries) {
             continue;
         listed.insert(entry.strID);
         const QString nameText = directory.GetUserName(entry.strID);
+        // The label the search tab gives the user, not the raw name text.
+        const QString displayName = FormatUserDisplayName(nameText, 0);
         const QString department = selectUserDepartmentName(entry.strID);
         auto* row = new QTreeWidgetItem();
         row->setIcon(0, UserIcon(entry));
         row->setData(0, kSortKeyRole, leadingDecimal(entry.strSortOrder));
-        row->setData(0, kPickedNameRole, FormatUserDisplayName(nameText, 0));
+        row->setData(0, kPickedNameRole, displayName);
         row->setData(0, kPickedDepartmentRole, department);
         if (m_layout.configured) {
             const QStringList details = selectUserDetailParts(nameText);
@@ -187,7 +189,7 @@ void CSelectUserDialog::FillUserList(const std::vector<_tagTreeData>& entries) {
                                                                 entry.strID, details, department));
             }
         } else {
-            row->setText(0, nameText);
+            row->setText(0, displayName);
             row->setText(1, department);
             row->setText(2, entry.strID);
         }

@@ -190,6 +190,11 @@ CMainFrame::CMainFrame(platform::ProgramBus* bus, QString configFilePath,
       m_parts(std::make_unique<Parts>(*this, bus, std::move(configFilePath), passwords)),
       m_telephony(std::make_unique<TelephonyActions>(this)) {
     setFocusPolicy(Qt::StrongFocus);
+    // The title-bar menu button's click is the frame's command 5704, as the
+    // caption buttons' clicks are their commands.
+    connect(&m_parts->systemMenuButton, &QAbstractButton::clicked, this, [this] {
+        platform::sendMessage(GetWindowHandle(), platform::WM_COMMAND, kSystemMenuButtonId, 0);
+    });
     if (bus != nullptr) {
         bus->acceptFromOtherPrograms({platform::WM_COPYDATA, platform::WM_SYSCOMMAND,
                                       UM_QUERY_MESSENGER_STATE, UM_QUIT_MESSENGER,

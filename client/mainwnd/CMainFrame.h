@@ -217,6 +217,7 @@ public:
     void showStateMenu(const QPoint& screenPoint) override;
     void setTrayIconState(int state) override;
     void startIdleTimer() override;
+    void setMyListFilter(bool onlineOnly) override;
     bool isWindowCaptionPresent(const QString& title) const override;
     void closeWindowsByCaption(const QString& title) override;
     void openMessageBox() override;

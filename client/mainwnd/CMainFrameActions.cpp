@@ -97,6 +97,15 @@ void CMainFrame::SetUserPresentationMethod(int method, bool save) {
     CQuarrowMessengerApp::Instance().SetUserPresentationMethod(method, save);
 }
 
+void CMainFrame::setMyListFilter(bool onlineOnly) {
+    CMyListTreeCtrl* tree = GetMyListTree();
+    if (!tree)
+        return;
+    const bool on = tree->GetGroupFilter() == 1;
+    if (on != onlineOnly)
+        tree->SetGroupFilter(onlineOnly ? 1 : 0);
+}
+
 void CMainFrame::relabelMyListTree() {
     if (CMyListTreeCtrl* tree = GetMyListTree())
         tree->SendNotifyToAll();

@@ -466,6 +466,9 @@ bool CMainView::HandleCommand(std::uintptr_t command) {
         case kCommandHome:
             OnHome();
             return true;
+        case kCommandUserFilter:
+            OnToggleUserFilter();
+            return true;
         case kCommandFavorite:
             OnFavorite();
             return true;
@@ -567,6 +570,17 @@ void CMainView::OnMyStateArrow() {
     const QRect button(m_myStateArrowButton.mapToGlobal(QPoint(0, 0)), m_myStateArrowButton.size());
     m_host.showStateMenu(
         QPoint(button.left() + button.width() / 2, button.top() + button.height() / 2));
+}
+
+void CMainView::OnToggleUserFilter() {
+    m_host.setMyListFilter(m_myListTree->GetGroupFilter() == 0);
+    const bool onlineOnly = m_myListTree->GetGroupFilter() != 0;
+    m_userFilterButton.SetSelected(onlineOnly);
+    CUserConfigurationAgent& options = CUserConfigurationAgent::Instance();
+    options.SetListFilter(onlineOnly);
+    if (!options.Save())
+        CLogFile::Instance().Write(
+            "[ ERROR ] CMainView::OnToggleUserFilter - the user's options were not saved.");
 }
 
 void CMainView::OnSearch() {

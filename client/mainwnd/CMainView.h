@@ -239,6 +239,9 @@ private:
     void PrepareSearchControls();
     void OnStateOffline();
     void OnMyStateArrow();
+    // Flips the buddy tree's online-only filter; the button and the user's
+    // saved options follow it.
+    void OnToggleUserFilter();
     void OnSearch();
     void StartWhisperWithSelection();
     void OnTimer(std::uintptr_t timerId);

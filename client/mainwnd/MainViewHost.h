@@ -25,6 +25,9 @@ public:
     virtual void setTrayIconState(int state) = 0;
     // (Re)starts the automatic away with the current settings.
     virtual void startIdleTimer() = 0;
+    // Turns the buddy tree's online-only filter on or off; a filter that is
+    // already so stays as it is.
+    virtual void setMyListFilter(bool onlineOnly) = 0;
 
     // Whether a top-level window of this user's programs has exactly this
     // title (case-insensitive); an empty title is never present.

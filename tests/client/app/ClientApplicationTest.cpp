@@ -5,7 +5,9 @@
 #include <memory>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFile>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -15,13 +17,16 @@
 
 #include "client/app/ClientApplication.h"
 #include "client/chat/CWhisperFrameWnd.h"
+#include "client/contacts/CGroupListTreeCtrl.h"
 #include "client/contacts/CMyListTreeCtrl.h"
 #include "client/contacts/CSendFAMSetupDlg.h"
 #include "client/contacts/ContactMenus.h"
 #include "client/mainwnd/CMainFrame.h"
 #include "client/mainwnd/CMainView.h"
 #include "client/mainwnd/ClientMenus.h"
+#include "client/popups/CUserPictureAgent.h"
 #include "controls/menu/MenuDefinitions.h"
+#include "controls/menu/NewMenuPopup.h"
 #include "core/CClientSocketIOAgent.h"
 #include "core/CDBEmulator.h"
 #include "core/CDuplicationProcess.h"
@@ -287,6 +292,92 @@ TEST_F(ClientApplicationTest, TheBuddyTreeAsksTheGroupDialogsOfTheClient) {
 
     EXPECT_TRUE(tree->OnCommand(contact_command::GroupNote));
     EXPECT_EQ(asked, QStringLiteral("단체 쪽지 전송"));
+}
+
+// What the first row of the menu that a right click on the item opens
+// shows: its command and how many of its pixels have the caption colour.
+struct FirstMenuRow {
+    bool shown = false;
+    std::uintptr_t command = 0;
+    bool separator = false;
+    int captionPixels = 0;
+};
+
+FirstMenuRow rightClickFirstRow(CCustomTreeCtrl& tree, TreeItem item) {
+    FirstMenuRow row;
+    QObject scope;
+    auto* poll = new QTimer(&scope);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, &scope, [&row, poll] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        poll->stop();
+        row.shown = true;
+        QAction* first = menu->actions().value(0);
+        if (first) {
+            row.command = NewMenuPopup::command(*first);
+            row.separator = first->isSeparator();
+            const QImage image = menu->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QRect rect = menu->actionGeometry(first);
+            for (int y = rect.top(); y <= rect.bottom(); ++y)
+                for (int x = rect.left(); x <= rect.right(); ++x)
+                    row.captionPixels += image.pixel(x, y) == CUserPictureAgent::kCaptionColor;
+        }
+        menu->close();
+    });
+    poll->start();
+    QTimer::singleShot(kWaitMs, &scope, [] {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    const QPoint at = tree.GetItemTextRect(item).center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, tree.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(tree.viewport(), &click);
+    return row;
+}
+
+TEST_F(ClientApplicationTest, TheTreesMenusOpenWithTheirDrawnCaptionRowFirst) {
+    ASSERT_TRUE(startClient({QStringLiteral("/arg:kimmj"), QStringLiteral("/arg:1234")}));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] { return CQuarrowMessengerApp::Instance().GetLoginState() == 2; }, kWaitMs));
+    CMainView& view = *client->GetMainFrame()->GetMainView();
+    CMyListTreeCtrl& buddies = view.MyListTree();
+    CGroupListTreeCtrl& organisation = view.GroupListTree();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return buddies.GetGroupItem(QStringLiteral("M1")) && organisation.FindItem("D100"); },
+        kWaitMs));
+    const TreeItem group = buddies.GetGroupItem(QStringLiteral("M1"));
+    buddies.Expand(group, CCustomTreeCtrl::TVE_EXPAND);
+    TreeItem buddy = buddies.GetChildItem(group);
+    while (buddy && !buddies.IsUserItem(buddy))
+        buddy = buddies.GetNextSiblingItem(buddy);
+    ASSERT_NE(buddy, 0u);
+
+    struct Case {
+        const char* name;
+        int tab;
+        CCustomTreeCtrl* tree;
+        TreeItem item;
+        std::uintptr_t firstCommand;
+    };
+    const Case cases[] = {
+        {"buddy group", 0, &buddies, group, contact_command::GroupHeader},
+        {"buddy", 0, &buddies, buddy, contact_command::PictureCaption},
+        {"department", 1, &organisation, organisation.FindItem("D100"),
+         contact_command::GroupHeader},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.TabButton(c.tab).click();
+        ASSERT_TRUE(c.tree->isVisible());
+        const FirstMenuRow row = rightClickFirstRow(*c.tree, c.item);
+        ASSERT_TRUE(row.shown);
+        EXPECT_FALSE(row.separator);
+        EXPECT_EQ(row.command, c.firstCommand);
+        // An owner-drawn row that nobody draws is an empty line.
+        EXPECT_GT(row.captionPixels, 100) << "the caption row is drawn";
+    }
 }
 
 TEST_F(ClientApplicationTest, TheDesktopGoingToSleepLogsOut) {

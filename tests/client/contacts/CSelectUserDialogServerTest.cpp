@@ -131,7 +131,8 @@ TEST_F(CSelectUserDialogServerTest, ExpandingAndSelectingDepartmentsAskTheServer
         QTest::qWaitFor([&] { return picker->UserList().topLevelItemCount() == 3; }, kWaitMs));
     EXPECT_EQ(listIds(), (Lines{"kimmj", "leesy", "ohjs"}));
     EXPECT_EQ(rowText(*picker->UserList().topLevelItem(1)).toStdString(),
-              "이서연#대리#인사팀#내선 1102#010-1234-1102|인사팀|leesy");
+              "이서연 대리 (인사팀/내선 1102)|인사팀|leesy")
+        << "the name as the search tab shows it";
     EXPECT_EQ(packetsSoFar("USR").last(), "USR\tD110\t" + handleText() + "\f");
     EXPECT_TRUE(picker->PendingDepartments().isEmpty()) << "a selection waits for nothing";
 }

@@ -321,10 +321,9 @@ TEST_F(CSelectUserDialogTest, ADepartmentsAnswerListsItsUsersBySortKeyWithDepart
     picker->OrganizationTree().setCurrentItem(development);
     EXPECT_EQ(picker->UserList().topLevelItemCount(), 0) << "the list waits for the answer";
     departmentAnswer("D1");
-    EXPECT_EQ(rows(picker->UserList()),
-              Lines({"나:me#사원|개발부|me", "이보람|개발부|b", "최;세미:cs#대리|개발부|c",
-                     "김가람:kg#과장:01#개발부#내선 1|개발부|a"}))
-        << "the name text as stored; departments and sub-departments are no rows";
+    EXPECT_EQ(rows(picker->UserList()), Lines({"나 사원|개발부|me", "이보람|개발부|b",
+                                               "최;세미 대리|개발부|c", "김가람 과장|개발부|a"}))
+        << "the names as the search tab shows them; departments and sub-departments are no rows";
     const QTreeWidget& list = picker->UserList();
     EXPECT_EQ(imageIndex(list.topLevelItem(1)->icon(0)), 0);
     EXPECT_EQ(imageIndex(list.topLevelItem(2)->icon(0)), 2 + 8) << "the second icon set";
@@ -340,6 +339,8 @@ TEST_F(CSelectUserDialogTest, ADepartmentsAnswerListsItsUsersBySortKeyWithDepart
 }
 
 TEST_F(CSelectUserDialogTest, ACellCutShortByItsColumnShowsItsWholeTextAsATip) {
+    user("a", "D1", 1, "김가람가람가람가람가람가람가람:kg#수석연구위원:01#개발부#내선 1", "30",
+         "10");
     open();
     listDepartment("개발부 본부", "D1");
     QTreeWidget& list = picker->UserList();

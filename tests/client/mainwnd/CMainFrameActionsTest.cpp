@@ -110,16 +110,7 @@ protected:
         parts.browserWindows = &browsers;
         parts.groupDialogs = &dialogs;
         ASSERT_NO_FATAL_FAILURE(makeFrame(nullptr, &parts));
-        CLoginView& login = *frame->GetLoginView();
-        login.setUserId(QStringLiteral("kimmj"));
-        login.setPassword(QStringLiteral("1234"));
-        login.Login(false);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [] {
-                return CQuarrowMessengerApp::Instance().GetLoginState() ==
-                       CQuarrowMessengerApp::kLoggedIn;
-            },
-            kWaitMs));
+        ASSERT_NO_FATAL_FAILURE(logInThroughPage(QStringLiteral("kimmj"), kWaitMs));
     }
     void TearDown() override {
         delete frame.data();

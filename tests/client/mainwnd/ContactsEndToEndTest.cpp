@@ -106,14 +106,8 @@ protected:
     // Logs kimmj in through the login page and waits until the organisation
     // tree has opened its first department with the server's answer.
     void logIn() {
-        CLoginView& page = *frame->GetLoginView();
-        page.setUserId(kUser);
-        page.setPassword(QStringLiteral("1234"));
-        page.Login(false);
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return state() == CQuarrowMessengerApp::kLoggedIn; }, kWaitMs));
+        ASSERT_NO_FATAL_FAILURE(logInThroughPage(kUser));
         session = server->sessionOfUser(kUser);
-        ASSERT_GE(session, 0);
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
                 return childShowing(organisation(), organisation().FindItem(QStringLiteral("D100")),

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/mainwnd/CLoginView.h"
 #include "client/mainwnd/CMainFrame.h"
 #include "client/mainwnd/ClientCollaborators.h"
 #include "client/mainwnd/ClientMenus.h"
@@ -135,6 +136,23 @@ protected:
         CQuarrowMessengerApp::Instance().SetLoginState(CQuarrowMessengerApp::kLoggedOut);
         frame->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.data()));
+    }
+
+    // Logs the user in through the frame's login page, as its login button
+    // does, with the sample's password; returns once the frame is logged in
+    // and the server holds the user's session.
+    void logInThroughPage(const QString& userId, int waitMs = 20000) {
+        CLoginView& page = *frame->GetLoginView();
+        page.setUserId(userId);
+        page.setPassword(QStringLiteral("1234"));
+        page.Login(false);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] {
+                return CQuarrowMessengerApp::Instance().GetLoginState() ==
+                       CQuarrowMessengerApp::kLoggedIn;
+            },
+            waitMs));
+        ASSERT_GE(server->sessionOfUser(userId), 0);
     }
 
     platform::ScriptedPrompt prompts;

@@ -33,18 +33,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(SetUpMainFrameServer());
         CEnviromentInfo_::SetConfigFilePath(configPath);
         ASSERT_NO_FATAL_FAILURE(makeFrame());
-        CLoginView& page = *frame->GetLoginView();
-        page.setUserId(kUser);
-        page.setPassword(QStringLiteral("1234"));
-        page.Login(false);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [] {
-                return CQuarrowMessengerApp::Instance().GetLoginState() ==
-                       CQuarrowMessengerApp::kLoggedIn;
-            },
-            kWaitMs));
+        ASSERT_NO_FATAL_FAILURE(logInThroughPage(kUser, kWaitMs));
         session = server->sessionOfUser(kUser);
-        ASSERT_GE(session, 0);
     }
     void TearDown() override {
         for (QWidget* window : QApplication::topLevelWidgets()) {

@@ -142,14 +142,8 @@ protected:
 
     int state() const { return CQuarrowMessengerApp::Instance().GetLoginState(); }
     void logIn() {
-        CLoginView& page = *frame->GetLoginView();
-        page.setUserId(kUser);
-        page.setPassword(QStringLiteral("1234"));
-        page.Login(false);
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return state() == CQuarrowMessengerApp::kLoggedIn; }, kWaitMs));
+        ASSERT_NO_FATAL_FAILURE(logInThroughPage(kUser));
         session = server->sessionOfUser(kUser);
-        ASSERT_GE(session, 0);
     }
 
     // Runs the other program once; its answer, or nothing when it failed.

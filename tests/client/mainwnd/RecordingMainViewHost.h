@@ -21,6 +21,7 @@ public:
     }
     void setTrayIconState(int state) override { trayStates.push_back(state); }
     void startIdleTimer() override { ++idleTimerStarts; }
+    void setMyListFilter(bool onlineOnly) override { myListFilters.push_back(onlineOnly); }
     bool isWindowCaptionPresent(const QString& title) const override {
         return !title.isEmpty() && openCaptions.contains(title.toLower());
     }
@@ -43,6 +44,7 @@ public:
     std::vector<QRect> skinWindows;
     std::vector<int> trayStates;
     int idleTimerStarts = 0;
+    std::vector<bool> myListFilters;
     // Lower case, as the titles compare without case.
     QSet<QString> openCaptions;
     QStringList closedCaptions;

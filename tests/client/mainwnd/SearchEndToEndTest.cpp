@@ -69,14 +69,8 @@ protected:
     CSearchUserListCtrl& list() { return tab().ResultList(); }
 
     void logIn(int waitMs = kWaitMs) {
-        CLoginView& page = *frame->GetLoginView();
-        page.setUserId(kUser);
-        page.setPassword(QStringLiteral("1234"));
-        page.Login(false);
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return state() == CQuarrowMessengerApp::kLoggedIn; }, waitMs));
+        ASSERT_NO_FATAL_FAILURE(logInThroughPage(kUser, waitMs));
         session = server->sessionOfUser(kUser);
-        ASSERT_GE(session, 0);
     }
     // As the user types into the main view's search box and presses the
     // search button.
