@@ -262,6 +262,7 @@ private:
     struct Parts;
 
     void OnCreate();
+    void DragFromLinkArea(QMouseEvent* event);
     void OnDestroy();
     bool OnCommand(std::uintptr_t command);
     void OnTimer(std::uintptr_t timerId);
