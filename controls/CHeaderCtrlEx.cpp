@@ -34,6 +34,9 @@ void CHeaderCtrlEx::paintSection(QPainter* painter, const QRect& rect, int logic
     painter->setBackgroundMode(Qt::TransparentMode);
     painter->setPen(QColor(0, 0, 0));
     painter->setFont(font());
-    painter->drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, GetCaption(logicalIndex));
+    // A section that runs past an edge of a narrow list centres its caption
+    // in the part that shows, or the caption could lie wholly out of view.
+    const QRect shown = rect & viewport()->rect();
+    painter->drawText(shown, Qt::AlignCenter | Qt::TextSingleLine, GetCaption(logicalIndex));
     painter->restore();
 }

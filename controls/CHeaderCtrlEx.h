@@ -1,6 +1,7 @@
 #pragma once
-// A list header that draws the column captions itself: centred on one line,
-// in black, with nothing painted behind the text. It keeps the captions it
+// A list header that draws the column captions itself: centred on one line
+// (in the part of the section in view), in black, with nothing painted
+// behind the text. It keeps the captions it
 // has drawn; a caption the model gives later replaces the kept one on the
 // next paint, an empty one leaves it. Section pictures (the sort arrow) are
 // drawn as by ReportListHeader.

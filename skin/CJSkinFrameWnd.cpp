@@ -544,8 +544,8 @@ bool CJSkinFrameWnd::StartResize(const QPoint& client, const QPoint& screen) {
     return true;
 }
 
-// The window system moves the window where it can; elsewhere (the
-// offscreen platform) the frame follows the cursor itself.
+// Where the window system takes no move over (the offscreen platform, for
+// one), the frame follows the cursor itself.
 void CJSkinFrameWnd::StartCaptionMove(const QPoint& screen) {
     setCursor(Qt::ArrowCursor);
     QWindow* window = windowHandle();

@@ -122,6 +122,12 @@ protected:
     void CleanUpSkinFrameRegion() { m_regionPieces.clear(); }
     bool IsCaptionBarArea(const QPoint& client) const;
     bool IsSystemIconArea(QPoint screen) const;
+    // Moves the window with the cursor as a drag on the caption does, from
+    // a press at `screen`: the window system takes the move over where it
+    // can, elsewhere the frame follows the cursor until the button goes up.
+    void StartCaptionMove(const QPoint& screen);
+    // True while the frame follows the cursor itself.
+    bool IsMovingItself() const { return m_selfMove.has_value(); }
     int GetTransparentPercentage() const { return m_nTransparentPercentage; }
     void SetTransparentPercentage(long percentage);
 
@@ -152,7 +158,6 @@ private:
 
     skin::FrameHit GetHitTest(const QPoint& client) const;
     bool StartResize(const QPoint& client, const QPoint& screen);
-    void StartCaptionMove(const QPoint& screen);
     void UpdateCursor(const QPoint& client);
     void DrawBorders(QPainter& painter) const;
     void DrawCaption(QPainter& painter) const;

@@ -482,19 +482,30 @@ bool CLoginView::inLinkArea(const QPoint& viewPoint) const {
     return !area.isEmpty() && area.contains(framePoint);
 }
 
+// The page drags the frame as its caption would; a press on the link area
+// does so only once it travels, and otherwise is a click on the link.
 void CLoginView::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && !inLinkArea(event->position().toPoint()))
-        host_.startFrameMove(event->globalPosition().toPoint());
+    if (event->button() == Qt::LeftButton) {
+        const QPoint screen = event->globalPosition().toPoint();
+        if (inLinkArea(event->position().toPoint()))
+            linkPress_.press(screen);
+        else
+            host_.startFrameMove(screen);
+    }
     CJSkinView::mousePressEvent(event);
 }
 
 void CLoginView::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && inLinkArea(event->position().toPoint()))
+    if (event->button() == Qt::LeftButton && !linkPress_.releaseEndsDrag() &&
+        inLinkArea(event->position().toPoint()))
         host_.openHomePage();
     CJSkinView::mouseReleaseEvent(event);
 }
 
 void CLoginView::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons().testFlag(Qt::LeftButton) &&
+        linkPress_.dragStartsAt(event->globalPosition().toPoint()))
+        host_.startFrameMove(linkPress_.pressPoint());
     if (inLinkArea(event->position().toPoint()))
         setCursor(Qt::PointingHandCursor);
     else

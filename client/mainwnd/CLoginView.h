@@ -13,6 +13,7 @@
 
 class QKeyEvent;
 
+#include "client/mainwnd/LinkAreaPress.h"
 #include "client/mainwnd/LoginPageController.h"
 #include "client/mainwnd/LoginPageView.h"
 #include "platform/WindowHandle.h"
@@ -104,5 +105,6 @@ private:
     QString imageFolder_;
     bool captionsShown_ = true;
     std::unique_ptr<Controls> controls_;
+    LinkAreaPress linkPress_;
     LoginPageController controller_;
 };

@@ -21,6 +21,7 @@
 #include "client/mainwnd/CMainView.h"
 #include "client/mainwnd/ClientMenus.h"
 #include "client/mainwnd/IdlePresence.h"
+#include "client/mainwnd/LinkAreaPress.h"
 #include "client/mainwnd/MainFrameNotices.h"
 #include "client/mainwnd/MainFramePictures.h"
 #include "client/mainwnd/MainFramePlacement.h"
@@ -164,6 +165,7 @@ struct CMainFrame::Parts {
     QPointer<CLoginView> loginView;
     CSkinPictureObj titlePicture;
     CSkinBitmapButton systemMenuButton;
+    LinkAreaPress linkPress;
     MainFrameLayout layout;
     MainFramePictures pictures;
     TraySystemIcon tray;
@@ -400,8 +402,12 @@ void CMainFrame::ShowViewForState() {
         ShowCaptionButtons(false, false, false, false);
         if (view)
             view->hide();
-        if (login)
+        // The page covers the whole frame, the frame's own menu button too:
+        // the page has buttons of its own in that corner.
+        if (login) {
             login->show();
+            login->raise();
+        }
         ApplySizing(m_parts->layout.loggedOut);
         const MainFrameStateSizing& sizing = m_parts->layout.loggedOut;
         if (state == CQuarrowMessengerApp::kLoggedOut && sizing.width != 0 && sizing.height != 0) {
@@ -932,6 +938,15 @@ bool CMainFrame::IsWindowCaptionPresent(const QString& caption) const {
 // --- Link area ---
 
 void CMainFrame::mouseMoveEvent(QMouseEvent* event) {
+    if (IsMovingItself()) {
+        CJSkinFrameWnd::mouseMoveEvent(event);
+        return;
+    }
+    if (event->buttons().testFlag(Qt::LeftButton) &&
+        m_parts->linkPress.dragStartsAt(event->globalPosition().toPoint())) {
+        DragFromLinkArea(event);
+        return;
+    }
     const FrameCursor cursor =
         CursorForPosition(m_parts->systemMenuOpen, IsLinkAreaActive(), m_parts->layout.linkArea,
                           event->position().toPoint());
@@ -946,20 +961,35 @@ void CMainFrame::mouseMoveEvent(QMouseEvent* event) {
     CJSkinFrameWnd::mouseMoveEvent(event);
 }
 
+// The title of the caption lies under the link area: a press there that
+// travels moves the window as the rest of the caption would have at once.
+void CMainFrame::DragFromLinkArea(QMouseEvent* event) {
+    const QPoint pressed = m_parts->linkPress.pressPoint();
+    if (isMaximized() || !IsCaptionBarArea(mapFromGlobal(pressed)))
+        return;
+    StartCaptionMove(pressed);
+    CJSkinFrameWnd::mouseMoveEvent(event);
+}
+
 void CMainFrame::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && IsLinkAreaActive() &&
         GetLinkAreaRect().contains(event->position().toPoint())) {
+        m_parts->linkPress.press(event->globalPosition().toPoint());
         QWidget::mousePressEvent(event);
         return;
     }
     CJSkinFrameWnd::mousePressEvent(event);
 }
 
+// A release that ends a move of the window (from the link area, the
+// caption or the login page) is no click on the link.
 void CMainFrame::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && IsLinkAreaActive() &&
-        GetLinkAreaRect().contains(event->position().toPoint()))
-        platform::postMessage(ClientServices::mainWindow().mainView(), platform::WM_COMMAND,
-                              kHomePageCommand, 0);
+    if (event->button() == Qt::LeftButton) {
+        const bool dragged = m_parts->linkPress.releaseEndsDrag() || IsMovingItself();
+        if (!dragged && IsLinkAreaActive() &&
+            GetLinkAreaRect().contains(event->position().toPoint()))
+            openHomePage();
+    }
     CJSkinFrameWnd::mouseReleaseEvent(event);
 }
 
@@ -1068,9 +1098,8 @@ void CMainFrame::openHomePage() {
 }
 
 void CMainFrame::startFrameMove(const QPoint& screenPoint) {
-    (void)screenPoint;
-    if (QWindow* window = windowHandle())
-        window->startSystemMove();
+    if (!isMaximized())
+        StartCaptionMove(screenPoint);
 }
 
 void CMainFrame::minimiseMainWindow() {

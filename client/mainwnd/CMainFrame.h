@@ -263,6 +263,7 @@ private:
     struct Parts;
 
     void OnCreate();
+    void DragFromLinkArea(QMouseEvent* event);
     void OnDestroy();
     bool OnCommand(std::uintptr_t command);
     void OnTimer(std::uintptr_t timerId);

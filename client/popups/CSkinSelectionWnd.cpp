@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QWindow>
 
@@ -252,6 +253,15 @@ void CSkinSelectionWnd::changeEvent(QEvent* event) {
     CJSkinFrameWnd::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow())
         platform::postMessage(GetWindowHandle(), platform::WM_CLOSE);
+}
+
+// Escape leaves the chooser as a click elsewhere does: closed, no change.
+void CSkinSelectionWnd::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        platform::postMessage(GetWindowHandle(), platform::WM_CLOSE);
+        return;
+    }
+    CJSkinFrameWnd::keyPressEvent(event);
 }
 
 // The pointer stays an arrow wherever it is over the chooser.

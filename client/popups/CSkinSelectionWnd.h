@@ -5,7 +5,7 @@
 // skins whose folder is missing are disabled. A click records the skin as
 // MessengerAppInfo/SKIN_NAME, re-skins the main window at once, tells the
 // client's other windows (UM_SKIN_CHANGED) and closes the chooser; it also
-// closes as soon as it loses activation.
+// closes as soon as it loses activation, and on Escape.
 //
 // The chooser owns itself: it is made with new, and once closed it deletes
 // itself; nothing may touch it afterwards (hold it in a QPointer).
@@ -91,6 +91,7 @@ protected:
     void SkinControlAdjustPosition() override;
 
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:

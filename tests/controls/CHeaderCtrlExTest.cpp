@@ -1,5 +1,7 @@
+#include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTest>
 #include <QTreeView>
@@ -40,7 +42,7 @@ protected:
     // section; empty when there are none.
     QRect darkBox(int section) {
         const QImage shown = header_->grab().toImage();
-        const QRect inside = sectionRect(section).adjusted(2, 2, -2, -2);
+        const QRect inside = sectionRect(section).adjusted(2, 2, -2, -2) & shown.rect();
         QRect box;
         for (int y = inside.top(); y <= inside.bottom(); ++y) {
             for (int x = inside.left(); x <= inside.right(); ++x) {
@@ -109,6 +111,28 @@ TEST_F(CHeaderCtrlExTest, CaptionsAreBlackWhateverThePalette) {
             ASSERT_FALSE(c.red() > 150 && c.green() < 100 && c.blue() < 100) << x << "," << y;
         }
     }
+}
+
+// A section that runs past the right edge of a narrow list centres its
+// caption in the part of it that shows, so the caption is not lost beyond
+// the edge; scrolled fully into view it is centred in the whole section.
+TEST_F(CHeaderCtrlExTest, ASectionPartlyInViewCentresItsCaptionInThePartShown) {
+    view_.resize(230, 120);
+    QApplication::processEvents();
+    const int edge = header_->viewport()->width();
+    ASSERT_LT(edge, sectionRect(1).right()) << "the second section runs past the edge";
+    const QRect box = darkBox(1);
+    ASSERT_FALSE(box.isEmpty());
+    const QRect shown(sectionRect(1).left(), 0, edge - sectionRect(1).left(), header_->height());
+    const int width =
+        QFontMetrics(header_->font()).tightBoundingRect(QStringLiteral("부서")).width();
+    EXPECT_NEAR(box.width(), width, 3);
+    EXPECT_NEAR(box.left() - shown.left(), shown.right() - box.right(), 3);
+
+    view_.horizontalScrollBar()->setValue(view_.horizontalScrollBar()->maximum());
+    QApplication::processEvents();
+    ASSERT_GE(header_->viewport()->width() - 1, sectionRect(1).right());
+    expectCentredCaption(1, QStringLiteral("부서"));
 }
 
 TEST_F(CHeaderCtrlExTest, LongCaptionsAreKeptUpToTheirByteLimit) {

@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QHeaderView>
+#include <QImage>
 #include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -242,6 +243,26 @@ TEST_F(CSearchUserViewTest, TheDefaultSkinLaysOutTheTab) {
     EXPECT_EQ(view->SearchWordEdit().geometry(), QRect(64, 31, 272 - 64 - 40, 22));
     EXPECT_EQ(view->SearchKeyCombo().geometry(), QRect(64, 5, 80, 22));
     EXPECT_FALSE(view->SearchingLabel().isVisible());
+}
+
+// Each column with a width shows its caption in the header as the tab
+// opens, the last one too, although the columns reach past the list's edge.
+TEST_F(CSearchUserViewTest, EveryColumnShowsItsCaptionAsTheTabOpens) {
+    QHeaderView& header = *view->ResultList().header();
+    ASSERT_TRUE(header.isVisible());
+    const QImage shown = header.grab().toImage();
+    for (int column : {0, 2, 3}) {
+        SCOPED_TRACE(column);
+        const QRect section = QRect(header.sectionViewportPosition(column), 0,
+                                    header.sectionSize(column), header.height()) &
+                              shown.rect();
+        ASSERT_GT(section.width(), 30) << "part of the column is in view";
+        int captionPixels = 0;
+        for (int y = section.top() + 2; y < section.bottom() - 1; ++y)
+            for (int x = section.left() + 2; x < section.right() - 1; ++x)
+                captionPixels += qGray(shown.pixel(x, y)) < 90;
+        EXPECT_GT(captionPixels, 20);
+    }
 }
 
 TEST_F(CSearchUserViewTest, TheSkinNodeGivesTheBackgroundOrTheReadFails) {

@@ -149,7 +149,7 @@ protected:
 TEST_F(MainViewFixture, TheDefaultSkinPlacesTheTabsPagesAndSearchBox) {
     for (int i = 0; i < CMainView::kTabCount; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(view->TabButton(i).geometry(), QRect(10 + 68 * i, 124, 68, 24));
+        EXPECT_EQ(view->TabButton(i).geometry(), QRect(10 + 56 * i, 124, 56, 24));
         EXPECT_EQ(view->TabPage(i)->geometry(),
                   QRect(10, 148, kViewSize.width() - 20, kViewSize.height() - 160));
         EXPECT_FALSE(view->TabPage(i)->isVisible()) << "pages wait for a tab to be selected";
@@ -163,7 +163,8 @@ TEST_F(MainViewFixture, TheDefaultSkinPlacesTheTabsPagesAndSearchBox) {
     EXPECT_EQ(view->ControlFont().families().value(0), text("굴림체"));
     EXPECT_EQ(view->ControlFont().pixelSize(), 12);
     EXPECT_EQ(view->SearchWordEdit().font(), view->ControlFont());
-    EXPECT_EQ(view->SearchWordEdit().geometry(), QRect(140, 93, 110, 22));
+    // The word stretches to 4 pixels left of the search button.
+    EXPECT_EQ(view->SearchWordEdit().geometry(), QRect(140, 93, kViewSize.width() - 180, 22));
     // The action buttons stand in one row, 30 pixels apart.
     EXPECT_EQ(view->ActionButton(8).geometry(), QRect(12 + 30 * 8, 62, 26, 24));
     EXPECT_EQ(view->NameLineText(), QString());

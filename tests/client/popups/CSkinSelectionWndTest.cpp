@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -451,6 +452,19 @@ TEST_F(SkinChooserTest, LosingActivationClosesItWithoutAChange) {
     ASSERT_TRUE(chooser->isActiveWindow());
 
     mainWindow->activateWindow();
+    ASSERT_NO_FATAL_FAILURE(waitUntilClosed());
+    EXPECT_EQ(skinSetting(), QStringLiteral("02"));
+    EXPECT_TRUE(mainWindow->skinsGiven.isEmpty());
+    EXPECT_TRUE(prompts.requests().isEmpty());
+}
+
+TEST_F(SkinChooserTest, EscapeClosesItWithoutAChange) {
+    ASSERT_NO_FATAL_FAILURE(addSkin("02"));
+    setting("MessengerAppInfo", "SKIN_NAME", QStringLiteral("02"));
+    ASSERT_NO_FATAL_FAILURE(open());
+    // The key goes where the keyboard is, whichever of its buttons that is.
+    QWidget* keyboard = QApplication::focusWidget();
+    QTest::keyClick(keyboard != nullptr ? keyboard : chooser.data(), Qt::Key_Escape);
     ASSERT_NO_FATAL_FAILURE(waitUntilClosed());
     EXPECT_EQ(skinSetting(), QStringLiteral("02"));
     EXPECT_TRUE(mainWindow->skinsGiven.isEmpty());
