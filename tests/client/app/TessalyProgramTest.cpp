@@ -188,8 +188,9 @@ TEST_F(TessalyProgramTest, LogsInFromTheLaunchArgumentsAndLogsOutOnSigterm) {
         QString::fromLatin1("============================= END =============================")))
         << log.toStdString();
     // Qt's Korean catalogue was found where this Qt keeps its translations.
-    if (testsupport::koreanQtCatalogueInstalled())
+    if (testsupport::koreanQtCatalogueInstalled()) {
         EXPECT_FALSE(client.readAll().contains("qtbase_ko")) << "no Korean texts of Qt";
+    }
 }
 
 // Without Qt's Korean catalogue the client still starts, with a line on its

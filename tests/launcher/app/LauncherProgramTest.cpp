@@ -191,8 +191,9 @@ TEST_F(LauncherProgramTest, UpdatesTheInstallationAndStartsTheClient) {
     EXPECT_FALSE(log.contains(QStringLiteral("pa ss")));
     EXPECT_FALSE(log.contains(QStringLiteral("failed")));
     // Qt's Korean catalogue was found where this Qt keeps its translations.
-    if (testsupport::koreanQtCatalogueInstalled())
+    if (testsupport::koreanQtCatalogueInstalled()) {
         EXPECT_FALSE(launcher.readAll().contains("qtbase_ko")) << "no Korean texts of Qt";
+    }
 }
 
 // Without Qt's Korean catalogue Launcher still does its work, with a line
