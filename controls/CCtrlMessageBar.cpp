@@ -1,5 +1,7 @@
 #include "controls/CCtrlMessageBar.h"
 
+#include <algorithm>
+
 #include <QAbstractScrollArea>
 #include <QEvent>
 #include <QFontMetrics>
@@ -79,13 +81,19 @@ protected:
 
         painter.setFont(m_bar.m_font);
         painter.setPen(palette().color(QPalette::ToolTipText));
-        const QFontMetrics metrics(m_bar.m_font);
-        const QString shown =
-            metrics.elidedText(m_bar.m_strText, Qt::ElideRight, geometry.text.width());
-        m_bar.m_bTextTruncated = shown != m_bar.m_strText;
-        painter.drawText(geometry.text, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shown);
-        // A text that fits needs no tooltip, and an earlier one would be stale.
-        setToolTip(m_bar.m_bTextTruncated ? m_bar.m_strText : QString());
+        const int lineHeight = QFontMetrics(m_bar.m_font).height();
+        // The lines reserved, at the width the bar has now.
+        const MessageBarLines laidOut = m_bar.LayOutText(geometry.text.width(), m_bar.m_nLineCount);
+        m_bar.m_shownLines = laidOut.lines;
+        m_bar.m_bTextTruncated = laidOut.truncated;
+        QRect line(geometry.text.topLeft(), QSize(geometry.text.width(), lineHeight));
+        for (const QString& text : laidOut.lines) {
+            painter.drawText(line, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+            line.translate(0, lineHeight);
+        }
+        // A text shown whole needs no tooltip, and an earlier one would be
+        // stale.
+        setToolTip(m_bar.m_bTextTruncated ? m_bar.WholeText() : QString());
     }
 
     void mousePressEvent(QMouseEvent* event) override {
@@ -199,19 +207,41 @@ void CCtrlMessageBar::Show(bool show) {
         m_strip->update();
 }
 
-int CCtrlMessageBar::ComputeBarHeight() const {
-    if (!m_bShown || m_strText.isEmpty())
+MessageBarLines CCtrlMessageBar::LayOutText(int width, int maxLines) const {
+    return layoutMessageBarText(m_strText, m_font, width, std::min(maxLines, kMaxLines));
+}
+
+// The text as the tooltip shows it: a line for each of its lines.
+QString CCtrlMessageBar::WholeText() const {
+    QString text = m_strText;
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+}
+
+// As many lines as the text takes at the viewport's width when last laid
+// out, up to the limit.
+int CCtrlMessageBar::ComputeLineCount() const {
+    const QAbstractScrollArea* control = GetControl();
+    if (!m_bShown || control == nullptr)
         return 0;
-    return messageBarHeight(QFontMetrics(m_font).height(), CloseGlyphSize().height());
+    const QRect band(QPoint(0, 0), QSize(m_nLaidOutWidth, 1));
+    const int width =
+        layoutMessageBar(band.marginsAdded(GetBarMargins()), CloseGlyphSize()).text.width();
+    return int(LayOutText(width, kMaxLines).lines.size());
 }
 
 void CCtrlMessageBar::RecalcFrame() {
     QAbstractScrollArea* control = GetControl();
     if (control == nullptr) {
+        m_nLineCount = 0;
         m_nBarHeight = 0;
         return;
     }
-    m_nBarHeight = ComputeBarHeight();
+    m_nLaidOutWidth = control->viewport()->width();
+    m_nLineCount = ComputeLineCount();
+    m_nBarHeight = m_nLineCount == 0
+                       ? 0
+                       : messageBarHeight(m_nLineCount * QFontMetrics(m_font).height(),
+                                          CloseGlyphSize().height());
     QMargins margins = m_originalMargins;
     margins.setTop(m_originalMargins.top() + m_nBarHeight);
     if (ViewportMarginsAccess::Get(*control) != margins)
@@ -246,7 +276,11 @@ bool CCtrlMessageBar::eventFilter(QObject* watched, QEvent* event) {
         watched == m_viewport.data() && (type == QEvent::Resize || type == QEvent::Move);
     if ((!control && !viewport) || FromControl(GetControl()) != this)
         return false;
-    if (control)
+    // The control's own resize handling sizes the viewport after this
+    // filter has seen the control's event: the lines follow the viewport's
+    // width when it has changed. A change of the lines changes only the
+    // viewport's height.
+    if (control || GetControl()->viewport()->width() != m_nLaidOutWidth)
         RecalcFrame();
     else
         PlaceStrip();

@@ -1,11 +1,13 @@
 #pragma once
-// A one-line information bar across the top of a scrolling control (the
-// chat view's conversation output shows its presence warnings in one), with
-// a close glyph at its right end. While shown it takes its height from the
-// control's viewport, pushing the content down; the control keeps its outer
-// size. Clicking the glyph hides the bar and gives the space back. A text
-// too long for the bar ends in an ellipsis and shows whole as the bar's
-// tooltip.
+// An information bar across the top of a scrolling control (the chat
+// view's conversation output shows its presence warnings in one), with a
+// close glyph at its right end. Each line of its text (a line break starts
+// one; the chat puts one between two warnings) starts a line of the bar,
+// and a line wider than the bar wraps, up to kMaxLines lines in all. While
+// shown it takes its height from the control's viewport, pushing the
+// content down; the control keeps its outer size. Clicking the glyph hides
+// the bar and gives the space back. A text that needs more lines ends in an
+// ellipsis and shows whole as the bar's tooltip.
 //
 // The control names its bar in its dynamic property kInstanceProperty; the
 // property counts only while it names a live bar attached to that control.
@@ -18,7 +20,9 @@
 #include <QPointer>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
+#include "controls/MessageBarLayout.h"
 #include "skin/SkinColor.h"
 
 class QAbstractScrollArea;
@@ -29,6 +33,7 @@ public:
     static constexpr const char* kInstanceProperty = "CtrlMessageBarInstance";
     static constexpr SkinColorRef kOutlineColor = 0xAD6B47;
     static constexpr int kCloseGlyphPoints = 9;
+    static constexpr int kMaxLines = 4;
 
     CCtrlMessageBar();
     ~CCtrlMessageBar() override;
@@ -52,6 +57,9 @@ public:
     // The height now taken from the control; 0 when nothing is.
     int GetBarHeight() const { return m_nBarHeight; }
     bool IsTextTruncated() const { return m_bTextTruncated; }
+    // The lines as the last paint showed them, the last one shortened when
+    // the text did not fit.
+    const QStringList& GetShownLines() const { return m_shownLines; }
     const QFont& GetFont() const { return m_font; }
 
     // The bar that control names in its property, or null.
@@ -68,7 +76,9 @@ protected:
 private:
     class Strip;
 
-    int ComputeBarHeight() const;
+    MessageBarLines LayOutText(int width, int maxLines) const;
+    QString WholeText() const;
+    int ComputeLineCount() const;
     // Takes the bar's height from the viewport, or gives it back.
     void RecalcFrame();
     void PlaceStrip();
@@ -76,9 +86,12 @@ private:
     bool m_bShown = false;
     QString m_strText;
     int m_nBarHeight = 0;
+    int m_nLineCount = 0;      // the lines the bar's height holds
+    int m_nLaidOutWidth = -1;  // the viewport's width they were counted at
     int m_nImageIndex = -1;
     QFont m_font;
     bool m_bTextTruncated = false;
+    QStringList m_shownLines;
     // The watched control and its viewport, held as the objects they are:
     // their last events pass the bar's filter while they are being
     // destroyed, when they are no scroll area or widget any more.

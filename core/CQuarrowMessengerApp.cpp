@@ -268,8 +268,14 @@ QString CQuarrowMessengerApp::GetReceivedFilesFolder() {
         appName = kDefaultAppName;
     const QString folder = FolderWithSlash(platform::Folders::documentsFolder()) +
                            PlainName(appName + kReceivedFilesSuffix) + u'/';
-    QDir().mkdir(folder);
+    // A fresh home has no documents folder yet. A folder that cannot be
+    // made is reported when a file is to be received into it.
+    MakeReceiveFolder(folder);
     return folder;
+}
+
+bool CQuarrowMessengerApp::MakeReceiveFolder(const QString& folder) {
+    return !folder.isEmpty() && QDir().mkpath(folder) && QFileInfo(folder).isDir();
 }
 
 QString CQuarrowMessengerApp::ScrambleFolderName(const QString& user) {

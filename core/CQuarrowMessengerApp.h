@@ -115,8 +115,14 @@ public:
     // as a plain name, or the scrambled id when FOLDER_ENCRYPT is "E1".
     QString GetMDFolder(const QString& kind, const QString& user);
     // TFOW_FILE_PATH as stored when it names a folder; otherwise the folder
-    // "<APP_NAME> 받은 파일/" in the user's documents (created).
+    // "<APP_NAME> 받은 파일/" in the user's documents, made with the
+    // documents folder when that is missing (MakeReceiveFolder).
     QString GetReceivedFilesFolder();
+    // Makes a folder that received files go into, with every folder above
+    // it that is missing. True when a folder stands there afterwards; false
+    // when it cannot be made (a file in its place, a parent that may not be
+    // written).
+    static bool MakeReceiveFolder(const QString& folder);
 
     // The scrambled folder name of a user id (FOLDER_ENCRYPT "E1").
     static QString ScrambleFolderName(const QString& user);

@@ -322,6 +322,12 @@ QRect CInviteUserDrawManage::GetItemRect(const QString& userId) const {
     return found == m_impl->users.end() ? QRect() : found->second->GetBounds();
 }
 
+QString CInviteUserDrawManage::GetLabel(const QString& userId) const {
+    std::lock_guard guard(m_impl->lock);
+    auto found = m_impl->users.find(userId);
+    return found == m_impl->users.end() ? QString() : found->second->GetPresentationText();
+}
+
 QString CInviteUserDrawManage::GetPictureFile(const QString& userId) const {
     std::lock_guard guard(m_impl->lock);
     auto found = m_impl->users.find(userId);

@@ -82,6 +82,9 @@ public:
     QRect GetPictureRect(const QString& userId) const;
     QRect GetItemRect(const QString& userId) const;
     QString GetPictureFile(const QString& userId) const;
+    // The label drawn for the user (cut when its item is too narrow); empty
+    // when the user is not held.
+    QString GetLabel(const QString& userId) const;
     // Draws into area (the painter's device coordinates).
     void Draw(QPainter& painter, const QRect& area);
     // Points in the owner view's coordinates.

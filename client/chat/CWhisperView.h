@@ -428,6 +428,8 @@ private:
     // Users dropped on the view or its list: one entry (lParam 0) or a
     // DroppedUsers list (lParam 1).
     void OnDroppedUsers(std::uintptr_t wParam, std::intptr_t lParam);
+    // WhisperViewDrawing.cpp
+    void ShowParticipantTip(const QString& text);
     // WhisperViewSkin.cpp
     bool SetSkinControls(const CSkinManager& manager, const QString& skinName, QString& errorText);
     void RememberToggleOffsets();
@@ -522,8 +524,8 @@ private:
     // This chat's user picker, a child window of the view: made on the
     // first invitation and reused until the view goes.
     QPointer<CSelectUserDialog> m_pSelectUserDlg;
-    // The user whose picture the participant tooltip describes now.
-    QString m_strToolTipUserId;
+    // What the participant tooltip shows now; empty while it has no tool.
+    QString m_strToolTipText;
     // Whether the participant area was shown at the last paint; the video
     // call threads read it (WhisperViewDrawing.cpp).
     std::atomic<bool> m_bParticipantAreaShownAtPaint{false};

@@ -2,7 +2,10 @@
 // The transfer-progress control as an object in the chat output's text: the
 // character's format holds a counted reference to the control (so the text
 // shares its ownership with the transfer registry) and its extent in
-// HIMETRIC (0.01 mm), shown in pixels at the output's resolution.
+// HIMETRIC (0.01 mm), shown in pixels at the output's resolution. In a
+// conversation narrower than that the control is as wide as its line
+// allows, so the conversation never scrolls sideways; it follows the width
+// as the window is resized.
 //
 // User-interface thread only.
 
@@ -14,6 +17,7 @@
 #include <QTextObjectInterface>
 
 class ITFOWViewObject;
+class QTextBlock;
 class QTextDocument;
 class QWidget;
 
@@ -40,8 +44,14 @@ public:
     void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document, int position,
                     const QTextFormat& format) override;
 
+    // Narrower than this the control would show nothing of its texts.
+    static constexpr int kMinimumWidth = 40;
+
 private:
     explicit TfowTextObject(QWidget* output);
+
+    static qreal RoomInLine(QTextDocument* document, int position);
+    static qreal TextWidthBefore(const QTextBlock& block, int position);
 
     QWidget* m_output;
 };

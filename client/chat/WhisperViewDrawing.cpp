@@ -133,18 +133,23 @@ void CWhisperView::mouseMoveEvent(QMouseEvent* event) {
         setCursor(Qt::PointingHandCursor);
     else
         unsetCursor();
-    if (m_toolTip) {
-        if (!hit) {
-            if (!m_strToolTipUserId.isEmpty())
-                m_toolTip->DelTool(this);
-            m_strToolTipUserId.clear();
-        } else if (hit->userId != m_strToolTipUserId) {
-            m_toolTip->DelTool(this);
-            m_toolTip->AddTool(this, pictureTipText(*hit, videoCallShown));
-            m_strToolTipUserId = hit->userId;
-        }
-    }
+    if (m_toolTip)
+        ShowParticipantTip(
+            hit ? pictureTipText(*hit, videoCallShown)
+                : m_drawManage->GetLabel(m_drawManage->GetUserAt(event->position().toPoint())));
     CJSkinView::mouseMoveEvent(event);
+}
+
+// A label too long for its item is cut where the item ends; off the
+// picture the tip shows it whole. An empty text takes the tool away.
+void CWhisperView::ShowParticipantTip(const QString& text) {
+    if (text == m_strToolTipText)
+        return;
+    if (!m_strToolTipText.isEmpty())
+        m_toolTip->DelTool(this);
+    if (!text.isEmpty())
+        m_toolTip->AddTool(this, text);
+    m_strToolTipText = text;
 }
 
 void CWhisperView::mouseReleaseEvent(QMouseEvent* event) {

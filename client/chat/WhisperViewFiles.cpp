@@ -55,6 +55,8 @@ const char* const kTooLarge =
 const char* const kTooMany = "보내는 파일이 너무 많습니다. 나누어서 보내십시오.";
 const char* const kBadNames =
     "다음 파일(들)은 이름에 ':', '|' 또는 제어 문자가 있어 전송하실 수 없습니다.\r\n%1";
+const char* const kNoReceiveFolder =
+    "받은 파일을 저장할 폴더(%1)를 만들 수 없어 파일을 받지 못했습니다.";
 
 QString DisplayNameOf(const QString& userId) {
     const QString name = FormatUserDisplayName(ReadParticipantEntry(userId).nameText);
@@ -72,6 +74,10 @@ void SplitPath(const QString& path, QString& folder, QString& fileName) {
     const qsizetype cut = path.lastIndexOf(u'/') + 1;
     folder = path.left(cut);
     fileName = path.mid(cut);
+}
+
+QString WithoutTrailingSlash(const QString& folder) {
+    return folder.size() > 1 && folder.endsWith(u'/') ? folder.chopped(1) : folder;
 }
 
 // A file that can be read, as one item; none for anything else.
@@ -571,6 +577,16 @@ void CWhisperView::AcceptTfowFile(int kind, const QString& peerId, int linkId,
         fileName = entry.strFileName;
     } else {
         SplitPath(path, folder, fileName);
+    }
+    // The folder is made now, so one removed since the offer comes back.
+    // One that cannot be made ends the file as refused, which the sender is
+    // told.
+    if (!CQuarrowMessengerApp::MakeReceiveFolder(folder)) {
+        WriteErrorNotice(QString::fromUtf8(kNoReceiveFolder).arg(WithoutTrailingSlash(folder)),
+                         chat::kWithNoticePrefix, chat::kNoticeSeparator);
+        EndTfowTransfers(ownId, peerId, kEndedByReceiver, linkId, {entry.nSequenceIndex},
+                         QString());
+        return;
     }
     bool confirmed = entry.bConfirmed;
     const QFileInfo target(folder + fileName);

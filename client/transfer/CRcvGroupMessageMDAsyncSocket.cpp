@@ -2,7 +2,6 @@
 
 #include <limits>
 
-#include <QDir>
 #include <QFileInfo>
 
 #include "client/transfer/CUpDownManager.h"
@@ -76,7 +75,7 @@ bool CRcvGroupMessageMDAsyncSocket::SetTransferInfo(const QString& groupMessageK
         CQuarrowMessengerApp::Instance().GetMDFolder(QStringLiteral("temp"), QString());
     const QString messageFolder = tempFolder + messageFolderName + QLatin1Char('/');
     if (!ReceivedFileNames::LiesDirectlyInside(tempFolder, tempFolder + messageFolderName) ||
-        !QDir().mkpath(messageFolder)) {
+        !CQuarrowMessengerApp::MakeReceiveFolder(messageFolder)) {
         CLogFile::Instance().WriteText(
             QStringLiteral("[ ERROR ] CRcvGroupMessageMDAsyncSocket::SetTransferInfo() cannot "
                            "make the folder %1")

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFont>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPlainTextEdit>
@@ -44,6 +45,56 @@ TEST(MessageBarLayoutTest, GlyphAtTheRightEndAndTextInsideTheOutline) {
         EXPECT_EQ(geometry.rest, c.rest);
         EXPECT_EQ(geometry.text, c.text);
     }
+}
+
+TEST(MessageBarLayoutTest, TheTextsLinesBreakWhereItDoesAndWrapAtTheWidth) {
+    QFont font;
+    font.setPixelSize(12);
+    const QFontMetrics metrics(font);
+    const QString word = QStringLiteral("가나다라");
+    const int wordWidth = metrics.horizontalAdvance(word + u' ');
+    const struct {
+        const char* name;
+        QString text;
+        int width;
+        int maxLines;
+        QStringList lines;
+        bool truncated;
+    } cases[] = {
+        {"empty", QString(), 200, 4, {}, false},
+        {"one line", word, 200, 4, {word}, false},
+        {"breaks of each kind",
+         word + "\r\n" + word + "\n" + word + "\r" + word,
+         400,
+         4,
+         {word, word, word, word},
+         false},
+        {"empty lines dropped", "\r\n" + word + "\r\n\r\n", 200, 4, {word}, false},
+        {"wraps at blanks",
+         word + u' ' + word + u' ' + word,
+         2 * wordWidth + 2,
+         4,
+         {word + u' ' + word + u' ', word},
+         false},
+        {"the rest in the last line",
+         word + "\n" + word + "\n" + word,
+         400,
+         2,
+         {word, word + u' ' + word},
+         true},
+    };
+    for (const auto& c : cases) {
+        const MessageBarLines laidOut = layoutMessageBarText(c.text, font, c.width, c.maxLines);
+        EXPECT_EQ(laidOut.lines, c.lines) << c.name;
+        EXPECT_EQ(laidOut.truncated, c.truncated) << c.name;
+    }
+    // A word wider than the line is cut anywhere; past the limit the last
+    // line ends in an ellipsis.
+    const MessageBarLines cut = layoutMessageBarText(word + word + word, font, wordWidth, 2);
+    ASSERT_EQ(cut.lines.size(), 2);
+    EXPECT_TRUE(cut.lines[0].size() < 12);
+    EXPECT_TRUE(cut.lines[1].endsWith(QChar(0x2026))) << cut.lines[1].toStdString();
+    EXPECT_TRUE(cut.truncated);
 }
 
 // What the scroll area reserves around its viewport; its own subclasses
@@ -172,6 +223,91 @@ TEST_F(CCtrlMessageBarTest, ALongTextEndsInAnEllipsisWithTheWholeTextAsTooltip) 
     strip()->grab();
     EXPECT_FALSE(bar_.IsTextTruncated());
     EXPECT_TRUE(strip()->toolTip().isEmpty());
+}
+
+// The chat joins its presence warnings with a line break: each shows on a
+// line of its own, shortened on its own only when it does not fit.
+TEST_F(CCtrlMessageBarTest, EachLineOfTheTextShowsOnALineOfItsOwn) {
+    const QString first = QStringLiteral("일부 대화상대는 응답하지 않을수도 있습니다.");
+    const QString second = QStringLiteral("회원님은 현재 [자리 비움]으로 설정되어 있습니다.");
+    const int lineHeight = QFontMetrics(bar_.GetFont()).height();
+    const int glyphHeight = CCtrlMessageBar::CloseGlyphSize().height();
+    bar_.SetMessage(first + QStringLiteral("\r\n") + second, 0, true);
+    EXPECT_EQ(bar_.GetBarHeight(), messageBarHeight(2 * lineHeight, glyphHeight));
+    EXPECT_EQ(MarginsOf::Read(output_).top(), bar_.GetBarHeight());
+
+    const QImage image = strip()->grab().toImage();
+    EXPECT_EQ(bar_.GetShownLines(), (QStringList{first, second}));
+    EXPECT_FALSE(bar_.IsTextTruncated());
+    EXPECT_TRUE(strip()->toolTip().isEmpty());
+    // Ink in the band of each line.
+    const QRect text = layoutMessageBar(strip()->rect(), CCtrlMessageBar::CloseGlyphSize()).text;
+    const QColor background = strip()->palette().color(QPalette::ToolTipBase);
+    auto inkInLine = [&](int line) {
+        int ink = 0;
+        for (int y = text.top() + line * lineHeight; y < text.top() + (line + 1) * lineHeight; ++y)
+            for (int x = text.left(); x <= text.right(); ++x)
+                ink += image.pixelColor(x, y) != background ? 1 : 0;
+        return ink;
+    };
+    EXPECT_GT(inkInLine(0), 20);
+    EXPECT_GT(inkInLine(1), 20);
+
+    // A line wider than the bar wraps onto a line of the bar of its own;
+    // nothing is shortened.
+    const QString longer =
+        second + QStringLiteral(" 다른 용무중인 대화상대에게는 나중에 다시 알립니다.");
+    bar_.SetMessage(first + QStringLiteral("\n") + longer, 0, true);
+    EXPECT_EQ(bar_.GetBarHeight(), messageBarHeight(3 * lineHeight, glyphHeight));
+    strip()->grab();
+    const QStringList shown = bar_.GetShownLines();
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown[0], first);
+    EXPECT_EQ(shown[1] + shown[2], longer);
+    EXPECT_FALSE(bar_.IsTextTruncated());
+    EXPECT_TRUE(strip()->toolTip().isEmpty());
+
+    // One line again: the bar shrinks back.
+    bar_.SetMessage(first, 0, true);
+    EXPECT_EQ(bar_.GetBarHeight(), expectedHeight());
+}
+
+TEST_F(CCtrlMessageBarTest, TheLinesFollowTheControlsWidth) {
+    const QString notice = QStringLiteral("일부 대화상대는 응답하지 않을수도 있습니다.");
+    bar_.SetMessage(notice, 0, true);
+    EXPECT_EQ(bar_.GetBarHeight(), expectedHeight());
+    const int lineHeight = QFontMetrics(bar_.GetFont()).height();
+    const int glyphHeight = CCtrlMessageBar::CloseGlyphSize().height();
+
+    output_.resize(180, output_.height());
+    EXPECT_EQ(bar_.GetBarHeight(), messageBarHeight(2 * lineHeight, glyphHeight));
+    strip()->grab();
+    EXPECT_EQ(bar_.GetShownLines().size(), 2);
+    EXPECT_EQ(bar_.GetShownLines().join(QString()), notice);
+    EXPECT_FALSE(bar_.IsTextTruncated());
+
+    output_.resize(400, output_.height());
+    EXPECT_EQ(bar_.GetBarHeight(), expectedHeight());
+    strip()->grab();
+    EXPECT_EQ(bar_.GetShownLines(), QStringList{notice});
+}
+
+// The bar holds four lines at most; a text that needs more ends the fourth
+// in an ellipsis and shows whole as the tooltip.
+TEST_F(CCtrlMessageBarTest, ATextOfMoreLinesThanTheBarHoldsEndsInAnEllipsis) {
+    QStringList notices;
+    for (int i = 1; i <= 6; ++i)
+        notices << QStringLiteral("알림 %1").arg(i);
+    bar_.SetMessage(notices.join(QStringLiteral("\r\n")), 0, true);
+    EXPECT_EQ(bar_.GetBarHeight(), messageBarHeight(4 * QFontMetrics(bar_.GetFont()).height(),
+                                                    CCtrlMessageBar::CloseGlyphSize().height()));
+    strip()->grab();
+    const QStringList shown = bar_.GetShownLines();
+    ASSERT_EQ(shown.size(), 4);
+    EXPECT_EQ(shown.mid(0, 3), notices.mid(0, 3));
+    EXPECT_EQ(shown[3], QStringLiteral("알림 4 알림 5 알림 6"));
+    EXPECT_TRUE(bar_.IsTextTruncated());
+    EXPECT_EQ(strip()->toolTip(), notices.join(u'\n'));
 }
 
 TEST_F(CCtrlMessageBarTest, TheGlyphClosesTheBarAndTheRestOfItDoesNothing) {

@@ -531,10 +531,44 @@ TEST_F(ReceivedFilesTest, OtherwiseAFolderNamedAfterTheApplicationInTheDocuments
     }
 }
 
-TEST_F(ReceivedFilesTest, AMissingDocumentsFolderIsNotCreated) {
+// A fresh home has no documents folder: files received in a chat still
+// need a place.
+TEST_F(ReceivedFilesTest, AMissingDocumentsFolderIsMadeWithIt) {
     const QString expected = documents() + QStringLiteral("메신저 받은 파일/");
     EXPECT_EQ(App().GetReceivedFilesFolder(), expected);
-    EXPECT_FALSE(QFileInfo::exists(documents()));
+    EXPECT_TRUE(QFileInfo(expected).isDir());
+}
+
+TEST_F(ReceivedFilesTest, AFolderThatCannotBeMadeIsStillNamed) {
+    QFile standIn(root_.filePath(QStringLiteral("home")));
+    ASSERT_TRUE(standIn.open(QIODevice::WriteOnly));
+    standIn.close();
+    EXPECT_EQ(App().GetReceivedFilesFolder(), documents() + QStringLiteral("메신저 받은 파일/"));
+    EXPECT_TRUE(QFileInfo(root_.filePath(QStringLiteral("home"))).isFile());
+}
+
+TEST_F(ReceivedFilesTest, AReceiveFolderIsMadeWithItsParentsUnlessAFileStandsInTheWay) {
+    ASSERT_TRUE(QDir().mkpath(root_.filePath(QStringLiteral("taken"))));
+    QFile standIn(root_.filePath(QStringLiteral("taken/memo")));
+    ASSERT_TRUE(standIn.open(QIODevice::WriteOnly));
+    standIn.close();
+    struct Case {
+        const char* folder;
+        bool made;
+    };
+    const Case cases[] = {
+        {"new/inner/받은 파일/", true},
+        {"taken", true},
+        {"taken/memo", false},
+        {"taken/memo/받은 파일/", false},
+    };
+    for (const Case& c : cases) {
+        const QString folder = root_.filePath(QString::fromUtf8(c.folder));
+        EXPECT_EQ(CQuarrowMessengerApp::MakeReceiveFolder(folder), c.made) << c.folder;
+        EXPECT_EQ(QFileInfo(folder).isDir(), c.made) << c.folder;
+    }
+    EXPECT_FALSE(CQuarrowMessengerApp::MakeReceiveFolder(QString()));
+    EXPECT_TRUE(QFileInfo(root_.filePath(QStringLiteral("taken/memo"))).isFile());
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 // saves one under another name and refuses the other; the saved file must
 // arrive with the same bytes, directly and again through the relay double,
 // while kimmj's progress controls show the transfer and its result and the
-// summary names the refused file. A video request to leesy, whose call
-// manager is busy with a voice call of another chat, comes back refused
-// with the reason kimmj's window shows.
+// summary names the refused file. Files leesy offers kimmj, whose home has
+// no documents folder yet, land in the folder made for received files; one
+// that cannot be made is named to kimmj and the transfer ends as refused on
+// both sides. A video request to leesy, whose call manager is busy with a
+// voice call of another chat, comes back refused with the reason kimmj's
+// window shows.
 //
 // kimmj's controls are compared with controls of the same add-in driven by
 // the test into the state each should be in: the same picture means the
@@ -18,6 +21,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -36,6 +40,7 @@
 #include "client/chat/CWhisperView.h"
 #include "client/chat/ChatConstants.h"
 #include "client/chat/FerritLibrary.h"
+#include "client/chat/TfowOfferText.h"
 #include "client/chat/TfowTextObject.h"
 #include "client/transfer/CUpDownManager.h"
 #include "client/transfer/ITFOWCtrl.h"
@@ -44,6 +49,7 @@
 #include "core/ClientServices.h"
 #include "core/FormatUserDisplayName.h"
 #include "tests/client/chat/CallManagerDouble.h"
+#include "tests/client/chat/helpers/ChatClicking.h"
 #include "tests/client/chat/helpers/ChatTwoClientsTest.h"
 #include "tests/servers/relay/RelayServer.h"
 #include "tests/support/FreePort.h"
@@ -284,6 +290,140 @@ INSTANTIATE_TEST_SUITE_P(Routes, ChatFilesEndToEndTest,
                          [](const ::testing::TestParamInfo<Route>& info) {
                              return std::string(info.param.name);
                          });
+
+// Files that leesy offers kimmj, whose home is a fresh one: no documents
+// folder yet, so none for received files either.
+class ChatReceiveFolderTest : public ChatCallEndToEndTest {
+protected:
+    void TearDown() override {
+        if (homeMoved)
+            qputenv("HOME", savedHome);
+        ChatCallEndToEndTest::TearDown();
+    }
+
+    // kimmj logs in first this time, so that her client listens on the
+    // peer-to-peer port and leesy's files reach it directly.
+    void LogInReceiverFirst() {
+        const quint16 p2pPort = FreePort();
+        ASSERT_NE(p2pPort, 0);
+        ASSERT_TRUE(server->setConfigValue(QStringLiteral("P2P_PORT"), QString::number(p2pPort)));
+        ASSERT_TRUE(server->setConfigValue(QStringLiteral("USE_RELAY"), QStringLiteral("N")));
+        ASSERT_NO_FATAL_FAILURE(LogIn());
+        ASSERT_NO_FATAL_FAILURE(StartPeer());
+    }
+    // After both have logged in, so that only kimmj's side reads it.
+    void UseFreshHome() {
+        ASSERT_TRUE(home.isValid());
+        savedHome = qgetenv("HOME");
+        homeMoved = true;
+        qputenv("HOME", QFile::encodeName(home.path()));
+    }
+    QString Documents() const { return home.filePath(QStringLiteral("Documents")); }
+    QString ReceiveFolder() const { return Documents() + QStringLiteral("/메신저 받은 파일"); }
+
+    // leesy offers the file in the chat kimmj opened; kimmj's view, once it
+    // shows the answer words.
+    CWhisperView* OfferedToKimmj(const OfferedFile& file) {
+        CWhisperView* view = OpenChat({kPeerId});
+        if (view == nullptr)
+            return nullptr;
+        TypeAndSend(*view, QStringLiteral("자료 보내 주시겠어요?"));
+        if (!peer->OutputContains(QStringLiteral("자료 보내 주시겠어요?")))
+            return nullptr;
+        peer->Say(QStringLiteral("offer ") + files.filePath(file.name));
+        const bool asked = QTest::qWaitFor(
+            [&] { return chatpeer::OfferedFileWord(*view, chat::kWordAccept, 0).has_value(); },
+            kWaitMs);
+        return asked ? view : nullptr;
+    }
+    static bool Accept(CWhisperView& view) {
+        const auto accept = chatpeer::OfferedFileWord(view, chat::kWordAccept, 0);
+        if (!accept)
+            return false;
+        chatpeer::ClickWord(view, *accept);
+        return true;
+    }
+
+    QTemporaryDir home;
+    QByteArray savedHome;
+    bool homeMoved = false;
+};
+
+struct MissingFolder {
+    const char* name;
+    // The user removed the documents folder between the offer and the
+    // acceptance.
+    bool removedAfterTheOffer;
+};
+
+void PrintTo(const MissingFolder& missing, std::ostream* out) {
+    *out << missing.name;
+}
+
+class ChatMissingReceiveFolderTest : public ChatReceiveFolderTest,
+                                     public ::testing::WithParamInterface<MissingFolder> {};
+
+TEST_P(ChatMissingReceiveFolderTest, AnAcceptedFileLandsInTheFolderMadeForIt) {
+    ASSERT_NO_FATAL_FAILURE(LogInReceiverFirst());
+    ASSERT_NO_FATAL_FAILURE(UseFreshHome());
+    ASSERT_FALSE(QFileInfo::exists(Documents()));
+    const OfferedFile notes = MakeFile(QStringLiteral("회의자료.txt"), 5000, 31);
+    CWhisperView* view = OfferedToKimmj(notes);
+    ASSERT_NE(view, nullptr);
+    if (GetParam().removedAfterTheOffer) {
+        ASSERT_TRUE(QDir(Documents()).removeRecursively());
+        ASSERT_FALSE(QFileInfo::exists(Documents()));
+    }
+
+    ASSERT_TRUE(Accept(*view));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return chatpeer::OfferedFileWord(*view, chat::kWordOpen, 0).has_value(); }, kWaitMs))
+        << view->GetOutputView()->toPlainText().toStdString();
+    EXPECT_EQ(ReadFile(ReceiveFolder() + u'/' + notes.name), notes.bytes);
+    EXPECT_EQ(QDir(ReceiveFolder()).entryList(QDir::Files), QStringList{notes.name});
+}
+
+INSTANTIATE_TEST_SUITE_P(Homes, ChatMissingReceiveFolderTest,
+                         ::testing::Values(MissingFolder{"AFreshHome", false},
+                                           MissingFolder{"TheDocumentsRemovedAfterTheOffer", true}),
+                         [](const ::testing::TestParamInfo<MissingFolder>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A file stands where the documents folder should be: root's rights cannot
+// make a folder there either.
+TEST_F(ChatReceiveFolderTest, AFolderThatCannotBeMadeIsNamedAndTheSenderToldOfTheFailure) {
+    ASSERT_NO_FATAL_FAILURE(LogInReceiverFirst());
+    ASSERT_NO_FATAL_FAILURE(UseFreshHome());
+    QFile standIn(Documents());
+    ASSERT_TRUE(standIn.open(QIODevice::WriteOnly) && standIn.write("memo") == 4);
+    standIn.close();
+    const OfferedFile notes = MakeFile(QStringLiteral("회의자료.txt"), 5000, 37);
+    CWhisperView* view = OfferedToKimmj(notes);
+    ASSERT_NE(view, nullptr);
+
+    ASSERT_TRUE(Accept(*view));
+    EXPECT_TRUE(OutputContains(
+        *view, QStringLiteral("[알림] 받은 파일을 저장할 폴더(%1)를 만들 수 없어 파일을 받지 "
+                              "못했습니다.")
+                   .arg(ReceiveFolder())));
+    EXPECT_FALSE(view->HasLink(chat::kLinkReceivingFile));
+    EXPECT_FALSE(view->HasLink(chat::kLinkReceivedFile));
+
+    // kimmj's client ended the file as the receiving side instead of
+    // accepting it; leesy's shows the transfer failed, and her "취소" went.
+    EXPECT_TRUE(peer->OutputContains(chat::kTfowGenericFailure))
+        << peer->Latest(u"output").value_or(QString()).toStdString();
+    EXPECT_TRUE(peer->WaitFor(u"links", [](const QString& links) { return links.isEmpty(); }))
+        << peer->Latest(u"links").value_or(QString()).toStdString();
+    const int ownSession = server->sessionOfUser(kOwnId);
+    EXPECT_TRUE(server->packetsReceived(ownSession, {"TFOW_RequestAccept"}).isEmpty());
+    const QByteArrayList exits = server->packetsReceived(ownSession, {"TFOW_Exit"});
+    ASSERT_EQ(exits.size(), 1);
+    EXPECT_TRUE(exits[0].startsWith(QStringLiteral("TFOW_Exit\t%1\t10::").arg(kPeerId).toUtf8()))
+        << exits[0].toStdString();
+    EXPECT_TRUE(QFileInfo(Documents()).isFile());
+}
 
 TEST_F(ChatCallEndToEndTest, AVideoRequestToAPeerBusyWithAVoiceCallIsRefusedWithItsReason) {
     ASSERT_TRUE(server->setConfigValue(QStringLiteral("IS_USE_V2CHAT"), QStringLiteral("Y")));

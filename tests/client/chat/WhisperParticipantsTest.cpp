@@ -5,6 +5,8 @@
 // and relabelling when the presentation method changes.
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFontMetrics>
+#include <QImage>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
@@ -18,6 +20,7 @@
 #include "client/chat/COutputChatEditView.h"
 #include "client/chat/ChatConstants.h"
 #include "controls/CCtrlMessageBar.h"
+#include "controls/MessageBarLayout.h"
 #include "core/CDBEmulator.h"
 #include "core/CIniReader.h"
 #include "core/FormatUserDisplayName.h"
@@ -416,6 +419,36 @@ TEST_F(WhisperParticipantsTest, ThePresenceBarNamesWhoMayNotAnswer) {
     scroll.setValue(0);
     view->UpdatePresenceNotice(true);
     EXPECT_TRUE(output.updatesEnabled());
+}
+
+// A peer going away while the own user is away: two warnings, each from
+// the start of a line of the bar (the first, with the peer's long name,
+// wraps in a chat of the usual width), both whole.
+TEST_F(WhisperParticipantsTest, TwoPresenceWarningsEachStartALineAndShowWhole) {
+    ASSERT_NE(Open({kJungdh}), nullptr);
+    ASSERT_TRUE(CDBEmulator::Instance().SetUserState(kOwnId, 2, QString()));
+    ASSERT_TRUE(server->pushPresence(kJungdh, 2));
+    CCtrlMessageBar& bar = *view->GetMessageBar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar.IsShown(); }, kWaitMs));
+
+    const QStringList warnings{
+        QStringLiteral("%1 님이 [자리 비움]이므로 응답하지 않을 수도 있습니다.")
+            .arg(NameOf(kJungdh, 0)),
+        QStringLiteral("회원님은 현재 [자리 비움]으로 설정되어 있습니다.")};
+    EXPECT_EQ(bar.GetMessageText(), warnings.join(QStringLiteral("\r\n")));
+    auto* strip = view->GetOutputView()->findChild<QWidget*>(QStringLiteral("CtrlMessageBar"));
+    ASSERT_NE(strip, nullptr);
+    const QImage picture = strip->grab().toImage();
+    const QStringList lines = bar.GetShownLines();
+    EXPECT_FALSE(bar.IsTextTruncated());
+    EXPECT_EQ(lines.join(QString()), warnings.join(QString()));
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines.front().startsWith(warnings[0]) || warnings[0].startsWith(lines.front()));
+    EXPECT_EQ(lines.back(), warnings[1]);
+    EXPECT_EQ(picture.height(), bar.GetBarHeight());
+    EXPECT_EQ(bar.GetBarHeight(),
+              messageBarHeight(int(lines.size()) * QFontMetrics(bar.GetFont()).height(),
+                               CCtrlMessageBar::CloseGlyphSize().height()));
 }
 
 // ---- The participant menu over the drawing ----

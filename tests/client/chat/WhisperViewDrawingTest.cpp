@@ -200,6 +200,36 @@ TEST_F(WhisperViewDrawingTest, HoveringAPictureShowsTheHandAndTheTip) {
     EXPECT_EQ(tip->GetToolCount(), 0);
 }
 
+// A label longer than its item is cut where the item ends (here "정도현
+// 메신저개발팀 (" of the label and its state); the pointer over the label,
+// or anywhere else on the item but the picture, shows the whole label.
+TEST_F(WhisperViewDrawingTest, HoveringAParticipantOffItsPictureShowsItsWholeLabel) {
+    CWhisperView* view = Open({kOnlinePeerId});
+    ASSERT_NE(view, nullptr);
+    CInviteUserDrawManage& drawing = view->GetParticipantDrawing();
+    auto* tip = view->findChild<CMultiLineToolTipCtrl*>();
+    ASSERT_NE(tip, nullptr);
+    const QString label = view->GetUserPresentationText(kOnlinePeerId, QStringLiteral("정도현"));
+    EXPECT_EQ(label, QStringLiteral("정도현 메신저개발팀"));
+
+    for (const QString& id : {kOnlinePeerId, kOwnId}) {
+        const QRect item = drawing.GetItemRect(id);
+        const QRect box = drawing.GetPictureRect(id);
+        ASSERT_GT(item.bottom(), box.bottom() + 4) << id.toStdString();
+        const QPoint onLabel(box.left() + 20, item.bottom() - 2);
+        Mouse(view, QEvent::MouseMove, onLabel, Qt::NoButton);
+        const QString name = id == kOwnId ? QStringLiteral("김민준") : QStringLiteral("정도현");
+        EXPECT_EQ(tip->GetToolText(view), view->GetUserPresentationText(id, name))
+            << id.toStdString();
+    }
+
+    // The picture keeps its own tip; off the items the tool goes.
+    Mouse(view, QEvent::MouseMove, drawing.GetPictureRect(kOnlinePeerId).center(), Qt::NoButton);
+    EXPECT_EQ(tip->GetToolText(view), QStringLiteral("정도현"));
+    Mouse(view, QEvent::MouseMove, QPoint(1, 1), Qt::NoButton);
+    EXPECT_EQ(tip->GetToolCount(), 0);
+}
+
 TEST_F(WhisperViewDrawingTest, DraggingScrollsTheParticipantsWithinTheirLimits) {
     CWhisperView* view =
         Open({kPeerId, kOnlinePeerId, QStringLiteral("limsa"), QStringLiteral("parkjh"),

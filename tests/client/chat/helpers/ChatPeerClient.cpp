@@ -47,8 +47,6 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QSocketNotifier>
-#include <QTest>
-#include <QTextCursor>
 #include <QTimer>
 
 #include "client/calls/CV2ChatManager.h"
@@ -77,6 +75,7 @@
 #include "platform/Folders.h"
 #include "platform/ScriptedPrompt.h"
 #include "tests/client/chat/CallManagerDouble.h"
+#include "tests/client/chat/helpers/ChatClicking.h"
 #include "tests/client/chat/helpers/ChatPeerTexts.h"
 #include "tests/client/chat/helpers/ChatTyping.h"
 #include "tests/client/chat/helpers/TrackedWhisperFrames.h"
@@ -288,31 +287,12 @@ private:
             return savePath;
         };
         view->SetFileDialogs(std::move(dialogs));
-        int seen = 0;
-        for (const chat::ActionLink& link : view->GetActionLinks().Records()) {
-            const bool offeredHere = link.value == -1 && (link.kind == chat::kLinkReceivingFile ||
-                                                          link.kind == chat::kLinkReceivedFile);
-            if (!offeredHere || seen++ != wanted)
-                continue;
-            for (const chat::ActionLinkRange& range : link.ranges) {
-                if (range.word == words[wordName]) {
-                    Click(*view, range);
-                    printLine(QStringLiteral("clicked"));
-                    return;
-                }
-            }
+        if (const auto range = chatpeer::OfferedFileWord(*view, words[wordName], wanted)) {
+            chatpeer::ClickWord(*view, *range);
+            printLine(QStringLiteral("clicked"));
+            return;
         }
         printLine(QStringLiteral("error"), QStringLiteral("no word ") + wordName);
-    }
-
-    static void Click(CWhisperView& view, const chat::ActionLinkRange& range) {
-        COutputChatEditView& output = *view.GetOutputView();
-        QTextCursor cursor(output.document());
-        cursor.setPosition((range.start + range.end) / 2);
-        output.setTextCursor(cursor);
-        output.ensureCursorVisible();
-        const QPoint middle = output.cursorRect(cursor).center();
-        QTest::mouseClick(output.viewport(), Qt::LeftButton, {}, middle);
     }
 
     void BusyWithVoice(const QString& chatKey) {
