@@ -76,6 +76,9 @@ namespace {
 constexpr int kWaitMs = 20000;
 const QString kUser = QStringLiteral("kimmj");
 const QString kPassword = QStringLiteral("1234");
+// A user of the sample organisation without buddy groups.
+const QString kUserWithoutGroups = QStringLiteral("parkjh");
+const QString kPasswordWithoutGroups = QStringLiteral("park0815");
 const QString kPleaseLogIn = QStringLiteral("로그인을 하여 주시기 바랍니다.");
 
 // Records the messages a window of this program is sent or posted.
@@ -201,6 +204,15 @@ protected:
         ASSERT_NE(passwordField, idField);
         QTest::keyClicks(passwordField, kPassword);
         QTest::keyClick(passwordField, Qt::Key_Return);
+    }
+    // The page's own Login of another user of the sample organisation.
+    void logInAs(const QString& user, const QString& password) {
+        login().setUserId(user);
+        login().setPassword(password);
+        login().Login(false);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return state() == CQuarrowMessengerApp::kLoggedIn; }, kWaitMs));
+        ASSERT_GE(server->sessionOfUser(user), 0);
     }
     // The page's own Login, as its login button does.
     void logIn(bool typed = false) {
@@ -480,6 +492,38 @@ TEST_F(CMainFrameTest, TheDownloadTimeOutShowsItsTextsAndLogsOut) {
     EXPECT_EQ(state(), CQuarrowMessengerApp::kLoggedOut);
     // The logout's own status line follows the time-out's.
     EXPECT_TRUE(login().controller().isCountingDown());
+}
+
+// parkjh keeps no buddy groups: his list of them is empty but ends.
+TEST_F(CMainFrameTest, AUserWithoutBuddyGroupsStaysLoggedInPastTheDownloadTimeOut) {
+    ASSERT_NO_FATAL_FAILURE(makeFrame());
+    ASSERT_NO_FATAL_FAILURE(logInAs(kUserWithoutGroups, kPasswordWithoutGroups));
+    const int session = server->sessionOfUser(kUserWithoutGroups);
+    // What the link asked of the frame's timers before the login ended.
+    QCoreApplication::sendPostedEvents();
+    timers.advance(kDirectoryDownloadTimeoutMs + 1000);
+    EXPECT_EQ(state(), CQuarrowMessengerApp::kLoggedIn);
+    EXPECT_FALSE(login().controller().isCountingDown());
+    EXPECT_TRUE(server->isOpen(session));
+}
+
+TEST_F(CMainFrameTest, AServerThatNeverEndsTheBuddyGroupsTimesTheLoginOut) {
+    server->setMyFolderEndWithheld(true);
+    ASSERT_NO_FATAL_FAILURE(makeFrame());
+    login().setUserId(kUserWithoutGroups);
+    login().setPassword(kPasswordWithoutGroups);
+    login().Login(false);
+    // The server's own wait would block the messages the frame is sent.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server->waitForPacket(0, "MyFolderRequest", 0); },
+                                kWaitMs));
+    // The link set the download timer before it asked for the list.
+    QCoreApplication::sendPostedEvents();
+    timers.advance(kDirectoryDownloadTimeoutMs - 1);
+    EXPECT_EQ(state(), CQuarrowMessengerApp::kConnecting);
+    timers.advance(1);
+    EXPECT_EQ(state(), CQuarrowMessengerApp::kLoggedOut);
+    EXPECT_TRUE(login().controller().isCountingDown());
+    EXPECT_TRUE(server->waitForClosed(0, kWaitMs));
 }
 
 struct QueryCase {

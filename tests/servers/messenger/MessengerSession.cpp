@@ -173,7 +173,8 @@ void MessengerSession::handleDownloadStep(const QByteArrayList& packet) {
             if (isBareWord(packet, "MyFolderRequest")) {
                 step_ = Step::ConfigRequest;
                 answer(rows.myFolders(userId_));
-                answerWords({"MyFolderEnd"});
+                if (!settings_.myFolderEndWithheld)
+                    answerWords({"MyFolderEnd"});
             }
             break;
         case Step::ConfigRequest:

@@ -65,6 +65,7 @@ public:
     void setWriteSplit(const WriteSplit& split);
     void setHttpPrefixExpected(bool expected) { settings_.httpPrefixExpected = expected; }
     void setSearchEndWithheld(bool withheld) { settings_.searchEndWithheld = withheld; }
+    void setMyFolderEndWithheld(bool withheld) { settings_.myFolderEndWithheld = withheld; }
     // Sends the oldest withheld "OrganizationSearchEnd"; false when none waits.
     bool sendWithheldSearchEnd();
 
