@@ -272,6 +272,23 @@ TEST_F(CMainFrameTest, AWholeLoginTypedIntoThePageEndsInTheMainView) {
     EXPECT_FALSE(login().isVisible());
 }
 
+// The server tells the user his own names after the login; the directory
+// he downloads shows him online, also when he logs in again.
+TEST_F(CMainFrameTest, EveryLoginShowsTheOwnNameLineOnline) {
+    ASSERT_NO_FATAL_FAILURE(makeFrame());
+    for (const char* round : {"first login", "after a logout"}) {
+        SCOPED_TRACE(round);
+        ASSERT_NO_FATAL_FAILURE(logIn());
+        // Each attempt empties the own names until the server tells them.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return CMyInfo_::GetDisplayName() == QStringLiteral("김민준"); }, kWaitMs));
+        EXPECT_EQ(frame->GetMainView()->NameLineText(), QStringLiteral("김민준 (온라인)"));
+        EXPECT_EQ(CDBEmulator::Instance().GetKnownUserState(kUser), 1);
+        send(WM_COMMAND, client_command::Logout);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server->sessionOfUser(kUser) < 0; }, kWaitMs));
+    }
+}
+
 TEST_F(CMainFrameTest, ClosingWhileLoggedInKeepsTheSession) {
     ASSERT_NO_FATAL_FAILURE(makeFrame());
     ASSERT_NO_FATAL_FAILURE(logIn());

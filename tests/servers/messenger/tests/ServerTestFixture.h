@@ -70,11 +70,13 @@ protected:
         expectNext(client, "MARK\f");
     }
 
-    // The whole dialogue, reading each answer through its end word; the
-    // my-folder and configuration streams (their rows and end word) go to
-    // myFolders and configuration when asked.
+    // The whole dialogue, reading each answer through its end word, and the
+    // user's own "Status" that follows "HaveAGoodTime"; the my-folder,
+    // configuration and organisation streams (their rows and end word) go
+    // to myFolders, configuration and organisation when asked.
     void logIn(RawClient& client, int session, const char* answer, const char* address,
-               QByteArray* myFolders = nullptr, QByteArray* configuration = nullptr) {
+               QByteArray* myFolders = nullptr, QByteArray* configuration = nullptr,
+               QByteArray* organisation = nullptr) {
         connect(client, session);
         expectNext(client, "WhoRU?\f");
         say(client, session, answer);
@@ -97,11 +99,14 @@ protected:
                 *myFolders = stream;
             if (configuration && qstrcmp(end, "ConfigEnd\f") == 0)
                 *configuration = stream;
+            if (organisation && qstrcmp(end, "OrganizationEnd\f") == 0)
+                *organisation = stream;
         }
         say(client, session, "Thanks\f");
         expectNext(client, "GOREND\f");
         say(client, session, "GUL\f");
         expectNext(client, "HaveAGoodTime\f");
+        EXPECT_TRUE(client.readThrough("\f").startsWith("Status\t"));
         EXPECT_TRUE(server_.isLoggedIn(session));
     }
 
