@@ -289,6 +289,24 @@ TEST_F(CMainFrameTest, EveryLoginShowsTheOwnNameLineOnline) {
     }
 }
 
+// The automatic away and its return reach the frame as its idle presence
+// sends them; they show as a presence chosen by hand does.
+TEST_F(CMainFrameTest, AnAutomaticAwayShowsOnTheNameLineAndInTheDirectory) {
+    ASSERT_NO_FATAL_FAILURE(makeFrame());
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return CMyInfo_::GetDisplayName() == QStringLiteral("김민준"); }, kWaitMs));
+    TrayFrame& tray = *frame;
+    for (const auto& [state, nameLine] : {std::pair{2, "김민준 (자리 비움)"},
+                                          std::pair{1, "김민준 (온라인)"}}) {
+        SCOPED_TRACE(state);
+        tray.setMyState(state);
+        tray.showOwnState(state);
+        EXPECT_EQ(frame->GetMainView()->NameLineText(), QString::fromUtf8(nameLine));
+        EXPECT_EQ(CDBEmulator::Instance().GetKnownUserState(kUser), state);
+    }
+}
+
 TEST_F(CMainFrameTest, ClosingWhileLoggedInKeepsTheSession) {
     ASSERT_NO_FATAL_FAILURE(makeFrame());
     ASSERT_NO_FATAL_FAILURE(logIn());
