@@ -133,6 +133,14 @@ protected:
                     reinterpret_cast<std::intptr_t>(payload));
     }
     QImage picture() { return view->grab().toImage(); }
+    // kimmj online in the directory, his names told by the server's "Status".
+    void showOwnUserOnline() {
+        CMyInfo_::SetUserId(QStringLiteral("kimmj"));
+        CDBEmulator::Instance().AddOrganization(QStringLiteral("kimmj"), QStringLiteral("D110"),
+                                                {}, QStringLiteral("1"), text("김민준:kimmj#팀장"));
+        const QString status = text("김민준:kimmj#팀장");
+        sendViewEvent(1, &status);
+    }
 
     QTemporaryDir data;
     QString configPath = data.filePath(QStringLiteral("Messenger.Config"));
@@ -260,11 +268,7 @@ TEST_F(MainViewFixture, MyInfoSplitsNamesAtHashAndColon) {
 }
 
 TEST_F(MainViewFixture, StatusEventsOfTheOwnUserUpdateIconTrayAndNameLine) {
-    CMyInfo_::SetUserId(QStringLiteral("kimmj"));
-    CDBEmulator::Instance().AddOrganization(QStringLiteral("kimmj"), QStringLiteral("D110"), {},
-                                            QStringLiteral("1"), text("김민준:kimmj#팀장"));
-    const QString status = text("김민준:kimmj#팀장");
-    sendViewEvent(1, &status);
+    showOwnUserOnline();
     ASSERT_EQ(view->NameLineText(), text("김민준 (온라인)"));
 
     // The directory takes the state before the view hears of it.
@@ -304,11 +308,7 @@ TEST_F(MainViewFixture, StatusEventsOfTheOwnUserUpdateIconTrayAndNameLine) {
 // The presence menu sends these commands; the own presence chosen there
 // shows at once, as one the server reports does.
 TEST_F(MainViewFixture, APresenceChosenHereShowsInTheTrayTipTheNameLineAndTheDirectory) {
-    CMyInfo_::SetUserId(QStringLiteral("kimmj"));
-    CDBEmulator::Instance().AddOrganization(QStringLiteral("kimmj"), QStringLiteral("D110"), {},
-                                            QStringLiteral("1"), text("김민준:kimmj#팀장"));
-    const QString status = text("김민준:kimmj#팀장");
-    sendViewEvent(1, &status);
+    showOwnUserOnline();
     const QString app = CQuarrowMessengerApp::Instance().GetAppName();
     const struct {
         std::uintptr_t command;

@@ -57,14 +57,7 @@ TEST_F(MessengerLoginTest, ALoggedInUserShowsOnlineWithTheAddressTheClientGave) 
     RawClient kim;
     logIn(kim, 0, "kim\tpw1", "10.1.1.1");
     RawClient lee;
-    connect(lee, 1);
-    expectNext(lee, "WhoRU?\f");
-    say(lee, 1, "lee\tpw2");
-    expectNext(lee, "Password\f");
-    say(lee, 1, "Password\t10.2.2.2\f");
-    expectNext(lee, "Welcome\f");
-    say(lee, 1, "GOR\f");
-    lee.readThrough("\f");
+    startDownload(lee, 1, "lee\tpw2", "10.2.2.2");
     say(lee, 1, "OrganizationRequest\f");
     const QByteArray rows = lee.readThrough("OrganizationEnd\f");
     EXPECT_TRUE(

@@ -127,14 +127,7 @@ using MessengerMyFolderEndTest = ServerTest;
 TEST_F(MessengerMyFolderEndTest, AWithheldEndLeavesTheDownloadAfterTheRows) {
     server_.setMyFolderEndWithheld(true);
     RawClient client;
-    connect(client, 0);
-    expectNext(client, "WhoRU?\f");
-    say(client, 0, "kim\tpw1");
-    expectNext(client, "Password\f");
-    say(client, 0, "Password\t10.1.1.1\f");
-    expectNext(client, "Welcome\f");
-    say(client, 0, "GOR\f");
-    client.readThrough("\f");
+    startDownload(client, 0, "kim\tpw1", "10.1.1.1");
     say(client, 0, "OrganizationRequest\f");
     EXPECT_FALSE(client.readThrough("OrganizationEnd\f").isEmpty());
     say(client, 0, "FavorateRequest\f");
