@@ -379,10 +379,7 @@ bool CClientSocketIOAgent::ProcessLoginData(const _tagServerPacket& packet) {
     if (command == u"MyFolder") {
         if (n < 4)
             return false;
-        const platform::WindowHandle mainFrame = windows_.get(&LinkWindows::mainFrame);
-        if (mainFrame)
-            platform::killTimer(mainFrame, TIMER_DIRECTORY_DOWNLOAD);
-        else
+        if (!StopDirectoryDownloadTimer())
             CLogFile::Instance().Write("[ ERROR ] MyFolder Packet-MainFrame Is Invalid.");
         if (!directory.AddMyFolder(p[0], p[1], p[2], p[3]))
             CLogFile::Instance().Write(
@@ -391,6 +388,8 @@ bool CClientSocketIOAgent::ProcessLoginData(const _tagServerPacket& packet) {
         return true;
     }
     if (command == u"MyFolderEnd") {
+        // A user without buddy groups gets the end alone: the list did come.
+        StopDirectoryDownloadTimer();
         SendCommand(QStringLiteral("ConfigRequest"));
         return true;
     }
@@ -411,6 +410,14 @@ bool CClientSocketIOAgent::ProcessLoginData(const _tagServerPacket& packet) {
     if (command == u"no" || command == u"nop")
         return n == 0;
     return false;
+}
+
+bool CClientSocketIOAgent::StopDirectoryDownloadTimer() {
+    const platform::WindowHandle mainFrame = windows_.get(&LinkWindows::mainFrame);
+    if (!mainFrame)
+        return false;
+    platform::killTimer(mainFrame, TIMER_DIRECTORY_DOWNLOAD);
+    return true;
 }
 
 void CClientSocketIOAgent::ShowConnectResult(const QString& text) {

@@ -250,6 +250,9 @@ private:
                          const QString& readAt, bool compact);
     void AddUserBlock(OutgoingPacket& packet, const QString& userId);
     void CopyServerConfiguration();
+    // The first "MyFolder" row or the list's end stops the main frame's
+    // download timer; false when no main frame is recorded.
+    bool StopDirectoryDownloadTimer();
 
     std::mutex pointerLock_;
     std::shared_ptr<CClientSocketThread> socketThread_;  // guarded by pointerLock_

@@ -1006,6 +1006,13 @@ void CMainFrame::showTrayIcon(const QIcon& icon, const QString& tip) {
         m_parts->tray.show(icon, tip);
 }
 
+void CMainFrame::showOwnState(int state) {
+    if (m_parts->mainView)
+        m_parts->mainView->ShowOwnStateChange(state);
+    else
+        setTrayIconState(state);
+}
+
 void CMainFrame::showMainWindow() {
     ShowMainWindow();
 }

@@ -186,6 +186,7 @@ public:
     // TrayFrame
     bool desktopHasTray() const override;
     void showTrayIcon(const QIcon& icon, const QString& tip) override;
+    void showOwnState(int state) override;
     void showMainWindow() override;
     void openTrayMenu() override;
     int loginState() const override;

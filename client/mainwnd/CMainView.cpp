@@ -406,19 +406,19 @@ void CMainView::mouseReleaseEvent(QMouseEvent* event) {
 bool CMainView::HandleCommand(std::uintptr_t command) {
     switch (command) {
         case kCommandStateOnline:
-            ShowMyState(1, true);
+            ChangeMyState(1);
             return true;
         case kCommandStateAway:
-            ShowMyState(2, true);
+            ChangeMyState(2);
             return true;
         case kCommandStateMeeting:
-            ShowMyState(3, true);
+            ChangeMyState(3);
             return true;
         case kCommandStatePhone:
-            ShowMyState(4, true);
+            ChangeMyState(4);
             return true;
         case kCommandStateOther:
-            ShowMyState(5, true);
+            ChangeMyState(5);
             return true;
         case kCommandStateOffline:
             OnStateOffline();
@@ -534,6 +534,17 @@ void CMainView::ShowMyState(int state, bool notify) {
     }
 }
 
+void CMainView::ChangeMyState(int state) {
+    ShowMyState(state, true);
+    ShowOwnStateChange(state);
+}
+
+void CMainView::ShowOwnStateChange(int state) {
+    const QString ownId = CMyInfo_::GetUserId();
+    CDBEmulator::Instance().SetUserState(ownId, state, QString());
+    UpdateUserStatus(ownId, QString::number(state), QString());
+}
+
 void CMainView::ShowNameLine(int state) {
     m_nameLine.SetText(
         QStringLiteral("%1 (%2)").arg(m_myDisplayName, CDBEmulator::GetStatusText(state)));
@@ -561,9 +572,7 @@ void CMainView::OnStateOffline() {
         for (const QString& caption : captions)
             m_host.closeWindowsByCaption(caption);
     }
-    ShowMyState(0, true);
-    m_host.setTrayIconState(0);
-    ShowNameLine(0);
+    ChangeMyState(0);
 }
 
 void CMainView::OnMyStateArrow() {

@@ -101,6 +101,11 @@ public:
                                 std::intptr_t lParam) override;
 
     void ShowMyState(int state, bool notify);
+    // A presence the user set here that the view did not send itself (the
+    // frame's automatic away and its return): the own directory entry takes
+    // it, and the tray, the name line, the trees and the open chats follow
+    // at once, as for a change the server reports.
+    void ShowOwnStateChange(int state);
     // The view's part of the login completion event: the tray icon and the
     // own presence icon online, the call agent button hidden, then
     // OnLoginCompleted.
@@ -262,6 +267,8 @@ private:
     void RunFavoriteCommand(std::intptr_t command, const QStringList& addresses);
     void AddFavorite();
     void ShowNameLine(int state);
+    // A presence command: the state is kept and sent, then shown everywhere.
+    void ChangeMyState(int state);
     // The login popup for a user the organisation holds; nothing otherwise.
     void ShowLoginAlarm(const QString& userId);
     // Sending (MainViewSending.cpp): the tab in front among the buddy,

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "client/mainwnd/TrayFrame.h"
-#include "client/mainwnd/TrayIconState.h"
 #include "core/CDormantWrapper.h"
 #include "core/CLogFile.h"
 #include "core/OutgoingPacket.h"
@@ -69,13 +68,13 @@ void IdlePresence::tick() {
         frame_.setPreviousState(state);
         frame_.setMyState(kAway);
         automaticallyAway_ = true;
-        showTrayState(frame_, kAway);
+        frame_.showOwnState(kAway);
     } else if (!idle && automaticallyAway_ && state == kAway && frame_.previousState() != kAway) {
         const int back = frame_.previousState();
         if (!frame_.sendPacket(OutgoingPacket(u"Icon").number(back)))
             return;
         frame_.setMyState(back);
         automaticallyAway_ = false;
-        showTrayState(frame_, back);
+        frame_.showOwnState(back);
     }
 }

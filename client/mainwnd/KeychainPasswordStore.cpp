@@ -65,12 +65,15 @@ void KeychainPasswordStore::load(const QString& userId, Loaded loaded) {
         loaded(QString());
 }
 
-void KeychainPasswordStore::save(const QString& userId, const QString& password) {
-    if (userId.isEmpty())
+void KeychainPasswordStore::save(const QString& userId, const QString& password, Saved saved) {
+    if (userId.isEmpty()) {
+        saved(false);
         return;
+    }
     auto* job = new QKeychain::WritePasswordJob(kService);
     job->setTextData(password);
-    start(job, "save", userId, [](QKeychain::Job*) {});
+    if (!start(job, "save", userId, [saved](QKeychain::Job* done) { saved(done != nullptr); }))
+        saved(false);
 }
 
 void KeychainPasswordStore::forget(const QString& userId) {

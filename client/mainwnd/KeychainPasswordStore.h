@@ -6,7 +6,8 @@
 // password.
 //
 // Every request runs as a job of its own and returns at once. A job not
-// ended within the bound counts as no answer: its load answers empty, and
+// ended within the bound counts as no answer: its load answers empty, its
+// save answers that nothing was kept, and
 // from then on the store counts as absent (loads answer empty at once,
 // nothing is saved or forgotten) until that job ends after all. So a store
 // that never answers costs one bounded wait, once.
@@ -32,7 +33,7 @@ public:
     KeychainPasswordStore& operator=(const KeychainPasswordStore&) = delete;
 
     void load(const QString& userId, Loaded loaded) override;
-    void save(const QString& userId, const QString& password) override;
+    void save(const QString& userId, const QString& password, Saved saved) override;
     void forget(const QString& userId) override;
 
 private:

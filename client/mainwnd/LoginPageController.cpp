@@ -200,10 +200,31 @@ void LoginPageController::keepPassword(const QString& userId, const QString& pas
     lastPassword_ = password;
     if (password == QString(QChar(8)))
         return;
-    if (readFlag("SAVE_PASSWORD"))
-        passwords_.save(userId, password);
-    else
+    if (readFlag("SAVE_PASSWORD")) {
+        // Dropped by the dispatcher when the page is gone by then.
+        passwords_.save(userId, password, [page = handle()](bool kept) {
+            if (!kept)
+                platform::postMessage(page, kPasswordNotKeptMessage, 0, 0);
+        });
+    } else {
         passwords_.forget(userId);
+    }
+}
+
+// Boxes that promise a saved password nobody keeps would log nobody in at
+// the next start: they are unticked, and the user learns why. A later answer
+// finds nothing left to untick and says nothing.
+void LoginPageController::onPasswordNotKept() {
+    if (!readFlag("SAVE_PASSWORD") && !readFlag("AUTO_LOGIN"))
+        return;
+    view_.setAutoLoginChecked(false);
+    view_.setSavePasswordChecked(false);
+    view_.setSavePasswordEnabled(true);
+    writeAppInfo("AUTO_LOGIN", QStringLiteral("0"));
+    writeAppInfo("SAVE_PASSWORD", QStringLiteral("0"));
+    view_.showMessageBox(text("응답하는 비밀번호 보관함(키링)이 없어 비밀번호를 저장할 수 "
+                              "없습니다. 자동 로그인과 비밀번호 저장을 해제합니다."),
+                         LoginPageView::MessageIcon::Information);
 }
 
 void LoginPageController::failAttempt() {
@@ -230,6 +251,10 @@ std::intptr_t LoginPageController::handleMessage(std::uint32_t message, std::uin
             view_.setStatusText(*progress, QString());
     } else if (message == platform::WM_TIMER) {
         onTimer(wParam);
+    } else if (message == kPasswordNotKeptMessage &&
+               platform::MessageDispatcher::currentMessageOrigin() ==
+                   platform::MessageOrigin::ThisProgram) {
+        onPasswordNotKept();
     }
     return 0;
 }

@@ -21,6 +21,7 @@
 
 #include "platform/MessageDispatcher.h"
 #include "platform/MessageTarget.h"
+#include "platform/WindowMessages.h"
 
 class LoginPagePasswordStore;
 class LoginPageView;
@@ -75,6 +76,10 @@ public:
                                 std::intptr_t lParam) override;
 
 private:
+    // Posted to itself when the store did not keep a password, so the user
+    // is told from the event loop, never in the middle of a login.
+    static constexpr std::uint32_t kPasswordNotKeptMessage = platform::WM_USER + 1;
+
     void onLoginPacket(std::uintptr_t step);
     void onTimer(std::uintptr_t timerId);
     void sendLoginRequest();
@@ -93,6 +98,7 @@ private:
     void writeAppInfo(const char* key, const QString& value) const;
     bool readFlag(const char* key) const;
     void keepPassword(const QString& userId, const QString& password);
+    void onPasswordNotKept();
     void setTimer(std::uintptr_t timerId, std::uint32_t intervalMs);
     void killTimer(std::uintptr_t timerId);
 

@@ -19,6 +19,10 @@ public:
     // never hides its window to it, and nothing is shown there.
     virtual bool desktopHasTray() const = 0;
     virtual void showTrayIcon(const QIcon& icon, const QString& tip) = 0;
+    // The user's own presence changed without a presence command (the
+    // automatic away and its return), already kept and sent: the tray and
+    // every window that shows the own presence follow.
+    virtual void showOwnState(int state) = 0;
     virtual void showMainWindow() = 0;
     // Opens the tray menu at the cursor.
     virtual void openTrayMenu() = 0;

@@ -107,24 +107,24 @@ TEST_F(ServerLink, DirectoryRowsAreStoredOnTheSocketThread) {
     EXPECT_EQ(handler.packets()[0].socketKind, kMessengerServerSocketKind);
 }
 
-TEST_F(ServerLink, TheDownloadTimerRunsFromFavorateEndToTheFirstMyFolderRow) {
+// The list of my folders may be empty: its end stops the wait as a first row
+// does. Only a server that sends neither lets the time-out come.
+TEST_F(ServerLink, TheDownloadTimerRunsFromFavorateEndToTheFirstMyFolderRowOrTheListsEnd) {
     platform::ManualTimerSource timers(clock);
     platform::MessageDispatcher::instance().setTimerSource(&timers);
     connectLink();
-
-    // The timer starts and stops on the main frame's thread.
-    EXPECT_TRUE(agent.OnFavorateEnd());
-    EXPECT_EQ(server.readPacket(), "MyFolderRequest\f");
-    EXPECT_TRUE(pollUntil([&] { return timers.activeCount() == 1u; }));
-
-    ASSERT_TRUE(server.write("MyFolderEnd\f"));
+    const char* const firstOfTheList[] = {"MyFolder\tu1\tM1\tKim\t1\f", "MyFolderEnd\f"};
+    for (const char* first : firstOfTheList) {
+        SCOPED_TRACE(first);
+        // The timer starts and stops on the main frame's thread.
+        EXPECT_TRUE(agent.OnFavorateEnd());
+        EXPECT_EQ(server.readPacket(), "MyFolderRequest\f");
+        EXPECT_TRUE(pollUntil([&] { return timers.activeCount() == 1u; }));
+        ASSERT_TRUE(server.write(first));
+        syncWithWorker();
+        EXPECT_TRUE(pollUntil([&] { return timers.activeCount() == 0u; }));
+    }
     EXPECT_EQ(server.readPacket(), "ConfigRequest\f");
-    windowThread.run([] {});
-    EXPECT_EQ(timers.activeCount(), 1u);  // no row yet: the timer runs on
-
-    ASSERT_TRUE(server.write("MyFolder\tu1\tM1\tKim\t1\f"));
-    syncWithWorker();
-    EXPECT_TRUE(pollUntil([&] { return timers.activeCount() == 0u; }));
     platform::MessageDispatcher::instance().setTimerSource(nullptr);
 }
 

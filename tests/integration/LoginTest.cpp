@@ -136,9 +136,14 @@ protected:
         CMyInfo_::SetUserId(userId);
         if (!agent.Start() || !agent.ConnectClientSocket())
             return false;
-        // The completion tells the main view last that the directory is ready.
+        // The completion tells the main view that the directory is ready;
+        // the user's own "Status" follows it last.
         return QTest::qWaitFor(
-            [&] { return windows.view.got(UM_NOTIFY_PACKET_WHISPER_INFO, 4); }, kWaitMs);
+            [&] {
+                return windows.view.got(UM_NOTIFY_PACKET_WHISPER_INFO, 4) &&
+                       windows.view.got(UM_NOTIFY_PACKET_WHISPER_INFO, 1);
+            },
+            kWaitMs);
     }
 
     QTemporaryDir data;
@@ -176,12 +181,19 @@ TEST_F(LoginTest, ALoginFillsTheDirectoryAndEndsWithTheMainViewReady) {
     EXPECT_EQ(kanghn.strNickName, QStringLiteral("전화 중"));
     EXPECT_TRUE(directory.HasEntry(QStringLiteral("D211")));
     EXPECT_FALSE(directory.GetConfigurationInfo(QStringLiteral("proxyserver")).isEmpty());
+    // The user himself is online, from the address the link gave.
+    _tagTreeData own;
+    ASSERT_TRUE(directory.GetUserInfoAtOrganization(userId, own));
+    EXPECT_EQ(own.nState, 1);
+    EXPECT_EQ(own.strAddress, QStringLiteral("127.0.0.1"));
 
-    // The completion, in its order: the main view told first and last.
+    // The completion, in its order: the main view told first and last, then
+    // the user's own names.
     const auto toView = windows.view.snapshot();
-    ASSERT_GE(toView.size(), 2u);
+    ASSERT_GE(toView.size(), 3u);
     EXPECT_EQ(toView.front().wParam, 21u);
-    EXPECT_TRUE(windows.view.got(UM_NOTIFY_PACKET_WHISPER_INFO, 4));
+    EXPECT_EQ(toView[toView.size() - 2].wParam, 4u);
+    EXPECT_EQ(toView.back().wParam, 1u);
     EXPECT_TRUE(windows.login.got(UM_NOTIFY_LOGIN_PACKET, 3));
     EXPECT_TRUE(windows.myList.got(UM_REBUILD_MY_LIST, 1));
     EXPECT_TRUE(windows.groupList.got(UM_REBUILD_GROUP_LIST, 1));

@@ -3,29 +3,39 @@
 // (the client's core is one per process). What one window sends must show
 // in the other: a short message, a long one that travels in pieces, one
 // with an emoticon; users the server plays join a group chat, answer and
-// leave it; and the saved conversation reads back as a chat backup item.
+// leave it; the saved conversation reads back as a chat backup item; and
+// the presence the user picks from the main window's presence menu shows on
+// his own row of an open chat.
 
 #include <functional>
 #include <memory>
 #include <optional>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
+#include <QTimer>
+#include <QTreeWidgetItem>
 
 #include <gtest/gtest.h>
 
+#include "client/chat/CInviteUserListView.h"
 #include "client/chat/COutputChatEditView.h"
 #include "client/chat/CWhisperFrameWnd.h"
 #include "client/chat/CWhisperView.h"
 #include "client/mainwnd/CLoginView.h"
+#include "client/mainwnd/CMainView.h"
 #include "client/mainwnd/ClientCollaborators.h"
 #include "client/transfer/archive/CMDFile.h"
 #include "client/transfer/archive/CreateMDFromFile.h"
 #include "client/transfer/archive/IMD.h"
+#include "controls/CCtrlMessageBar.h"
 #include "controls/CRichEditCtrlEx.h"
+#include "controls/menu/NewMenuPopup.h"
 #include "core/CDBEmulator.h"
 #include "core/CEnviromentInfo_.h"
 #include "core/FormatUserDisplayName.h"
@@ -46,6 +56,41 @@ const QString kColleagueId = QStringLiteral("choiyj");
 const QString kInviteeId = QStringLiteral("jungdh");
 
 using ChatEndToEndTest = chatpeer::ChatTwoClientsTest;
+
+// The picture of the user's row in the chat's participant list; -1 without one.
+int RowImageOf(CWhisperView& view, const QString& userId) {
+    QTreeWidgetItem* row = view.GetParticipantList()->FindUserRow(userId);
+    return row != nullptr ? row->data(0, Qt::UserRole).toInt() : -1;
+}
+
+// Opens the main view's presence menu, as its arrow button does, and picks
+// the item of the command.
+void ChooseFromPresenceMenu(CMainView& mainView, std::uintptr_t command) {
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        poll.stop();
+        for (QAction* action : menu->actions()) {
+            if (NewMenuPopup::command(*action) == command) {
+                menu->setActiveAction(action);
+                QTest::keyClick(menu, Qt::Key_Return);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no item " << command << " in the presence menu";
+        menu->close();
+    });
+    poll.start();
+    // A menu that never closes ends the wait all the same.
+    QTimer::singleShot(kWaitMs, [] {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    ASSERT_TRUE(mainView.HandleCommand(CMainView::kCommandMyStateArrow));
+}
 
 TEST_F(ChatEndToEndTest, MessagesShortLongAndWithAnEmoticonShowInTheOtherWindow) {
     ASSERT_TRUE(server->setConfigValue(QStringLiteral("USER_MARK_DUPLICATION_PREVENTION_TIME"),
@@ -159,6 +204,31 @@ TEST_F(ChatEndToEndTest, AColleagueThatTheServerPlaysAnswersInvitesAndTheInvitee
     EXPECT_TRUE(peer->OutputContains(left));
     EXPECT_FALSE(view->IsParticipant(kInviteeId));
     EXPECT_TRUE(view->IsParticipant(kColleagueId));
+}
+
+TEST_F(ChatEndToEndTest, APresenceChosenFromTheMenuShowsOnTheOwnRowOfAnOpenChat) {
+    ASSERT_NO_FATAL_FAILURE(LogIn());
+    CWhisperView* view = OpenChat({kColleagueId});
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(RowImageOf(*view, kOwnId), 1) << "online";
+    const int session = server->sessionOfUser(kOwnId);
+
+    ASSERT_NO_FATAL_FAILURE(
+        ChooseFromPresenceMenu(*frame->GetMainView(), CMainView::kCommandStateAway));
+    // The menu's choice reaches the frame once the menu has closed.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return RowImageOf(*view, kOwnId) == 2; }, kWaitMs))
+        << "away";
+    EXPECT_TRUE(view->GetMessageBar()->GetMessageText().contains(
+        QStringLiteral("회원님은 현재 [자리 비움]으로 설정되어 있습니다.")))
+        << view->GetMessageBar()->GetMessageText().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return server->packetsReceived(session, {"Icon"}).contains("Icon\t2\f"); },
+        kWaitMs));
+
+    ASSERT_NO_FATAL_FAILURE(
+        ChooseFromPresenceMenu(*frame->GetMainView(), CMainView::kCommandStateOnline));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return RowImageOf(*view, kOwnId) == 1; }, kWaitMs));
+    EXPECT_FALSE(view->GetMessageBar()->GetMessageText().contains(QStringLiteral("회원님은")));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -30,6 +31,7 @@
 #include "platform/Clock.h"
 #include "platform/Folders.h"
 #include "platform/MessageDispatcher.h"
+#include "platform/ScriptedPrompt.h"
 #include "platform/TimerSource.h"
 #include "skin/CSkinManager.h"
 #include "tests/client/mainwnd/ClientTestDoubles.h"
@@ -271,6 +273,35 @@ TEST_F(CLoginViewTest, CheckingAutomaticLoginForcesAndLocksSavingThePassword) {
 
     QTest::mouseClick(&savePassword, Qt::LeftButton);
     EXPECT_FALSE(savePassword.isChecked());
+    EXPECT_TRUE(configBytes().contains("SAVE_PASSWORD=0"));
+}
+
+TEST_F(CLoginViewTest, WithoutASecretStoreTheUserIsToldAndBothBoxesAreUnticked) {
+    ScriptedPrompt prompts;
+    setPrompt(&prompts);
+    const auto noPrompt = qScopeGuard([] { setPrompt(nullptr); });
+    passwords.refusesSaves = true;
+    makePage();
+    showPage();
+    auto& autoLogin = control<QAbstractButton>("mvlp_chk_auto_login");
+    auto& savePassword = control<QAbstractButton>("mvlp_chk_save_password");
+    QTest::mouseClick(&autoLogin, Qt::LeftButton);
+    ASSERT_TRUE(savePassword.isChecked());
+    QTest::mouseClick(idField().lineEdit(), Qt::LeftButton);
+    QTest::keyClicks(idField().lineEdit(), QStringLiteral("kimmj"));
+    QTest::keyClick(idField().lineEdit(), Qt::Key_Return);
+    QTest::keyClicks(&passwordField(), QStringLiteral("1234"));
+    QTest::keyClick(&passwordField(), Qt::Key_Return);
+    ASSERT_TRUE(loggedIn()) << status(1).toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !prompts.requests().isEmpty(); }, kWaitMs));
+    const QList<PromptRequest> asked = prompts.requests();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].text.contains(text("키링"))) << asked[0].text.toStdString();
+    EXPECT_EQ(asked[0].caption, CQuarrowMessengerApp::Instance().GetAppName());
+    EXPECT_FALSE(autoLogin.isChecked());
+    EXPECT_FALSE(savePassword.isChecked());
+    EXPECT_TRUE(savePassword.isEnabled());
+    EXPECT_TRUE(configBytes().contains("AUTO_LOGIN=0"));
     EXPECT_TRUE(configBytes().contains("SAVE_PASSWORD=0"));
 }
 

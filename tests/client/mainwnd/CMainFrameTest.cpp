@@ -76,6 +76,9 @@ namespace {
 constexpr int kWaitMs = 20000;
 const QString kUser = QStringLiteral("kimmj");
 const QString kPassword = QStringLiteral("1234");
+// A user of the sample organisation without buddy groups.
+const QString kUserWithoutGroups = QStringLiteral("parkjh");
+const QString kPasswordWithoutGroups = QStringLiteral("park0815");
 const QString kPleaseLogIn = QStringLiteral("로그인을 하여 주시기 바랍니다.");
 
 // Records the messages a window of this program is sent or posted.
@@ -202,6 +205,15 @@ protected:
         QTest::keyClicks(passwordField, kPassword);
         QTest::keyClick(passwordField, Qt::Key_Return);
     }
+    // The page's own Login of another user of the sample organisation.
+    void logInAs(const QString& user, const QString& password) {
+        login().setUserId(user);
+        login().setPassword(password);
+        login().Login(false);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return state() == CQuarrowMessengerApp::kLoggedIn; }, kWaitMs));
+        ASSERT_GE(server->sessionOfUser(user), 0);
+    }
     // The page's own Login, as its login button does.
     void logIn(bool typed = false) {
         if (typed) {
@@ -258,6 +270,41 @@ TEST_F(CMainFrameTest, AWholeLoginTypedIntoThePageEndsInTheMainView) {
     EXPECT_TRUE(server->received(server->sessionOfUser(kUser)).startsWith("kimmj\t1234"));
     EXPECT_TRUE(frame->GetMainView()->isVisible());
     EXPECT_FALSE(login().isVisible());
+}
+
+// The server tells the user his own names after the login; the directory
+// he downloads shows him online, also when he logs in again.
+TEST_F(CMainFrameTest, EveryLoginShowsTheOwnNameLineOnline) {
+    ASSERT_NO_FATAL_FAILURE(makeFrame());
+    for (const char* round : {"first login", "after a logout"}) {
+        SCOPED_TRACE(round);
+        ASSERT_NO_FATAL_FAILURE(logIn());
+        // Each attempt empties the own names until the server tells them.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return CMyInfo_::GetDisplayName() == QStringLiteral("김민준"); }, kWaitMs));
+        EXPECT_EQ(frame->GetMainView()->NameLineText(), QStringLiteral("김민준 (온라인)"));
+        EXPECT_EQ(CDBEmulator::Instance().GetKnownUserState(kUser), 1);
+        send(WM_COMMAND, client_command::Logout);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server->sessionOfUser(kUser) < 0; }, kWaitMs));
+    }
+}
+
+// The automatic away and its return reach the frame as its idle presence
+// sends them; they show as a presence chosen by hand does.
+TEST_F(CMainFrameTest, AnAutomaticAwayShowsOnTheNameLineAndInTheDirectory) {
+    ASSERT_NO_FATAL_FAILURE(makeFrame());
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return CMyInfo_::GetDisplayName() == QStringLiteral("김민준"); }, kWaitMs));
+    TrayFrame& tray = *frame;
+    for (const auto& [state, nameLine] : {std::pair{2, "김민준 (자리 비움)"},
+                                          std::pair{1, "김민준 (온라인)"}}) {
+        SCOPED_TRACE(state);
+        tray.setMyState(state);
+        tray.showOwnState(state);
+        EXPECT_EQ(frame->GetMainView()->NameLineText(), QString::fromUtf8(nameLine));
+        EXPECT_EQ(CDBEmulator::Instance().GetKnownUserState(kUser), state);
+    }
 }
 
 TEST_F(CMainFrameTest, ClosingWhileLoggedInKeepsTheSession) {
@@ -480,6 +527,38 @@ TEST_F(CMainFrameTest, TheDownloadTimeOutShowsItsTextsAndLogsOut) {
     EXPECT_EQ(state(), CQuarrowMessengerApp::kLoggedOut);
     // The logout's own status line follows the time-out's.
     EXPECT_TRUE(login().controller().isCountingDown());
+}
+
+// parkjh keeps no buddy groups: his list of them is empty but ends.
+TEST_F(CMainFrameTest, AUserWithoutBuddyGroupsStaysLoggedInPastTheDownloadTimeOut) {
+    ASSERT_NO_FATAL_FAILURE(makeFrame());
+    ASSERT_NO_FATAL_FAILURE(logInAs(kUserWithoutGroups, kPasswordWithoutGroups));
+    const int session = server->sessionOfUser(kUserWithoutGroups);
+    // What the link asked of the frame's timers before the login ended.
+    QCoreApplication::sendPostedEvents();
+    timers.advance(kDirectoryDownloadTimeoutMs + 1000);
+    EXPECT_EQ(state(), CQuarrowMessengerApp::kLoggedIn);
+    EXPECT_FALSE(login().controller().isCountingDown());
+    EXPECT_TRUE(server->isOpen(session));
+}
+
+TEST_F(CMainFrameTest, AServerThatNeverEndsTheBuddyGroupsTimesTheLoginOut) {
+    server->setMyFolderEndWithheld(true);
+    ASSERT_NO_FATAL_FAILURE(makeFrame());
+    login().setUserId(kUserWithoutGroups);
+    login().setPassword(kPasswordWithoutGroups);
+    login().Login(false);
+    // The server's own wait would block the messages the frame is sent.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server->waitForPacket(0, "MyFolderRequest", 0); },
+                                kWaitMs));
+    // The link set the download timer before it asked for the list.
+    QCoreApplication::sendPostedEvents();
+    timers.advance(kDirectoryDownloadTimeoutMs - 1);
+    EXPECT_EQ(state(), CQuarrowMessengerApp::kConnecting);
+    timers.advance(1);
+    EXPECT_EQ(state(), CQuarrowMessengerApp::kLoggedOut);
+    EXPECT_TRUE(login().controller().isCountingDown());
+    EXPECT_TRUE(server->waitForClosed(0, kWaitMs));
 }
 
 struct QueryCase {

@@ -19,6 +19,7 @@
 #include "client/mainwnd/LoginPageController.h"
 #include "client/mainwnd/LoginPagePasswordStore.h"
 #include "client/mainwnd/LoginPageView.h"
+#include "client/mainwnd/TrayTip.h"
 #include "core/CClientSocketIOAgent.h"
 #include "core/CDBEmulator.h"
 #include "core/CIniReader.h"
@@ -132,6 +133,14 @@ protected:
                     reinterpret_cast<std::intptr_t>(payload));
     }
     QImage picture() { return view->grab().toImage(); }
+    // kimmj online in the directory, his names told by the server's "Status".
+    void showOwnUserOnline() {
+        CMyInfo_::SetUserId(QStringLiteral("kimmj"));
+        CDBEmulator::Instance().AddOrganization(QStringLiteral("kimmj"), QStringLiteral("D110"),
+                                                {}, QStringLiteral("1"), text("김민준:kimmj#팀장"));
+        const QString status = text("김민준:kimmj#팀장");
+        sendViewEvent(1, &status);
+    }
 
     QTemporaryDir data;
     QString configPath = data.filePath(QStringLiteral("Messenger.Config"));
@@ -260,11 +269,7 @@ TEST_F(MainViewFixture, MyInfoSplitsNamesAtHashAndColon) {
 }
 
 TEST_F(MainViewFixture, StatusEventsOfTheOwnUserUpdateIconTrayAndNameLine) {
-    CMyInfo_::SetUserId(QStringLiteral("kimmj"));
-    CDBEmulator::Instance().AddOrganization(QStringLiteral("kimmj"), QStringLiteral("D110"), {},
-                                            QStringLiteral("1"), text("김민준:kimmj#팀장"));
-    const QString status = text("김민준:kimmj#팀장");
-    sendViewEvent(1, &status);
+    showOwnUserOnline();
     ASSERT_EQ(view->NameLineText(), text("김민준 (온라인)"));
 
     // The directory takes the state before the view hears of it.
@@ -299,6 +304,36 @@ TEST_F(MainViewFixture, StatusEventsOfTheOwnUserUpdateIconTrayAndNameLine) {
     EXPECT_EQ(view->NickNameLineText(), text("대화명을입력하세요"));
     sendViewEvent(3, nullptr);  // a packet event without its packet does nothing
     EXPECT_EQ(host.trayStates.size(), 1u);
+}
+
+// The presence menu sends these commands; the own presence chosen there
+// shows at once, as one the server reports does.
+TEST_F(MainViewFixture, APresenceChosenHereShowsInTheTrayTipTheNameLineAndTheDirectory) {
+    showOwnUserOnline();
+    const QString app = CQuarrowMessengerApp::Instance().GetAppName();
+    const struct {
+        std::uintptr_t command;
+        int state;
+        const char* tip;
+        const char* nameLine;
+    } cases[] = {
+        {CMainView::kCommandStateAway, 2, " - 자리 비움", "김민준 (자리 비움)"},
+        {CMainView::kCommandStateMeeting, 3, " - 회의 중", "김민준 (회의 중)"},
+        {CMainView::kCommandStatePhone, 4, " - 통화 중", "김민준 (통화 중)"},
+        {CMainView::kCommandStateOther, 5, " - 다른 용무중", "김민준 (다른 용무중)"},
+        {CMainView::kCommandStateOnline, 1, " - 온라인", "김민준 (온라인)"},
+        {CMainView::kCommandStateOffline, 0, " - 오프라인 표시", "김민준 (오프라인)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tip);
+        ASSERT_EQ(sendMessage(view->handle(), WM_COMMAND, c.command, 0), 1);
+        ASSERT_FALSE(host.trayStates.empty());
+        EXPECT_EQ(trayTipText(app, host.trayStates.back()), app + text(c.tip));
+        EXPECT_EQ(view->NameLineText(), text(c.nameLine));
+        EXPECT_EQ(CDBEmulator::Instance().GetKnownUserState(QStringLiteral("kimmj")), c.state);
+        EXPECT_EQ(CMyInfo_::GetMyState(), c.state);
+    }
+    EXPECT_EQ(host.trayStates, (std::vector<int>{2, 3, 4, 5, 1, 0}));
 }
 
 TEST_F(MainViewFixture, OfflineAsksOnlyWhenAnotherProgramsWindowIsOpen) {
@@ -726,7 +761,8 @@ TEST_F(MainViewLoginTest, PresenceCommandsSendTheirStates) {
         EXPECT_TRUE(waitForSentAfter(before, c.packet)) << received().mid(before).constData();
         EXPECT_EQ(view->VisiblePresenceIcon(), c.icon);
     }
-    EXPECT_EQ(host.trayStates, (std::vector<int>{1, 0})) << "only login and offline touch the tray";
+    EXPECT_EQ(host.trayStates, (std::vector<int>{1, 2, 3, 4, 5, 1, 0}))
+        << "the tray follows every presence chosen";
 }
 
 TEST_F(MainViewLoginTest, TheServersReportOfTheOwnStateChangesTheViewAndSendsNothing) {

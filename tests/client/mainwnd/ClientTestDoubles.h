@@ -20,7 +20,8 @@
 
 namespace clienttest {
 
-// Answers a load at once, or when told to with holdLoads.
+// Answers a load at once, or when told to with holdLoads; with refusesSaves
+// it keeps nothing and says so, as where no secret store answers.
 class MemoryPasswordStore : public LoginPagePasswordStore {
 public:
     void load(const QString& userId, Loaded loaded) override {
@@ -35,8 +36,10 @@ public:
         for (const auto& [userId, loaded] : held)
             loaded(saved.value(userId));
     }
-    void save(const QString& userId, const QString& password) override {
-        saved.insert(userId, password);
+    void save(const QString& userId, const QString& password, Saved answer) override {
+        if (!refusesSaves)
+            saved.insert(userId, password);
+        answer(!refusesSaves);
     }
     void forget(const QString& userId) override {
         saved.remove(userId);
@@ -46,6 +49,7 @@ public:
     QMap<QString, QString> saved;
     std::function<void()> onForget;  // runs just before a login connects
     bool holdLoads = false;
+    bool refusesSaves = false;
     QList<std::pair<QString, Loaded>> heldLoads;
 };
 

@@ -190,7 +190,7 @@ TEST_F(IdlePresenceTest, AHandChosenPresenceDuringAnAutomaticAwayIsKept) {
     EXPECT_EQ(frame_.state, 1) << "no second automatic away before a return";
 }
 
-TEST_F(IdlePresenceTest, TheTrayFollowsTheAutomaticAway) {
+TEST_F(IdlePresenceTest, TheTrayAndTheOwnPresenceShownFollowTheAutomaticAway) {
     ASSERT_TRUE(idle_.Initialize());
     frame_.appSettings[QStringLiteral("HOOK_TIME")] = QStringLiteral("1");
     IdlePresence presence(frame_, idle_, true);
@@ -203,6 +203,7 @@ TEST_F(IdlePresenceTest, TheTrayFollowsTheAutomaticAway) {
     presence.tick();
     ASSERT_EQ(frame_.shownIcons.size(), 2u);
     EXPECT_EQ(frame_.shownIcons[1].tip, QStringLiteral("Tessaly - 온라인"));
+    EXPECT_EQ(frame_.ownStatesShown, (std::vector<int>{2, 1}));
 }
 
 TEST_F(IdlePresenceTest, EveryConnectedTickIsLoggedWithWhatItSaw) {

@@ -51,12 +51,14 @@ TEST(KeychainPasswordStoreTest, WithoutASecretStoreNothingIsSavedAndTheLogKeepsN
     CLogFile::Instance().Open(logPath, false);
 
     KeychainPasswordStore store;
-    store.save(QStringLiteral("kimmj"), QStringLiteral("s3cret!"));
+    std::optional<bool> kept;
+    store.save(QStringLiteral("kimmj"), QStringLiteral("s3cret!"), [&](bool k) { kept = k; });
     std::optional<QString> loaded;
     store.load(QStringLiteral("kimmj"), [&](const QString& password) { loaded = password; });
     // The requests run in order: the load's answer comes after the save's.
     ASSERT_TRUE(QTest::qWaitFor([&] { return loaded.has_value(); }, kWaitMs));
     EXPECT_TRUE(loaded->isEmpty());
+    EXPECT_EQ(kept, false) << "the save says that nothing was kept";
     loaded.reset();
     store.forget(QStringLiteral("kimmj"));
     store.load(QStringLiteral("kimmj"), [&](const QString& password) { loaded = password; });
@@ -134,11 +136,13 @@ TEST_F(KeychainPasswordStoreBusTest, AStoreThatNeverAnswersCostsOneBoundedWaitOn
     EXPECT_EQ(lineOf(QStringLiteral("load")), QStringLiteral("load ran-events=0 answered=0"));
     // Past the bound the load answers that nothing is saved.
     EXPECT_EQ(lineOf(QStringLiteral("first-load")), QStringLiteral("first-load password="));
+    EXPECT_EQ(lineOf(QStringLiteral("first-save")), QStringLiteral("first-save kept=0"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return secrets.calls > 0; }, kWaitMs))
         << "the requests never reached the store that does not answer";
     // From then on the store counts as absent: it answers at once, and asks
     // the store nothing more.
     EXPECT_EQ(lineOf(QStringLiteral("again")), QStringLiteral("again answered=1 password="));
+    EXPECT_EQ(lineOf(QStringLiteral("save-again")), QStringLiteral("save-again answered=1 kept=0"));
     ASSERT_TRUE(lineOf(QStringLiteral("done")));
     ASSERT_TRUE(caller.state() == QProcess::NotRunning || caller.waitForFinished(kWaitMs));
     EXPECT_EQ(caller.exitStatus(), QProcess::NormalExit);

@@ -556,6 +556,49 @@ TEST_F(LoginPageControllerTest, AutomaticLoginForcesAndLocksSavingThePassword) {
     }
 }
 
+// Where no secret store answers, ticking automatic login must not leave
+// boxes that promise a password nobody keeps.
+TEST_F(LoginPageControllerTest, APasswordTheStoreCannotKeepIsToldOnceAndUnticksTheBoxes) {
+    passwords.refusesSaves = true;
+    view.autoLogin = true;
+    controller->onAutoLoginClicked();
+    ASSERT_TRUE(view.savePassword);
+    ASSERT_TRUE(configBytes().contains("AUTO_LOGIN=1"));
+    view.id = QStringLiteral("kimmj");
+    view.pw = QStringLiteral("1234");
+    controller->login(true);
+    ASSERT_TRUE(loggedIn());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.messageBoxes.isEmpty(); }, kWaitMs));
+    EXPECT_EQ(view.messageBoxes,
+              QStringList{text("응답하는 비밀번호 보관함(키링)이 없어 비밀번호를 저장할 수 "
+                               "없습니다. 자동 로그인과 비밀번호 저장을 해제합니다.")});
+    EXPECT_FALSE(view.autoLogin);
+    EXPECT_FALSE(view.savePassword);
+    EXPECT_TRUE(view.savePasswordEnabled);
+    EXPECT_TRUE(configBytes().contains("AUTO_LOGIN=0"));
+    EXPECT_TRUE(configBytes().contains("SAVE_PASSWORD=0"));
+    EXPECT_TRUE(passwords.saved.isEmpty());
+
+    // The next attempt neither tries again nor says it again.
+    ASSERT_NO_FATAL_FAILURE(endSession());
+    view.recent.clear();
+    controller->login(true);
+    ASSERT_TRUE(loggedIn());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(view.messageBoxes.size(), 1);
+    ASSERT_NO_FATAL_FAILURE(endSession());
+
+    // The next start has nothing to log in with and tries nothing.
+    const int sessions = server->sessionCount();
+    view = FakeView();
+    controller->initialUpdate();
+    timers.advance(300);
+    EXPECT_FALSE(view.autoLogin);
+    EXPECT_FALSE(view.savePassword);
+    QTest::qWait(50);
+    EXPECT_EQ(server->sessionCount(), sessions);
+}
+
 TEST_F(LoginPageControllerTest, ACountdownKeepsGoingWhenTheClockIsSetBack) {
     closeServer();
     view.id = QStringLiteral("kimmj");

@@ -1,7 +1,7 @@
 #pragma once
 // A main frame that records what the tray, the menus and the idle presence
 // ask of it: the packets as the server would receive them, the tray icons
-// shown, the settings written.
+// and own presences shown, the settings written.
 
 #include <map>
 #include <vector>
@@ -14,6 +14,7 @@
 #include <QString>
 
 #include "client/mainwnd/TrayFrame.h"
+#include "client/mainwnd/TrayIconState.h"
 #include "core/OutgoingPacket.h"
 
 class RecordingTrayFrame : public TrayFrame {
@@ -26,6 +27,11 @@ public:
     bool desktopHasTray() const override { return hasTray; }
     void showTrayIcon(const QIcon& icon, const QString& tip) override {
         shownIcons.push_back({icon.cacheKey(), tip});
+    }
+    // The frame shows the own presence in its tray among the rest.
+    void showOwnState(int value) override {
+        ownStatesShown.push_back(value);
+        showTrayState(*this, value);
     }
     void showMainWindow() override { ++mainWindowShown; }
     void openTrayMenu() override { ++trayMenuOpened; }
@@ -85,6 +91,7 @@ public:
     std::map<QString, QString> serverValues;
     std::vector<QByteArray> sent;
     std::vector<ShownIcon> shownIcons;
+    std::vector<int> ownStatesShown;
     int mainWindowShown = 0;
     int trayMenuOpened = 0;
 

@@ -9,6 +9,7 @@ namespace messengerserver {
 namespace {
 
 const QString kFolderState = QStringLiteral("6");
+constexpr int kOnline = 1;
 
 void appendPacket(QString& out, std::initializer_list<QString> fields) {
     bool first = true;
@@ -28,6 +29,18 @@ QString firstNamePart(const QString& name) {
 
 }  // namespace
 
+bool DirectoryRows::isReaderLoggingIn(const QString& userId) const {
+    return !reader_.userId.isEmpty() && userId == reader_.userId && !presence_.hasSession(userId);
+}
+
+QString DirectoryRows::presenceOf(const OrganisationUser& user) const {
+    return QString::number(isReaderLoggingIn(user.id) ? kOnline : presence_.presenceOf(user));
+}
+
+QString DirectoryRows::addressOf(const QString& userId) const {
+    return isReaderLoggingIn(userId) ? reader_.address : presence_.addressOf(userId);
+}
+
 void DirectoryRows::appendDepartment(QString& out, const QString& word,
                                      const OrganisationDepartment& department) const {
     appendPacket(out, {word, department.id, department.parentId, QString(),
@@ -37,9 +50,8 @@ void DirectoryRows::appendDepartment(QString& out, const QString& word,
 
 void DirectoryRows::appendUser(QString& out, const QString& word,
                                const OrganisationUser& user) const {
-    appendPacket(out, {word, user.id, user.parentId, presence_.addressOf(user.id),
-                       QString::number(presence_.presenceOf(user)), user.name, user.sortOrder,
-                       user.phoneField, user.nickname});
+    appendPacket(out, {word, user.id, user.parentId, addressOf(user.id), presenceOf(user),
+                       user.name, user.sortOrder, user.phoneField, user.nickname});
 }
 
 qsizetype DirectoryRows::organisationSize() const {
@@ -86,9 +98,8 @@ QByteArray DirectoryRows::favourites(const QString& owner) const {
         const OrganisationUser* user = organisation_.user(row.id);
         if (!user)
             continue;
-        appendPacket(
-            out, {QStringLiteral("Favorate"), user->id, row.folderId, presence_.addressOf(user->id),
-                  QString::number(presence_.presenceOf(*user)), user->name, user->sortOrder});
+        appendPacket(out, {QStringLiteral("Favorate"), user->id, row.folderId,
+                           addressOf(user->id), presenceOf(*user), user->name, user->sortOrder});
     }
     return platform::Cp949Codec::encode(out);
 }
@@ -104,8 +115,8 @@ QByteArray DirectoryRows::myFolders(const QString& owner) const {
         const OrganisationUser* user = organisation_.user(row.id);
         if (!user)
             continue;
-        appendPacket(out, {QStringLiteral("MyFolder"), user->id, row.folderId, user->name,
-                           QString::number(presence_.presenceOf(*user))});
+        appendPacket(
+            out, {QStringLiteral("MyFolder"), user->id, row.folderId, user->name, presenceOf(*user)});
     }
     return platform::Cp949Codec::encode(out);
 }

@@ -5,9 +5,14 @@
 //   favourite:    Favorate id folder address state name sort   (folders: state 6)
 //   my folder:    MyFolder id folder name icon                  (folders: icon 6)
 //   configuration: Config line
-// Live presence and addresses come from the presence board. Each call builds
-// its text at once and encodes it once, so a whole organisation goes out fast.
+// Live presence and addresses come from the presence board. The user who
+// reads the rows is online in them from his own address while he logs in
+// and has no other session (the board knows him only once logged in). Each
+// call builds its text at once and encodes it once, so a whole organisation
+// goes out fast.
 // Server thread; reads the organisation and the board only.
+
+#include <utility>
 
 #include <QByteArray>
 #include <QString>
@@ -21,8 +26,15 @@ class DirectoryRows {
 public:
     enum class SearchKind { Name = 0, Department = 1 };
 
-    DirectoryRows(const Organisation& organisation, const PresenceBoard& presence)
-        : organisation_(organisation), presence_(presence) {}
+    // Who reads the rows, and from where.
+    struct Reader {
+        QString userId;
+        QString address;
+    };
+
+    DirectoryRows(const Organisation& organisation, const PresenceBoard& presence,
+                  Reader reader = {})
+        : organisation_(organisation), presence_(presence), reader_(std::move(reader)) {}
 
     qsizetype organisationSize() const;
     // Every department (parents first), then every user.
@@ -42,9 +54,13 @@ private:
     void appendDepartment(QString& out, const QString& word,
                           const OrganisationDepartment& department) const;
     void appendUser(QString& out, const QString& word, const OrganisationUser& user) const;
+    bool isReaderLoggingIn(const QString& userId) const;
+    QString presenceOf(const OrganisationUser& user) const;
+    QString addressOf(const QString& userId) const;
 
     const Organisation& organisation_;
     const PresenceBoard& presence_;
+    Reader reader_;
 };
 
 }  // namespace messengerserver

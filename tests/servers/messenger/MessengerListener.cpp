@@ -239,6 +239,13 @@ void MessengerListener::setSearchEndWithheld(int session, bool withheld) {
         session, [withheld](MessengerSession& open) { open.setSearchEndWithheld(withheld); });
 }
 
+void MessengerListener::setMyFolderEndWithheld(int session, bool withheld) {
+    if (session == kAllSessions)
+        defaults_.myFolderEndWithheld = withheld;
+    sessions_.forSessions(
+        session, [withheld](MessengerSession& open) { open.setMyFolderEndWithheld(withheld); });
+}
+
 bool MessengerListener::sendWithheldSearchEnd(int session) {
     MessengerSession* open = sessions_.find(session);
     return open && open->sendWithheldSearchEnd();

@@ -65,6 +65,7 @@ public:
     void setHttpPrefixExpected(bool expected);
     void setSearchEndWithheld(int session, bool withheld);
     bool sendWithheldSearchEnd(int session);
+    void setMyFolderEndWithheld(int session, bool withheld);
     bool setConfigValue(const QString& key, const QString& value, QString* error) {
         return organisation_.setConfigValue(key, value, error);
     }

@@ -175,6 +175,10 @@ bool MessengerServer::sendSearchEnd(int session) {
     return thread_.run([&] { return listener_->sendWithheldSearchEnd(session); });
 }
 
+void MessengerServer::setMyFolderEndWithheld(bool withheld, int session) {
+    thread_.run([&] { listener_->setMyFolderEndWithheld(session, withheld); });
+}
+
 bool MessengerServer::setConfigValue(const QString& key, const QString& value, QString* error) {
     return thread_.run([&] { return listener_->setConfigValue(key, value, error); });
 }

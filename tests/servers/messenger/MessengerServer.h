@@ -64,6 +64,9 @@ public:
     // is not open or no end waits.
     void setSearchEndWithheld(bool withheld, int session = kAllSessions);
     bool sendSearchEnd(int session);
+    // Withheld: "MyFolderRequest" gets its rows but never its "MyFolderEnd",
+    // so the client's download waits for an end that does not come.
+    void setMyFolderEndWithheld(bool withheld, int session = kAllSessions);
 
     // The configuration lines of later logins: set replaces every line of
     // the key (any letter case) by "KEY:value", or adds one; remove leaves

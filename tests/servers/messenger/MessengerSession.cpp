@@ -138,8 +138,18 @@ void MessengerSession::acceptLogin(const OrganisationUser& user) {
     answerWords({"Password"});
 }
 
+DirectoryRows MessengerSession::directoryRows() const {
+    return DirectoryRows(listener_.organisation(), listener_.presence(), {userId_, address_});
+}
+
+// The client takes its own names from it.
+void MessengerSession::answerOwnStatus() {
+    if (const OrganisationUser* user = listener_.organisation().user(userId_))
+        answer(WirePacket::frame(QStringList{QStringLiteral("Status"), user->name}));
+}
+
 void MessengerSession::handleDownloadStep(const QByteArrayList& packet) {
-    const DirectoryRows rows(listener_.organisation(), listener_.presence());
+    const DirectoryRows rows = directoryRows();
     switch (step_) {
         case Step::PasswordPacket:
             if (packet.size() >= 2 && packet[0] == "Password") {
@@ -173,7 +183,8 @@ void MessengerSession::handleDownloadStep(const QByteArrayList& packet) {
             if (isBareWord(packet, "MyFolderRequest")) {
                 step_ = Step::ConfigRequest;
                 answer(rows.myFolders(userId_));
-                answerWords({"MyFolderEnd"});
+                if (!settings_.myFolderEndWithheld)
+                    answerWords({"MyFolderEnd"});
             }
             break;
         case Step::ConfigRequest:
@@ -193,6 +204,7 @@ void MessengerSession::handleDownloadStep(const QByteArrayList& packet) {
             if (isBareWord(packet, "GUL")) {
                 step_ = Step::LoggedIn;
                 answerWords({"HaveAGoodTime"});
+                answerOwnStatus();
                 listener_.sessionLoggedIn(*this);
             }
             break;
@@ -208,7 +220,7 @@ void MessengerSession::handleRequest(const QByteArrayList& packet) {
     if (command == "UDT" && packet.size() >= 3) {
         // Only for the user's own session.
         if (decoded(packet[1]) == userId_) {
-            const DirectoryRows rows(listener_.organisation(), listener_.presence());
+            const DirectoryRows rows = directoryRows();
             answer(rows.entry(QStringLiteral("Organization"), decoded(packet[2])));
         }
     } else if (command == "USR" && packet.size() >= 3) {
@@ -239,7 +251,7 @@ void MessengerSession::handleRequest(const QByteArrayList& packet) {
 void MessengerSession::answerUsr(const QByteArrayList& packet) {
     const QString id = decoded(packet[1]);
     const QByteArray& tag = packet[2];
-    const DirectoryRows rows(listener_.organisation(), listener_.presence());
+    const DirectoryRows rows = directoryRows();
     if (tag.startsWith("GRP")) {
         const QByteArray rest = tag.mid(3);
         if (!rest.isEmpty() && rest != "_MF" && !isDecimal(rest))
@@ -257,7 +269,7 @@ void MessengerSession::answerUsr(const QByteArrayList& packet) {
 
 // "USEARCH" kind text window: kind 0 searches names, 1 department names.
 void MessengerSession::answerSearch(const QByteArrayList& packet) {
-    const DirectoryRows rows(listener_.organisation(), listener_.presence());
+    const DirectoryRows rows = directoryRows();
     if (packet[1] == "0" || packet[1] == "1") {
         const auto kind = packet[1] == "0" ? DirectoryRows::SearchKind::Name
                                            : DirectoryRows::SearchKind::Department;

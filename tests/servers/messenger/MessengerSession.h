@@ -10,7 +10,8 @@
 //   "MyFolderRequest"     -> "MyFolder" rows, "MyFolderEnd"
 //   "ConfigRequest"       -> "Config" rows, "ConfigEnd"
 //   "Thanks"              -> "GOREND"
-//   "GUL"                 -> "HaveAGoodTime" (logged in)
+//   "GUL"                 -> "HaveAGoodTime" (logged in), then "Status" and
+//                            the user's own name text
 // A request out of its turn is ignored. An unknown id is refused with
 // "NoUser", a wrong password with "NoPassword"; a login answer that matches no
 // one is judged once the client has been quiet for kLoginAnswerQuietMs, since
@@ -29,6 +30,7 @@
 #include <QString>
 #include <QTimer>
 
+#include "tests/servers/messenger/DirectoryRows.h"
 #include "tests/servers/messenger/SessionSettings.h"
 #include "tests/servers/messenger/WirePacket.h"
 
@@ -65,6 +67,7 @@ public:
     void setWriteSplit(const WriteSplit& split);
     void setHttpPrefixExpected(bool expected) { settings_.httpPrefixExpected = expected; }
     void setSearchEndWithheld(bool withheld) { settings_.searchEndWithheld = withheld; }
+    void setMyFolderEndWithheld(bool withheld) { settings_.myFolderEndWithheld = withheld; }
     // Sends the oldest withheld "OrganizationSearchEnd"; false when none waits.
     bool sendWithheldSearchEnd();
 
@@ -96,6 +99,9 @@ private:
     void answerUsr(const QByteArrayList& packet);
     void answerSearch(const QByteArrayList& packet);
     void answerWords(std::initializer_list<const char*> fields);
+    void answerOwnStatus();
+    // The rows as this session's user reads them.
+    DirectoryRows directoryRows() const;
 
     QTcpSocket* socket_;
     int index_;

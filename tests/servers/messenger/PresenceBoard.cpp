@@ -30,6 +30,11 @@ void PresenceBoard::show(const QString& userId, int presence) {
     live_[userId].presence = presence;
 }
 
+bool PresenceBoard::hasSession(const QString& userId) const {
+    const auto found = live_.constFind(userId);
+    return found != live_.cend() && found->sessions > 0;
+}
+
 int PresenceBoard::presenceOf(const OrganisationUser& user) const {
     const auto found = live_.constFind(user.id);
     return found == live_.cend() ? user.presence : found->presence;

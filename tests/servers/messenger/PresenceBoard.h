@@ -24,6 +24,7 @@ public:
     // With or without a session, until the next login or logout.
     void show(const QString& userId, int presence);
 
+    bool hasSession(const QString& userId) const;
     int presenceOf(const OrganisationUser& user) const;
     QString addressOf(const QString& userId) const;
 

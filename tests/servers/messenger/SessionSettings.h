@@ -17,6 +17,10 @@ struct SessionSettings {
     // Whether "USEARCH" is answered with its rows but without the closing
     // "OrganizationSearchEnd", which waits for the test to send it.
     bool searchEndWithheld = false;
+    // Whether "MyFolderRequest" is answered with its rows but never with the
+    // closing "MyFolderEnd", as a server that hangs in the middle of the
+    // download.
+    bool myFolderEndWithheld = false;
 };
 
 }  // namespace messengerserver

@@ -95,7 +95,7 @@ void printLine(const QString& word, const QString& rest = QString()) {
 class NoPasswords final : public LoginPagePasswordStore {
 public:
     void load(const QString&, Loaded loaded) override { loaded(QString()); }
-    void save(const QString&, const QString&) override {}
+    void save(const QString&, const QString&, Saved saved) override { saved(false); }
     void forget(const QString&) override {}
 };
 

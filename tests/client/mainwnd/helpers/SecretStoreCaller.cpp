@@ -8,9 +8,11 @@
 //
 // Lines: "save ran-events=<0|1>", "forget ran-events=<0|1>",
 // "load ran-events=<0|1> answered=<0|1>", then, once the first load has
-// its answer, "first-load password=<text>", then "again answered=<0|1>
-// password=<text>" for a second load, and "done" after saving and
-// forgetting once more and waiting twice the bound. Exits with 0, or 1 when
+// its answer, "first-load password=<text>" and "first-save kept=<0|1|->"
+// (- while the save has no answer), then "again answered=<0|1>
+// password=<text>" for a second load, "save-again answered=<0|1>
+// kept=<0|1>" for a second save, and "done" after forgetting once more and
+// waiting twice the bound. Exits with 0, or 1 when
 // the first load got no answer within 20 seconds.
 #include <cstdio>
 #include <optional>
@@ -54,7 +56,8 @@ int main(int argc, char** argv) {
     KeychainPasswordStore store(bound);
     bool callersEventRan = false;
     QTimer::singleShot(0, [&] { callersEventRan = true; });
-    store.save(user, secret);
+    std::optional<bool> kept;
+    store.save(user, secret, [&](bool k) { kept = k; });
     say(QStringLiteral("save ran-events=%1").arg(int(callersEventRan)));
     store.forget(user);
     say(QStringLiteral("forget ran-events=%1").arg(int(callersEventRan)));
@@ -70,13 +73,19 @@ int main(int argc, char** argv) {
     if (!loaded)
         return 1;
     say(QStringLiteral("first-load password=%1").arg(*loaded));
+    say(QStringLiteral("first-save kept=%1")
+            .arg(kept ? QString::number(int(*kept)) : QStringLiteral("-")));
 
     loaded.reset();
     store.load(user, [&](const QString& password) { loaded = password; });
     say(QStringLiteral("again answered=%1 password=%2")
             .arg(int(loaded.has_value()))
             .arg(loaded.value_or(QString())));
-    store.save(user, secret);
+    kept.reset();
+    store.save(user, secret, [&](bool k) { kept = k; });
+    say(QStringLiteral("save-again answered=%1 kept=%2")
+            .arg(int(kept.has_value()))
+            .arg(int(kept.value_or(true))));
     store.forget(user);
     runEventsFor(2 * bound);
     CLogFile::Instance().Close();

@@ -23,7 +23,8 @@ TEST_F(MessengerLoginTest, GoodLoginPlaysTheDialogueInOrder) {
         {"GOR\f", "OrganizationSize\t5\f"},
         {"OrganizationRequest\f", wire("Organization\tD1\t0\t\t7\t본사\t1\t\t\f"
                                        "Organization\tD2\tD1\t\t6\t개발팀\t2\t\t\f"
-                                       "Organization\tkim\tD1\t\t1\t김철수#과장\t1\t10\t별명\f"
+                                       // The user himself: online, from his address.
+                                       "Organization\tkim\tD1\t10.1.1.1\t1\t김철수#과장\t1\t10\t별명\f"
                                        "Organization\tlee\tD2\t\t0\t이영희#대리\t2\t\t\f"
                                        "Organization\thid\tHIDDEN\t\t1\t숨김\t1\t\t\f"
                                        "OrganizationEnd\f")},
@@ -35,7 +36,8 @@ TEST_F(MessengerLoginTest, GoodLoginPlaysTheDialogueInOrder) {
                                    "MyFolderEnd\f")},
         {"ConfigRequest\f", "Config\tPROXYSERVER:10.0.0.1\fConfig\tPROXY_PORT:15100\fConfigEnd\f"},
         {"Thanks\f", "GOREND\f"},
-        {"GUL\f", "HaveAGoodTime\f"},
+        // The login ends with the user's own name text.
+        {"GUL\f", wire("HaveAGoodTime\fStatus\t김철수#과장\f")},
     };
     QByteArray everythingSent;
     for (const auto& [request, answer] : steps) {
@@ -55,20 +57,44 @@ TEST_F(MessengerLoginTest, ALoggedInUserShowsOnlineWithTheAddressTheClientGave) 
     RawClient kim;
     logIn(kim, 0, "kim\tpw1", "10.1.1.1");
     RawClient lee;
-    connect(lee, 1);
-    expectNext(lee, "WhoRU?\f");
-    say(lee, 1, "lee\tpw2");
-    expectNext(lee, "Password\f");
-    say(lee, 1, "Password\t10.2.2.2\f");
-    expectNext(lee, "Welcome\f");
-    say(lee, 1, "GOR\f");
-    lee.readThrough("\f");
+    startDownload(lee, 1, "lee\tpw2", "10.2.2.2");
     say(lee, 1, "OrganizationRequest\f");
     const QByteArray rows = lee.readThrough("OrganizationEnd\f");
     EXPECT_TRUE(
         rows.contains(wire("Organization\tkim\tD1\t10.1.1.1\t1\t김철수#과장\t1\t10\t별명\f")));
-    // Not yet logged in: lee is still shown as the file has it.
-    EXPECT_TRUE(rows.contains(wire("Organization\tlee\tD2\t\t0\t")));
+    // Offline in the file, lee sees herself online as she logs in.
+    EXPECT_TRUE(rows.contains(wire("Organization\tlee\tD2\t10.2.2.2\t1\t")));
+}
+
+// Each own download shows the user online, or as his session that is still
+// logged in set him; the others see what his sessions set, and offline once
+// the last has ended.
+TEST_F(MessengerLoginTest, AUserIsOnlineInHisOwnDownloadsAndAsHisSessionsSetHim) {
+    const QByteArray kimOnline = wire("Organization\tkim\tD1\t10.1.1.1\t1\t");
+    RawClient kim;
+    QByteArray rows;
+    logIn(kim, 0, "kim\tpw1", "10.1.1.1", nullptr, nullptr, &rows);
+    EXPECT_TRUE(rows.contains(kimOnline)) << rows.constData();
+    say(kim, 0, "Icon\t3\f");
+
+    RawClient kimElsewhere;
+    logIn(kimElsewhere, 1, "kim\tpw1", "10.1.1.2", nullptr, nullptr, &rows);
+    EXPECT_TRUE(rows.contains(wire("Organization\tkim\tD1\t10.1.1.1\t3\t"))) << rows.constData();
+    // The newer session logged in online, from its own address.
+    RawClient lee;
+    logIn(lee, 2, "lee\tpw2", "10.2.2.2", nullptr, nullptr, &rows);
+    EXPECT_TRUE(rows.contains(wire("Organization\tkim\tD1\t10.1.1.2\t1\t"))) << rows.constData();
+
+    kim.disconnect();
+    kimElsewhere.disconnect();
+    ASSERT_TRUE(server_.waitForClosed(0, kBoundMs));
+    ASSERT_TRUE(server_.waitForClosed(1, kBoundMs));
+    RawClient leeAgain;
+    logIn(leeAgain, 3, "lee\tpw2", "10.2.2.3", nullptr, nullptr, &rows);
+    EXPECT_TRUE(rows.contains(wire("Organization\tkim\tD1\t\t0\t"))) << rows.constData();
+    RawClient kimAgain;
+    logIn(kimAgain, 4, "kim\tpw1", "10.1.1.1", nullptr, nullptr, &rows);
+    EXPECT_TRUE(rows.contains(kimOnline)) << rows.constData();
 }
 
 TEST_F(MessengerLoginTest, RequestsOutOfTurnAreIgnored) {
@@ -163,7 +189,9 @@ TEST(MessengerSampleTest, TheSampleServesAWholeLoginWithItsOwnRows) {
         logInThroughDownload(client, server.port(), "parkjh\tpark0815", "127.0.0.1");
     EXPECT_TRUE(stream.startsWith("Welcome\fOrganizationSize\t20\f"));
     EXPECT_TRUE(stream.contains(wire("Organization\tD211\tD210\t\t6\t서버파트\t1\t\t\f")));
-    EXPECT_TRUE(stream.contains(wire("Organization\tparkjh\tD120\t\t2\t")));
+    // Away in the file, he sees himself online as he logs in.
+    EXPECT_TRUE(stream.contains(wire("Organization\tparkjh\tD120\t127.0.0.1\t1\t")));
+    EXPECT_TRUE(stream.endsWith(wire("HaveAGoodTime\fStatus\t박지훈#과장:03#재무팀#내선 1201#010-1234-1201\f")));
     EXPECT_TRUE(stream.contains(wire("Config\tPHONELABEL:내선\f")));
     // parkjh keeps no favourites or folders: the streams are their end words alone.
     EXPECT_TRUE(stream.contains("\fFavorateEnd\fMyFolderEnd\f"));

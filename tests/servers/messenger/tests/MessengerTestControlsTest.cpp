@@ -1,6 +1,7 @@
 // What a test sets on the messenger server double beside the organisation:
 // configuration values of later logins, call events pushed to a session,
-// and search ends withheld and sent later.
+// search ends withheld and sent later, and a download left without its
+// my-folder end.
 
 #include <QByteArray>
 
@@ -119,6 +120,22 @@ TEST_F(MessengerSearchEndTest, WithheldForAllSessionsHoldsLaterOnesToo) {
     expectNothingMore(client, 0);
     ASSERT_TRUE(server_.sendSearchEnd(0));
     expectNext(client, "OrganizationSearchEnd\t9\f");
+}
+
+using MessengerMyFolderEndTest = ServerTest;
+
+TEST_F(MessengerMyFolderEndTest, AWithheldEndLeavesTheDownloadAfterTheRows) {
+    server_.setMyFolderEndWithheld(true);
+    RawClient client;
+    startDownload(client, 0, "kim\tpw1", "10.1.1.1");
+    say(client, 0, "OrganizationRequest\f");
+    EXPECT_FALSE(client.readThrough("OrganizationEnd\f").isEmpty());
+    say(client, 0, "FavorateRequest\f");
+    EXPECT_FALSE(client.readThrough("FavorateEnd\f").isEmpty());
+    say(client, 0, "MyFolderRequest\f");
+    expectNext(client, wire("MyFolder\tM1\t0\t동료\t6\fMyFolder\tlee\tM1\t이영희#대리\t0\f"));
+    expectNothingMore(client, 0);
+    EXPECT_FALSE(server_.isLoggedIn(0));
 }
 
 }  // namespace

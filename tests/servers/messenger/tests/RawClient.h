@@ -100,7 +100,8 @@ inline void expectNext(RawClient& client, const QByteArray& bytes) {
 
 // Connects and logs in with `answer` ("<id>\t<password>") from `address`
 // through the whole download, each request's answer read through its end
-// word. What the server sent after "Password", from "Welcome" on, in order;
+// word, and the user's own "Status" after "HaveAGoodTime". What the server
+// sent after "Password", from "Welcome" on, in order;
 // empty (with the step that failed reported) when a step failed or did not
 // come in time.
 inline QByteArray logInThroughDownload(RawClient& client, quint16 port, const QByteArray& answer,
@@ -138,7 +139,12 @@ inline QByteArray logInThroughDownload(RawClient& client, quint16 port, const QB
         }
         stream += got;
     }
-    return stream;
+    const QByteArray status = client.readThrough("\f");
+    if (!status.startsWith("Status\t")) {
+        ADD_FAILURE() << "no own status after the login";
+        return {};
+    }
+    return stream + status;
 }
 
 }  // namespace messengerserver::test

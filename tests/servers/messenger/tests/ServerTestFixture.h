@@ -70,11 +70,9 @@ protected:
         expectNext(client, "MARK\f");
     }
 
-    // The whole dialogue, reading each answer through its end word; the
-    // my-folder and configuration streams (their rows and end word) go to
-    // myFolders and configuration when asked.
-    void logIn(RawClient& client, int session, const char* answer, const char* address,
-               QByteArray* myFolders = nullptr, QByteArray* configuration = nullptr) {
+    // The dialogue up to the organisation's size: the next thing the
+    // session waits for is "OrganizationRequest".
+    void startDownload(RawClient& client, int session, const char* answer, const char* address) {
         connect(client, session);
         expectNext(client, "WhoRU?\f");
         say(client, session, answer);
@@ -83,6 +81,16 @@ protected:
         expectNext(client, "Welcome\f");
         say(client, session, "GOR\f");
         EXPECT_TRUE(client.readThrough("\f").startsWith("OrganizationSize\t"));
+    }
+
+    // The whole dialogue, reading each answer through its end word, and the
+    // user's own "Status" that follows "HaveAGoodTime"; the my-folder,
+    // configuration and organisation streams (their rows and end word) go
+    // to myFolders, configuration and organisation when asked.
+    void logIn(RawClient& client, int session, const char* answer, const char* address,
+               QByteArray* myFolders = nullptr, QByteArray* configuration = nullptr,
+               QByteArray* organisation = nullptr) {
+        startDownload(client, session, answer, address);
         const std::pair<const char*, const char*> streams[] = {
             {"OrganizationRequest\f", "OrganizationEnd\f"},
             {"FavorateRequest\f", "FavorateEnd\f"},
@@ -97,11 +105,14 @@ protected:
                 *myFolders = stream;
             if (configuration && qstrcmp(end, "ConfigEnd\f") == 0)
                 *configuration = stream;
+            if (organisation && qstrcmp(end, "OrganizationEnd\f") == 0)
+                *organisation = stream;
         }
         say(client, session, "Thanks\f");
         expectNext(client, "GOREND\f");
         say(client, session, "GUL\f");
         expectNext(client, "HaveAGoodTime\f");
+        EXPECT_TRUE(client.readThrough("\f").startsWith("Status\t"));
         EXPECT_TRUE(server_.isLoggedIn(session));
     }
 
