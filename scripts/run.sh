@@ -16,7 +16,13 @@
 # messenger server plays, from the buddy list (a double-click on her row),
 # types a message and presses Enter; she answers in the chat window. He
 # offers her a file in the chat (its file button and the file dialog); the
-# chat shows it with its progress control, waiting for her answer.
+# chat shows it with its progress control, waiting for her answer. The main
+# view's button "접속자만 보기" then hides his buddies who are offline. A
+# second client, started by hand, opens on its login page, where parkjh, who
+# keeps no buddy groups, types his id and password; he stays logged in. He
+# finds kimmj through his search box and offers him a file in a chat; kimmj
+# accepts it, and it lands in the receive folder made for it in his fresh
+# home.
 #
 # The suite runs from a program folder of its own (a copy of the programs,
 # skins and Launcher's settings), so its settings, logs and data are fresh
@@ -33,8 +39,11 @@
 # organisation tab (its tab button clicked with xdotool) and one with a search
 # for a colleague typed into the main view's search box, then one of the user
 # picker that added that colleague to a buddy group, one of the chat with
-# choiyj after her answer and one of the file offered there, ends the client
-# with SIGTERM (it logs out and exits) and checks its log's end.
+# choiyj after her answer and one of the file offered there, one of the
+# buddy list with only who is online, of the second client's login page as
+# typed and of its main view after the login, of parkjh's offer in kimmj's
+# chat and of the file accepted there, ends the client with SIGTERM (it logs
+# out and exits) and checks its log's end.
 #
 #   MAIN_JOB_SCREENSHOT   where the picture goes (default: $BUILD_DIR/main-job.png)
 #   MAIN_JOB_WAIT_SECONDS how long each step may take (default 60)
@@ -44,7 +53,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 export BUILD_DIR=${BUILD_DIR:-build-release}
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Release}"
 cmake --build "$BUILD_DIR" -j "$(nproc)" --target tessaly launcher upsprig \
   tessaly_messenger_server_program tessaly_relay_server tessaly_transfer_peer ferrit
 
@@ -58,6 +67,10 @@ organisation=tests/servers/messenger/sample-organisation.tsv
 screenshot=${MAIN_JOB_SCREENSHOT:-$(realpath "$BUILD_DIR")/main-job.png}
 wait_seconds=${MAIN_JOB_WAIT_SECONDS:-60}
 user_id=kimmj
+# A second user, who keeps no buddy groups, logs in on a second client by
+# typing on its login page (박지훈, parkjh).
+second_user=parkjh
+second_password=park0815
 # A colleague the main job searches for by name (이서연, leesy).
 search_word=서연
 # A colleague in kimmj's group 동료 whom the messenger server plays: she is
@@ -77,16 +90,18 @@ peer_pid=""
 web_pid=""
 launcher_pid=""
 client_pid=""
+second_pid=""
 xvfb_pid=""
 cleanup() {
   [ -n "$launcher_pid" ] && kill "$launcher_pid" 2>/dev/null || true
   [ -n "$client_pid" ] && kill "$client_pid" 2>/dev/null || true
+  [ -n "$second_pid" ] && kill "$second_pid" 2>/dev/null || true
   [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
   [ -n "$peer_pid" ] && kill "$peer_pid" 2>/dev/null || true
   [ -n "$relay_pid" ] && kill "$relay_pid" 2>/dev/null || true
   [ -n "$web_pid" ] && kill "$web_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
+  rm -rf "$work" 2>/dev/null || true
 }
 trap cleanup EXIT
 
@@ -177,13 +192,18 @@ web="http://127.0.0.1:$(cat "$work/web.port")"
 echo "run: local update server on $web with an update list of three actions"
 
 # --- a fresh program and data folder ----------------------------------------
+# A program folder: the programs, the skin and the emoticons as built.
+make_program_folder() {
+  mkdir -p "$1"
+  for file in tessaly launcher upsprig libferrit.so LauncherBackground.png LauncherProgress.png; do
+    cp "$program_build_folder/$file" "$1/"
+  done
+  cp -r "$program_build_folder/Skins" "$program_build_folder/Emoticons" "$1/"
+}
 program_folder="$work/tessaly"
-mkdir -p "$program_folder" "$work/run"
+make_program_folder "$program_folder"
+mkdir -p "$work/run"
 chmod 700 "$work/run"
-for file in tessaly launcher upsprig libferrit.so LauncherBackground.png LauncherProgress.png; do
-  cp "$program_build_folder/$file" "$program_folder/"
-done
-cp -r "$program_build_folder/Skins" "$program_build_folder/Emoticons" "$program_folder/"
 sed "s|<item name=\"url\" value=\"\"/>|<item name=\"url\" value=\"$web/update/list.txt\"/>|" \
   "$program_build_folder/Launcher.xml" >"$program_folder/Launcher.xml"
 grep -q "$web/update/list.txt" "$program_folder/Launcher.xml" ||
@@ -191,6 +211,9 @@ grep -q "$web/update/list.txt" "$program_folder/Launcher.xml" ||
 # The messenger server's port comes with the update.
 printf '[MessengerServerInfo]\r\nSERVER=127.0.0.1\r\n' >"$program_folder/Messenger.Config"
 export XDG_RUNTIME_DIR="$work/run"
+# A fresh home: the client makes the folders it receives into.
+export HOME="$work/home"
+mkdir -p "$HOME"
 export XDG_DATA_HOME="$work/data"
 export XDG_CONFIG_HOME="$work/config"
 
@@ -456,8 +479,146 @@ eval "$(xdotool getwindowgeometry --shell "$chat")"
 import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$work/chat-file.png" ||
   fail "no picture of the file offered in the chat"
 ! cmp -s "$work/chat.png" "$work/chat-file.png" || fail "the chat did not show the offer"
+# --- the buddy list shows only who is online --------------------------------------
+# The main view's button "접속자만 보기" (at (58, 134) in the default skin's
+# frame) hides the buddies who are offline, and stays pressed.
+# The pointer rests on the frame's empty caption for both pictures, so no
+# button shows its hover picture in either.
+xdotool mousemove --window "$client_window" 48 166 click 1
+xdotool mousemove --window "$client_window" 195 15
+sleep 0.5
+main_view_picture "$work/all-buddies.png"
+xdotool mousemove --window "$client_window" 58 134 click 1
+xdotool mousemove --window "$client_window" 195 15
+sleep 1
+main_view_picture "$work/filter.png"
+! cmp -s "$work/all-buddies.png" "$work/filter.png" || fail "the filter button changed nothing"
+echo "run: the button 접속자만 보기 hides the buddies who are offline"
+
+# --- a second client: parkjh types his login on its login page -----------------
+# parkjh keeps no buddy groups. His client runs from a program folder and a
+# home of its own (a fresh one: no documents folder yet), started by hand, so
+# it opens on the login page.
+second_folder="$work/tessaly2"
+second_home="$work/home2"
+make_program_folder "$second_folder"
+cp "$program_folder/Messenger.Config" "$second_folder/"
+mkdir -p "$second_home/run"
+chmod 700 "$second_home/run"
+HOME="$second_home" XDG_RUNTIME_DIR="$second_home/run" XDG_DATA_HOME="$second_home/.local/share" \
+  XDG_CONFIG_HOME="$second_home/.config" "$second_folder/tessaly" >"$work/client2.out" 2>&1 &
+second_pid=$!
+second_window() {
+  local window
+  for window in $(xdotool search --onlyvisible --pid "$second_pid" 2>/dev/null); do
+    echo "$window"
+    return 0
+  done
+}
+second_shown() { [ -n "$(second_window)" ]; }
+wait_for "the second client's login page" second_shown
+sleep 2
+second=$(second_window)
+# The login page's id box lies at (170, 223) and its password box at
+# (170, 251) in the default skin; Enter in the password box logs in.
+xdotool mousemove --window "$second" 170 223 click 1
+sleep 0.3
+xdotool key ctrl+a
+xdotool type --delay 80 "$second_user"
+xdotool mousemove --window "$second" 170 251 click 1
+sleep 0.3
+xdotool type --delay 80 "$second_password"
+sleep 0.3
+second_picture() {
+  local area
+  area=$(xdotool getwindowgeometry --shell "$second")
+  eval "$area"
+  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$1" ||
+    fail "no picture of the second client"
+}
+second_picture "$work/login2.png"
+xdotool key Return
+second_logged_in() {
+  running "$second_pid" || fail "the second client ended during the login: $(cat "$work/client2.out")"
+  grep -qx "login $second_user" "$work/server.out"
+}
+wait_for "parkjh's login typed on the login page" second_logged_in
+echo "run: parkjh typed his login on the second client's login page; the server saw him log in"
+# He keeps no buddy groups: past the directory's time-out (4 s) he stays
+# logged in on the main view.
+sleep 8
+! grep -qx "logout $second_user" "$work/server.out" || fail "parkjh's session ended after his login"
+running "$second_pid" || fail "the second client ended after the login"
+second_picture "$work/main2.png"
+echo "run: parkjh, who keeps no buddy groups, stays logged in on the main view"
+
+# --- parkjh offers kimmj a file in a chat; kimmj accepts it ----------------------
+# parkjh finds kimmj through his main view's search box; a double-click on
+# the row found opens the chat.
+xdotool mousemove --window "$second" 199 134 click 1
+sleep 0.5
+xdotool type --delay 100 민준
+xdotool key Return
+second_searched() { grep -q "^request $second_user USEARCH 0 민준 " "$work/server.out"; }
+wait_for "parkjh's search for kimmj" second_searched
+sleep 2
+xdotool mousemove --window "$second" 80 270 click --repeat 2 --delay 80 1
+chat_with() {
+  local window
+  for window in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+    case "$(xdotool getwindowname "$window")" in
+      $2*대화) echo "$window"; return 0 ;;
+    esac
+  done
+}
+second_chat_shown() { [ -n "$(chat_with "$second_pid" 김민준)" ]; }
+wait_for "parkjh's chat window with kimmj" second_chat_shown
+second_chat=$(chat_with "$second_pid" 김민준)
+sleep 1
+printf '결재 요청서\n1. 출장비\n' >"$work/expenses.txt"
+second_windows() { xdotool search --onlyvisible --pid "$second_pid" 2>/dev/null | wc -l; }
+windows_before=$(second_windows)
+eval "$(xdotool getwindowgeometry --shell "$second_chat")"
+xdotool mousemove --window "$second_chat" 77 $((HEIGHT - 94)) click 1
+second_file_dialog() { [ "$(second_windows)" -gt "$windows_before" ]; }
+wait_for "parkjh's file dialog" second_file_dialog
+sleep 1
+xdotool type --delay 50 "$work/expenses.txt"
+xdotool key Return
+second_offered() { grep -q -E "^request $second_user TFOW_Request $user_id [0-9]+::expenses.txt::" "$work/server.out"; }
+wait_for "parkjh's file offer at the server" second_offered
+echo "run: parkjh offered $user_id the file expenses.txt in a chat"
+# kimmj's client opens a chat with the offer; its words "수락" (accept) lie at
+# (34, 161) in the default skin's chat window.
+offer_window() {
+  local window
+  for window in $(xdotool search --onlyvisible --pid "$client_pid" 2>/dev/null); do
+    case "$(xdotool getwindowname "$window")" in
+      최유진*) ;;
+      *대화) echo "$window"; return 0 ;;
+    esac
+  done
+}
+offer_shown() { [ -n "$(offer_window)" ]; }
+wait_for "the chat with parkjh's offer in $user_id's client" offer_shown
+offer_chat=$(offer_window)
+sleep 2
+window_picture() {
+  local area
+  area=$(xdotool getwindowgeometry --shell "$1")
+  eval "$area"
+  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$2" || fail "no picture of $3"
+}
+window_picture "$offer_chat" "$work/offer-in.png" "the offer in $user_id's chat"
+xdotool mousemove --window "$offer_chat" 34 161 click 1
+accepted_file() { find "$HOME" -name expenses.txt -type f 2>/dev/null | head -n1; }
+file_accepted() { [ -n "$(accepted_file)" ] && cmp -s "$(accepted_file)" "$work/expenses.txt"; }
+wait_for "the accepted file in $user_id's receive folder" file_accepted
+echo "run: $user_id accepted the file; it landed in $(dirname "$(accepted_file)"), made for it in his fresh home"
+sleep 2
+window_picture "$offer_chat" "$work/accepted.png" "the accepted file in $user_id's chat"
 convert "$work/buddies.png" "$work/organisation.png" "$work/search.png" "$work/picker.png" \
-  "$work/chat.png" "$work/chat-file.png" -background white -gravity north +append \
+  "$work/chat.png" "$work/chat-file.png" "$work/filter.png" "$work/login2.png" "$work/main2.png" "$work/offer-in.png" "$work/accepted.png" -background white -gravity north +append \
   "$screenshot" || fail "the pictures could not be joined"
 echo "run: pictures of the main view with the buddy list, the organisation tree, a search, the user picker, the chat with $colleague and the file offered there: $screenshot"
 kill -TERM "$client_pid"
@@ -467,3 +628,10 @@ client_pid=""
 logged_out() { server_saw logout; }
 wait_for "the end of the client's session on the server" logged_out
 echo "run: the client ended and the server saw its session end"
+kill -TERM "$second_pid"
+second_ended() { ! running "$second_pid"; }
+wait_for "the second client's end after SIGTERM" second_ended
+second_pid=""
+second_logged_out() { grep -qx "logout $second_user" "$work/server.out"; }
+wait_for "the end of the second client's session on the server" second_logged_out
+echo "run: the second client ended and the server saw parkjh's session end"
