@@ -113,15 +113,18 @@ bool WorkerPool::Lane::post(Job job) {
 }
 
 void WorkerPool::Lane::close() {
-    Core& core = *state_->core;
+    // What the dropped jobs release may end this lane's owner, and the lane
+    // with it: from here on only the state is used.
+    const std::shared_ptr<State> state = state_;
+    Core& core = *state->core;
     std::deque<Job> dropped;
     {
         std::lock_guard guard(core.lock);
-        state_->closed = true;
-        dropped.swap(state_->jobs);
-        if (state_->inTurn) {
-            std::erase(core.turns, state_);
-            state_->inTurn = false;
+        state->closed = true;
+        dropped.swap(state->jobs);
+        if (state->inTurn) {
+            std::erase(core.turns, state);
+            state->inTurn = false;
         }
     }
     // The dropped jobs release what they hold outside the lock.
