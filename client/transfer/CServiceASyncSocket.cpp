@@ -424,8 +424,8 @@ void CServiceASyncSocket::StartData() {
     d.stream.StartData(d.total);
     d.cipherTotal = (d.total + 15) / 16 * 24;
     d.dataBytesIn = 0;
-    d.pipeline = std::make_unique<TransferReceivePipeline>(TransferWorkers::Shared(), Waker(),
-                                                           std::move(d.file));
+    d.pipeline = std::make_unique<TransferReceivePipeline>(
+        TransferWorkers::Cipher(), TransferWorkers::Files(), Waker(), std::move(d.file));
 }
 
 void CServiceASyncSocket::RunDataStep(int reads) {

@@ -99,7 +99,8 @@ void CStreamMDAsyncSocket::StartDataPhase() {
     PostEvent(0);
     m_bSendEnabled = true;
     if (!m_pipeline) {
-        m_pipeline = std::make_unique<TransferSendPipeline>(TransferWorkers::Shared(), Waker());
+        m_pipeline = std::make_unique<TransferSendPipeline>(TransferWorkers::Cipher(),
+                                                            TransferWorkers::Files(), Waker());
         m_pipeline->SetContent(m_header, m_saUploadFileList, m_nTotalSize);
     }
     // A repeated "ready" must not restart a stream under way.

@@ -22,7 +22,8 @@ struct Piece {
 
 struct TransferReceivePipeline::Run {
     std::function<void()> wake;
-    std::unique_ptr<platform::WorkerPool::Lane> lane;
+    std::unique_ptr<platform::WorkerPool::Lane> cipherLane;
+    std::unique_ptr<platform::WorkerPool::Lane> writerLane;
 
     mutable std::mutex lock;  // guards what follows
     std::unique_ptr<QFile> file;
@@ -41,7 +42,7 @@ struct TransferReceivePipeline::Run {
         if (writerBusy || closing || pieces.empty() || !pieces.front()->ready)
             return;
         writerBusy = true;
-        if (!lane->post([self] { self->WriteReady(); }))
+        if (!writerLane->post([self] { self->WriteReady(); }))
             writerBusy = false;
     }
 
@@ -95,18 +96,21 @@ struct TransferReceivePipeline::Run {
     }
 };
 
-TransferReceivePipeline::TransferReceivePipeline(platform::WorkerPool& workers,
+TransferReceivePipeline::TransferReceivePipeline(platform::WorkerPool& cipher,
+                                                 platform::WorkerPool& files,
                                                  std::function<void()> wake,
                                                  std::unique_ptr<QFile> file)
     : m_run(std::make_shared<Run>()) {
     m_run->wake = std::move(wake);
-    m_run->lane = workers.openLane();
+    m_run->cipherLane = cipher.openLane();
+    m_run->writerLane = files.openLane();
     m_run->file = std::move(file);
 }
 
 TransferReceivePipeline::~TransferReceivePipeline() {
     CloseFile();
-    m_run->lane->close();
+    m_run->cipherLane->close();
+    m_run->writerLane->close();
 }
 
 void TransferReceivePipeline::Push(QByteArray groups, qsizetype keep) {
@@ -120,7 +124,7 @@ void TransferReceivePipeline::Push(QByteArray groups, qsizetype keep) {
     m_run->pieces.push_back(piece);
     m_run->inFlight += piece->cipherBytes;
     const std::shared_ptr<Run> run = m_run;
-    if (!m_run->lane->post([run, piece] { run->Decipher(run, piece); })) {
+    if (!m_run->cipherLane->post([run, piece] { run->Decipher(run, piece); })) {
         // The pool has ended (the program does): the run is lost, and
         // says so if anything still writes.
         piece->valid = false;

@@ -2,8 +2,8 @@
 // The enciphered data of a receiving transfer, deciphered and written into
 // its target file behind the socket: the socket thread hands in runs of
 // whole Base64 groups as they arrive (EncipheredStreamReader::TakeGroups),
-// the transfer workers decipher the runs side by side, and one writer at a
-// time writes them in order. At most kMaxInFlight bytes of cipher text are
+// the cipher's workers decipher the runs side by side, and one writer at a
+// time, on the file workers, writes them in order. At most kMaxInFlight bytes of cipher text are
 // handed in and not yet written: the socket stops reading while Room() is
 // 0, so a slow disk holds back the sender instead of filling memory.
 //
@@ -35,8 +35,9 @@ public:
         WriteFailed,   // the file did not take the bytes
     };
 
-    TransferReceivePipeline(platform::WorkerPool& workers, std::function<void()> wake,
-                            std::unique_ptr<QFile> file);
+    // `cipher` deciphers, `files` writes (TransferWorkers).
+    TransferReceivePipeline(platform::WorkerPool& cipher, platform::WorkerPool& files,
+                            std::function<void()> wake, std::unique_ptr<QFile> file);
     ~TransferReceivePipeline();
     TransferReceivePipeline(const TransferReceivePipeline&) = delete;
     TransferReceivePipeline& operator=(const TransferReceivePipeline&) = delete;
