@@ -1,6 +1,7 @@
 #include "client/transfer/CServiceASyncSocket.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 
@@ -36,7 +37,7 @@ constexpr int kTypeChatFile = 14;
 // One receive takes up to this many reads' worth of bytes; each read of
 // kServiceReceiveSize in it is answered as if it had been a receive of its
 // own, so a sender sees the "ok" it streams on for every 512 bytes.
-constexpr int kReadsPerNotification = 64;
+constexpr int kReadsPerNotification = 256;
 constexpr qsizetype kMaxReceive = kReadsPerNotification * kServiceReceiveSize;
 // Answers are a few bytes; a socket that cannot take them for this many
 // tries of 10 ms is broken.
@@ -171,7 +172,7 @@ void CServiceASyncSocket::OnReceive(int error) {
         return;
     qsizetype room = kMaxReceive;
     if (d.pipeline) {
-        room = std::min(room, d.pipeline->Room());
+        room = std::min(room, d.pipeline->RoomOrWake());
         if (room == 0) {
             // No read until the pipeline has written some (OnWake).
             d.readPaused = true;
@@ -426,6 +427,7 @@ void CServiceASyncSocket::StartData() {
     d.dataBytesIn = 0;
     d.pipeline = std::make_unique<TransferReceivePipeline>(
         TransferWorkers::Cipher(), TransferWorkers::Files(), Waker(), std::move(d.file));
+    WakeForNextPercent();
 }
 
 void CServiceASyncSocket::RunDataStep(int reads) {
@@ -482,8 +484,8 @@ void CServiceASyncSocket::LogInvalidData() {
 // Everything has come: the item ends once it is all in the file.
 void CServiceASyncSocket::EndOnceWritten() {
     Impl& d = *impl_;
-    if (!d.pipeline->IsIdle() || EndOnPipelineFailure())
-        return;  // OnWake comes back here while the pipeline works
+    if (!d.pipeline->IdleOrWake() || EndOnPipelineFailure())
+        return;  // OnWake comes back here once the pipeline is done
     ReportProgress();
     Finish(d.pipeline->Written() == d.total, 0);
 }
@@ -511,7 +513,7 @@ void CServiceASyncSocket::OnWake() {
     if (d.completed || !d.pipeline)
         return;
     if (d.endWaits) {
-        if (d.pipeline->IsIdle())
+        if (d.pipeline->IdleOrWake())
             CompleteFinish(d.endWaits->first, d.endWaits->second);
         return;
     }
@@ -522,10 +524,21 @@ void CServiceASyncSocket::OnWake() {
         return;
     }
     ReportProgress();
-    if (d.readPaused && d.pipeline->Room() > 0) {
+    WakeForNextPercent();
+    if (d.readPaused && d.pipeline->RoomOrWake() > 0) {
         d.readPaused = false;
         AsyncSelect(FD_READ | FD_CLOSE);
     }
+}
+
+// The pipeline wakes the socket thread when the next percent is written.
+void CServiceASyncSocket::WakeForNextPercent() {
+    Impl& d = *impl_;
+    if (d.lastPercent >= 99 || d.total == 0)
+        return;
+    const auto next = static_cast<quint64>(
+        std::ceil(static_cast<double>(d.lastPercent + 1) * static_cast<double>(d.total) / 100.0));
+    d.pipeline->WakeWhenWritten(std::max<quint64>(next, 1));
 }
 
 // Progress below the end, by what is in the file: once per percent.
@@ -711,7 +724,7 @@ void CServiceASyncSocket::Finish(bool bSuccess, int nReason) {
     Close();
     // What was received and answered goes into the file, even when the
     // item fails: a part that is kept holds all of it.
-    if (d.pipeline && !d.pipeline->IsIdle()) {
+    if (d.pipeline && !d.pipeline->IdleOrWake()) {
         d.endWaits = std::make_pair(bSuccess, nReason);
         return;
     }

@@ -33,8 +33,31 @@ struct TransferReceivePipeline::Run {
     bool writerBusy = false;
     bool closing = false;
     Failure failure = Failure::None;
+    // What the socket thread waits to hear of.
+    bool wakeWhenRoom = false;
+    bool wakeWhenIdle = false;
+    quint64 wakeWhenWritten = 0;  // 0: no count awaited
 
     bool Idle() const { return pieces.empty() && !writerBusy; }
+
+    // Caller holds the lock: whether the socket thread is to hear of what
+    // happened; what it waited for is awaited no more.
+    bool TakeWake(bool failed) {
+        bool wakeNow = failed;
+        if (wakeWhenRoom && inFlight < kMaxInFlight) {
+            wakeWhenRoom = false;
+            wakeNow = true;
+        }
+        if (wakeWhenIdle && Idle()) {
+            wakeWhenIdle = false;
+            wakeNow = true;
+        }
+        if (wakeWhenWritten > 0 && written >= wakeWhenWritten) {
+            wakeWhenWritten = 0;
+            wakeNow = true;
+        }
+        return wakeNow;
+    }
 
     // Caller holds the lock: the writer starts when the next run to write
     // is deciphered.
@@ -60,8 +83,9 @@ struct TransferReceivePipeline::Run {
     }
 
     // Writes the deciphered runs at the front, in order, then tells the
-    // socket thread what is written.
+    // socket thread when it waits for what came of them.
     void WriteReady() {
+        bool failed = false;
         for (;;) {
             std::shared_ptr<Piece> piece;
             {
@@ -75,6 +99,7 @@ struct TransferReceivePipeline::Run {
                                  file->write(piece->plain) == piece->plain.size());
             std::lock_guard guard(lock);
             if (!written) {
+                failed = true;
                 failure = piece->valid ? Failure::WriteFailed : Failure::InvalidGroup;
                 // Nothing after a failure is written.
                 closing = true;
@@ -86,13 +111,16 @@ struct TransferReceivePipeline::Run {
             inFlight -= piece->cipherBytes;
             this->written += static_cast<quint64>(piece->keep);
         }
+        bool wakeNow = false;
         {
             std::lock_guard guard(lock);
             writerBusy = false;
             if (closing && file)
                 file->close();
+            wakeNow = TakeWake(failed);
         }
-        wake();
+        if (wakeNow)
+            wake();
     }
 };
 
@@ -132,14 +160,27 @@ void TransferReceivePipeline::Push(QByteArray groups, qsizetype keep) {
     }
 }
 
-qsizetype TransferReceivePipeline::Room() const {
+qsizetype TransferReceivePipeline::RoomOrWake() {
     std::lock_guard guard(m_run->lock);
-    return std::max<qsizetype>(kMaxInFlight - m_run->inFlight, 0);
+    const qsizetype room = std::max<qsizetype>(kMaxInFlight - m_run->inFlight, 0);
+    m_run->wakeWhenRoom = room == 0;
+    return room;
+}
+
+bool TransferReceivePipeline::IdleOrWake() {
+    std::lock_guard guard(m_run->lock);
+    m_run->wakeWhenIdle = !m_run->Idle();
+    return !m_run->wakeWhenIdle;
 }
 
 bool TransferReceivePipeline::IsIdle() const {
     std::lock_guard guard(m_run->lock);
     return m_run->Idle();
+}
+
+void TransferReceivePipeline::WakeWhenWritten(quint64 bytes) {
+    std::lock_guard guard(m_run->lock);
+    m_run->wakeWhenWritten = bytes;
 }
 
 quint64 TransferReceivePipeline::Written() const {

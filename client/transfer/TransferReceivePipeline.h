@@ -8,9 +8,10 @@
 // 0, so a slow disk holds back the sender instead of filling memory.
 //
 // Threads: made, steered and destroyed on the socket's thread; the cipher
-// and the writes run on the workers, and after every writer's turn and on
-// a failure a worker calls `wake`, which must only post
-// (CAsyncSocketEx::Waker). The file belongs to the pipeline from its
+// and the writes run on the workers, which call `wake` (which must only
+// post: CAsyncSocketEx::Waker) on a failure and for what the socket thread
+// asked to hear of: room (RoomOrWake), the end of the work (IdleOrWake) or
+// a count of bytes written (WakeWhenWritten), so a wake comes seldom. The file belongs to the pipeline from its
 // construction: the socket thread closes it through CloseFile only. Jobs
 // still running when the pipeline goes keep what they use alive; they
 // write nothing more.
@@ -45,10 +46,15 @@ public:
     // Whole groups and the plaintext bytes of them to keep (the last run
     // drops the fill of its last block). Nothing is taken after a failure.
     void Push(QByteArray groups, qsizetype keep);
-    // Cipher bytes that may still be handed in before the pipeline is full.
-    qsizetype Room() const;
-    // Everything handed in is written (or dropped after a failure).
+    // Cipher bytes that may still be handed in before the pipeline is full;
+    // when none, a wake follows once there is room.
+    qsizetype RoomOrWake();
+    // Everything handed in is written (or dropped after a failure); when
+    // not, a wake follows once it is.
+    bool IdleOrWake();
     bool IsIdle() const;
+    // A wake follows once `bytes` are written in all.
+    void WakeWhenWritten(quint64 bytes);
     quint64 Written() const;
     Failure GetFailure() const;
     // Closes the file now when idle; otherwise nothing more is written and
