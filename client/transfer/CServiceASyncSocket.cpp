@@ -1,7 +1,6 @@
 #include "client/transfer/CServiceASyncSocket.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <optional>
 
@@ -427,7 +426,6 @@ void CServiceASyncSocket::StartData() {
     d.dataBytesIn = 0;
     d.pipeline = std::make_unique<TransferReceivePipeline>(
         TransferWorkers::Cipher(), TransferWorkers::Files(), Waker(), std::move(d.file));
-    WakeForNextPercent();
 }
 
 void CServiceASyncSocket::RunDataStep(int reads) {
@@ -468,6 +466,8 @@ void CServiceASyncSocket::ProcessFileData(int reads) {
         Finish(false, 0);
         return;
     }
+    if (!d.stream.IsComplete())
+        ReportProgress();
     if (answers > 0)
         SendAll(TransferPackets::Ok().repeated(answers));
     if (d.stream.IsComplete()) {
@@ -486,7 +486,6 @@ void CServiceASyncSocket::EndOnceWritten() {
     Impl& d = *impl_;
     if (!d.pipeline->IdleOrWake() || EndOnPipelineFailure())
         return;  // OnWake comes back here once the pipeline is done
-    ReportProgress();
     Finish(d.pipeline->Written() == d.total, 0);
 }
 
@@ -523,32 +522,20 @@ void CServiceASyncSocket::OnWake() {
         EndOnceWritten();
         return;
     }
-    ReportProgress();
-    WakeForNextPercent();
     if (d.readPaused && d.pipeline->RoomOrWake() > 0) {
         d.readPaused = false;
         AsyncSelect(FD_READ | FD_CLOSE);
     }
 }
 
-// The pipeline wakes the socket thread when the next percent is written.
-void CServiceASyncSocket::WakeForNextPercent() {
-    Impl& d = *impl_;
-    if (d.lastPercent >= 99 || d.total == 0)
-        return;
-    const auto next = static_cast<quint64>(
-        std::ceil(static_cast<double>(d.lastPercent + 1) * static_cast<double>(d.total) / 100.0));
-    d.pipeline->WakeWhenWritten(std::max<quint64>(next, 1));
-}
-
-// Progress below the end, by what is in the file: once per percent.
+// Progress below the end, by what has been received: once per percent.
 void CServiceASyncSocket::ReportProgress() {
     Impl& d = *impl_;
-    const quint64 written = d.pipeline->Written();
-    if (d.total == 0 || written >= d.total)
+    const quint64 received = d.stream.Received();
+    if (d.total == 0 || received >= d.total)
         return;
     const int percent = std::min(
-        99, static_cast<int>(static_cast<double>(written) * 100.0 / static_cast<double>(d.total)));
+        99, static_cast<int>(static_cast<double>(received) * 100.0 / static_cast<double>(d.total)));
     if (percent != d.lastPercent) {
         d.lastPercent = percent;
         platform::postMessage(ProgressWindow(), UM_TRANSFER_PROGRESS,

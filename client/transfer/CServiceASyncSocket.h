@@ -78,7 +78,6 @@ private:
     // Ends the item when the pipeline failed; true when it did.
     bool EndOnPipelineFailure();
     void ReportProgress();
-    void WakeForNextPercent();
     // The end's report, once the pipeline is idle.
     void CompleteFinish(bool bSuccess, int nReason);
     platform::WindowHandle ProgressWindow() const;

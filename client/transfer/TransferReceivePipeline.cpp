@@ -36,7 +36,6 @@ struct TransferReceivePipeline::Run {
     // What the socket thread waits to hear of.
     bool wakeWhenRoom = false;
     bool wakeWhenIdle = false;
-    quint64 wakeWhenWritten = 0;  // 0: no count awaited
 
     bool Idle() const { return pieces.empty() && !writerBusy; }
 
@@ -50,10 +49,6 @@ struct TransferReceivePipeline::Run {
         }
         if (wakeWhenIdle && Idle()) {
             wakeWhenIdle = false;
-            wakeNow = true;
-        }
-        if (wakeWhenWritten > 0 && written >= wakeWhenWritten) {
-            wakeWhenWritten = 0;
             wakeNow = true;
         }
         return wakeNow;
@@ -173,15 +168,6 @@ bool TransferReceivePipeline::IdleOrWake() {
     return !m_run->wakeWhenIdle;
 }
 
-bool TransferReceivePipeline::IsIdle() const {
-    std::lock_guard guard(m_run->lock);
-    return m_run->Idle();
-}
-
-void TransferReceivePipeline::WakeWhenWritten(quint64 bytes) {
-    std::lock_guard guard(m_run->lock);
-    m_run->wakeWhenWritten = bytes;
-}
 
 quint64 TransferReceivePipeline::Written() const {
     std::lock_guard guard(m_run->lock);

@@ -10,8 +10,8 @@
 // Threads: made, steered and destroyed on the socket's thread; the cipher
 // and the writes run on the workers, which call `wake` (which must only
 // post: CAsyncSocketEx::Waker) on a failure and for what the socket thread
-// asked to hear of: room (RoomOrWake), the end of the work (IdleOrWake) or
-// a count of bytes written (WakeWhenWritten), so a wake comes seldom. The file belongs to the pipeline from its
+// asked to hear of: room (RoomOrWake) or the end of the work (IdleOrWake),
+// so a wake comes seldom. The file belongs to the pipeline from its
 // construction: the socket thread closes it through CloseFile only. Jobs
 // still running when the pipeline goes keep what they use alive; they
 // write nothing more.
@@ -52,9 +52,6 @@ public:
     // Everything handed in is written (or dropped after a failure); when
     // not, a wake follows once it is.
     bool IdleOrWake();
-    bool IsIdle() const;
-    // A wake follows once `bytes` are written in all.
-    void WakeWhenWritten(quint64 bytes);
     quint64 Written() const;
     Failure GetFailure() const;
     // Closes the file now when idle; otherwise nothing more is written and
