@@ -10,8 +10,7 @@ bool EncipheredStreamReader::Fail() {
     return false;
 }
 
-bool EncipheredStreamReader::TakeGroups(QByteArrayView text, QByteArray& groups,
-                                        qsizetype& keep) {
+bool EncipheredStreamReader::TakeGroups(QByteArrayView text, QByteArray& groups, qsizetype& keep) {
     keep = 0;
     if (m_failed)
         return false;

@@ -89,9 +89,8 @@ struct TransferReceivePipeline::Run {
                     break;
                 piece = pieces.front();
             }
-            const bool written =
-                piece->valid && (piece->plain.isEmpty() ||
-                                 file->write(piece->plain) == piece->plain.size());
+            const bool written = piece->valid && (piece->plain.isEmpty() ||
+                                                  file->write(piece->plain) == piece->plain.size());
             std::lock_guard guard(lock);
             if (!written) {
                 failed = true;
@@ -167,7 +166,6 @@ bool TransferReceivePipeline::IdleOrWake() {
     m_run->wakeWhenIdle = !m_run->Idle();
     return !m_run->wakeWhenIdle;
 }
-
 
 quint64 TransferReceivePipeline::Written() const {
     std::lock_guard guard(m_run->lock);

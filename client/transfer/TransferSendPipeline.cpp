@@ -91,8 +91,7 @@ struct TransferSendPipeline::Run {
                 batch->ready = batch->chunks.empty();
                 batches.push_back(batch);
                 wakeNow = batch->ready && TakeWaitingConsumer(batch);
-                if (!batch->ready &&
-                    !cipherLane->post([self, batch] { self->Encipher(batch); })) {
+                if (!batch->ready && !cipherLane->post([self, batch] { self->Encipher(batch); })) {
                     readerBusy = false;
                     return;
                 }
@@ -175,8 +174,7 @@ struct TransferSendPipeline::Run {
 };
 
 TransferSendPipeline::TransferSendPipeline(platform::WorkerPool& cipher,
-                                           platform::WorkerPool& files,
-                                           std::function<void()> wake)
+                                           platform::WorkerPool& files, std::function<void()> wake)
     : m_cipher(cipher), m_fileWorkers(files), m_wake(std::move(wake)) {}
 
 TransferSendPipeline::~TransferSendPipeline() {
@@ -256,7 +254,8 @@ TransferSendPipeline::Front TransferSendPipeline::Peek(int maxChunks) {
                 return {Kind::Chunks, {}};
             const int through = std::min(chunks, m_chunk + maxChunks) - 1;
             const qsizetype end = m_front->ends[static_cast<std::size_t>(through)];
-            return {Kind::Chunks, QByteArrayView(m_front->cipher).sliced(m_written, end - m_written)};
+            return {Kind::Chunks,
+                    QByteArrayView(m_front->cipher).sliced(m_written, end - m_written)};
         }
         if (DropWrittenBatch())
             continue;

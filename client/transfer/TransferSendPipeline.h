@@ -4,8 +4,8 @@
 // header block, then the files) in batches of chunks; the cipher's workers
 // encipher the batches side by side (the cipher's blocks are independent);
 // the socket thread takes the chunks in stream order and writes them as
-// the network takes them. Reading, the cipher and the network overlap. The chunks and their bytes are exactly those
-// that a sender enciphering one chunk at a time would send.
+// the network takes them. Reading, the cipher and the network overlap. The chunks and their bytes
+// are exactly those that a sender enciphering one chunk at a time would send.
 //
 // At most kBatchesAhead batches are read and not yet written out, so a
 // transfer holds a few MiB however slow its network is.

@@ -108,13 +108,12 @@ TEST_P(SendPipelineOrderTest, ChunksComeInStreamOrderWhateverTheWorkers) {
     EXPECT_TRUE(taken.text == expected) << "the chunks differ from the serial sender's";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Workers, SendPipelineOrderTest,
-    ::testing::Values(OrderCase{"OneWorkerWholeBatches", 1, 1 << 20, 1 << 20},
-                      OrderCase{"OneWorkerPartsOfChunks", 1, 1000, 3},
-                      OrderCase{"EightWorkersPartsOfChunks", 8, 777, 5},
-                      OrderCase{"EightWorkersOneChunkAtATime", 8, 1 << 20, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Workers, SendPipelineOrderTest,
+                         ::testing::Values(OrderCase{"OneWorkerWholeBatches", 1, 1 << 20, 1 << 20},
+                                           OrderCase{"OneWorkerPartsOfChunks", 1, 1000, 3},
+                                           OrderCase{"EightWorkersPartsOfChunks", 8, 777, 5},
+                                           OrderCase{"EightWorkersOneChunkAtATime", 8, 1 << 20, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct TotalCase {
     const char* name;
