@@ -620,7 +620,7 @@ window_picture "$offer_chat" "$work/accepted.png" "the accepted file in $user_id
 convert "$work/buddies.png" "$work/organisation.png" "$work/search.png" "$work/picker.png" \
   "$work/chat.png" "$work/chat-file.png" "$work/filter.png" "$work/login2.png" "$work/main2.png" "$work/offer-in.png" "$work/accepted.png" -background white -gravity north +append \
   "$screenshot" || fail "the pictures could not be joined"
-echo "run: pictures of the main view with the buddy list, the organisation tree, a search, the user picker, the chat with $colleague and the file offered there: $screenshot"
+echo "run: pictures of the main view with the buddy list, the organisation tree, a search, the user picker, the chat with $colleague and the file offered there, the buddy list with only who is online, parkjh's login page and main view, his offer in kimmj's chat and the file accepted there: $screenshot"
 kill -TERM "$client_pid"
 ended() { ! running "$client_pid"; }
 wait_for "the client's end after SIGTERM" ended
