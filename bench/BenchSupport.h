@@ -52,23 +52,24 @@ inline qint64 TransferBytes() {
     return (ok && mebibytes > 0 ? mebibytes : 1024) << 20;
 }
 
-// How far the process's resident memory rose above where it stood when the
+// How far a process's resident memory rose above where it stood when the
 // object was made: the kernel's high-water mark is reset at construction.
+// This process by default, or another of the same user by its id.
 class PeakResidentMemory {
 public:
-    PeakResidentMemory() {
-        QFile reset(QStringLiteral("/proc/self/clear_refs"));
+    explicit PeakResidentMemory(qint64 pid = 0)
+        : folder_(pid > 0 ? QStringLiteral("/proc/%1/").arg(pid) : QStringLiteral("/proc/self/")) {
+        QFile reset(folder_ + QStringLiteral("clear_refs"));
         if (reset.open(QIODevice::WriteOnly))
             reset.write("5");
         startKib_ = statusKib("VmRSS:");
     }
-    double megabytesAbove() const {
-        return double(statusKib("VmHWM:") - startKib_) * 1024 / 1e6;
-    }
+    double megabytesAbove() const { return double(statusKib("VmHWM:") - startKib_) * 1024 / 1e6; }
+    double mebibytesAbove() const { return double(statusKib("VmHWM:") - startKib_) / 1024; }
 
 private:
-    static qint64 statusKib(const QByteArray& key) {
-        QFile status(QStringLiteral("/proc/self/status"));
+    qint64 statusKib(const QByteArray& key) const {
+        QFile status(folder_ + QStringLiteral("status"));
         if (!status.open(QIODevice::ReadOnly))
             return 0;
         for (const QByteArray& line : status.readAll().split('\n')) {
@@ -78,6 +79,7 @@ private:
         return 0;
     }
 
+    QString folder_;
     qint64 startKib_ = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <mutex>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -28,6 +29,37 @@ struct CAsyncSocketEx::Notifiers {
     QObject context;
     std::unique_ptr<QSocketNotifier> read;
     std::unique_ptr<QSocketNotifier> write;
+};
+
+// What a Waker call reaches: the socket's context while the socket lives.
+// The socket's thread clears it before the context goes, under the lock
+// that every call takes, so no call posts to a context that is gone.
+struct CAsyncSocketEx::WakeLink {
+    std::mutex lock;
+    QObject* context = nullptr;
+    CAsyncSocketEx* socket = nullptr;
+    bool due = false;
+
+    static void Call(const std::shared_ptr<WakeLink>& link) {
+        std::lock_guard guard(link->lock);
+        if (!link->context || link->due)
+            return;
+        link->due = true;
+        QMetaObject::invokeMethod(
+            link->context, [link] { link->Deliver(); }, Qt::QueuedConnection);
+    }
+
+    // On the socket's thread.
+    void Deliver() {
+        CAsyncSocketEx* target = nullptr;
+        {
+            std::lock_guard guard(lock);
+            due = false;
+            target = socket;
+        }
+        if (target)
+            target->notify([target] { target->OnWake(); });
+    }
 };
 
 int CAsyncSocketEx::ErrorFromErrno(int error) {
@@ -74,7 +106,23 @@ int CAsyncSocketEx::ErrorFromErrno(int error) {
 CAsyncSocketEx::CAsyncSocketEx() = default;
 
 CAsyncSocketEx::~CAsyncSocketEx() {
+    if (wake_) {
+        std::lock_guard guard(wake_->lock);
+        wake_->context = nullptr;
+        wake_->socket = nullptr;
+    }
     Close();
+}
+
+std::function<void()> CAsyncSocketEx::Waker() {
+    if (!notifiers_)
+        notifiers_ = std::make_unique<Notifiers>();
+    if (!wake_) {
+        wake_ = std::make_shared<WakeLink>();
+        wake_->context = &notifiers_->context;
+        wake_->socket = this;
+    }
+    return [link = wake_] { WakeLink::Call(link); };
 }
 
 bool CAsyncSocketEx::Create(unsigned port, long events, const char* address) {

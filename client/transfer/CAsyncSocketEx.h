@@ -26,6 +26,9 @@
 //   OnClose(error)    the peer ended the stream (0) or reset it
 //                     (WSAECONNRESET), when no FD_READ is selected or once a
 //                     Receive has returned 0.
+//   OnWake()          a call of Waker() came, from any thread (the transfer
+//                     workers); calls that come while one is due are one.
+//                     It comes whatever is selected, also after Close.
 // OnReceive, OnSend and OnClose come only while there is a stream: once
 // accepted, or once OnConnect reported 0. A socket whose connect failed, at
 // once or in OnConnect, reports nothing more.
@@ -38,6 +41,7 @@
 // Threads: every call on the creating (owner) thread, except where said.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include <QString>
@@ -83,6 +87,12 @@ public:
     // Deletes this socket on its thread once the running call returns.
     void DestroyLater();
 
+    // A call that any thread may make, any number of times, to have OnWake
+    // run on this socket's thread soon after, as a notification of its own
+    // (so never inside another one, and never while the thread waits in a
+    // send). A call after the socket is gone does nothing. Owner thread.
+    std::function<void()> Waker();
+
     bool IsValid() const { return fd_ >= 0; }
     // The last failure of this socket's calls (Windows Sockets number).
     int GetLastError() const { return lastError_; }
@@ -95,11 +105,13 @@ protected:
     virtual void OnReceive(int error) { (void)error; }
     virtual void OnSend(int error) { (void)error; }
     virtual void OnClose(int error) { (void)error; }
+    virtual void OnWake() {}
 
     void SetLastError(int error) { lastError_ = error; }
 
 private:
     struct Notifiers;
+    struct WakeLink;
     void attach(int fd, long events, bool connected);
     void updateNotifiers();
     void onReadable();
@@ -123,4 +135,5 @@ private:
     bool inNotification_ = false;
     bool destroyWhenDone_ = false;
     std::unique_ptr<Notifiers> notifiers_;
+    std::shared_ptr<WakeLink> wake_;
 };

@@ -1,5 +1,7 @@
 #include "client/transfer/CMDAsyncSocket.h"
 
+#include <algorithm>
+
 #include "client/transfer/CUpDownManager.h"
 #include "client/transfer/TransferConstants.h"
 #include "client/transfer/TransferPacketReader.h"
@@ -63,6 +65,21 @@ bool CMDAsyncSocket::TakePacket(QStringList& fields) {
     }
 }
 
+qsizetype CMDAsyncSocket::TakeBareOks() {
+    static constexpr QByteArrayView kOk("ok\f");
+    qsizetype at = 0;
+    while (QByteArrayView(m_vecRecvBuffer).sliced(at).startsWith(kOk))
+        at += kOk.size();
+    m_vecRecvBuffer.remove(0, at);
+    return at / kOk.size();
+}
+
+void CMDAsyncSocket::ProcessOks(qsizetype count) {
+    const QStringList ok{QStringLiteral("ok")};
+    for (qsizetype i = 0; i < count && IsValid(); ++i)
+        ProcessData(ok);
+}
+
 void CMDAsyncSocket::DispatchPacket(const QStringList& fields) {
     if (fields.front() == u"ready" || fields.front() == u"error")
         m_bAnswered = true;
@@ -84,8 +101,15 @@ void CMDAsyncSocket::OnReceive(int error) {
     // A packet may end the transfer and close the socket; what followed it
     // in the same read belongs to nothing any more.
     QStringList fields;
-    while (IsValid() && TakePacket(fields))
+    while (IsValid()) {
+        if (const qsizetype oks = TakeBareOks()) {
+            ProcessOks(oks);
+            continue;
+        }
+        if (!TakePacket(fields))
+            break;
         DispatchPacket(fields);
+    }
     if (IsValid())
         PendingTextTooLong();
 }
@@ -93,6 +117,31 @@ void CMDAsyncSocket::OnReceive(int error) {
 bool CMDAsyncSocket::MaySend() const {
     return m_bSendEnabled &&
            CUpDownManager::Instance().GetP2PClientState(m_nId) != transfer::kGivenUp;
+}
+
+CMDAsyncSocket::ChunkWrite CMDAsyncSocket::WriteChunks(
+    TransferSendPipeline& pipeline, qint64 maxChunks,
+    const std::function<void(qsizetype plainBytes)>& chunkOut) {
+    using Kind = TransferSendPipeline::Kind;
+    qint64 left = maxChunks;
+    for (;;) {
+        const int asked = static_cast<int>(std::min<qint64>(left, 1 << 20));
+        const TransferSendPipeline::Front front = pipeline.Peek(asked);
+        if (front.kind == Kind::Waiting)
+            return {ChunkStop::Waiting};
+        if (front.kind != Kind::Chunks)
+            return {ChunkStop::Marker, front.kind};
+        if (left <= 0)
+            return {ChunkStop::Limit};
+        const int put =
+            CAsyncSocketEx::Send(front.text.data(), static_cast<int>(front.text.size()));
+        if (put < 0)
+            return {GetLastError() == WSAEWOULDBLOCK ? ChunkStop::Blocked : ChunkStop::Broken};
+        pipeline.Consume(put, [&](qsizetype plainBytes) {
+            --left;
+            chunkOut(plainBytes);
+        });
+    }
 }
 
 void CMDAsyncSocket::CloseFailedConnect(int connectState) {

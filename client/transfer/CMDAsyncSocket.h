@@ -11,12 +11,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 #include <QByteArray>
 #include <QString>
 
 #include "client/transfer/CAsyncSocketEx.h"
 #include "client/transfer/IMDSocket.h"
+#include "client/transfer/TransferSendPipeline.h"
 #include "platform/WindowHandle.h"
 
 class CMDAsyncSocket : public CAsyncSocketEx, public IMDSocket {
@@ -46,9 +48,14 @@ public:
 
 protected:
     // Reads up to 1024 bytes and hands every complete packet to
-    // ProcessData, marking the socket answered on "ready" and "error".
-    // Packets after one that ended the transfer are dropped.
+    // ProcessData, marking the socket answered on "ready" and "error"; a run
+    // of bare "ok" packets goes to ProcessOks at once. Packets after one
+    // that ended the transfer are dropped.
     void OnReceive(int error) override;
+    // `count` bare "ok" packets in a row: ProcessData of each, unless the
+    // kind takes them at once. A receiver answers every read with one, so a
+    // sender meets them by the hundred.
+    virtual void ProcessOks(qsizetype count);
 
     // Receives once into the buffer; false when nothing was added. A reset
     // runs OnClose, or ends the transfer when `resetEndsTransfer`; any other
@@ -57,6 +64,8 @@ protected:
     // Takes the next packet ended by FORM FEED off the front of the buffer;
     // a FORM FEED alone carries no packet and is skipped.
     bool TakePacket(QStringList& fields);
+    // Takes the bare "ok" packets at the front of the buffer; how many.
+    qsizetype TakeBareOks();
     // Marks the socket answered on "ready" and "error", then ProcessData.
     void DispatchPacket(const QStringList& fields);
     // Ends the transfer when a peer's text grows without a packet end.
@@ -65,6 +74,24 @@ protected:
     // The owner asked for data and the manager has not given the transfer
     // up.
     bool MaySend() const;
+
+    // Why WriteChunks stopped.
+    enum class ChunkStop {
+        Limit,    // `maxChunks` chunks are out
+        Waiting,  // the next chunk is not ready; OnWake follows
+        Blocked,  // the network is full; OnSend follows once FD_WRITE is selected
+        Broken,   // a write failed
+        Marker,   // the pipeline's stream has ended (`marker` says how)
+    };
+    struct ChunkWrite {
+        ChunkStop stop = ChunkStop::Limit;
+        TransferSendPipeline::Kind marker = TransferSendPipeline::Kind::Chunks;
+    };
+    // Writes up to `maxChunks` chunks of the pipeline, never waiting;
+    // `chunkOut` gets the plaintext bytes of each chunk once all of it is
+    // out. A chunk that went out in part goes on with its rest next time.
+    ChunkWrite WriteChunks(TransferSendPipeline& pipeline, qint64 maxChunks,
+                           const std::function<void(qsizetype plainBytes)>& chunkOut);
     // Shuts the connection after a connect that failed and has the manager
     // record it as ended badly, in `connectState`.
     void CloseFailedConnect(int connectState);

@@ -14,6 +14,8 @@
 #include "client/transfer/TransferConstants.h"
 #include "client/transfer/TransferOpener.h"
 #include "client/transfer/TransferPackets.h"
+#include "client/transfer/TransferReceivePipeline.h"
+#include "client/transfer/TransferWorkers.h"
 #include "core/CDBEmulator.h"
 #include "core/CLogFile.h"
 #include "core/CMyInfo_.h"
@@ -31,7 +33,11 @@ constexpr int kTypeNote = 1;
 constexpr int kTypeFile = 3;
 constexpr int kTypeChatFile = 14;
 
+// One receive takes up to this many reads' worth of bytes; each read of
+// kServiceReceiveSize in it is answered as if it had been a receive of its
+// own, so a sender sees the "ok" it streams on for every 512 bytes.
 constexpr int kReadsPerNotification = 64;
+constexpr qsizetype kMaxReceive = kReadsPerNotification * kServiceReceiveSize;
 // Answers are a few bytes; a socket that cannot take them for this many
 // tries of 10 ms is broken.
 constexpr int kMaxSendTries = 500;
@@ -88,8 +94,20 @@ struct CServiceASyncSocket::Impl {
     bool announced = false;
     bool finished = false;
 
-    QFile file;
+    // The target, until the data starts; then the pipeline's.
+    std::unique_ptr<QFile> file;
     bool fileOpen = false;
+    // Deciphers and writes the data behind the socket.
+    std::unique_ptr<TransferReceivePipeline> pipeline;
+    // Data bytes received, of `cipherTotal` that carry the total.
+    quint64 dataBytesIn = 0;
+    quint64 cipherTotal = 0;
+    bool readPaused = false;  // the pipeline is full: no read until it has room
+    bool allReceived = false;
+    // Finish ran; its report waits until what was received is written.
+    std::optional<std::pair<bool, int>> endWaits;
+    bool completed = false;  // the end is reported and the file closed
+    QByteArray receiveBuffer;
     bool fileCreated = false;
     // An in-chat file is received under this name beside its target and
     // takes the target's name only when complete.
@@ -108,7 +126,7 @@ CServiceASyncSocket::CServiceASyncSocket() : impl_(std::make_unique<Impl>()) {}
 
 CServiceASyncSocket::~CServiceASyncSocket() {
     CUpDownManager::Instance().OnP2PServiceSocketDestroyed(m_nId);
-    if (impl_->finished)
+    if (impl_->completed)
         return;
     // Deleted without an end (the manager gave it up): nothing it made is
     // left under a name that looks complete.
@@ -135,6 +153,7 @@ void CServiceASyncSocket::OnConnect(int error) {
         manager.SetP2PServiceState(m_nId, kIdle);
         manager.SetP2PServiceCloseState(m_nId, kEndedBadly);
         d.finished = true;
+        d.completed = true;
         Close();
         DestroyLater();
         return;
@@ -148,39 +167,60 @@ void CServiceASyncSocket::OnConnect(int error) {
 void CServiceASyncSocket::OnReceive(int error) {
     (void)error;
     Impl& d = *impl_;
-    // Reads on while a whole buffer came and more may wait, each read taken
-    // and answered as if it had had a notification of its own; the bound
-    // gives the other transfers of this thread their turn.
-    for (int reads = 0; reads < kReadsPerNotification && !d.finished; ++reads) {
-        char buffer[kServiceReceiveSize];
-        const int got = Receive(buffer, sizeof buffer);
-        if (CUpDownManager::Instance().IsCleaningUp()) {
-            CLogFile& log = CLogFile::Instance();
-            log.Write("[ WARNING ] CServiceASyncSocket::OnReceive() - Download failed.");
-            log.Write("[ WARNING ] \t%s",
-                      cp(QString::fromUtf8("CUpDwonManager가 현재 cleanup 중입니다. 파일(%1)")
-                             .arg(m_strSavePath))
-                          .constData());
-            Finish(false, -1);
+    if (d.finished)
+        return;
+    qsizetype room = kMaxReceive;
+    if (d.pipeline) {
+        room = std::min(room, d.pipeline->Room());
+        if (room == 0) {
+            // No read until the pipeline has written some (OnWake).
+            d.readPaused = true;
             return;
         }
-        if (got < 0) {
-            const int failure = GetLastError();
-            if (failure != WSAEWOULDBLOCK) {
-                Finish(false, failure == WSAECONNRESET ? 1 : 0);
-                return;
-            }
-            break;
+    }
+    d.receiveBuffer.resize(kMaxReceive);
+    const int got = Receive(d.receiveBuffer.data(), static_cast<int>(room));
+    if (CUpDownManager::Instance().IsCleaningUp()) {
+        CLogFile& log = CLogFile::Instance();
+        log.Write("[ WARNING ] CServiceASyncSocket::OnReceive() - Download failed.");
+        log.Write("[ WARNING ] \t%s",
+                  cp(QString::fromUtf8("CUpDwonManager가 현재 cleanup 중입니다. 파일(%1)")
+                         .arg(m_strSavePath))
+                      .constData());
+        Finish(false, -1);
+        return;
+    }
+    if (got < 0) {
+        const int failure = GetLastError();
+        if (failure != WSAEWOULDBLOCK) {
+            Finish(false, failure == WSAECONNRESET ? 1 : 0);
+            return;
         }
-        if (got == 0)
-            return;  // the close notification follows
-        d.stream.Append(QByteArrayView(buffer, got));
-        ProcessBuffered();
-        if (got < static_cast<int>(sizeof buffer))
-            break;
+    } else if (got == 0) {
+        return;  // the close notification follows
+    } else {
+        TakeReceived(QByteArrayView(d.receiveBuffer).first(got));
     }
     if (!d.finished)
         AsyncSelect(FD_READ | FD_CLOSE);
+}
+
+// Until an opener starts the data, the bytes go a read of 512 at a time, as
+// each line decides what follows it; the data behind goes all at once.
+void CServiceASyncSocket::TakeReceived(QByteArrayView bytes) {
+    Impl& d = *impl_;
+    qsizetype at = 0;
+    while (at < bytes.size() && !d.finished && !d.stream.InDataMode()) {
+        const qsizetype read = std::min<qsizetype>(kServiceReceiveSize, bytes.size() - at);
+        d.stream.Append(bytes.sliced(at, read));
+        at += read;
+        ProcessBuffered();
+    }
+    if (at == bytes.size() || d.finished)
+        return;
+    d.stream.Append(bytes.sliced(at));
+    const qsizetype rest = bytes.size() - at;
+    RunDataStep(static_cast<int>((rest + kServiceReceiveSize - 1) / kServiceReceiveSize));
 }
 
 void CServiceASyncSocket::OnClose(int error) {
@@ -207,7 +247,7 @@ void CServiceASyncSocket::ProcessBuffered() {
         }
         ProcessData(fields);
     }
-    RunDataStep();
+    RunDataStep(1);
 }
 
 void CServiceASyncSocket::ProcessData(const QStringList& fields) {
@@ -272,7 +312,7 @@ void CServiceASyncSocket::StartItem(const TransferOpener& opener) {
         Finish(false, 0);
         return;
     }
-    d.stream.StartData(d.total);
+    StartData();
     NotifyReceiving();
     if (!d.finished)
         SendAll(TransferPackets::Ready());
@@ -327,7 +367,7 @@ void CServiceASyncSocket::StartChatFile(const TransferOpener& opener) {
         Finish(false, 0);
         return;
     }
-    d.stream.StartData(d.total);
+    StartData();
     platform::postMessage(d.whisperWnd, UM_TRANSFER_PROGRESS, progress::kChatFileStarted, m_nId);
     SendAll(TransferPackets::Ready());
 }
@@ -365,7 +405,7 @@ void CServiceASyncSocket::AnswerAllow(bool accept) {
     d.allowDlg = {};  // the dialog that answered closes itself
     QByteArray answer = TransferPackets::ConsentRefused();
     if (accept && ReadyDownloadFile()) {
-        d.stream.StartData(d.total);
+        StartData();
         NotifyReceiving();
         if (d.finished)
             return;
@@ -374,59 +414,133 @@ void CServiceASyncSocket::AnswerAllow(bool accept) {
     }
     SendAll(answer);
     // An item of size 0 ends here: no data will come to end it.
-    RunDataStep();
+    RunDataStep(0);
 }
 
 // ---- Data ----
 
-void CServiceASyncSocket::RunDataStep() {
+void CServiceASyncSocket::StartData() {
+    Impl& d = *impl_;
+    d.stream.StartData(d.total);
+    d.cipherTotal = (d.total + 15) / 16 * 24;
+    d.dataBytesIn = 0;
+    d.pipeline = std::make_unique<TransferReceivePipeline>(TransferWorkers::Shared(), Waker(),
+                                                           std::move(d.file));
+}
+
+void CServiceASyncSocket::RunDataStep(int reads) {
     Impl& d = *impl_;
     if (d.finished || !d.stream.InDataMode())
         return;
     if (d.stream.HasBufferedBytes() || d.stream.IsComplete())
-        ProcessFileData();
+        ProcessFileData(reads);
 }
 
-void CServiceASyncSocket::ProcessFileData() {
+void CServiceASyncSocket::ProcessFileData(int reads) {
     Impl& d = *impl_;
     if (!d.fileOpen ||
         (d.mdType != kTypeNote && d.mdType != kTypeFile && d.mdType != kTypeChatFile)) {
         Finish(false, 0);
         return;
     }
-    QByteArray plain;
-    const bool wellFormed = d.stream.TakeData(plain);
-    // The file buffers what it is given; at the total the rest goes to disk
-    // here, so a failing last write fails the item instead of being lost in
-    // the close.
-    const bool written = (plain.isEmpty() || d.file.write(plain) == plain.size()) &&
-                         (!wellFormed || !d.stream.IsComplete() || d.file.flush());
-    if (!written) {
-        CLogFile::Instance().Write(
-            "[ ERROR ] CServiceASyncSocket::ProcessFileData() File write failed. FileName : %s",
-            cp(d.mdType == kTypeChatFile ? d.chatTempPath : m_strSavePath).constData());
-        Finish(false, 0);
-        return;
+    // The reads that leave bytes missing, each answered "ok": all but the
+    // last hold kServiceReceiveSize bytes.
+    const quint64 before = d.dataBytesIn;
+    const auto added = static_cast<quint64>(d.stream.BufferedBytes());
+    int answers = 0;
+    for (int read = 1; read <= reads; ++read) {
+        const quint64 through =
+            before + std::min<quint64>(static_cast<quint64>(read) * kServiceReceiveSize, added);
+        if (through < d.cipherTotal)
+            ++answers;
     }
+    d.dataBytesIn = before + added;
+
+    QByteArray groups;
+    qsizetype keep = 0;
+    const bool wellFormed = d.stream.TakeGroups(groups, keep);
+    if (!groups.isEmpty())
+        d.pipeline->Push(std::move(groups), keep);
     if (!wellFormed) {
-        CLogFile::Instance().Write(
-            "[ ERROR ] CServiceASyncSocket::ProcessFileData() Invalid data block.");
+        LogInvalidData();
         Finish(false, 0);
         return;
     }
+    if (answers > 0)
+        SendAll(TransferPackets::Ok().repeated(answers));
     if (d.stream.IsComplete()) {
-        Finish(true, 0);
+        d.allReceived = true;
+        EndOnceWritten();
+    }
+}
+
+void CServiceASyncSocket::LogInvalidData() {
+    CLogFile::Instance().Write(
+        "[ ERROR ] CServiceASyncSocket::ProcessFileData() Invalid data block.");
+}
+
+// Everything has come: the item ends once it is all in the file.
+void CServiceASyncSocket::EndOnceWritten() {
+    Impl& d = *impl_;
+    if (!d.pipeline->IsIdle() || EndOnPipelineFailure())
+        return;  // OnWake comes back here while the pipeline works
+    ReportProgress();
+    Finish(d.pipeline->Written() == d.total, 0);
+}
+
+bool CServiceASyncSocket::EndOnPipelineFailure() {
+    Impl& d = *impl_;
+    switch (d.pipeline->GetFailure()) {
+        case TransferReceivePipeline::Failure::None:
+            return false;
+        case TransferReceivePipeline::Failure::InvalidGroup:
+            LogInvalidData();
+            break;
+        case TransferReceivePipeline::Failure::WriteFailed:
+            CLogFile::Instance().Write(
+                "[ ERROR ] CServiceASyncSocket::ProcessFileData() File write failed. FileName : %s",
+                cp(d.mdType == kTypeChatFile ? d.chatTempPath : m_strSavePath).constData());
+            break;
+    }
+    Finish(false, 0);
+    return true;
+}
+
+void CServiceASyncSocket::OnWake() {
+    Impl& d = *impl_;
+    if (d.completed || !d.pipeline)
+        return;
+    if (d.endWaits) {
+        if (d.pipeline->IsIdle())
+            CompleteFinish(d.endWaits->first, d.endWaits->second);
         return;
     }
-    const quint64 received = d.stream.Received();
+    if (d.finished || EndOnPipelineFailure())
+        return;
+    if (d.allReceived) {
+        EndOnceWritten();
+        return;
+    }
+    ReportProgress();
+    if (d.readPaused && d.pipeline->Room() > 0) {
+        d.readPaused = false;
+        AsyncSelect(FD_READ | FD_CLOSE);
+    }
+}
+
+// Progress below the end, by what is in the file: once per percent.
+void CServiceASyncSocket::ReportProgress() {
+    Impl& d = *impl_;
+    const quint64 written = d.pipeline->Written();
+    if (d.total == 0 || written >= d.total)
+        return;
     const int percent = std::min(
-        99, static_cast<int>(static_cast<double>(received) * 100.0 / static_cast<double>(d.total)));
+        99, static_cast<int>(static_cast<double>(written) * 100.0 / static_cast<double>(d.total)));
     if (percent != d.lastPercent) {
         d.lastPercent = percent;
         platform::postMessage(ProgressWindow(), UM_TRANSFER_PROGRESS,
                               static_cast<std::uintptr_t>(percent), ProgressParam());
     }
-    SendAll(TransferPackets::Ok());
 }
 
 platform::WindowHandle CServiceASyncSocket::ProgressWindow() const {
@@ -467,9 +581,12 @@ bool CServiceASyncSocket::ReadyDownloadFile() {
 
 bool CServiceASyncSocket::OpenNew(const QString& path) {
     Impl& d = *impl_;
-    d.file.setFileName(path);
-    if (!d.file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kReceivedFilePermissions))
+    // Written in large runs by the pipeline: no buffer of its own.
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered,
+                    kReceivedFilePermissions))
         return false;
+    d.file = std::move(file);
     d.fileOpen = true;
     d.fileCreated = true;
     return true;
@@ -526,8 +643,10 @@ void CServiceASyncSocket::LogOpenFailure(const QString& path) {
 
 void CServiceASyncSocket::CloseFile() {
     Impl& d = *impl_;
-    if (d.fileOpen)
-        d.file.close();
+    if (d.pipeline)
+        d.pipeline->CloseFile();
+    else if (d.file)
+        d.file->close();
     d.fileOpen = false;
 }
 
@@ -584,11 +703,26 @@ void CServiceASyncSocket::Finish(bool bSuccess, int nReason) {
     CUpDownManager& manager = CUpDownManager::Instance();
     manager.SetP2PServiceState(m_nId, kIdle);
     manager.SetP2PServiceCloseState(m_nId, bSuccess ? kEndedWell : kEndedBadly);
-    // The file is complete on disk before the peer sees the end.
-    CloseFile();
+    // The file is complete on disk before the peer sees the end (an item
+    // ends well only once the pipeline has written all of it).
+    if (bSuccess)
+        CloseFile();
     ShutDown(1);
     Close();
+    // What was received and answered goes into the file, even when the
+    // item fails: a part that is kept holds all of it.
+    if (d.pipeline && !d.pipeline->IsIdle()) {
+        d.endWaits = std::make_pair(bSuccess, nReason);
+        return;
+    }
+    CompleteFinish(bSuccess, nReason);
+}
 
+void CServiceASyncSocket::CompleteFinish(bool bSuccess, int nReason) {
+    Impl& d = *impl_;
+    d.completed = true;
+    d.endWaits.reset();
+    CloseFile();
     if (d.mdType == kTypeNote || d.mdType == kTypeFile) {
         if (d.ConsentMode()) {
             if (d.allowDlg)
@@ -660,7 +794,7 @@ void CServiceASyncSocket::LogFailure(int reason) {
     log.Write("\t[ ERRORINFO ] Cancel User : %d", reason);
     log.Write("\t[ ERRORINFO ] TotalDownloadFileSize(%llu), CurrentDownloadFileSize(%llu)",
               static_cast<unsigned long long>(d.total),
-              static_cast<unsigned long long>(d.stream.Received()));
+              static_cast<unsigned long long>(d.pipeline ? d.pipeline->Written() : 0));
 }
 
 bool CServiceASyncSocket::SendAll(const QByteArray& bytes) {

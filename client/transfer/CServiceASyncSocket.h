@@ -2,11 +2,14 @@
 // One incoming transfer: a peer's connection accepted by the listener, or a
 // connection this client opened to the relay for an item a sender left
 // there. It reads the opener, asks for consent when the server requires it,
-// receives and deciphers the data into its target file and reports to the
-// main view and the progress windows.
+// receives the data, which the transfer workers decipher and write into
+// its target file behind it (TransferReceivePipeline), and reports to the
+// main view and the progress windows. An item ends once all it received
+// is in the file, whether it ends well or not.
 //
 // Threads: lives on the transfer socket thread and deletes itself there
-// when it finishes (after the running notification returns). Other threads
+// when it finishes (after the running notification returns); the pipeline
+// reports back with OnWake on the same thread. Other threads
 // reach it only through the transfer manager by its service id; the main
 // view's handlers of the messages it sends run while the socket thread
 // waits in sendMessage, and may call the getters and setters marked below.
@@ -15,6 +18,7 @@
 #include <memory>
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -52,18 +56,30 @@ protected:
     void OnConnect(int error) override;
     void OnReceive(int error) override;
     void OnClose(int error) override;
-    // The data step: deciphers what is buffered into the file, reports
-    // progress and answers "ok", or ends the item.
-    virtual void ProcessFileData();
+    // The pipeline has written some, is full no more, or failed.
+    void OnWake() override;
+    // The data step, after `reads` reads of data: hands what is buffered to
+    // the pipeline and answers "ok" for each read short of the total, or
+    // ends the item.
+    virtual void ProcessFileData(int reads);
 
 private:
+    void TakeReceived(QByteArrayView bytes);
     void ProcessBuffered();
     void RefuseUnknownPacket(const QStringList& fields);
     void StartItem(const TransferOpener& opener);
     void StartChatFile(const TransferOpener& opener);
     void NotifyReceiving();
     void AskConsent();
-    void RunDataStep();
+    void StartData();
+    void RunDataStep(int reads);
+    void LogInvalidData();
+    void EndOnceWritten();
+    // Ends the item when the pipeline failed; true when it did.
+    bool EndOnPipelineFailure();
+    void ReportProgress();
+    // The end's report, once the pipeline is idle.
+    void CompleteFinish(bool bSuccess, int nReason);
     platform::WindowHandle ProgressWindow() const;
     std::intptr_t ProgressParam() const;
     bool ReadyDownloadFile();

@@ -4,6 +4,7 @@
 #include "client/transfer/RelayAnswer.h"
 #include "client/transfer/TransferConstants.h"
 #include "client/transfer/TransferPackets.h"
+#include "client/transfer/TransferWorkers.h"
 #include "core/CDBEmulator.h"
 #include "core/CLogFile.h"
 #include "core/CMyInfo_.h"
@@ -47,12 +48,13 @@ bool CStreamMDAsyncSocket::StoreTransferInfo(const QString& recipientId, bool re
     m_nOwnerData = ownerData;
     m_hOwnerWnd = owner;
     m_saUploadFileList = files;
-    m_source.SetContent(header, files);
+    m_header = header;
     m_nTotalSize = total;
     m_nSent = 0;
     m_nLastPercent = -1;
     m_bEndMarkSent = false;
     m_bAnswered = false;
+    m_nCredits = 0;
     return true;
 }
 
@@ -93,32 +95,36 @@ void CStreamMDAsyncSocket::OnConnect(int error) {
     SelectReadClose();
 }
 
-void CStreamMDAsyncSocket::StartDataPhase(std::uint32_t selection) {
+void CStreamMDAsyncSocket::StartDataPhase() {
     PostEvent(0);
     m_bSendEnabled = true;
-    AsyncSelect(static_cast<long>(selection));
+    if (!m_pipeline) {
+        m_pipeline = std::make_unique<TransferSendPipeline>(TransferWorkers::Shared(), Waker());
+        m_pipeline->SetContent(m_header, m_saUploadFileList, m_nTotalSize);
+    }
+    // A repeated "ready" must not restart a stream under way.
+    if (!AnyDataSent())
+        m_pipeline->Start();
+    ++m_nCredits;
+    SelectReadClose();
+    Pump();
 }
 
 void CStreamMDAsyncSocket::ProcessData(const QStringList& fields) {
     const QString& word = fields.front();
     if (word == u"ready") {
-        // A repeated "ready" must not restart a stream that is under way.
-        if (m_nSent == 0)
-            m_source.Rewind();
-        if (IsRelayStored()) {
-            StartDataPhase(FD_READ | FD_WRITE | FD_CLOSE);
-        } else if (ConsentMode()) {
+        if (IsRelayStored() || !ConsentMode()) {
+            StartDataPhase();
+        } else {
             PostEvent(transfer::event::kConsentRequested);
             SelectReadClose();
             const QByteArray ask = ConsentPacket(CMyInfo_::GetUserId(), m_nTotalSize);
             Send(ask.constData(), static_cast<int>(ask.size()));
-        } else {
-            StartDataPhase(FD_WRITE | FD_CLOSE);
         }
     } else if (word == u"error") {
         Finish(false, 1);
     } else if (word == u"allow_ok") {
-        StartDataPhase(FD_WRITE | FD_CLOSE);
+        StartDataPhase();
     } else if (word == u"allow_no") {
         Finish(false, 2);
     } else if (const auto number = RelayAnswer::WelcomeNumber(fields)) {
@@ -129,68 +135,113 @@ void CStreamMDAsyncSocket::ProcessData(const QStringList& fields) {
     } else if (word == u"type") {
         SendDirectOpener();
     } else if (RelayAnswer::IsOk(fields)) {
-        SelectReadWriteClose();
+        ProcessOks(1);
     } else {
         LogUnknownPacket(fields);
         Finish(false, 0);
     }
 }
 
+void CStreamMDAsyncSocket::ProcessOks(qsizetype count) {
+    // An "ok" before the data phase asks for nothing.
+    if (!m_bSendEnabled)
+        return;
+    m_nCredits += count;
+    Pump();
+}
+
 void CStreamMDAsyncSocket::OnSend(int error) {
     (void)error;
-    if (!MaySend())
-        return;
-    SelectCloseOnly();
+    Pump();
+}
 
-    QByteArray chunk;
-    qsizetype plainBytes = 0;
-    switch (m_source.Next(chunk, plainBytes)) {
-        case TransferStreamSource::Step::Chunk:
-            // A chunk that would take the count past the total, or reach it
-            // with more of the stream to come, never goes out: the receiver
-            // would take a stream of the announced length whose files no
-            // longer sit where the header says.
-            if (m_nSent + static_cast<quint64>(plainBytes) > m_nTotalSize ||
-                (m_nSent + static_cast<quint64>(plainBytes) == m_nTotalSize &&
-                 m_source.HasMore())) {
-                FailShortStream();
-                return;
-            }
-            if (Send(chunk.constData(), static_cast<int>(chunk.size())) < 0) {
-                Finish(false, 1);
-                return;
-            }
+void CStreamMDAsyncSocket::OnWake() {
+    Pump();
+}
+
+bool CStreamMDAsyncSocket::AnyDataSent() const {
+    return m_nSent > 0 || (m_pipeline && m_pipeline->AnyWritten());
+}
+
+void CStreamMDAsyncSocket::Pump() {
+    if (!MaySend() || !IsValid() || !m_pipeline || !FlushAfterChunks())
+        return;
+    const ChunkWrite written =
+        WriteChunks(*m_pipeline, m_nCredits, [this](qsizetype plainBytes) {
+            --m_nCredits;
             m_nSent += static_cast<quint64>(plainBytes);
+            ReportProgress();
+        });
+    switch (written.stop) {
+        case ChunkStop::Limit:
+        case ChunkStop::Waiting:
+            // The next "ok", or the next chunk made ready, goes on.
             break;
-        case TransferStreamSource::Step::End:
+        case ChunkStop::Blocked:
+            SelectReadWriteClose();
             break;
-        case TransferStreamSource::Step::OpenFailed: {
+        case ChunkStop::Broken:
+            Finish(false, 1);
+            break;
+        case ChunkStop::Marker:
+            EndOfChunks(written.marker);
+            break;
+    }
+}
+
+void CStreamMDAsyncSocket::EndOfChunks(TransferSendPipeline::Kind how) {
+    using Kind = TransferSendPipeline::Kind;
+    switch (how) {
+        case Kind::End:
+            ReportProgress();
+            // At the total the other side closes; the relay keeping the item
+            // is told the item ends.
+            if (IsRelayStored() && !m_bEndMarkSent) {
+                m_bEndMarkSent = true;
+                SendAfterChunks(TransferPackets::StoredItemEnd());
+            }
+            break;
+        case Kind::Shorter:
+        case Kind::Longer:
+            FailShortStream();
+            break;
+        case Kind::OpenFailed: {
             const QByteArray refusal = TransferPackets::Error();
             Send(refusal.constData(), static_cast<int>(refusal.size()));
             PostEvent(transfer::event::kFileOpenFailed);
             Finish(false, -1);
-            return;
+            break;
         }
-        case TransferStreamSource::Step::ReadFailed:
+        case Kind::ReadFailed:
             LogReadFailure();
             PostEvent(transfer::event::kFileReadFailed);
             Finish(false, -1);
-            return;
+            break;
+        case Kind::Chunks:
+        case Kind::Waiting:
+            break;
     }
+}
 
-    ReportProgress();
-    if (m_source.Ended() && m_nSent != m_nTotalSize) {
-        FailShortStream();
-        return;
+void CStreamMDAsyncSocket::SendAfterChunks(const QByteArray& bytes) {
+    m_afterChunks += bytes;
+    FlushAfterChunks();
+}
+
+bool CStreamMDAsyncSocket::FlushAfterChunks() {
+    while (!m_afterChunks.isEmpty()) {
+        const int put = CAsyncSocketEx::Send(m_afterChunks.constData(),
+                                             static_cast<int>(m_afterChunks.size()));
+        if (put < 0) {
+            if (GetLastError() == WSAEWOULDBLOCK)
+                SelectReadWriteClose();
+            else
+                Finish(false, 1);
+            return false;
+        }
+        m_afterChunks.remove(0, put);
     }
-    if (m_nSent == m_nTotalSize && IsRelayStored() && !m_bEndMarkSent) {
-        const QByteArray end = TransferPackets::StoredItemEnd();
-        m_bEndMarkSent = true;
-        Send(end.constData(), static_cast<int>(end.size()));
-    }
-    // Every pass short of the end sends a chunk; the next one goes out on
-    // the other side's "ok". At the end the other side closes.
-    SelectReadClose();
+    return true;
 }
 
 void CStreamMDAsyncSocket::ReportProgress() {
@@ -207,7 +258,7 @@ void CStreamMDAsyncSocket::ReportProgress() {
 }
 
 void CStreamMDAsyncSocket::FailShortStream() {
-    m_source.CloseFile();
+    m_pipeline->Stop();
     if (m_nSent == 0) {
         const QByteArray refusal = TransferPackets::Error();
         Send(refusal.constData(), static_cast<int>(refusal.size()));
@@ -222,27 +273,33 @@ void CStreamMDAsyncSocket::LogReadFailure() const {
     CLogFile& log = CLogFile::Instance();
     log.Write("[ ERROR ] %s::OnSend() function failed - ReadFile() is faled.",
               Cp949(GetSocketClassName()).constData());
-    if (m_source.FailedOnFirstRead())
-        log.Write("\t[ ERRORINFO ] File Name : %s", Cp949(m_source.FailedFile()).constData());
-    log.Write("\t[ ERRORINFO ] Error Code : %d", m_source.FailedError());
+    if (m_pipeline->FailedOnFirstRead())
+        log.Write("\t[ ERRORINFO ] File Name : %s", Cp949(m_pipeline->FailedFile()).constData());
+    log.Write("\t[ ERRORINFO ] Error Code : %d", m_pipeline->FailedError());
 }
 
 void CStreamMDAsyncSocket::OnClose(int error) {
     (void)error;
-    if (m_bRelay || m_nSent > 0) {
+    if (m_bRelay || AnyDataSent()) {
         Finish(m_nSent == m_nTotalSize, 0);
         return;
     }
     // A direct receiver that leaves before any data: the manager tries the
-    // relay next.
+    // relay next, where the stream starts again on the relay's "ready".
+    m_bSendEnabled = false;
+    m_nCredits = 0;
+    if (m_pipeline)
+        m_pipeline->Stop();
     Close();
     RecordConnectFailed(transfer::kDirectFailed);
     PostEvent(transfer::event::kDirectConnectFailed);
 }
 
 void CStreamMDAsyncSocket::Finish(bool bSuccess, int nReason) {
+    m_bSendEnabled = false;
     RecordEnd(bSuccess);
-    m_source.CloseFile();
+    if (m_pipeline)
+        m_pipeline->Stop();
     ShutDown(1);
     Close();
     PostEvent(StreamEndEvent(bSuccess, nReason));

@@ -1,15 +1,21 @@
 #pragma once
 // What the note sender and the file batch sender share: the direct, the
 // switched-to-relay and the relay-stored exchanges, the consent request, the
-// enciphered stream of the header block and the files (one chunk per pass,
-// the next on the other side's "ok"), progress and the endings. Each kind
-// gives its words and its class name.
+// enciphered stream of the header block and the files, progress and the
+// endings. Each kind gives its words and its class name.
+//
+// The data phase: "ready" (or "allow_ok") asks for one chunk and every "ok"
+// of the other side for one more; the socket writes as many chunks as have
+// been asked for and are ready, without ever waiting: the chunks are read
+// and enciphered ahead on the transfer workers (TransferSendPipeline), and
+// a network that is full holds the rest until it has room (OnSend).
 //
 // Threads: as CMDAsyncSocket. The kind's SetTransferInfo runs on the owner's
 // thread before registration; everything else on the socket thread, which
-// alone touches the stream, the counters and the open file.
+// alone touches the counters; the pipeline's workers read the files.
 
 #include <cstdint>
+#include <memory>
 
 #include <QByteArray>
 #include <QString>
@@ -17,7 +23,6 @@
 #include <QtGlobal>
 
 #include "client/transfer/CMDAsyncSocket.h"
-#include "client/transfer/TransferStreamSource.h"
 
 class CStreamMDAsyncSocket : public CMDAsyncSocket {
 public:
@@ -47,6 +52,8 @@ protected:
     void OnConnect(int error) override;
     void OnSend(int error) override;
     void OnClose(int error) override;
+    void OnWake() override;
+    void ProcessOks(qsizetype count) override;
 
     bool IsRelayStored() const { return m_bRelay && !m_bSwitchedToRelay; }
     bool HasAttachments() const { return !m_saUploadFileList.isEmpty(); }
@@ -55,7 +62,16 @@ protected:
 
 private:
     void SendDirectOpener();
-    void StartDataPhase(std::uint32_t selection);
+    void StartDataPhase();
+    // Writes what has been asked for and is ready; the stream's end and
+    // its failures are handled here once every chunk before them is out.
+    void Pump();
+    void EndOfChunks(TransferSendPipeline::Kind how);
+    // A few bytes after the chunks (the relay's end mark), written when
+    // the network has room; false while some wait.
+    void SendAfterChunks(const QByteArray& bytes);
+    bool FlushAfterChunks();
+    bool AnyDataSent() const;
     void ReportProgress();
     // The stream is not of the announced length (the files changed since
     // they were measured): 1007 when nothing at all could be sent, else
@@ -64,7 +80,11 @@ private:
     void FailShortStream();
     void LogReadFailure() const;
 
-    TransferStreamSource m_source;
+    QByteArray m_header;
+    std::unique_ptr<TransferSendPipeline> m_pipeline;  // socket thread, from the data phase on
+    // Chunks the other side has asked for and not yet got.
+    qint64 m_nCredits = 0;
+    QByteArray m_afterChunks;
     int m_nLastPercent = -1;
     quint64 m_nSent = 0;
     quint64 m_nTotalSize = 0;

@@ -7,6 +7,7 @@
 #include "client/transfer/RelayAnswer.h"
 #include "client/transfer/TransferConstants.h"
 #include "client/transfer/TransferPackets.h"
+#include "client/transfer/TransferWorkers.h"
 #include "core/CClientSocketIOAgent.h"
 #include "core/CLogFile.h"
 #include "core/CMyInfo_.h"
@@ -50,15 +51,13 @@ bool CTFOWFileMDAsyncSocket::SetTransferInfo(const QString& peerId, int fileNumb
     m_nFileNumber = fileNumber;
     m_nSequenceIndex = sequenceIndex;
     m_strFilePath = filePath;
-    m_source.SetContent(QByteArray(), fileSize > 0 ? QStringList{filePath} : QStringList());
+    m_pipeline.reset();
     m_nTotalSize = fileSize;
     m_strChatKey = chatKey;
     m_hOwnerWnd = owner;
     m_nOwnerData = 0;
     SetRelayMode(false, false);
     m_nSent = 0;
-    m_pendingCipher.clear();
-    m_nPendingPlain = 0;
     m_nLastPercent = -1;
     m_bReady = false;
     m_bAnswered = false;
@@ -122,6 +121,15 @@ void CTFOWFileMDAsyncSocket::StartSending() {
     if (m_pSendThread)
         return;
     m_bSendEnabled = true;
+    if (!m_pipeline) {
+        m_pipeline = std::make_unique<TransferSendPipeline>(TransferWorkers::Shared(), Waker());
+        m_pipeline->SetContent(QByteArray(),
+                               m_nTotalSize > 0 ? QStringList{m_strFilePath} : QStringList(),
+                               m_nTotalSize);
+    }
+    // The file is read ahead while the first step waits.
+    if (!AnyDataSent())
+        m_pipeline->Start();
     auto pacer = std::make_unique<CTFOWSendThread>(GetTransferId(), StepThread());
     if (!pacer->Start()) {
         CLogFile::Instance().Write(
@@ -151,7 +159,7 @@ void CTFOWFileMDAsyncSocket::ProcessData(const QStringList& fields) {
     } else if (word == u"type") {
         SendDirectOpener();
     } else if (RelayAnswer::IsOk(fields)) {
-        // The chunks are paced, not acknowledged.
+        ProcessOks(1);
     } else {
         LogUnknownPacket(fields);
         Finish(false, 0);
@@ -159,83 +167,100 @@ void CTFOWFileMDAsyncSocket::ProcessData(const QStringList& fields) {
 }
 
 void CTFOWFileMDAsyncSocket::RunSendStep() {
-    for (int chunk = 0; chunk < kChunksPerStep; ++chunk) {
-        const ChunkResult result = SendNextChunk();
-        if (result == ChunkResult::Ended)
-            return;
-        if (result == ChunkResult::Blocked) {
-            // OnSend asks for the next step once the network has room.
-            SelectReadWriteClose();
-            return;
-        }
+    m_nStepChunksLeft = kChunksPerStep;
+    ContinueStep();
+}
+
+void CTFOWFileMDAsyncSocket::ContinueStep() {
+    m_bStepWaitsForChunk = false;
+    if (!MaySend() || !IsValid() || !m_pipeline)
+        return;
+    const ChunkWrite written =
+        WriteChunks(*m_pipeline, m_nStepChunksLeft, [this](qsizetype plainBytes) {
+            --m_nStepChunksLeft;
+            m_nSent += static_cast<quint64>(plainBytes);
+            ReportProgress();
+        });
+    if (written.stop == ChunkStop::Broken) {
+        Finish(false, 1);
+        return;
     }
-    // Each step is a round trip through the pacer, so the socket thread sees
-    // a cancel or a close between bursts.
-    m_pSendThread->SendNext(0);
+    if (written.stop == ChunkStop::Marker && written.marker != TransferSendPipeline::Kind::End) {
+        EndOfChunks(written.marker);
+        return;
+    }
+    // A chunk that reaches the total is the file's last: the pipeline
+    // reports a file that goes on past it as changed.
+    if (m_nSent == m_nTotalSize) {
+        ReportProgress();
+        // The receiver closes once it has the whole file.
+        m_pSendThread->Quit();
+        return;
+    }
+    switch (written.stop) {
+        case ChunkStop::Limit:
+            // Each step is a round trip through the pacer, so the socket
+            // thread sees a cancel or a close between bursts.
+            m_pSendThread->SendNext(0);
+            break;
+        case ChunkStop::Waiting:
+            m_bStepWaitsForChunk = true;
+            break;
+        case ChunkStop::Blocked:
+            // OnSend asks for the next step once the network has room.
+            m_bStepWaitsForRoom = true;
+            SelectReadWriteClose();
+            break;
+        case ChunkStop::Marker:
+        case ChunkStop::Broken:
+            // The end of a file short of its size says Shorter.
+            FailShortFile(false);
+            break;
+    }
+}
+
+void CTFOWFileMDAsyncSocket::OnWake() {
+    if (m_bStepWaitsForChunk)
+        ContinueStep();
 }
 
 void CTFOWFileMDAsyncSocket::OnSend(int error) {
     (void)error;
     // Only a burst that found the network full waits for this; the room
-    // after the connect finds nothing pending.
-    if (m_pendingCipher.isEmpty() || !m_pSendThread)
+    // after the connect finds nothing waiting.
+    if (!m_bStepWaitsForRoom || !m_pSendThread)
         return;
+    m_bStepWaitsForRoom = false;
     SelectReadClose();
     m_pSendThread->SendNext(0);
 }
 
-CTFOWFileMDAsyncSocket::ChunkResult CTFOWFileMDAsyncSocket::SendNextChunk() {
-    if (!MaySend() || !IsValid())
-        return ChunkResult::Ended;
-
-    if (m_pendingCipher.isEmpty() && !m_source.Ended()) {
-        switch (m_source.Next(m_pendingCipher, m_nPendingPlain)) {
-            case TransferStreamSource::Step::Chunk:
-            case TransferStreamSource::Step::End:
-                break;
-            case TransferStreamSource::Step::OpenFailed:
-                SendBytes(TransferPackets::Error());
-                Report(transfer::event::kFileOpenFailed);
-                Finish(false, -1);
-                return ChunkResult::Ended;
-            case TransferStreamSource::Step::ReadFailed:
-                FailRead();
-                return ChunkResult::Ended;
-        }
+void CTFOWFileMDAsyncSocket::EndOfChunks(TransferSendPipeline::Kind how) {
+    using Kind = TransferSendPipeline::Kind;
+    switch (how) {
+        case Kind::Shorter:
+            FailShortFile(false);
+            break;
+        case Kind::Longer:
+            FailShortFile(true);
+            break;
+        case Kind::OpenFailed:
+            SendBytes(TransferPackets::Error());
+            Report(transfer::event::kFileOpenFailed);
+            Finish(false, -1);
+            break;
+        case Kind::ReadFailed:
+            FailRead();
+            break;
+        case Kind::Chunks:
+        case Kind::Waiting:
+        case Kind::End:
+            break;
     }
-    if (!m_pendingCipher.isEmpty()) {
-        if (const ChunkResult written = SendPendingChunk(); written != ChunkResult::Sent)
-            return written;
-    }
-
-    ReportProgress();
-    if (m_nSent > m_nTotalSize || (m_source.Ended() && m_nSent != m_nTotalSize)) {
-        FailShortFile();
-        return ChunkResult::Ended;
-    }
-    if (m_nSent == m_nTotalSize) {
-        // The receiver closes once it has the whole file.
-        m_pSendThread->Quit();
-        return ChunkResult::Ended;
-    }
-    return ChunkResult::Sent;
 }
 
-CTFOWFileMDAsyncSocket::ChunkResult CTFOWFileMDAsyncSocket::SendPendingChunk() {
-    while (!m_pendingCipher.isEmpty()) {
-        const int now = CAsyncSocketEx::Send(m_pendingCipher.constData(),
-                                             static_cast<int>(m_pendingCipher.size()));
-        if (now < 0) {
-            if (GetLastError() == WSAEWOULDBLOCK)
-                return ChunkResult::Blocked;
-            Finish(false, 1);
-            return ChunkResult::Ended;
-        }
-        m_pendingCipher.remove(0, now);
-    }
-    m_nSent += static_cast<quint64>(m_nPendingPlain);
-    m_nPendingPlain = 0;
-    return ChunkResult::Sent;
+bool CTFOWFileMDAsyncSocket::AnyDataSent() const {
+    return m_nSent > 0 || (m_pipeline && m_pipeline->AnyWritten());
 }
 
 void CTFOWFileMDAsyncSocket::ReportProgress() {
@@ -248,10 +273,10 @@ void CTFOWFileMDAsyncSocket::ReportProgress() {
     }
 }
 
-void CTFOWFileMDAsyncSocket::FailShortFile() {
-    m_source.CloseFile();
+void CTFOWFileMDAsyncSocket::FailShortFile(bool longer) {
+    m_pipeline->Stop();
     SendBytes(TransferPackets::Error());
-    if (m_nSent == 0) {
+    if (m_nSent == 0 && !longer) {
         Report(transfer::event::kFileOpenFailed);
     } else {
         CLogFile::Instance().Write(
@@ -267,7 +292,7 @@ void CTFOWFileMDAsyncSocket::FailRead() {
     CLogFile& log = CLogFile::Instance();
     log.Write("[ ERROR ] CTFOWFileMDAsyncSocket::OnSend() function failed - ReadFile() is faled.");
     log.Write("\t[ ERRORINFO ] File Name : %s", Cp949(m_strFilePath).constData());
-    log.Write("\t[ ERRORINFO ] Error Code : %d", m_source.FailedError());
+    log.Write("\t[ ERRORINFO ] Error Code : %d", m_pipeline->FailedError());
     SendBytes(TransferPackets::Error());
     Report(transfer::event::kFileReadFailed);
     Finish(false, -1);
@@ -278,9 +303,8 @@ void CTFOWFileMDAsyncSocket::OnClose(int error) {
     // An empty file has reached the peer once it said "ready"; before that a
     // close of the other end means the file went nowhere.
     const bool emptyFileReceived = m_nTotalSize == 0 && m_bReady;
-    // A chunk taken from the file, even one not yet out, cannot be sent
-    // again from the start.
-    const bool dataStarted = m_nSent > 0 || !m_pendingCipher.isEmpty();
+    // A chunk that went out in part cannot be sent again from the start.
+    const bool dataStarted = AnyDataSent();
     if (m_bRelay || dataStarted || emptyFileReceived) {
         Finish(m_bReady && m_nSent == m_nTotalSize, 0);
         return;
@@ -291,6 +315,8 @@ void CTFOWFileMDAsyncSocket::OnClose(int error) {
     m_bSendEnabled = false;
     m_pSendThread.reset();
     m_bReady = false;
+    if (m_pipeline)
+        m_pipeline->Stop();
     Close();
     RecordConnectFailed(transfer::kDirectFailed);
     Report(transfer::event::kDirectConnectFailed);
@@ -300,9 +326,11 @@ void CTFOWFileMDAsyncSocket::Finish(bool bSuccess, int nReason) {
     m_bSendEnabled = false;
     // Ends the pacer's thread now, not when the manager deletes the socket.
     m_pSendThread.reset();
-    m_pendingCipher.clear();
+    m_bStepWaitsForChunk = false;
+    m_bStepWaitsForRoom = false;
     RecordEnd(bSuccess);
-    m_source.CloseFile();
+    if (m_pipeline)
+        m_pipeline->Stop();
     ShutDown(1);
     Close();
     Report(StreamEndEvent(bSuccess, nReason));

@@ -2,7 +2,9 @@
 // Sends one file offered inside a chat to the peer that accepted it: the
 // opener "tfow_file" with the file's size, number, sequence index and chat
 // key, then the file enciphered, 1024 bytes a chunk, in bursts of chunks
-// (one burst per send step). A direct connection that fails is moved to
+// (one burst per send step). The chunks are read and enciphered ahead on
+// the transfer workers (TransferSendPipeline); a burst that finds the next
+// chunk not ready yet goes on when it is (OnWake). A direct connection that fails is moved to
 // the relay by the transfer manager; there the relay's "welcome" makes the
 // socket ask the messenger server to bring the peer ("RequestConnect"), and
 // "type" starts the direct exchange.
@@ -17,10 +19,11 @@
 // the socket by that id, calls RunSendStep, which sends a bounded burst of
 // chunks and then asks the pacer for the next step; when the network is
 // full, the burst stops and the socket's own OnSend (same thread) asks for
-// the next step once there is room. So the counters, the file and the
-// connection are touched by one thread, a cancel or a close queued for the
-// socket thread runs between two bursts, and a socket that the receiver
-// closed meanwhile has ended before a late step reaches it.
+// the next step once there is room. So the counters and the connection are
+// touched by one thread (the file by the pipeline's reader only), a cancel
+// or a close queued for the socket thread runs between two bursts, and a
+// socket that the receiver closed meanwhile has ended before a late step
+// reaches it.
 
 #include <cstdint>
 #include <functional>
@@ -31,7 +34,6 @@
 #include <QtGlobal>
 
 #include "client/transfer/CMDAsyncSocket.h"
-#include "client/transfer/TransferStreamSource.h"
 #include "platform/MessageThread.h"
 
 class CTFOWSendThread;
@@ -79,26 +81,23 @@ protected:
     void OnClose(int error) override;
     // The network has room again for a chunk that had to wait.
     void OnSend(int error) override;
+    // The chunk a burst waits for is ready.
+    void OnWake() override;
+    // The chunks are paced, not acknowledged.
+    void ProcessOks(qsizetype count) override { (void)count; }
 
 private:
-    enum class ChunkResult {
-        Sent,     // the next chunk may follow at once
-        Blocked,  // the network is full; the chunk's rest waits
-        Ended,    // the file is out or the transfer has ended
-    };
-
-    ChunkResult SendNextChunk();
-    // Writes what is left of the current chunk, never waiting; the chunk's
-    // plaintext counts as sent once it is all out, and a failed write ends
-    // the transfer.
-    ChunkResult SendPendingChunk();
+    // The burst of the running step, from where it stopped.
+    void ContinueStep();
+    void EndOfChunks(TransferSendPipeline::Kind how);
+    bool AnyDataSent() const;
     void SendBytes(const QByteArray& bytes);
     void SendDirectOpener();
     void StartSending();
     void FailConnect(int connectState, int code);
     void ReportProgress();
-    // The file ended before (or went on past) its announced size.
-    void FailShortFile();
+    // The file ended before (or goes on past) its announced size.
+    void FailShortFile(bool longer);
     void FailRead();
     void Report(int code) const;
     platform::ThreadId StepThread() const;
@@ -109,15 +108,16 @@ private:
     int m_nFileNumber = -1;
     QString m_strChatKey;
     QString m_strFilePath;
-    TransferStreamSource m_source;
+    std::unique_ptr<TransferSendPipeline> m_pipeline;  // socket thread, from "ready" on
     int m_nLastPercent = -1;
     // The receiver said "ready".
     bool m_bReady = false;
     quint64 m_nSent = 0;
-    // The cipher text of the current chunk not yet written, and the
-    // plaintext bytes it carries, counted as sent once it is all out.
-    QByteArray m_pendingCipher;
-    qsizetype m_nPendingPlain = 0;
     quint64 m_nTotalSize = 0;
+    // Chunks the running step may still send; it waits for the next chunk
+    // to be ready, or for room in the network.
+    int m_nStepChunksLeft = 0;
+    bool m_bStepWaitsForChunk = false;
+    bool m_bStepWaitsForRoom = false;
     std::unique_ptr<CTFOWSendThread> m_pSendThread;
 };

@@ -1,6 +1,6 @@
 #pragma once
 // Cuts the plaintext stream of a note, file batch or chat file into the
-// enciphered chunks that go out one send each. A chunk holds at most 1024
+// chunks that go out enciphered, one send each. A chunk holds at most 1024
 // plaintext bytes; every chunk but the last of the stream holds whole 16-byte
 // blocks, and the bytes that do not fill a block lead the next chunk, so the
 // zero fill of the cipher appears only at the very end of the stream.
@@ -25,6 +25,13 @@ public:
     // The cipher text of the carried bytes as the last, zero-filled block;
     // empty when the stream ended on a block boundary.
     QByteArray Finish();
+    // The same in plaintext: appends the whole blocks of the carried bytes
+    // and `piece` to `plain` (nothing when they fill no block), for a
+    // sender that enciphers its chunks elsewhere. Refuses as Push does.
+    [[nodiscard]] bool PushPlain(QByteArrayView piece, QByteArray& plain);
+    // Appends the carried bytes, the stream's last chunk, to `plain`; the
+    // cipher fills its last block.
+    void FinishPlain(QByteArray& plain);
     // Plaintext bytes given to Push and not yet in a chunk.
     qsizetype Carried() const { return m_carry.size(); }
 

@@ -32,3 +32,11 @@ bool ServiceReceiveStream::TakeData(QByteArray& plain) {
     const QByteArray text = std::exchange(m_buffer, {});
     return m_data.Append(text, plain);
 }
+
+bool ServiceReceiveStream::TakeGroups(QByteArray& groups, qsizetype& keep) {
+    keep = 0;
+    if (!m_inData)
+        return true;
+    const QByteArray text = std::exchange(m_buffer, {});
+    return m_data.TakeGroups(text, groups, keep);
+}

@@ -35,7 +35,12 @@ public:
     // Data mode: appends the plaintext of every complete group buffered so
     // far to `plain`. False for a malformed group or text beyond the total.
     [[nodiscard]] bool TakeData(QByteArray& plain);
+    // Data mode, for a receiver that deciphers elsewhere: appends the text
+    // of every complete group buffered so far to `groups` and the plaintext
+    // bytes of them that the item keeps to `keep`. False as TakeData.
+    [[nodiscard]] bool TakeGroups(QByteArray& groups, qsizetype& keep);
     bool HasBufferedBytes() const { return !m_buffer.isEmpty(); }
+    qsizetype BufferedBytes() const { return m_buffer.size(); }
 
     bool IsComplete() const { return m_inData && m_data.IsComplete(); }
     quint64 Received() const { return m_data.Received(); }

@@ -2,15 +2,6 @@
 
 #include <QFileInfo>
 
-namespace {
-
-// Plaintext bytes of a chunk of whole blocks (24 Base64 characters each).
-qsizetype PlainBytesOf(const QByteArray& cipher) {
-    return cipher.size() / 24 * EncipheredChunker::kBlock;
-}
-
-}  // namespace
-
 void TransferStreamSource::SetContent(const QByteArray& header, const QStringList& files) {
     m_header = header;
     m_files = files;
@@ -45,17 +36,17 @@ void TransferStreamSource::CloseFile() {
     m_freshFile = false;
 }
 
-TransferStreamSource::Step TransferStreamSource::Next(QByteArray& cipher, qsizetype& plainBytes) {
-    cipher.clear();
-    plainBytes = 0;
+TransferStreamSource::Step TransferStreamSource::Next(QByteArray& plain) {
+    const qsizetype start = plain.size();
     while (!m_ended) {
         if (InHeader()) {
             const qsizetype length =
                 std::min(m_chunker.ReadSize(), m_header.size() - m_headerOffset);
-            (void)m_chunker.Push(QByteArrayView(m_header).sliced(m_headerOffset, length), cipher);
+            (void)m_chunker.PushPlain(QByteArrayView(m_header).sliced(m_headerOffset, length),
+                                      plain);
             m_headerOffset += length;
         } else if (m_file) {
-            if (!ReadOpenFile(cipher))
+            if (!ReadOpenFile(plain))
                 return Step::ReadFailed;
         } else if (m_nextFile < m_files.size()) {
             auto file = std::make_unique<QFile>(m_files[m_nextFile]);
@@ -69,24 +60,21 @@ TransferStreamSource::Step TransferStreamSource::Next(QByteArray& cipher, qsizet
             m_freshFile = true;
             continue;
         } else {
-            // The stream's end: the carried bytes, zero-filled.
-            plainBytes = m_chunker.Carried();
-            cipher = m_chunker.Finish();
+            // The stream's end: the carried bytes, which the cipher fills up.
+            m_chunker.FinishPlain(plain);
             m_ended = true;
-            return cipher.isEmpty() ? Step::End : Step::Chunk;
+            return plain.size() > start ? Step::Chunk : Step::End;
         }
-        if (!cipher.isEmpty()) {
-            plainBytes = PlainBytesOf(cipher);
+        if (plain.size() > start)
             return Step::Chunk;
-        }
     }
     return Step::End;
 }
 
-bool TransferStreamSource::ReadOpenFile(QByteArray& cipher) {
+bool TransferStreamSource::ReadOpenFile(QByteArray& plain) {
     const qsizetype wanted = m_chunker.ReadSize();
-    QByteArray piece(wanted, Qt::Uninitialized);
-    const qint64 got = m_file->read(piece.data(), wanted);
+    m_readBuffer.resize(wanted);
+    const qint64 got = m_file->read(m_readBuffer.data(), wanted);
     const bool first = m_freshFile;
     m_freshFile = false;
     if (got < 0) {
@@ -99,7 +87,6 @@ bool TransferStreamSource::ReadOpenFile(QByteArray& cipher) {
     // A short read is the file's end.
     if (got < wanted)
         CloseFile();
-    piece.truncate(got);
-    (void)m_chunker.Push(piece, cipher);
+    (void)m_chunker.PushPlain(QByteArrayView(m_readBuffer).first(got), plain);
     return true;
 }

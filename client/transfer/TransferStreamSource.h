@@ -1,11 +1,13 @@
 #pragma once
-// The plaintext stream of a note or a file batch, read on demand and cut
-// into enciphered chunks: first the header block (the item's message-data
-// record), then each file of the list in order, back to back. Every chunk
-// but the last holds whole 16-byte blocks and at most 1024 plaintext bytes
-// (EncipheredChunker); a chunk never waits for more of the stream than its
-// own bytes, so short and empty files are read through on the way.
-// Owned by the sending socket's thread; not thread-safe.
+// The plaintext stream of a note, a file batch or a chat file, read on
+// demand and cut into the chunks that go out enciphered: first the header
+// block (the item's message-data record), then each file of the list in
+// order, back to back. Every chunk but the last holds whole 16-byte blocks
+// and at most 1024 plaintext bytes (EncipheredChunker); a chunk never waits
+// for more of the stream than its own bytes, so short and empty files are
+// read through on the way.
+// Used by one thread at a time (the reader of TransferSendPipeline); not
+// thread-safe.
 
 #include <memory>
 
@@ -20,7 +22,7 @@
 class TransferStreamSource {
 public:
     enum class Step {
-        Chunk,       // `cipher` holds the next chunk
+        Chunk,       // the next chunk's plaintext was appended
         End,         // the stream has gone out whole
         OpenFailed,  // FailedFile() could not be opened
         ReadFailed,  // FailedFile() could not be read
@@ -29,8 +31,9 @@ public:
     void SetContent(const QByteArray& header, const QStringList& files);
     // Back to the start of the header, every file closed.
     void Rewind();
-    // The next chunk's cipher text and the plaintext bytes it carries.
-    Step Next(QByteArray& cipher, qsizetype& plainBytes);
+    // Appends the next chunk's plaintext to `plain` (the last chunk of the
+    // stream is not filled up; the cipher fills its block).
+    Step Next(QByteArray& plain);
     void CloseFile();
 
     bool InHeader() const { return m_headerOffset < m_header.size(); }
@@ -48,7 +51,7 @@ public:
 private:
     // Reads the next piece of the open file into the chunker; false on a
     // failed read.
-    bool ReadOpenFile(QByteArray& cipher);
+    bool ReadOpenFile(QByteArray& plain);
 
     QByteArray m_header;
     QStringList m_files;
@@ -57,6 +60,7 @@ private:
     std::unique_ptr<QFile> m_file;
     bool m_freshFile = false;
     EncipheredChunker m_chunker;
+    QByteArray m_readBuffer;
     bool m_ended = false;
     QString m_failedFile;
     bool m_failedOnFirstRead = false;

@@ -1,3 +1,5 @@
+#include <atomic>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -6,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "client/transfer/CFileMDAsyncSocket.h"
+#include "tests/client/transfer/SerialChunks.h"
 #include "tests/client/transfer/SenderTestFixture.h"
 
 namespace {
@@ -406,6 +409,114 @@ TEST_F(FileSenderTest, TotalsThatAWindowsPeerCannotReadAreRefused) {
     }
     EXPECT_TRUE(log.contents().contains(
         "[ ERROR ] CFileMDAsyncSocket::SetTransferInfo() function failed - Total size 4294967296"));
+}
+
+}  // namespace
+
+namespace {
+
+using transfer::test::DistinctPieces;
+using transfer::test::SerialChunks;
+using transfer::test::SerialStream;
+
+class FileStreamTest : public FileSenderTest {
+protected:
+    // A batch of a 100-byte header and one file of `size` bytes, connected
+    // and answered "ready"; the stream's chunks.
+    SerialStream StartBig(qsizetype size) {
+        const QByteArray header = makeBytes(100, 'h');
+        const QByteArray content = DistinctPieces(size, 11);
+        bigPath = dir.filePath(QStringLiteral("big.bin"));
+        QFile file(bigPath);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+        file.close();
+        connect(batchOf(header, {bigPath}));
+        peer.readThrough('\f');
+        EXPECT_TRUE(peer.write("ready\f"));
+        return SerialChunks({header, content});
+    }
+    QString bigPath;
+};
+
+// Many "ok" at once: the chunks made ahead on the workers go out as far as
+// they were asked for, in stream order, byte for byte those of a serial
+// sender, and not one more.
+TEST_F(FileStreamTest, ChunksAskedForAtOnceGoOutInStreamOrderAndNoMore) {
+    const SerialStream chunks = StartBig(4 * 1024 * 1024 + 333);
+    const std::size_t asked = chunks.cipher.size() - 10;
+    // "ready" asked for the first chunk; these for the others but ten.
+    ASSERT_TRUE(peer.write(QByteArray("ok\f").repeated(static_cast<qsizetype>(asked) - 1)));
+    const QByteArray head = chunks.Text(0, asked);
+    const QByteArray text = peer.read(head.size());
+    ASSERT_EQ(text.size(), head.size());
+    EXPECT_TRUE(text == head) << "the chunks differ from a serial sender's";
+    EXPECT_TRUE(peer.readFor(200).isEmpty()) << "chunks went out that were not asked for";
+    ASSERT_TRUE(peer.write(QByteArray("ok\f").repeated(10)));
+    const QByteArray tail = chunks.Text(asked);
+    EXPECT_TRUE(peer.read(tail.size()) == tail);
+    peer.close();
+    ASSERT_TRUE(owner.waitForEvent(event::kDone));
+    expectProgressBeforeEnd(owner.events());
+}
+
+// A network that takes no more holds the rest of the stream without
+// holding the socket thread, which goes on with other work; once the
+// receiver reads, the stream goes on whole and in order.
+TEST_F(FileStreamTest, AFullNetworkHoldsTheRestAndTheSocketThreadStaysFree) {
+    ASSERT_TRUE(transfer::test::ShrinkBuffersOfPort(static_cast<unsigned>(peer.port()), SO_RCVBUF));
+    const SerialStream chunks = StartBig(2 * 1024 * 1024);
+    unsigned port = 0;
+    thread.run([&] {
+        QString address;
+        ASSERT_TRUE(socket->GetSockName(address, port));
+        ASSERT_TRUE(transfer::test::ShrinkBuffersOfPort(port, SO_SNDBUF));
+    });
+    ASSERT_TRUE(
+        peer.write(QByteArray("ok\f").repeated(static_cast<qsizetype>(chunks.cipher.size()))));
+    // Nothing is read meanwhile: the network is full long before the end.
+    // Call after call runs on the socket thread all the same, also once the
+    // few chunks that a nearly full network still takes are in it.
+    ASSERT_TRUE(pollUntil([&] { return transfer::test::SendBufferFullOfPort(port); }));
+    std::vector<std::shared_ptr<std::atomic<bool>>> calls;
+    for (int call = 0; call < 8; ++call) {
+        calls.push_back(std::make_shared<std::atomic<bool>>(false));
+        thread.post([] {}, calls.back());
+        if (!pollUntil([&] { return calls.back()->load(); }, 5000)) {
+            ADD_FAILURE() << "the socket thread waits for the network at call " << call;
+            break;
+        }
+    }
+    EXPECT_FALSE(owner.hasEvent(99)) << "the network took the whole stream";
+    const QByteArray whole = chunks.Text();
+    const QByteArray text = peer.read(whole.size());
+    ASSERT_TRUE(pollUntil([&] { return calls.back()->load(); }));
+    ASSERT_EQ(text.size(), whole.size());
+    EXPECT_TRUE(text == whole);
+    peer.close();
+    ASSERT_TRUE(owner.waitForEvent(event::kDone));
+}
+
+// The manager's cancel while batches are being read and enciphered: the
+// chunks asked for before it went out whole, nothing follows it, the end
+// is 1005 after the progress, and the file is closed.
+TEST_F(FileStreamTest, ACancelMidBatchEndsTheStreamAndClosesTheFile) {
+    const SerialStream chunks = StartBig(8 * 1024 * 1024);
+    ASSERT_TRUE(peer.write(QByteArray("ok\f").repeated(99)));
+    const QByteArray asked = chunks.Text(0, 100);
+    EXPECT_TRUE(peer.read(asked.size()) == asked);
+    thread.run([&] {
+        socket->AsyncSelect(CAsyncSocketEx::FD_CLOSE);
+        socket->Finish(false, -1);
+    });
+    QByteArray rest;
+    EXPECT_TRUE(peer.waitForEnd(&rest));
+    EXPECT_TRUE(rest.isEmpty()) << "data went on after the cancel";
+    ASSERT_TRUE(owner.waitForEvent(event::kFailedOrCancelled));
+    EXPECT_EQ(owner.events().back(), event::kFailedOrCancelled);
+    EXPECT_FALSE(owner.hasEvent(event::kDone));
+    expectProgressBeforeEnd(owner.events());
+    EXPECT_TRUE(pollUntil([&] { return transfer::test::OpenDescriptorsOn(bigPath) == 0; }))
+        << "the cancelled stream keeps its file open";
 }
 
 }  // namespace

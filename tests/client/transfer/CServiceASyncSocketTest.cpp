@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -27,7 +28,6 @@
 #include "client/transfer/CP2PListener.h"
 #include "client/transfer/CServiceASyncSocket.h"
 #include "client/transfer/CUpDownManager.h"
-#include "client/transfer/EncipheredChunker.h"
 #include "client/transfer/ServiceReceiveStream.h"
 #include "client/transfer/TransferConstants.h"
 #include "client/transfer/TransferPackets.h"
@@ -40,6 +40,7 @@
 #include "core/SettingsKeys.h"
 #include "platform/Clock.h"
 #include "platform/MessageDispatcher.h"
+#include "tests/client/transfer/SerialChunks.h"
 #include "tests/client/transfer/TransferTestSupport.h"
 #include "tests/platform/TestThreads.h"
 #include "tests/servers/relay/RelayServer.h"
@@ -59,16 +60,7 @@ const QString kSender = QStringLiteral("kim");
 
 // The enciphered text of a whole stream, cut as a sender cuts it.
 QByteArray CipherOf(const QByteArray& plain) {
-    EncipheredChunker chunker;
-    QByteArray text;
-    for (qsizetype at = 0; at < plain.size();) {
-        const qsizetype take = std::min(chunker.ReadSize(), plain.size() - at);
-        QByteArray chunk;
-        EXPECT_TRUE(chunker.Push(QByteArrayView(plain).sliced(at, take), chunk));
-        text += chunk;
-        at += take;
-    }
-    return text + chunker.Finish();
+    return transfer::test::SerialChunks({plain}).Text();
 }
 
 QByteArray Bytes(qsizetype size) {
@@ -1206,6 +1198,48 @@ TEST_F(ManagedServiceTest, ConsentGivenByIdReachesTheSocket) {
     ASSERT_TRUE(peer.readToEnd().has_value());
     ASSERT_TRUE(WaitForProgress(popup, progress::kDone));
     EXPECT_EQ(ReadFile(view.first(UM_NOTIFY_RECEIVING_FILE)->savePath), plain);
+}
+
+// The manager's cancel right after the receiver answered a few megabytes:
+// the workers may still be deciphering and writing them, and the part kept
+// under the ".backup" name holds every byte that was answered "ok".
+TEST_F(ManagedServiceTest, ACancelMidBatchKeepsEveryAnsweredByte) {
+    const QByteArray plain = Bytes(8 * 1024 * 1024 + 5);
+    const QByteArray cipher = CipherOf(plain);
+    constexpr qsizetype kAnswered = 3 * 1024 * 1024 / 24 * 24;  // whole groups
+    ConnectingPeer peer(port);
+    StartFile(peer, plain, 0);
+    ASSERT_TRUE(peer.write(cipher.first(kAnswered)));
+    // One "ok" for every read of 512 bytes.
+    const qsizetype answers = (kAnswered + kServiceReceiveSize - 1) / kServiceReceiveSize;
+    for (qsizetype i = 0; i < answers; ++i)
+        ASSERT_EQ(peer.readThrough('\f'), "ok\f") << i;
+    const std::uint32_t id = view.first(UM_NOTIFY_RECEIVING_FILE)->transferId;
+    ASSERT_TRUE(Manager().PostP2PSocketThreadMessage(UMT_DISCONNECT_P2P_SERVICE, id));
+    EXPECT_TRUE(peer.readToEnd().has_value());
+    ASSERT_TRUE(WaitForProgress(popup, 0));
+    EXPECT_EQ(ProgressOf(popup).back(),
+              std::make_pair(std::uintptr_t{0}, std::intptr_t{progress::kCancelled}));
+    const QStringList files = FilesIn(Folder("ReceiveFile"));
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(files[0].endsWith(QStringLiteral(".rfb.backup")));
+    const QByteArray kept = ReadFile(Folder("ReceiveFile") + files[0]);
+    EXPECT_EQ(kept.size(), kAnswered / 24 * 16);
+    EXPECT_TRUE(kept == plain.first(kAnswered / 24 * 16)) << "the kept part differs";
+}
+
+// A large file in one go: the runs are deciphered side by side and written
+// in order.
+TEST_F(ManagedServiceTest, ALargeFileIsWrittenInOrderWhateverTheWorkers) {
+    QByteArray plain = Bytes(6 * 1024 * 1024 + 7);
+    for (qsizetype at = 0, piece = 0; at + 8 <= plain.size(); at += 1024, ++piece)
+        std::memcpy(plain.data() + at, &piece, 8);
+    ConnectingPeer peer(port);
+    StartFile(peer, plain, 0);
+    ASSERT_TRUE(peer.write(CipherOf(plain)));
+    ASSERT_TRUE(peer.readToEnd().has_value());
+    ASSERT_TRUE(WaitForProgress(popup, progress::kDone));
+    EXPECT_TRUE(ReadFile(view.first(UM_NOTIFY_RECEIVING_FILE)->savePath) == plain);
 }
 
 // Logging out: the next read of a running transfer ends it as cancelled.

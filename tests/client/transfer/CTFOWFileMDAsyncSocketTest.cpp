@@ -38,29 +38,13 @@ using transfer::test::ListeningPort;
 using transfer::test::LogFileCapture;
 using transfer::test::pollUntil;
 using transfer::test::ScriptedPeer;
+using transfer::test::ShrinkBuffersOfPort;
 namespace event = transfer::event;
 
 constexpr std::uint32_t kClientId = 0x10000123;
 constexpr int kBurst = CTFOWFileMDAsyncSocket::kChunksPerStep;
 // A file of four whole bursts of chunks.
 constexpr qsizetype kFourBursts = 4 * kBurst * 1024;
-
-// Shrinks the kernel's buffer (SO_SNDBUF or SO_RCVBUF) of every IPv4 socket
-// of this process bound to local `port`, so that the network is full after
-// a few kilobytes; false when there is none.
-bool ShrinkBuffersOfPort(unsigned port, int option) {
-    bool found = false;
-    for (int fd = 0; fd < 4096; ++fd) {
-        sockaddr_in local{};
-        socklen_t length = sizeof local;
-        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0 ||
-            local.sin_family != AF_INET || ntohs(local.sin_port) != port)
-            continue;
-        const int bytes = 4096;
-        found = ::setsockopt(fd, SOL_SOCKET, option, &bytes, sizeof bytes) == 0 || found;
-    }
-    return found;
-}
 
 // The percentages the owner is told as chunks carrying `chunks` plaintext
 // bytes go out of a file of `total` bytes: each new whole percent, at most
@@ -708,8 +692,10 @@ TEST_F(TFOWFileSocketTest, AFileOfAnotherSizeThanOfferedEndsTheTransfer) {
         quint64 offered;
         int expected;
     };
+    // The last: a file that grew by a chunk after an offer of exactly one.
     for (const Case& c : {Case{0, 30, event::kFileOpenFailed}, Case{20, 30, event::kFileReadFailed},
-                          Case{2000, 30, event::kFileReadFailed}}) {
+                          Case{2000, 30, event::kFileReadFailed},
+                          Case{2048, 1024, event::kFileReadFailed}}) {
         ScriptedPeer receiver;
         EventRecorder window;
         auto made = std::make_unique<CTFOWFileMDAsyncSocket>(thread.id());

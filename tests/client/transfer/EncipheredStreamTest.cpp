@@ -7,6 +7,7 @@
 #include "client/transfer/EncipheredChunker.h"
 #include "client/transfer/EncipheredStreamReader.h"
 #include "core/TextCipher.h"
+#include "tests/client/transfer/SerialChunks.h"
 
 namespace {
 
@@ -23,25 +24,9 @@ QByteArray Cipher(QByteArrayView plain) {
     return cipher;
 }
 
-// Sends `sources` the way a sender does: reads at most ReadSize() bytes from
-// each source in turn, one chunk per read, and the carried rest at the end.
+// Sends `sources` the way a sender does.
 std::vector<QByteArray> Chunks(const std::vector<QByteArray>& sources) {
-    EncipheredChunker chunker;
-    std::vector<QByteArray> chunks;
-    for (const QByteArray& source : sources) {
-        for (qsizetype at = 0; at < source.size();) {
-            const qsizetype take = std::min(chunker.ReadSize(), source.size() - at);
-            QByteArray chunk;
-            EXPECT_TRUE(chunker.Push(QByteArrayView(source).sliced(at, take), chunk));
-            if (!chunk.isEmpty())
-                chunks.push_back(chunk);
-            at += take;
-        }
-    }
-    const QByteArray last = chunker.Finish();
-    if (!last.isEmpty())
-        chunks.push_back(last);
-    return chunks;
+    return transfer::test::SerialChunks(sources).cipher;
 }
 
 TEST(EncipheredChunker, SeventeenBytesGoOutAsOneBlockThenOnePaddedBlock) {

@@ -3,6 +3,7 @@
 // socket, a listener, and a port that refuses every connection.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -38,6 +39,46 @@ inline int LoopbackListener(int backlog, int& port) {
     }
     port = ntohs(address.sin_port);
     return fd;
+}
+
+// Calls `with(fd)` for every IPv4 socket of this process bound to local
+// `port`; how many there were.
+template <typename With>
+int ForSocketsOfPort(unsigned port, With with) {
+    int found = 0;
+    for (int fd = 0; fd < 4096; ++fd) {
+        sockaddr_in local{};
+        socklen_t length = sizeof local;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0 ||
+            local.sin_family != AF_INET || ntohs(local.sin_port) != port)
+            continue;
+        ++found;
+        with(fd);
+    }
+    return found;
+}
+
+// Shrinks the kernel's buffer (SO_SNDBUF or SO_RCVBUF) of every IPv4 socket
+// of this process bound to local `port`, so that the network is full after
+// a few kilobytes; false when there is none.
+inline bool ShrinkBuffersOfPort(unsigned port, int option) {
+    bool shrunk = false;
+    ForSocketsOfPort(port, [&](int fd) {
+        const int bytes = 4096;
+        shrunk = ::setsockopt(fd, SOL_SOCKET, option, &bytes, sizeof bytes) == 0 || shrunk;
+    });
+    return shrunk;
+}
+
+// Whether a socket of this process bound to local `port` can take no more
+// data (its send buffer is full).
+inline bool SendBufferFullOfPort(unsigned port) {
+    bool full = false;
+    ForSocketsOfPort(port, [&](int fd) {
+        pollfd wanted{fd, POLLOUT, 0};
+        full = full || ::poll(&wanted, 1, 0) == 0;
+    });
+    return full;
 }
 
 // A loopback port that refuses connections for as long as this lives: it is

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
@@ -18,7 +19,9 @@
 
 #include <QByteArray>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -56,7 +59,21 @@ public:
         }
     }
 
+    // Queues `call` for the worker without waiting for it; `ran` is set
+    // once it has run (a test that shows the worker is free).
+    void post(std::function<void()> call, std::shared_ptr<std::atomic<bool>> ran) {
+        auto* job = new Posted{std::move(call), std::move(ran)};
+        if (!thread_.post(kPosted, 0, reinterpret_cast<std::intptr_t>(job)))
+            delete job;
+    }
+
     void onThreadMessage(const platform::ThreadMessage& message) override {
+        if (message.message == kPosted) {
+            std::unique_ptr<Posted> job(reinterpret_cast<Posted*>(message.lParam));
+            job->call();
+            *job->ran = true;
+            return;
+        }
         if (message.message != kRun)
             return;
         auto* job = reinterpret_cast<Job*>(message.lParam);
@@ -66,6 +83,11 @@ public:
 
 private:
     static constexpr std::uint32_t kRun = platform::WM_USER + 1;
+    static constexpr std::uint32_t kPosted = platform::WM_USER + 2;
+    struct Posted {
+        std::function<void()> call;
+        std::shared_ptr<std::atomic<bool>> ran;
+    };
     struct Job {
         std::function<void()> call;
         std::atomic<bool> done;
@@ -255,6 +277,19 @@ private:
     int port_ = 0;
     bool closed_ = false;
 };
+
+// How many descriptors of this process are open on the file at `path`.
+inline int OpenDescriptorsOn(const QString& path) {
+    const QByteArray wanted = QFile::encodeName(QFileInfo(path).canonicalFilePath());
+    int count = 0;
+    QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& name : fds.entryList(QDir::Files | QDir::System)) {
+        const QByteArray target = QFile::encodeName(QFile::symLinkTarget(fds.filePath(name)));
+        if (!wanted.isEmpty() && target == wanted)
+            ++count;
+    }
+    return count;
+}
 
 // The program log in a folder of the test, read back between steps.
 class LogFileCapture {

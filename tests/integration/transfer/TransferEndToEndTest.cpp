@@ -130,7 +130,8 @@ protected:
     QString Home(const QString& user) const { return dir.filePath(QStringLiteral("home-") + user); }
     QString RelayText() const { return QStringLiteral("127.0.0.1:%1").arg(relay.port()); }
 
-    std::unique_ptr<TransferPeerProcess> StartPeer(const QString& user, bool consent = false) {
+    std::unique_ptr<TransferPeerProcess> StartPeer(const QString& user, bool consent = false,
+                                                   int cipherWorkers = 0) {
         auto peer = std::make_unique<TransferPeerProcess>();
         EXPECT_TRUE(QDir().mkpath(Home(user)));
         TransferPeerProcess::Options options;
@@ -138,6 +139,7 @@ protected:
         options.home = Home(user);
         options.relay = RelayText();
         options.consentMode = consent;
+        options.cipherWorkers = cipherWorkers;
         if (!peer->start(QStringLiteral(TESSALY_TRANSFER_PEER), options, kWaitMs)) {
             ADD_FAILURE() << user.toStdString() << ": " << peer->error().toStdString();
             return nullptr;
@@ -304,6 +306,78 @@ INSTANTIATE_TEST_SUITE_P(Routes, TransferRouteTest,
                                            RouteCase{"RefusedDirectThenRelay",
                                                      Route::RefusedToRelay},
                                            RouteCase{"SwitchedToRelay", Route::SwitchedByOwner}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// One transfer worker or one per core, directly and through the relay: a
+// file batch and a file offered in a chat arrive byte for byte.
+struct WorkersCase {
+    const char* name;
+    int workers;  // 0: one per core
+    bool relay;
+};
+
+class TransferWorkersTest : public TransferEndToEndTest,
+                            public ::testing::WithParamInterface<WorkersCase> {
+protected:
+    QString Mode(int bobPort, QString& port) const {
+        port = QString::number(GetParam().relay ? relay.port() : bobPort);
+        return GetParam().relay ? QStringLiteral("switched") : QStringLiteral("direct");
+    }
+    void JoinAtRelay(TransferPeerProcess& alice, TransferPeerProcess& bob, int ownerData) {
+        if (!GetParam().relay)
+            return;
+        const auto welcome =
+            alice.waitFor(QStringLiteral("welcome (\\d+) %1").arg(ownerData), kWaitMs);
+        ASSERT_TRUE(welcome) << alice.lines().join(u'\n').toStdString();
+        ASSERT_TRUE(bob.command(QStringLiteral("relay-join ") + welcome->captured(1)));
+    }
+};
+
+TEST_P(TransferWorkersTest, FilesArriveWholeWhateverTheWorkers) {
+    const int workers = GetParam().workers;
+    const auto bob = StartPeer(QStringLiteral("bob"), false, workers);
+    const auto alice = StartPeer(QStringLiteral("alice"), false, workers);
+    ASSERT_TRUE(bob && alice);
+    QString port;
+    const QString mode = Mode(bob->port(), port);
+
+    const QList<SourceFile> batch = MakeBatch();
+    ASSERT_TRUE(alice->command(
+        QStringLiteral("file bob 127.0.0.1 %1 %2 %3").arg(port, mode, PathsOf(batch))));
+    JoinAtRelay(*alice, *bob, 1);
+    ASSERT_TRUE(alice->waitFor(QStringLiteral("event 100 1"), kWaitMs))
+        << alice->lines().join(u'\n').toStdString();
+    const auto files = bob->waitFor(QStringLiteral("received (.*rfb)"), kWaitMs);
+    ASSERT_TRUE(files) << bob->lines().join(u'\n').toStdString();
+    ExpectReceivedFiles(files->captured(1), QStringLiteral("alice"), batch, false);
+
+    const SourceFile chatFile{dir.filePath(QStringLiteral("sources/chat.bin")),
+                              PatternBytes(5 * 1024 * 1024 + 3, 21)};
+    ASSERT_TRUE(WriteFile(chatFile.path, chatFile.bytes));
+    ASSERT_TRUE(bob->command(
+        QStringLiteral("chat-accept alice 4 9 k1 %1").arg(chatFile.bytes.size())));
+    ASSERT_TRUE(bob->waitFor(QStringLiteral("accepted alice 4 9 k1"), kWaitMs));
+    ASSERT_TRUE(alice->command(
+        QStringLiteral("chatfile bob 127.0.0.1 %1 %2 4 9 k1 %3").arg(port, mode, chatFile.path)));
+    const auto sending = alice->waitFor(QStringLiteral("sending 2 (\\d+)"), kWaitMs);
+    ASSERT_TRUE(sending) << alice->lines().join(u'\n').toStdString();
+    JoinAtRelay(*alice, *bob, 2);
+    ASSERT_TRUE(alice->waitFor(QStringLiteral("event 100 ") + sending->captured(1), kWaitMs))
+        << alice->lines().join(u'\n').toStdString();
+    const auto arrived = bob->waitFor(QStringLiteral("received (.*chat/4-9\\.bin)"), kWaitMs);
+    ASSERT_TRUE(arrived) << bob->lines().join(u'\n').toStdString();
+    EXPECT_TRUE(ReadFile(arrived->captured(1)) == chatFile.bytes) << "the chat file differs";
+
+    EXPECT_TRUE(bob->matching(QStringLiteral("failed .*")).isEmpty());
+    EXPECT_TRUE(alice->quit(kWaitMs));
+    EXPECT_TRUE(bob->quit(kWaitMs));
+}
+
+INSTANTIATE_TEST_SUITE_P(Workers, TransferWorkersTest,
+                         ::testing::Values(WorkersCase{"OneWorkerDirect", 1, false},
+                                           WorkersCase{"OneWorkerThroughTheRelay", 1, true},
+                                           WorkersCase{"EveryCoreDirect", 0, false},
+                                           WorkersCase{"EveryCoreThroughTheRelay", 0, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The receiver is away: the relay keeps the note and the batch, and hands

@@ -15,8 +15,11 @@
 #include "client/transfer/CMessageMDAsyncSocket.h"
 #include "client/transfer/CReceiveReservedSocket.h"
 #include "client/transfer/CServiceASyncSocket.h"
+#include "client/transfer/CTFOWFileMDAsyncSocket.h"
 #include "client/transfer/CUpDownManager.h"
 #include "client/transfer/TransferConstants.h"
+#include "client/transfer/TransferWorkers.h"
+#include "client/transfer/_tagTFOWReceivePath.h"
 #include "client/transfer/archive/CFileMD.h"
 #include "client/transfer/archive/CMDFile.h"
 #include "client/transfer/archive/MDFieldEntry.h"
@@ -100,8 +103,11 @@ std::optional<Route> RouteOf(const QString& mode) {
 // the item ended well.
 class TransferPeer::ItemWindow final : public platform::MessageTarget {
 public:
-    explicit ItemWindow(const QString& path)
+    // A chat file's progress carries its id as lParam and its failures as
+    // codes of their own.
+    ItemWindow(const QString& path, bool chatFile)
         : path_(path),
+          chatFile_(chatFile),
           registration_(platform::MessageDispatcher::instance().registerTarget(*this)) {}
     platform::WindowHandle handle() const { return registration_.handle(); }
 
@@ -112,13 +118,17 @@ public:
         Say(QStringLiteral("progress %1 %2").arg(wParam).arg(lParam));
         if (wParam == progress::kDone)
             Say(QStringLiteral("received ") + path_);
-        else if (wParam == 0 && lParam != 0)
+        else if (!chatFile_ && wParam == 0 && lParam != 0)
             Say(QStringLiteral("failed %1 %2").arg(path_).arg(lParam));
+        else if (chatFile_ && wParam >= progress::kChatFileSenderClosed &&
+                 wParam <= progress::kChatFileCancelled)
+            Say(QStringLiteral("failed %1 %2").arg(path_).arg(wParam));
         return 0;
     }
 
 private:
     QString path_;
+    bool chatFile_;
     platform::WindowRegistration registration_;
 };
 
@@ -165,6 +175,10 @@ bool TransferPeer::start() {
     CIniWriter(config).WriteString(QString::fromLatin1(settings::kMessengerAppInfo),
                                    QString::fromLatin1(settings::kDefaultMdPath), archive);
     CLogFile::Instance().Open(home.filePath(QStringLiteral("transfer.log")), false);
+    if (options_.cipherWorkers > 0 && !TransferWorkers::SetWorkerCount(options_.cipherWorkers)) {
+        Say(QStringLiteral("error the transfer workers are running"));
+        return false;
+    }
     CMyInfo_::SetUserId(options_.user);
     CServerInfo_::SetP2PPort(options_.p2pPort);
     CServerInfo_::SetRelayAddress(options_.relayHost);
@@ -214,6 +228,10 @@ void TransferPeer::RunCommand(const QString& line) {
     if ((command == u"note" || command == u"file") && words.size() >= 6) {
         // A note's text is the rest of the line.
         SendItem(command == u"file", words, line.section(u' ', 5, -1, QString::SectionSkipEmpty));
+    } else if (command == u"chatfile" && words.size() == 9) {
+        SendChatFile(words);
+    } else if (command == u"chat-accept" && words.size() == 6) {
+        AcceptChatFile(words);
     } else if (command == u"relay-join" && words.size() == 2) {
         const std::uint32_t id =
             CUpDownManager::Instance().AddP2PService(registration_.handle(), words[1].toUInt());
@@ -271,6 +289,76 @@ void TransferPeer::SendItem(bool file, const QStringList& words, const QString& 
     Say(QStringLiteral("sending %1 %2").arg(ownerData).arg(id));
 }
 
+namespace {
+
+QString ChatFileKey(const QString& sender, int number, int sequence, const QString& chatKey) {
+    return QStringLiteral("%1 %2 %3 %4").arg(sender).arg(number).arg(sequence).arg(chatKey);
+}
+
+}  // namespace
+
+// The chat's socket as the chat view starts it once the peer accepted; its
+// events carry its transfer id, and the relay's "welcome" is said here
+// instead of going to the messenger server.
+void TransferPeer::SendChatFile(const QStringList& words) {
+    const std::intptr_t ownerData = nextOwnerData_++;
+    const std::optional<Route> route = RouteOf(words[4]);
+    if (!route || (route->relay && !route->switched)) {
+        Say(QStringLiteral("refused %1 unknown mode").arg(ownerData));
+        return;
+    }
+    const QString& path = words[8];
+    auto sender = std::make_unique<CTFOWFileMDAsyncSocket>();
+    if (!sender->SetTransferInfo(words[1], words[5].toInt(), words[6].toInt(), path,
+                                 static_cast<quint64>(QFileInfo(path).size()), words[7],
+                                 registration_.handle())) {
+        Say(QStringLiteral("refused %1 not announceable").arg(ownerData));
+        return;
+    }
+    sender->SetRelayMode(route->relay, route->switched);
+    sender->SetRelayRequest([ownerData](const QString&, std::uint32_t number,
+                                        platform::WindowHandle) {
+        Say(QStringLiteral("welcome %1 %2").arg(number).arg(ownerData));
+        return true;
+    });
+    std::unique_ptr<CMDAsyncSocket> socket = std::move(sender);
+    const std::uint32_t id =
+        CUpDownManager::Instance().AddP2PClient(socket, words[2], words[3].toInt());
+    if (id == 0) {
+        Say(QStringLiteral("refused %1 not registered").arg(ownerData));
+        return;
+    }
+    Say(QStringLiteral("sending %1 %2").arg(ownerData).arg(id));
+}
+
+void TransferPeer::AcceptChatFile(const QStringList& words) {
+    const QString key = ChatFileKey(words[1], words[2].toInt(), words[3].toInt(), words[4]);
+    acceptedChatFiles_[key] = words[5].toULongLong();
+    Say(QStringLiteral("accepted ") + key);
+}
+
+// The main view's part of an arriving chat file: the chat that accepted it
+// names its target (once) and hears of its end.
+std::intptr_t TransferPeer::OnChatFileArriving(std::intptr_t lParam) {
+    auto* record = reinterpret_cast<_tagTFOWReceivePath*>(lParam);
+    const auto accepted = acceptedChatFiles_.find(ChatFileKey(
+        record->strSenderId, record->nFileNumber, record->nSequenceIndex, record->strChatKey));
+    if (accepted == acceptedChatFiles_.end())
+        return 0;
+    const QDir folder(QDir(options_.home).filePath(QStringLiteral("chat")));
+    if (!QDir().mkpath(folder.path()))
+        return 0;
+    record->strFolder = folder.path() + u'/';
+    record->strFileName =
+        QStringLiteral("%1-%2.bin").arg(record->nFileNumber).arg(record->nSequenceIndex);
+    record->nFileSize = accepted->second;
+    record->hWhisperWnd =
+        AddItemWindow(folder.filePath(record->strFileName), true)->handle();
+    acceptedChatFiles_.erase(accepted);
+    Say(QStringLiteral("receiving chatfile ") + folder.filePath(record->strFileName));
+    return 1;
+}
+
 void TransferPeer::Quit() {
     if (quitting_)
         return;
@@ -282,8 +370,8 @@ void TransferPeer::Quit() {
     QCoreApplication::exit(0);
 }
 
-TransferPeer::ItemWindow* TransferPeer::AddItemWindow(const QString& path) {
-    items_.push_back(std::make_unique<ItemWindow>(path));
+TransferPeer::ItemWindow* TransferPeer::AddItemWindow(const QString& path, bool chatFile) {
+    items_.push_back(std::make_unique<ItemWindow>(path, chatFile));
     return items_.back().get();
 }
 
@@ -342,6 +430,8 @@ std::intptr_t TransferPeer::handleMessage(std::uint32_t message, std::uintptr_t 
         case UM_ASK_ACCEPT_FILE:
         case UM_ASK_ACCEPT_MESSAGE:
             return OnAskConsent(message == UM_ASK_ACCEPT_FILE, lParam);
+        case UM_WHISPER_DATA:
+            return OnChatFileArriving(lParam);
         default:
             return 0;
     }

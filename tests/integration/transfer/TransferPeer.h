@@ -8,6 +8,11 @@
 // Commands (one per line):
 //   note <recipient> <host> <port> direct|switched|stored <text>
 //   file <recipient> <host> <port> direct|switched|stored <path>...
+//   chatfile <recipient> <host> <port> direct|switched <number> <sequence>
+//            <chat key> <path>   one file offered in a chat, as its chat sends it
+//   chat-accept <sender> <number> <sequence> <chat key> <size>
+//                           the chat of this side accepted that file; it
+//                           goes to "chat/<number>-<sequence>.bin" under home
 //   relay-join <n>          an incoming item waits at the relay under n
 //   fetch                   fetch the items the relay keeps for this user
 //   allow <id> yes|no       answer a consent question
@@ -16,7 +21,8 @@
 //   listening <port>, sending <ownerdata> <id>, refused <ownerdata> <why>,
 //   event <code> <ownerdata>, welcome <n> <ownerdata>, joining <id>,
 //   receiving note|file <path>, stored <path>, progress <w> <l>,
-//   received <path>, failed <path> <reason>, ask note|file <id>,
+//   received <path>, failed <path> <reason> (a chat file: its failure
+//   code), ask note|file <id>,
 //   allow-cancelled <id>, error <text>.
 //
 // Threads: every target of this class (the owner, the progress and the
@@ -25,6 +31,7 @@
 // posted window messages.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -43,6 +50,7 @@ struct TransferPeerOptions {
     QString relayHost;
     int relayPort = 0;
     bool consentMode = false;
+    int cipherWorkers = 0;  // the transfer workers; 0: one per core
 };
 
 class TransferPeer final : public QObject, public platform::MessageTarget {
@@ -66,9 +74,12 @@ private:
     void ReadCommands();
     void RunCommand(const QString& line);
     void SendItem(bool file, const QStringList& words, const QString& rest);
+    void SendChatFile(const QStringList& words);
+    void AcceptChatFile(const QStringList& words);
+    std::intptr_t OnChatFileArriving(std::intptr_t record);
     void Quit();
 
-    ItemWindow* AddItemWindow(const QString& path);
+    ItemWindow* AddItemWindow(const QString& path, bool chatFile = false);
     std::intptr_t OnReceiving(bool file, std::intptr_t socket);
     std::intptr_t OnStoredItem(bool file, std::uintptr_t pathText, std::intptr_t socket);
     std::intptr_t OnAskConsent(bool file, std::intptr_t socket);
@@ -81,4 +92,7 @@ private:
     bool quitting_ = false;
     std::vector<std::unique_ptr<ItemWindow>> items_;
     std::vector<std::unique_ptr<ConsentWindow>> consents_;
+    // Chat files accepted and not yet arriving: "<sender> <number>
+    // <sequence> <chat key>" and the size offered.
+    std::map<QString, std::uint64_t> acceptedChatFiles_;
 };

@@ -1,5 +1,5 @@
 // tessaly_transfer_peer --user ID --home DIR [--p2p-port N] --relay HOST:PORT
-//     [--allow-mode Y|N]
+//     [--allow-mode Y|N] [--cipher-workers N]
 // One headless client of the transfer layer (TransferPeer.h says what it
 // reads and writes). Everything it keeps goes under the home folder.
 
@@ -62,7 +62,10 @@ int main(int argc, char** argv) {
                                    QStringLiteral("HOST:PORT"));
     const QCommandLineOption allowMode(QStringLiteral("allow-mode"), QStringLiteral("consent mode"),
                                        QStringLiteral("Y|N"), QStringLiteral("N"));
-    parser.addOptions({user, homeOption, p2pPort, relay, allowMode});
+    const QCommandLineOption cipherWorkers(QStringLiteral("cipher-workers"),
+                                           QStringLiteral("transfer workers (0: one per core)"),
+                                           QStringLiteral("N"), QStringLiteral("0"));
+    parser.addOptions({user, homeOption, p2pPort, relay, allowMode, cipherWorkers});
     if (!parser.parse(app.arguments()))
         return Usage(qPrintable(parser.errorText()));
 
@@ -80,8 +83,12 @@ int main(int argc, char** argv) {
     }
     const QString mode = parser.value(allowMode);
     options.consentMode = mode == u"Y";
-    if (options.user.isEmpty() || !portOk || !relayOk || (mode != u"Y" && mode != u"N"))
-        return Usage("--user ID, --relay HOST:PORT, --p2p-port N and --allow-mode Y|N");
+    bool workersOk = false;
+    options.cipherWorkers = parser.value(cipherWorkers).toInt(&workersOk);
+    if (options.user.isEmpty() || !portOk || !relayOk || (mode != u"Y" && mode != u"N") ||
+        !workersOk || options.cipherWorkers < 0)
+        return Usage(
+            "--user ID, --relay HOST:PORT, --p2p-port N, --allow-mode Y|N and --cipher-workers N");
 
     TransferPeer peer(options);
     if (!peer.start())

@@ -32,7 +32,9 @@ bool TransferPeerProcess::start(const QString& program, const Options& options, 
                           QStringLiteral("--p2p-port"),
                           QString::number(options.p2pPort),
                           QStringLiteral("--allow-mode"),
-                          options.consentMode ? QStringLiteral("Y") : QStringLiteral("N")};
+                          options.consentMode ? QStringLiteral("Y") : QStringLiteral("N"),
+                          QStringLiteral("--cipher-workers"),
+                          QString::number(options.cipherWorkers)};
     // What the program says on standard error goes to the test's output.
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start(program, arguments);

@@ -21,6 +21,7 @@ public:
         QString relay;  // host:port
         bool consentMode = false;
         int p2pPort = 0;
+        int cipherWorkers = 0;  // 0: one per core
     };
 
     TransferPeerProcess() = default;
