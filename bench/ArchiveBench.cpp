@@ -1,13 +1,19 @@
 // The message archive of 10,000 items of every kind: the time to list it
-// and open every item through the item factory, and the time of one expiry
-// run, each beside a plain listing and read of the same files
-// ("ratio_to_plain", aimed at 2 or less).
+// and open every item through the item factory (aimed at 1.5 times the
+// plain pass or less), and the time of one expiry run, each beside a plain
+// pass over the same files: every file of the archive's folders listed and
+// read whole, as many bytes as the archive reads. The plain pass runs
+// before each measured pass, so both meet the same load on a shared machine;
+// "ratio_to_plain" is the best measured pass over the best plain pass, and
+// "mean_ratio" the same of the means.
 
 #include <algorithm>
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <numeric>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -240,9 +246,6 @@ public:
     const QString& error() const { return error_; }
     int itemCount() const { return itemCount_; }
     qint64 byteCount() const { return byteCount_; }
-    // The best of a few plain passes, in seconds: the baseline the ratios
-    // divide by.
-    double plainSeconds() const { return plainSeconds_; }
     const QStringList& folders() const { return folders_; }
 
 private:
@@ -256,7 +259,6 @@ private:
         const InForce inForce(*this);
         if (ready())
             writeItems();
-        plainSeconds_ = bestPlainPass();
     }
 
     void writeSettings() {
@@ -289,8 +291,6 @@ private:
         }
     }
 
-    double bestPlainPass() const;
-
     QTemporaryDir dir_;
     QString configPath_;
     platform::ManualClock clock_;
@@ -298,7 +298,6 @@ private:
     QStringList folders_;
     int itemCount_ = 0;
     qint64 byteCount_ = 0;
-    double plainSeconds_ = 0;
 };
 
 // Lists the folders with std::filesystem and reads every file whole;
@@ -322,16 +321,6 @@ qint64 PlainListAndRead(const QStringList& folders) {
         }
     }
     return total;
-}
-
-double ArchiveBed::bestPlainPass() const {
-    double best = 1e9;
-    for (int pass = 0; pass < 5; ++pass) {
-        const Clock::time_point start = Clock::now();
-        benchmark::DoNotOptimize(PlainListAndRead(folders_));
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    return best;
 }
 
 // Reads the fields the archive window shows for an item.
@@ -380,13 +369,52 @@ ArchiveBed* ReadyBed(benchmark::State& state) {
     return &bed;
 }
 
-// Publishes the mean time of one pass against the plain baseline.
-void ReportRatio(benchmark::State& state, const ArchiveBed& bed, double seconds) {
-    const double perPass = seconds / static_cast<double>(state.iterations());
-    state.counters["ratio_to_plain"] = perPass / bed.plainSeconds();
-    state.counters["plain_ms"] = bed.plainSeconds() * 1000;
-    state.SetItemsProcessed(state.iterations() * bed.itemCount());
+double SecondsOf(const std::function<void()>& pass) {
+    const Clock::time_point start = Clock::now();
+    pass();
+    return std::chrono::duration<double>(Clock::now() - start).count();
 }
+
+// The times of the measured passes and of the plain passes run beside them.
+class PassTimes {
+public:
+    // Runs a plain pass, then the measured one, and gives the measured one's
+    // time to the benchmark. False, with the benchmark skipped, when the
+    // plain pass read other bytes than the archive holds.
+    bool Measure(benchmark::State& state, const ArchiveBed& bed,
+                 const std::function<void()>& measured) {
+        qint64 plainBytes = 0;
+        plain_.push_back(SecondsOf([&] { plainBytes = PlainListAndRead(bed.folders()); }));
+        if (plainBytes != bed.byteCount()) {
+            state.SkipWithError("the plain pass read other bytes than were written");
+            return false;
+        }
+        measured_.push_back(SecondsOf(measured));
+        state.SetIterationTime(measured_.back());
+        return true;
+    }
+
+    void Report(benchmark::State& state, const ArchiveBed& bed) const {
+        if (measured_.empty())
+            return;
+        const double bestPlain = *std::min_element(plain_.begin(), plain_.end());
+        const double bestMeasured = *std::min_element(measured_.begin(), measured_.end());
+        state.counters["ratio_to_plain"] = bestMeasured / bestPlain;
+        state.counters["mean_ratio"] = mean(measured_) / mean(plain_);
+        state.counters["plain_ms"] = bestPlain * 1000;
+        state.counters["best_ms"] = bestMeasured * 1000;
+        state.SetItemsProcessed(state.iterations() * bed.itemCount());
+    }
+
+private:
+    static double mean(const std::vector<double>& seconds) {
+        return std::accumulate(seconds.begin(), seconds.end(), 0.0) /
+               static_cast<double>(seconds.size());
+    }
+
+    std::vector<double> plain_;
+    std::vector<double> measured_;
+};
 
 void BM_PlainListAndRead(benchmark::State& state) {
     ArchiveBed* bed = ReadyBed(state);
@@ -408,19 +436,19 @@ void BM_ArchiveListAndOpen(benchmark::State& state) {
     if (!bed)
         return;
     const ArchiveBed::InForce inForce(*bed);
-    double seconds = 0;
+    PassTimes times;
     for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        const int loaded = ListAndOpenAll();
-        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        int loaded = 0;
+        if (!times.Measure(state, *bed, [&loaded] { loaded = ListAndOpenAll(); }))
+            return;
         if (loaded != bed->itemCount()) {
             state.SkipWithError("not every item loaded");
             return;
         }
     }
-    ReportRatio(state, *bed, seconds);
+    times.Report(state, *bed);
 }
-BENCHMARK(BM_ArchiveListAndOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArchiveListAndOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
 
 void BM_ExpiryRun(benchmark::State& state) {
     ArchiveBed* bed = ReadyBed(state);
@@ -429,12 +457,11 @@ void BM_ExpiryRun(benchmark::State& state) {
     const ArchiveBed::InForce inForce(*bed);
     CMDFileDateExpireChecker& checker = CMDFileDateExpireChecker::Instance();
     checker.SetItemTimeReader(nullptr);
-    double seconds = 0;
+    PassTimes times;
     for (auto _ : state) {
         checker.SetCheckRequested(true);
-        const Clock::time_point start = Clock::now();
-        checker.Run();
-        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        if (!times.Measure(state, *bed, [&checker] { checker.Run(); }))
+            return;
         if (checker.IsCheckRequested()) {
             state.SkipWithError("the expiry run did not run");
             return;
@@ -444,8 +471,8 @@ void BM_ExpiryRun(benchmark::State& state) {
         state.SkipWithError("the expiry run removed items");
         return;
     }
-    ReportRatio(state, *bed, seconds);
+    times.Report(state, *bed);
 }
-BENCHMARK(BM_ExpiryRun)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExpiryRun)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
 
 }  // namespace

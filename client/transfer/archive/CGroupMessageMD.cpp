@@ -59,7 +59,8 @@ QByteArray CGroupMessageMD::ReadField(const QByteArray& text, qsizetype& at) {
     if (at >= text.size())
         MDRecordScan::IndexOutOfRange();
     const qsizetype end = MDRecordScan::FindAnyOrEnd(text, at, "\t\f");
-    const QByteArray field = text.mid(at, end - at);
+    // Read once, at once: no copy.
+    const QByteArray field = QByteArray::fromRawData(text.constData() + at, end - at);
     at = end + 1;
     return field;
 }

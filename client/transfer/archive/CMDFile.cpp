@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,6 +53,12 @@ const KindEntry* findKind(int kind) {
             return &entry;
     }
     return nullptr;
+}
+
+bool endsWithExtensionOf(const QString& path, int kind) {
+    const KindEntry* entry = findKind(kind);
+    return entry != nullptr &&
+           path.endsWith(QLatin1StringView(entry->extension), Qt::CaseInsensitive);
 }
 
 // Thrown inside the record parser only; ParseMDRecord turns it into false.
@@ -117,35 +124,60 @@ qsizetype parsePeers(int kind, const QByteArray& text, _tagMessengerData& record
 // The end of a field that starts at from: the next TAB or FF, else the
 // end of the text.
 qsizetype fieldEnd(const QByteArray& text, qsizetype from) {
-    const qsizetype end = MDRecordScan::FindAny(text, from, "\t\f");
-    return end < 0 ? text.size() : end;
+    return MDRecordScan::FindAnyOrEnd(text, from, "\t\f");
 }
 
-void parseTitleAndBody(const QByteArray& field, _tagMessengerData& record) {
-    QByteArray rest = field;
-    if (rest.startsWith(CMDFile::kReadConfirmMark)) {
+// The first title separator in text from from to to, or to.
+qsizetype separatorAt(const QByteArray& text, qsizetype from, qsizetype to) {
+    const std::string_view field(text.constData() + from, static_cast<size_t>(to - from));
+    const size_t at = field.find(CMDFile::kTitleSeparator);
+    return at == std::string_view::npos ? to : from + static_cast<qsizetype>(at);
+}
+
+QString decodeUnescaped(const QByteArray& text, qsizetype from, qsizetype to) {
+    return CMDFile::UnescapeMDText(MDRecordScan::Decode(text, from, to));
+}
+
+// Field 4, from from to to. The separator is split off in the bytes: it is
+// ASCII and its first byte, '{', is never the second byte of a double-byte
+// character, so the bytes hold it exactly where the decoded text does, and
+// the pieces decode as they read in the whole. Empty pieces count but for a
+// last one.
+void parseTitleAndBody(const QByteArray& text, qsizetype from, qsizetype to,
+                       _tagMessengerData& record) {
+    if (from == to)
+        return;
+    const qsizetype markLength = static_cast<qsizetype>(std::strlen(CMDFile::kReadConfirmMark));
+    if (to - from >= markLength &&
+        std::memcmp(text.constData() + from, CMDFile::kReadConfirmMark, markLength) == 0) {
         record.m_bReadConfirm = true;
-        rest.remove(0, 2);
+        from += markLength;
     }
-    QStringList pieces;
-    CUtil::SplitString(platform::Cp949Codec::decode(rest),
-                       QString::fromLatin1(CMDFile::kTitleSeparator), pieces, true);
-    if (pieces.size() == 1) {
-        record.m_strBody = CMDFile::UnescapeMDText(pieces[0]);
-    } else if (pieces.size() >= 2) {
-        record.m_strTitle = CMDFile::UnescapeMDText(pieces[0]);
-        record.m_strBody = CMDFile::UnescapeMDText(pieces[1]);
+    const qsizetype separatorLength =
+        static_cast<qsizetype>(std::strlen(CMDFile::kTitleSeparator));
+    const qsizetype first = separatorAt(text, from, to);
+    const qsizetype bodyFrom = first + separatorLength;
+    if (first == to || bodyFrom >= to) {
+        // One piece: the whole field, or what stands before a separator that
+        // ends it.
+        record.m_strBody = decodeUnescaped(text, from, first);
+        return;
     }
+    record.m_strTitle = decodeUnescaped(text, from, first);
+    record.m_strBody = decodeUnescaped(text, bodyFrom, separatorAt(text, bodyFrom, to));
 }
 
-void parseRecord(int kind, QByteArray& text, const QString& rtfLength, _tagMessengerData& record) {
+// Fields 1 to 4 of text into record; returns where the remainder starts
+// (the text's length when there is none).
+qsizetype parseRecord(int kind, const QByteArray& text, const QString& rtfLength,
+                      _tagMessengerData& record) {
     const qsizetype length = text.size();
     qsizetype at = parsePeers(kind, text, record) + 1;
     if (at >= length)
         indexOutOfRange();
 
     const qsizetype timeEnd = fieldEnd(text, at);
-    const QString time = platform::Cp949Codec::decode(text.mid(at, timeEnd - at));
+    const QString time = MDRecordScan::Decode(text, at, timeEnd);
     const qsizetype split = time.indexOf(QStringLiteral("||"));
     record.m_strTime = split < 0 ? time : time.left(split);
     record.m_strReservedTime = split < 0 ? QString() : time.mid(split + 2);
@@ -155,7 +187,7 @@ void parseRecord(int kind, QByteArray& text, const QString& rtfLength, _tagMesse
 
     if (rtfLength.isEmpty()) {
         const qsizetype end = fieldEnd(text, at);
-        record.m_strField3 = platform::Cp949Codec::decode(text.mid(at, end - at));
+        record.m_strField3 = MDRecordScan::Decode(text, at, end);
         at = end + 1;
         if (at >= length)
             indexOutOfRange();
@@ -164,8 +196,8 @@ void parseRecord(int kind, QByteArray& text, const QString& rtfLength, _tagMesse
     }
 
     const qsizetype end = fieldEnd(text, at);
-    parseTitleAndBody(text.mid(at, end - at), record);
-    text = end < length ? text.mid(end + 1) : QByteArray();
+    parseTitleAndBody(text, at, end, record);
+    return end < length ? end + 1 : length;
 }
 
 QString kindFolderName(int kind) {
@@ -286,11 +318,11 @@ bool CMDFile::ReadMDFile(const QString& path, QByteArray& text, qint64& fileLeng
         return false;
     fileLength = file.size();
     // The same rule the item factory picks a note by: the path's ending.
-    const bool noteFile = path.endsWith(ExtensionOfKind(kReceiveMessage), Qt::CaseInsensitive) ||
-                          path.endsWith(ExtensionOfKind(kSendMessage), Qt::CaseInsensitive);
+    const bool noteFile =
+        endsWithExtensionOf(path, kReceiveMessage) || endsWithExtensionOf(path, kSendMessage);
     // Items are small: one read usually brings the header, the record and
     // the tail together.
-    const QByteArray first = file.read(0, std::min(fileLength, kFirstReadLength));
+    QByteArray first = file.read(0, std::min(fileLength, kFirstReadLength));
     qint64 textLength = 0;
     if (!ReadMDHeader(first, noteFile, textLength, rtfLength))
         return false;
@@ -299,17 +331,26 @@ bool CMDFile::ReadMDFile(const QString& path, QByteArray& text, qint64& fileLeng
         return false;
     }
     const qint64 tailLength = fileLength - kHeaderLength - textLength;
-    const QByteArray record = piece(file, first, kHeaderLength, textLength);
     QByteArray tail;
     if (payload != nullptr)
         tail = piece(file, first, kHeaderLength + textLength, tailLength);
+    QByteArray record;
+    if (kHeaderLength + textLength <= first.size()) {
+        // The record is cut out of the first read where it lies: dropping
+        // the header moves no byte.
+        first.truncate(kHeaderLength + textLength);
+        first.remove(0, kHeaderLength);
+        record = std::move(first);
+    } else {
+        record = file.read(kHeaderLength, textLength);
+    }
     if (record.size() != textLength || (payload != nullptr && tail.size() != tailLength)) {
         rtfLength.clear();
         return false;
     }
-    text = record;
+    text = std::move(record);
     if (payload != nullptr)
-        *payload = tail;
+        *payload = std::move(tail);
     return true;
 }
 
@@ -323,16 +364,17 @@ bool CMDFile::ParseMDRecord(int kind, QByteArray& text, const QString& rtfLength
     }
     record.m_nKind = kind;
     record.m_nTextLength = text.size();
-    QByteArray remainder = text;
+    qsizetype remainder = 0;
     try {
-        parseRecord(kind, remainder, rtfLength, record);
+        remainder = parseRecord(kind, text, rtfLength, record);
     } catch (const RecordException& failure) {
         record.Clear();
         if (error)
             *error = QString::fromLatin1(failure.name);
         return false;
     }
-    text = remainder;
+    // Dropping the front of a text held only here moves no byte.
+    text.remove(0, remainder);
     if (error)
         error->clear();
     return true;

@@ -10,7 +10,7 @@
 CMessageMD::CMessageMD(const QString& path, int kind) : CRecordMD(path, kind) {}
 
 IMD* CMessageMD::CreateFromFile(const QString& path, QTextEdit* control) {
-    const QString ending = path.right(3);
+    const QStringView ending = QStringView(path).right(3);
     if (ending.compare(QLatin1StringView("rmb"), Qt::CaseInsensitive) == 0)
         return new CReceiveMessageMD(path, control);
     if (ending.compare(QLatin1StringView("smb"), Qt::CaseInsensitive) == 0)

@@ -1,7 +1,7 @@
 #include "client/transfer/archive/CNotifyEdMD.h"
 
 #include "client/transfer/archive/CMDFile.h"
-#include "platform/Cp949Codec.h"
+#include "client/transfer/archive/MDRecordScan.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ bool takeUntil(const QByteArray& text, qsizetype& at, char terminator, QString& 
     const qsizetype end = text.indexOf(terminator, at);
     if (end < 0)
         return false;
-    piece = platform::Cp949Codec::decode(text.mid(at, end - at));
+    piece = MDRecordScan::Decode(text, at, end);
     at = end + 1;
     return true;
 }

@@ -390,6 +390,38 @@ TEST(CMDFile, TitleAndBodyField) {
     }
 }
 
+// Title and body are what the decoded field gives when split at the
+// separator, also where the byte before a separator or an escape starts a
+// double-byte character that the separator's brace cannot end.
+TEST(CMDFile, TitleAndBodyAfterALoneLeadByte) {
+    const QString separator = QString::fromLatin1(CMDFile::kTitleSeparator);
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+        const QByteArray byte(1, static_cast<char>(lead));
+        const QByteArray fields[] = {
+            byte + "{{{TACSS}}}" + byte + "{{{TAB}}}x" + byte + "{{{TACSS}}}y",
+            "a" + byte + "{{{TACSS}}}" + byte,
+            byte + "{{{TACSS}}}",
+            "{{{TACSS}}}" + byte + "{{{FORM_FEED}}}",
+        };
+        for (const QByteArray& field : fields) {
+            // An empty last piece does not count.
+            QStringList pieces = platform::Cp949Codec::decode(field).split(separator);
+            if (pieces.size() > 1 && pieces.last().isEmpty())
+                pieces.removeLast();
+            const bool titled = pieces.size() >= 2;
+            const QString title = titled ? CMDFile::UnescapeMDText(pieces[0]) : QString();
+            const QString body = CMDFile::UnescapeMDText(pieces[titled ? 1 : 0]);
+            QByteArray text = "kim\nKim\tT\t0\t" + field + "\tREST";
+            _tagMessengerData record;
+            ASSERT_TRUE(CMDFile::ParseMDRecord(CMDFile::kReceiveMessage, text, QString(), record))
+                << lead;
+            EXPECT_EQ(record.m_strTitle, title) << lead << " " << field.toHex().constData();
+            EXPECT_EQ(record.m_strBody, body) << lead << " " << field.toHex().constData();
+            EXPECT_EQ(text, QByteArray("REST")) << lead;
+        }
+    }
+}
+
 TEST(CMDFile, FieldFourMayEndAtFormFeedOrTextEnd) {
     QByteArray atFormFeed = "kim\nKim\tT\t0\tbody\fafter";
     QByteArray atEnd = "kim\nKim\tT\t0\tbody";
