@@ -4,11 +4,16 @@
 // pass over the same files: every file of the archive's folders listed and
 // read whole, as many bytes as the archive reads. The plain pass runs
 // before each measured pass, so both meet the same load on a shared machine;
-// "ratio_to_plain" is the best measured pass over the best plain pass, and
-// "mean_ratio" the same of the means.
+// "ratio_to_plain" is the median of the measured passes' ratios to the plain
+// pass just before each, and "mean_ratio" the mean measured pass over the
+// mean plain pass. "timed_ratio" is the median ratio of a plain pass that
+// also reads each file's creation time, the one system call per item that
+// ordering the listing adds: the floor below which parsing cannot bring the
+// ratio. "plain_ms" and "best_ms" are the best plain and measured passes.
 
 #include <algorithm>
 #include <chrono>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -19,6 +24,7 @@
 #include <vector>
 
 #include <QDir>
+#include <QFile>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -300,25 +306,57 @@ private:
     qint64 byteCount_ = 0;
 };
 
+// Reads the file at path whole into buffer: open, size, one read, close.
+// Returns the bytes read.
+qint64 ReadWhole(const char* path, std::vector<char>& buffer) {
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    qint64 got = 0;
+    struct stat info {};
+    if (fstat(fd, &info) == 0) {
+        buffer.resize(static_cast<size_t>(info.st_size));
+        got = std::max<ssize_t>(read(fd, buffer.data(), buffer.size()), 0);
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    close(fd);
+    return got;
+}
+
 // Lists the folders with std::filesystem and reads every file whole;
 // returns the bytes read.
 qint64 PlainListAndRead(const QStringList& folders) {
     qint64 total = 0;
     std::vector<char> buffer;
     for (const QString& folder : folders) {
-        for (const auto& entry : std::filesystem::directory_iterator(folder.toStdString())) {
-            const int fd = open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
-            if (fd < 0)
+        for (const auto& entry : std::filesystem::directory_iterator(folder.toStdString()))
+            total += ReadWhole(entry.path().c_str(), buffer);
+    }
+    return total;
+}
+
+// The plain pass with the one system call more per file that ordering the
+// items by creation time needs: each entry's birth time, read as the
+// listing reads it. What the archive adds beyond this is its own work.
+qint64 TimedListAndRead(const QStringList& folders) {
+    qint64 total = 0;
+    std::vector<char> buffer;
+    for (const QString& folder : folders) {
+        const QByteArray name = QFile::encodeName(folder);
+        DIR* dir = opendir(name.constData());
+        if (dir == nullptr)
+            continue;
+        while (const struct dirent* entry = readdir(dir)) {
+            if (entry->d_name[0] == '.')
                 continue;
-            struct stat info {};
-            if (fstat(fd, &info) == 0) {
-                buffer.resize(static_cast<size_t>(info.st_size));
-                const ssize_t got = read(fd, buffer.data(), buffer.size());
-                total += got > 0 ? got : 0;
-                benchmark::DoNotOptimize(buffer.data());
-            }
-            close(fd);
+            struct statx times {};
+            if (statx(dirfd(dir), entry->d_name, 0, STATX_TYPE | STATX_BTIME | STATX_MTIME,
+                      &times) != 0)
+                continue;
+            benchmark::DoNotOptimize(times.stx_btime.tv_nsec);
+            total += ReadWhole((name + entry->d_name).constData(), buffer);
         }
+        closedir(dir);
     }
     return total;
 }
@@ -375,18 +413,21 @@ double SecondsOf(const std::function<void()>& pass) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// The times of the measured passes and of the plain passes run beside them.
+// The times of the measured passes and of the plain and timed passes run
+// beside them.
 class PassTimes {
 public:
-    // Runs a plain pass, then the measured one, and gives the measured one's
-    // time to the benchmark. False, with the benchmark skipped, when the
-    // plain pass read other bytes than the archive holds.
+    // Runs a plain pass, a timed one, then the measured one, and gives the
+    // measured one's time to the benchmark. False, with the benchmark
+    // skipped, when a baseline read other bytes than the archive holds.
     bool Measure(benchmark::State& state, const ArchiveBed& bed,
                  const std::function<void()>& measured) {
         qint64 plainBytes = 0;
+        qint64 timedBytes = 0;
         plain_.push_back(SecondsOf([&] { plainBytes = PlainListAndRead(bed.folders()); }));
-        if (plainBytes != bed.byteCount()) {
-            state.SkipWithError("the plain pass read other bytes than were written");
+        timed_.push_back(SecondsOf([&] { timedBytes = TimedListAndRead(bed.folders()); }));
+        if (plainBytes != bed.byteCount() || timedBytes != bed.byteCount()) {
+            state.SkipWithError("a plain pass read other bytes than were written");
             return false;
         }
         measured_.push_back(SecondsOf(measured));
@@ -397,22 +438,36 @@ public:
     void Report(benchmark::State& state, const ArchiveBed& bed) const {
         if (measured_.empty())
             return;
-        const double bestPlain = *std::min_element(plain_.begin(), plain_.end());
-        const double bestMeasured = *std::min_element(measured_.begin(), measured_.end());
-        state.counters["ratio_to_plain"] = bestMeasured / bestPlain;
+        state.counters["ratio_to_plain"] = medianRatio(measured_, plain_);
         state.counters["mean_ratio"] = mean(measured_) / mean(plain_);
-        state.counters["plain_ms"] = bestPlain * 1000;
-        state.counters["best_ms"] = bestMeasured * 1000;
+        state.counters["timed_ratio"] = medianRatio(timed_, plain_);
+        state.counters["plain_ms"] = best(plain_) * 1000;
+        state.counters["best_ms"] = best(measured_) * 1000;
         state.SetItemsProcessed(state.iterations() * bed.itemCount());
     }
 
 private:
+    static double best(const std::vector<double>& seconds) {
+        return *std::min_element(seconds.begin(), seconds.end());
+    }
+    // The median of the passes' ratios, each to the plain pass run just
+    // before it: a burst of load elsewhere meets both sides of a ratio.
+    static double medianRatio(const std::vector<double>& seconds,
+                              const std::vector<double>& plain) {
+        std::vector<double> ratios;
+        for (size_t i = 0; i < seconds.size(); ++i)
+            ratios.push_back(seconds[i] / plain[i]);
+        std::sort(ratios.begin(), ratios.end());
+        const size_t middle = ratios.size() / 2;
+        return ratios.size() % 2 == 1 ? ratios[middle] : (ratios[middle - 1] + ratios[middle]) / 2;
+    }
     static double mean(const std::vector<double>& seconds) {
         return std::accumulate(seconds.begin(), seconds.end(), 0.0) /
                static_cast<double>(seconds.size());
     }
 
     std::vector<double> plain_;
+    std::vector<double> timed_;
     std::vector<double> measured_;
 };
 

@@ -18,7 +18,6 @@
 #include "client/transfer/archive/_tagMessengerData.h"
 #include "core/CMyInfo_.h"
 #include "core/CQuarrowMessengerApp.h"
-#include "core/CUtil.h"
 #include "platform/Cp949Codec.h"
 
 namespace {
@@ -58,7 +57,11 @@ const KindEntry* findKind(int kind) {
 bool endsWithExtensionOf(const QString& path, int kind) {
     const KindEntry* entry = findKind(kind);
     return entry != nullptr &&
-           path.endsWith(QLatin1StringView(entry->extension), Qt::CaseInsensitive);
+           CMDFile::EndsWithExtension(path, QLatin1StringView(entry->extension));
+}
+
+char16_t asciiLower(char16_t ch) {
+    return ch >= u'A' && ch <= u'Z' ? static_cast<char16_t>(ch - u'A' + u'a') : ch;
 }
 
 // Thrown inside the record parser only; ParseMDRecord turns it into false.
@@ -96,7 +99,9 @@ bool usesLfNameRule(int kind) {
 
 // Field 1; returns the position of the TAB that ends the list.
 qsizetype parsePeers(int kind, const QByteArray& text, _tagMessengerData& record) {
-    const char* nameStops = usesLfNameRule(kind) ? "\v\t\n" : "\v\t";
+    // TAB first: the list's end is near, a VT may be far or absent, and
+    // each later stop is searched only up to the nearest found before it.
+    const char* nameStops = usesLfNameRule(kind) ? "\t\v\n" : "\t\v";
     qsizetype begin = 0;
     for (;;) {
         if (begin < text.size() && text[begin] == kLf)
@@ -111,7 +116,7 @@ qsizetype parsePeers(int kind, const QByteArray& text, _tagMessengerData& record
                                  MDRecordScan::DecodeTrimmed(text, idEnd + 1, nameEnd)});
         qsizetype itemEnd = nameEnd;
         if (text[nameEnd] == kLf) {
-            itemEnd = MDRecordScan::FindAny(text, nameEnd + 1, "\v\t");
+            itemEnd = MDRecordScan::FindAny(text, nameEnd + 1, "\t\v");
             if (itemEnd < 0)
                 indexOutOfRange();
         }
@@ -135,7 +140,7 @@ qsizetype separatorAt(const QByteArray& text, qsizetype from, qsizetype to) {
 }
 
 QString decodeUnescaped(const QByteArray& text, qsizetype from, qsizetype to) {
-    return CMDFile::UnescapeMDText(MDRecordScan::Decode(text, from, to));
+    return CMDFile::DecodeMDText(QByteArray::fromRawData(text.constData() + from, to - from));
 }
 
 // Field 4, from from to to. The separator is split off in the bytes: it is
@@ -285,6 +290,23 @@ int CMDFile::KindOfExtension(const QString& extension) {
     return 0;
 }
 
+bool CMDFile::EndsWithExtension(const QString& path, QLatin1StringView extension) {
+    if (path.size() < extension.size())
+        return false;
+    const QStringView ending = QStringView(path).right(extension.size());
+    // Every item is asked for every kind: ASCII folds as ASCII and is
+    // compared here; a letter beyond it, such as the long s that folds to
+    // "s", is left to the text comparison.
+    for (qsizetype i = 0; i < ending.size(); ++i) {
+        const char16_t ch = ending[i].unicode();
+        if (ch >= 0x80)
+            return ending.compare(extension, Qt::CaseInsensitive) == 0;
+        if (asciiLower(ch) != asciiLower(static_cast<char16_t>(extension[i].unicode())))
+            return false;
+    }
+    return true;
+}
+
 QByteArray CMDFile::FormatMDHeader(qint64 textLength) {
     return QByteArray::number(textLength).rightJustified(kHeaderLength, '0');
 }
@@ -396,6 +418,14 @@ QString CMDFile::UnescapeMDText(const QString& text) {
     plain.replace(QStringLiteral("{{{TAB}}}"), QString(QChar(kTab)));
     plain.replace(QStringLiteral("{{{FORM_FEED}}}"), QString(QChar(kFf)));
     return plain;
+}
+
+QString CMDFile::DecodeMDText(const QByteArray& bytes) {
+    // An escape begins with '{', which is never the second byte of a
+    // double-byte character: bytes without it decode to a text without
+    // escapes, and searching the bytes is quicker than the text.
+    const QString text = platform::Cp949Codec::decode(bytes);
+    return bytes.contains('{') ? UnescapeMDText(text) : text;
 }
 
 QByteArray CMDFile::BuildMDRecord(const _tagMessengerData& record,

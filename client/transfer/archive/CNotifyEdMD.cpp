@@ -17,10 +17,6 @@ bool takeUntil(const QByteArray& text, qsizetype& at, char terminator, QString& 
     return true;
 }
 
-bool endsWithNoCase(const QString& path, const char* extension) {
-    return path.endsWith(QLatin1String(extension), Qt::CaseInsensitive);
-}
-
 }  // namespace
 
 CNotifyEdMD::CNotifyEdMD(const QString& path) : CRecordMD(path, CMDFile::kEDoc) {
@@ -28,7 +24,8 @@ CNotifyEdMD::CNotifyEdMD(const QString& path) : CRecordMD(path, CMDFile::kEDoc) 
 }
 
 IMD* CNotifyEdMD::CreateFromFile(const QString& path) {
-    return endsWithNoCase(path, "ed") ? new CNotifyEdMD(path) : nullptr;
+    return CMDFile::EndsWithExtension(path, QLatin1StringView("ed")) ? new CNotifyEdMD(path)
+                                                                     : nullptr;
 }
 
 bool CNotifyEdMD::ReadTrailer(const QByteArray& trailer, _tagNotifyEdMD& record) {

@@ -178,6 +178,30 @@ TEST(CMDFile, KindTableMapsExtensionsAndFolders) {
     EXPECT_EQ(CMDFile::KindOfExtension(QStringLiteral("log")), 0);
 }
 
+TEST(CMDFile, EndsWithExtensionComparesAsText) {
+    const struct {
+        const char* path;
+        const char* extension;
+        bool ends;
+    } rows[] = {
+        {"a.rmb", "rmb", true},          {"A.RMB", "rmb", true},
+        {"xrmb", "rmb", true},           {"rm", "rmb", false},
+        {"", "ed", false},               {"a.rmbx", "rmb", false},
+        {"a.\u017Fmb", "smb", true},     {"a.\u017FMB", "smb", true},
+        {"a.ssm\u017F", "ssms", true},   {"a.\u017Fmb", "rmb", false},
+        {"문서.ed", "ed", true},         {"a.가d", "ed", false},
+        {"/home/문서/a.Ed", "ed", true}, {"a.e", "ed", false},
+    };
+    for (const auto& row : rows) {
+        const QString path = u(row.path);
+        const QLatin1StringView extension(row.extension);
+        EXPECT_EQ(CMDFile::EndsWithExtension(path, extension), row.ends) << row.path;
+        EXPECT_EQ(CMDFile::EndsWithExtension(path, extension),
+                  path.endsWith(extension, Qt::CaseInsensitive))
+            << row.path;
+    }
+}
+
 TEST(CMDFile, HeaderForms) {
     struct Row {
         const char* header;
