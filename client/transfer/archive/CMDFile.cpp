@@ -317,7 +317,8 @@ bool CMDFile::ReadMDHeader(const QByteArray& header, bool noteFile, qint64& text
     rtfLength.clear();
     if (header.size() < kHeaderLength)
         return false;
-    const QByteArray head = header.left(kHeaderLength);
+    // Read where it stands: every item opened passes here.
+    const QByteArray head = QByteArray::fromRawData(header.constData(), kHeaderLength);
     if (noteFile && !(head[10] >= '0' && head[10] <= '9')) {
         const std::optional<qint64> older = leadingNumber(head.left(10));
         if (older && *older > 0) {
