@@ -1,18 +1,30 @@
 // The message archive of 10,000 items of every kind: the time to list it
-// and open every item through the item factory, and the time of one expiry
-// run, each beside a plain listing and read of the same files
-// ("ratio_to_plain", aimed at 2 or less).
+// and open every item through the item factory (aimed at 1.5 times the
+// plain pass or less), and the time of one expiry run, each beside a plain
+// pass over the same files: every file of the archive's folders listed and
+// read whole, as many bytes as the archive reads. The plain pass runs
+// before each measured pass, so both meet the same load on a shared machine;
+// "ratio_to_plain" is the median of the measured passes' ratios to the plain
+// pass just before each, and "mean_ratio" the mean measured pass over the
+// mean plain pass. "timed_ratio" is the median ratio of a plain pass that
+// also reads each file's creation time, the one system call per item that
+// ordering the listing adds: the floor below which parsing cannot bring the
+// ratio. "plain_ms" and "best_ms" are the best plain and measured passes.
 
 #include <algorithm>
 #include <chrono>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <numeric>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 #include <QDir>
+#include <QFile>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -240,9 +252,6 @@ public:
     const QString& error() const { return error_; }
     int itemCount() const { return itemCount_; }
     qint64 byteCount() const { return byteCount_; }
-    // The best of a few plain passes, in seconds: the baseline the ratios
-    // divide by.
-    double plainSeconds() const { return plainSeconds_; }
     const QStringList& folders() const { return folders_; }
 
 private:
@@ -256,7 +265,6 @@ private:
         const InForce inForce(*this);
         if (ready())
             writeItems();
-        plainSeconds_ = bestPlainPass();
     }
 
     void writeSettings() {
@@ -289,8 +297,6 @@ private:
         }
     }
 
-    double bestPlainPass() const;
-
     QTemporaryDir dir_;
     QString configPath_;
     platform::ManualClock clock_;
@@ -298,8 +304,24 @@ private:
     QStringList folders_;
     int itemCount_ = 0;
     qint64 byteCount_ = 0;
-    double plainSeconds_ = 0;
 };
+
+// Reads the file at path whole into buffer: open, size, one read, close.
+// Returns the bytes read.
+qint64 ReadWhole(const char* path, std::vector<char>& buffer) {
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    qint64 got = 0;
+    struct stat info {};
+    if (fstat(fd, &info) == 0) {
+        buffer.resize(static_cast<size_t>(info.st_size));
+        got = std::max<ssize_t>(read(fd, buffer.data(), buffer.size()), 0);
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    close(fd);
+    return got;
+}
 
 // Lists the folders with std::filesystem and reads every file whole;
 // returns the bytes read.
@@ -307,31 +329,36 @@ qint64 PlainListAndRead(const QStringList& folders) {
     qint64 total = 0;
     std::vector<char> buffer;
     for (const QString& folder : folders) {
-        for (const auto& entry : std::filesystem::directory_iterator(folder.toStdString())) {
-            const int fd = open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
-            if (fd < 0)
-                continue;
-            struct stat info {};
-            if (fstat(fd, &info) == 0) {
-                buffer.resize(static_cast<size_t>(info.st_size));
-                const ssize_t got = read(fd, buffer.data(), buffer.size());
-                total += got > 0 ? got : 0;
-                benchmark::DoNotOptimize(buffer.data());
-            }
-            close(fd);
-        }
+        for (const auto& entry : std::filesystem::directory_iterator(folder.toStdString()))
+            total += ReadWhole(entry.path().c_str(), buffer);
     }
     return total;
 }
 
-double ArchiveBed::bestPlainPass() const {
-    double best = 1e9;
-    for (int pass = 0; pass < 5; ++pass) {
-        const Clock::time_point start = Clock::now();
-        benchmark::DoNotOptimize(PlainListAndRead(folders_));
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+// The plain pass with the one system call more per file that ordering the
+// items by creation time needs: each entry's birth time, read as the
+// listing reads it. What the archive adds beyond this is its own work.
+qint64 TimedListAndRead(const QStringList& folders) {
+    qint64 total = 0;
+    std::vector<char> buffer;
+    for (const QString& folder : folders) {
+        const QByteArray name = QFile::encodeName(folder);
+        DIR* dir = opendir(name.constData());
+        if (dir == nullptr)
+            continue;
+        while (const struct dirent* entry = readdir(dir)) {
+            if (entry->d_name[0] == '.')
+                continue;
+            struct statx times {};
+            if (statx(dirfd(dir), entry->d_name, 0, STATX_TYPE | STATX_BTIME | STATX_MTIME,
+                      &times) != 0)
+                continue;
+            benchmark::DoNotOptimize(times.stx_btime.tv_nsec);
+            total += ReadWhole((name + entry->d_name).constData(), buffer);
+        }
+        closedir(dir);
     }
-    return best;
+    return total;
 }
 
 // Reads the fields the archive window shows for an item.
@@ -380,13 +407,69 @@ ArchiveBed* ReadyBed(benchmark::State& state) {
     return &bed;
 }
 
-// Publishes the mean time of one pass against the plain baseline.
-void ReportRatio(benchmark::State& state, const ArchiveBed& bed, double seconds) {
-    const double perPass = seconds / static_cast<double>(state.iterations());
-    state.counters["ratio_to_plain"] = perPass / bed.plainSeconds();
-    state.counters["plain_ms"] = bed.plainSeconds() * 1000;
-    state.SetItemsProcessed(state.iterations() * bed.itemCount());
+double SecondsOf(const std::function<void()>& pass) {
+    const Clock::time_point start = Clock::now();
+    pass();
+    return std::chrono::duration<double>(Clock::now() - start).count();
 }
+
+// The times of the measured passes and of the plain and timed passes run
+// beside them.
+class PassTimes {
+public:
+    // Runs a plain pass, a timed one, then the measured one, and gives the
+    // measured one's time to the benchmark. False, with the benchmark
+    // skipped, when a baseline read other bytes than the archive holds.
+    bool Measure(benchmark::State& state, const ArchiveBed& bed,
+                 const std::function<void()>& measured) {
+        qint64 plainBytes = 0;
+        qint64 timedBytes = 0;
+        plain_.push_back(SecondsOf([&] { plainBytes = PlainListAndRead(bed.folders()); }));
+        timed_.push_back(SecondsOf([&] { timedBytes = TimedListAndRead(bed.folders()); }));
+        if (plainBytes != bed.byteCount() || timedBytes != bed.byteCount()) {
+            state.SkipWithError("a plain pass read other bytes than were written");
+            return false;
+        }
+        measured_.push_back(SecondsOf(measured));
+        state.SetIterationTime(measured_.back());
+        return true;
+    }
+
+    void Report(benchmark::State& state, const ArchiveBed& bed) const {
+        if (measured_.empty())
+            return;
+        state.counters["ratio_to_plain"] = medianRatio(measured_, plain_);
+        state.counters["mean_ratio"] = mean(measured_) / mean(plain_);
+        state.counters["timed_ratio"] = medianRatio(timed_, plain_);
+        state.counters["plain_ms"] = best(plain_) * 1000;
+        state.counters["best_ms"] = best(measured_) * 1000;
+        state.SetItemsProcessed(state.iterations() * bed.itemCount());
+    }
+
+private:
+    static double best(const std::vector<double>& seconds) {
+        return *std::min_element(seconds.begin(), seconds.end());
+    }
+    // The median of the passes' ratios, each to the plain pass run just
+    // before it: a burst of load elsewhere meets both sides of a ratio.
+    static double medianRatio(const std::vector<double>& seconds,
+                              const std::vector<double>& plain) {
+        std::vector<double> ratios;
+        for (size_t i = 0; i < seconds.size(); ++i)
+            ratios.push_back(seconds[i] / plain[i]);
+        std::sort(ratios.begin(), ratios.end());
+        const size_t middle = ratios.size() / 2;
+        return ratios.size() % 2 == 1 ? ratios[middle] : (ratios[middle - 1] + ratios[middle]) / 2;
+    }
+    static double mean(const std::vector<double>& seconds) {
+        return std::accumulate(seconds.begin(), seconds.end(), 0.0) /
+               static_cast<double>(seconds.size());
+    }
+
+    std::vector<double> plain_;
+    std::vector<double> timed_;
+    std::vector<double> measured_;
+};
 
 void BM_PlainListAndRead(benchmark::State& state) {
     ArchiveBed* bed = ReadyBed(state);
@@ -408,19 +491,19 @@ void BM_ArchiveListAndOpen(benchmark::State& state) {
     if (!bed)
         return;
     const ArchiveBed::InForce inForce(*bed);
-    double seconds = 0;
+    PassTimes times;
     for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        const int loaded = ListAndOpenAll();
-        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        int loaded = 0;
+        if (!times.Measure(state, *bed, [&loaded] { loaded = ListAndOpenAll(); }))
+            return;
         if (loaded != bed->itemCount()) {
             state.SkipWithError("not every item loaded");
             return;
         }
     }
-    ReportRatio(state, *bed, seconds);
+    times.Report(state, *bed);
 }
-BENCHMARK(BM_ArchiveListAndOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArchiveListAndOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
 
 void BM_ExpiryRun(benchmark::State& state) {
     ArchiveBed* bed = ReadyBed(state);
@@ -429,12 +512,11 @@ void BM_ExpiryRun(benchmark::State& state) {
     const ArchiveBed::InForce inForce(*bed);
     CMDFileDateExpireChecker& checker = CMDFileDateExpireChecker::Instance();
     checker.SetItemTimeReader(nullptr);
-    double seconds = 0;
+    PassTimes times;
     for (auto _ : state) {
         checker.SetCheckRequested(true);
-        const Clock::time_point start = Clock::now();
-        checker.Run();
-        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        if (!times.Measure(state, *bed, [&checker] { checker.Run(); }))
+            return;
         if (checker.IsCheckRequested()) {
             state.SkipWithError("the expiry run did not run");
             return;
@@ -444,8 +526,8 @@ void BM_ExpiryRun(benchmark::State& state) {
         state.SkipWithError("the expiry run removed items");
         return;
     }
-    ReportRatio(state, *bed, seconds);
+    times.Report(state, *bed);
 }
-BENCHMARK(BM_ExpiryRun)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExpiryRun)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
 
 }  // namespace

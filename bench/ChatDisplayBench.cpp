@@ -1,18 +1,37 @@
-// A long conversation written into a chat output through the display path
-// (plain messages in the sender's font, RTF messages gathered from their
-// pieces, emoticon pictures, header lines grouped by speaker), beside
-// inserting the same text and pictures through QTextCursor into the same
-// kind of widget: the display should stay within three times the bare
-// insertion.
+// A long conversation (3000 messages: plain ones in the sender's font, RTF
+// ones gathered from their pieces, an emoticon picture in every tenth,
+// header lines grouped by speaker) shown in a chat output through the
+// display path, beside inserting the very same content into the same kind
+// of output directly.
+//
+// The direct insertion is recorded from what the display wrote: for each
+// message, its paragraphs with their block and character formats, its runs
+// of text with their formats and its pictures (already decoded), put in
+// with one QTextCursor edit per message, as messages arrive one by one.
+// The bench checks once that both outputs hold the same text and formats.
+//
+// Both run in the same benchmark, one pass after the other, each on a fresh
+// output; "ratio" is the median display pass over the median direct pass
+// (aimed at 2 or less). Argument 0: the output is a hidden widget (no
+// layout); 1: it is shown at a chat window's size, so that both sides pay
+// for laying out and the display also for keeping the end in view.
 
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTextFragment>
 #include <QTextImageFormat>
+#include <QUrl>
 
 #include <benchmark/benchmark.h>
 
@@ -25,6 +44,10 @@ namespace {
 
 constexpr int kMessages = 3000;
 constexpr int kEmoticonEvery = 10;
+constexpr int kPasses = 8;
+const QSize kOutputSize(520, 360);
+
+using Clock = std::chrono::steady_clock;
 
 QImage emoticon() {
     QImage image(19, 19, QImage::Format_RGB32);
@@ -113,84 +136,227 @@ const std::vector<Message>& conversation() {
     return messages;
 }
 
-void ChatDisplayConversation(benchmark::State& state) {
-    if (bench::WidgetApplication() == nullptr)
-        return state.SkipWithError("no QApplication");
-    const std::vector<Message>& messages = conversation();
-    QTextCharFormat senderFormat;
-    senderFormat.setFontWeight(QFont::Bold);
-    for (auto _ : state) {
-        QTextEdit output;
-        bool noticeLast = false;
-        QString lastSpeaker;
-        bool markDupElapsed = false;
-        RtfSendChainMap sendChains;
-        std::recursive_mutex sendLock;
-        RtfReceiveChainMap receiveChains;
-        NoSender sender;
-        WhisperRtfChains chains(sendChains, sendLock, receiveChains, sender, {});
-        WhisperDisplayState displayState{noticeLast, lastSpeaker, true, markDupElapsed,
-                                         senderFormat};
-        WhisperMessageDisplay display(output);
-        const QDateTime now(QDate(2026, 5, 1), QTime(10, 0));
-        for (int i = 0; i < int(messages.size()); ++i) {
-            const Message& message = messages[std::size_t(i)];
-            WhisperDisplayMessage shown;
-            shown.speakerId = message.speaker;
-            shown.speakerLabel = message.speaker + QStringLiteral(" (개발팀)");
-            if (message.rtf) {
-                const QList<QByteArray> pieces = chat::SplitRtfIntoPieces(message.rtfText);
-                const QString number = QString::number(i);
-                std::optional<QByteArray> whole = chains.OnFirstPiece(
-                    message.speaker, number, "0", QString::number(pieces.size()), pieces[0], {});
-                for (int p = 1; !whole && p < pieces.size(); ++p)
-                    whole = chains.OnNextPiece(message.speaker, number, QString::number(p),
-                                               pieces[p], {});
-                shown.isRtf = true;
-                shown.rtf = *whole;
-            } else {
-                shown.fontDescriptor = QStringLiteral("0000001800000000000000129굴림");
-                shown.plainText = message.text;
-            }
-            display.Show(shown, displayState, true, now);
-        }
-        benchmark::DoNotOptimize(output.document()->characterCount());
+std::unique_ptr<QTextEdit> freshOutput(bool shown) {
+    auto output = std::make_unique<QTextEdit>();
+    // As the chat output keeps it.
+    output->setReadOnly(true);
+    output->setUndoRedoEnabled(false);
+    if (shown) {
+        output->resize(kOutputSize);
+        output->show();
+        QApplication::processEvents();
     }
-    state.SetItemsProcessed(state.iterations() * kMessages);
+    return output;
 }
 
-void ChatInsertConversationDirectly(benchmark::State& state) {
+// The display path, as the chat view runs it for every message that
+// arrives; `messageEnds` gets the document's end after each message.
+void ShowConversation(QTextEdit& output, std::vector<int>* messageEnds) {
+    static const QTextCharFormat senderFormat = [] {
+        QTextCharFormat format;
+        format.setFontWeight(QFont::Bold);
+        return format;
+    }();
+    const std::vector<Message>& messages = conversation();
+    bool noticeLast = false;
+    QString lastSpeaker;
+    bool markDupElapsed = false;
+    RtfSendChainMap sendChains;
+    std::recursive_mutex sendLock;
+    RtfReceiveChainMap receiveChains;
+    NoSender sender;
+    WhisperRtfChains chains(sendChains, sendLock, receiveChains, sender, {});
+    WhisperDisplayState displayState{noticeLast, lastSpeaker, true, markDupElapsed, senderFormat};
+    WhisperMessageDisplay display(output);
+    const QDateTime now(QDate(2026, 5, 1), QTime(10, 0));
+    for (int i = 0; i < int(messages.size()); ++i) {
+        const Message& message = messages[std::size_t(i)];
+        WhisperDisplayMessage shown;
+        shown.speakerId = message.speaker;
+        shown.speakerLabel = message.speaker + QStringLiteral(" (개발팀)");
+        if (message.rtf) {
+            const QList<QByteArray> pieces = chat::SplitRtfIntoPieces(message.rtfText);
+            const QString number = QString::number(i);
+            std::optional<QByteArray> whole = chains.OnFirstPiece(
+                message.speaker, number, "0", QString::number(pieces.size()), pieces[0], {});
+            for (int p = 1; !whole && p < pieces.size(); ++p)
+                whole =
+                    chains.OnNextPiece(message.speaker, number, QString::number(p), pieces[p], {});
+            shown.isRtf = true;
+            shown.rtf = *whole;
+        } else {
+            shown.fontDescriptor = QStringLiteral("0000001800000000000000129굴림");
+            shown.plainText = message.text;
+        }
+        display.Show(shown, displayState, true, now);
+        if (messageEnds != nullptr)
+            messageEnds->push_back(output.document()->characterCount() - 1);
+    }
+}
+
+// One piece of what a message put into the output.
+struct Piece {
+    enum Kind { Paragraph, Text, Picture } kind = Text;
+    QTextBlockFormat blockFormat;
+    QTextCharFormat charFormat;
+    QString text;
+    QImage image;
+};
+using Recording = std::vector<std::vector<Piece>>;
+
+// What the display wrote, message by message: a paragraph for every block
+// that starts within the message, then its fragments (cut at the
+// message's ends).
+Recording RecordMessages(const QTextDocument& document, const std::vector<int>& ends) {
+    Recording messages(ends.size());
+    std::size_t message = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const int separator = block.position() - 1;
+        if (separator >= 0) {
+            while (message < ends.size() && separator >= ends[message])
+                ++message;
+            if (message < ends.size())
+                messages[message].push_back(
+                    {Piece::Paragraph, block.blockFormat(), block.charFormat(), {}, {}});
+        }
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            int from = fragment.position();
+            const int to = fragment.position() + fragment.length();
+            while (from < to && message < ends.size()) {
+                while (message < ends.size() && from >= ends[message])
+                    ++message;
+                if (message >= ends.size())
+                    break;
+                const int until = std::min(to, ends[message]);
+                Piece piece{Piece::Text,
+                            {},
+                            format,
+                            fragment.text().mid(from - fragment.position(), until - from),
+                            {}};
+                if (format.isImageFormat()) {
+                    piece.kind = Piece::Picture;
+                    piece.image = document
+                                      .resource(QTextDocument::ImageResource,
+                                                QUrl(format.toImageFormat().name()))
+                                      .value<QImage>();
+                }
+                messages[message].push_back(std::move(piece));
+                from = until;
+            }
+        }
+    }
+    return messages;
+}
+
+// The direct insertion: the recorded content, one edit per message.
+void InsertDirectly(QTextEdit& output, const Recording& messages) {
+    QTextDocument& document = *output.document();
+    QTextCursor cursor(&document);
+    for (const std::vector<Piece>& message : messages) {
+        cursor.beginEditBlock();
+        for (const Piece& piece : message) {
+            switch (piece.kind) {
+                case Piece::Paragraph:
+                    cursor.insertBlock(piece.blockFormat, piece.charFormat);
+                    break;
+                case Piece::Text:
+                    cursor.insertText(piece.text, piece.charFormat);
+                    break;
+                case Piece::Picture: {
+                    const QTextImageFormat format = piece.charFormat.toImageFormat();
+                    document.addResource(QTextDocument::ImageResource, QUrl(format.name()),
+                                         piece.image);
+                    cursor.insertImage(format);
+                    break;
+                }
+            }
+        }
+        cursor.endEditBlock();
+    }
+}
+
+// The runs of a paragraph: its text cut where the format changes.
+std::vector<std::pair<QTextCharFormat, QString>> runsOf(const QTextBlock& block) {
+    std::vector<std::pair<QTextCharFormat, QString>> runs;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!runs.empty() && runs.back().first == fragment.charFormat())
+            runs.back().second += fragment.text();
+        else
+            runs.emplace_back(fragment.charFormat(), fragment.text());
+    }
+    return runs;
+}
+
+// Whether both documents hold the same paragraphs, text and formats.
+bool SameContent(const QTextDocument& a, const QTextDocument& b) {
+    if (a.blockCount() != b.blockCount())
+        return false;
+    for (QTextBlock x = a.begin(), y = b.begin(); x.isValid(); x = x.next(), y = y.next()) {
+        if (x.blockFormat() != y.blockFormat() || x.charFormat() != y.charFormat() ||
+            runsOf(x) != runsOf(y))
+            return false;
+    }
+    return true;
+}
+
+// The middle of the passes: what one takes, not thrown by the odd one a
+// busy machine slowed down.
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void ChatDisplayBesideDirectInsert(benchmark::State& state) {
     if (bench::WidgetApplication() == nullptr)
         return state.SkipWithError("no QApplication");
-    const std::vector<Message>& messages = conversation();
-    QTextCharFormat senderFormat;
-    senderFormat.setFontWeight(QFont::Bold);
-    QTextCharFormat textFormat;
-    textFormat.setFontFamilies({QStringLiteral("굴림")});
-    textFormat.setFontPointSize(9);
-    const QImage picture = emoticon();
-    for (auto _ : state) {
-        QTextEdit output;
-        QTextCursor cursor(output.document());
-        QString lastSpeaker;
-        for (int i = 0; i < int(messages.size()); ++i) {
-            const Message& message = messages[std::size_t(i)];
-            cursor.insertText(QStringLiteral("\n"), senderFormat);
-            if (lastSpeaker != message.speaker) {
-                cursor.insertText(message.speaker + QStringLiteral(" (개발팀) 님의 말 :\n"),
-                                  senderFormat);
-                lastSpeaker = message.speaker;
-            }
-            cursor.insertText(message.text, textFormat);
-            if (message.emoticon)
-                cursor.insertImage(picture);
-        }
-        benchmark::DoNotOptimize(output.document()->characterCount());
+    const bool shown = state.range(0) != 0;
+    Recording recording;
+    {
+        auto output = freshOutput(shown);
+        std::vector<int> ends;
+        ShowConversation(*output, &ends);
+        recording = RecordMessages(*output->document(), ends);
+        auto direct = freshOutput(shown);
+        InsertDirectly(*direct, recording);
+        if (!SameContent(*output->document(), *direct->document()))
+            return state.SkipWithError("the direct insertion differs from the display");
     }
+    std::vector<double> displaySeconds;
+    std::vector<double> directSeconds;
+    for (auto _ : state) {
+        auto output = freshOutput(shown);
+        const Clock::time_point displayStart = Clock::now();
+        ShowConversation(*output, nullptr);
+        const double display = std::chrono::duration<double>(Clock::now() - displayStart).count();
+        benchmark::DoNotOptimize(output->document()->characterCount());
+
+        auto direct = freshOutput(shown);
+        const Clock::time_point directStart = Clock::now();
+        InsertDirectly(*direct, recording);
+        const double plain = std::chrono::duration<double>(Clock::now() - directStart).count();
+        benchmark::DoNotOptimize(direct->document()->characterCount());
+
+        state.SetIterationTime(display);
+        displaySeconds.push_back(display);
+        directSeconds.push_back(plain);
+    }
+    const double displayMedian = median(displaySeconds);
+    const double directMedian = median(directSeconds);
+    state.counters["display_ms"] = displayMedian * 1000;
+    state.counters["direct_ms"] = directMedian * 1000;
+    state.counters["ratio"] = displayMedian / directMedian;
     state.SetItemsProcessed(state.iterations() * kMessages);
 }
 
 }  // namespace
 
-BENCHMARK(ChatDisplayConversation)->Unit(benchmark::kMillisecond);
-BENCHMARK(ChatInsertConversationDirectly)->Unit(benchmark::kMillisecond);
+BENCHMARK(ChatDisplayBesideDirectInsert)
+    ->ArgName("shown")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(kPasses)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);

@@ -1,8 +1,18 @@
 // A conversation with hundreds of pending questions (each "수락  거절"):
 // rewriting the words of the oldest one, which moves every later word (there
 // and back), and finding the record of a click on the newest one, beside a
-// plain search of the document for that word. The rewrites and the lookup
-// together should stay within three times the plain search.
+// plain search of the document for that word.
+//
+// BM_RewriteBesideBackwardFind is the measure: one rewrite of the oldest
+// question's words ("수락  거절" to "취소" or back, in turn) beside one
+// backwards search for "거절" from the end of the same document, timed in
+// alternating batches in the same run; "ratio" is the median rewrite over
+// the median search (aimed at 3 or less). The document has no layout on
+// either side, as the registry's own work is what is measured.
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
 
 #include <QApplication>
 #include <QTextCursor>
@@ -17,6 +27,10 @@ namespace {
 
 constexpr int kQuestions = 500;
 constexpr int kChatLinesPerQuestion = 8;
+// Operations per timed batch: enough to dwarf the clock's own cost.
+constexpr int kBatch = 64;
+
+using Clock = std::chrono::steady_clock;
 
 // The conversation, its registry and the ids of the first and last record.
 struct Conversation {
@@ -107,20 +121,73 @@ void BM_PlainFindOfTheWord(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainFindOfTheWord);
 
+// The middle of the passes: what one takes, not thrown by the odd one a
+// busy machine slowed down.
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 // One backwards search from the end: the newest "거절" is the first found.
+QTextCursor FindNewestRefusal(QTextDocument& document) {
+    QTextCursor end(&document);
+    end.movePosition(QTextCursor::End);
+    return document.find(chat::kWordRefuse, end,
+                         QTextDocument::FindWholeWords | QTextDocument::FindBackward);
+}
+
 void BM_PlainFindOfTheWordFromTheEnd(benchmark::State& state) {
     if (bench::WidgetApplication() == nullptr)
         return state.SkipWithError("no QApplication");
     Conversation conversation;
-    for (auto _ : state) {
-        QTextCursor end(&conversation.document);
-        end.movePosition(QTextCursor::End);
-        const QTextCursor found = conversation.document.find(
-            chat::kWordRefuse, end, QTextDocument::FindWholeWords | QTextDocument::FindBackward);
-        benchmark::DoNotOptimize(found.position());
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FindNewestRefusal(conversation.document).position());
     state.counters["questions"] = kQuestions;
 }
 BENCHMARK(BM_PlainFindOfTheWordFromTheEnd);
+
+void BM_RewriteBesideBackwardFind(benchmark::State& state) {
+    if (bench::WidgetApplication() == nullptr)
+        return state.SkipWithError("no QApplication");
+    Conversation conversation;
+    chat::ActionLinkRegistry& registry = conversation.registry;
+    const QString user = QStringLiteral("leesy");
+    const int newestRefusal = FindNewestRefusal(conversation.document).selectionStart();
+    std::vector<double> rewriteNs;
+    std::vector<double> findNs;
+    for (auto _ : state) {
+        const Clock::time_point rewriteStart = Clock::now();
+        bool replaced = true;
+        for (int i = 0; i < kBatch; i += 2) {
+            replaced &= registry.ReplaceLinks(chat::kLinkReceivingFile, user, conversation.first,
+                                              chat::kWordCancel, {}, {});
+            replaced &= registry.ReplaceLinks(chat::kLinkReceivingFile, user, conversation.first,
+                                              chat::kWordAccept, chat::kWordRefuse, {});
+        }
+        const double rewrites = std::chrono::duration<double>(Clock::now() - rewriteStart).count();
+        if (!replaced)
+            return state.SkipWithError("the question was not found");
+
+        const Clock::time_point findStart = Clock::now();
+        int found = 0;
+        for (int i = 0; i < kBatch; ++i)
+            found += FindNewestRefusal(conversation.document).selectionStart();
+        const double finds = std::chrono::duration<double>(Clock::now() - findStart).count();
+        if (found != kBatch * newestRefusal)
+            return state.SkipWithError("the search found another word");
+
+        state.SetIterationTime(rewrites);
+        rewriteNs.push_back(rewrites * 1e9 / kBatch);
+        findNs.push_back(finds * 1e9 / kBatch);
+    }
+    const double rewrite = median(rewriteNs);
+    const double find = median(findNs);
+    state.counters["rewrite_ns"] = rewrite;
+    state.counters["backward_find_ns"] = find;
+    state.counters["ratio"] = rewrite / find;
+    state.counters["questions"] = kQuestions;
+    state.SetItemsProcessed(state.iterations() * kBatch);
+}
+BENCHMARK(BM_RewriteBesideBackwardFind)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

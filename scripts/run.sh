@@ -430,17 +430,26 @@ sleep 0.5
 xdotool mousemove --window "$client_window" 24 241 click 1
 sleep 1
 xdotool mousemove --window "$client_window" 120 297 click --repeat 2 --delay 80 1
-chat_window() {
+windows_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null; }
+# window_picture WINDOW FILE WHAT: a picture of one window, cut from the screen.
+window_picture() {
+  local area
+  area=$(xdotool getwindowgeometry --shell "$1")
+  eval "$area"
+  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$2" || fail "no picture of $3"
+}
+# The chat window of a program (its pid) whose title begins with a name.
+chat_with() {
   local window
-  for window in $(xdotool search --onlyvisible --pid "$client_pid" 2>/dev/null); do
+  for window in $(windows_of "$1"); do
     case "$(xdotool getwindowname "$window")" in
-      최유진*대화) echo "$window"; return 0 ;;
+      $2*대화) echo "$window"; return 0 ;;
     esac
   done
 }
-chat_shown() { [ -n "$(chat_window)" ]; }
+chat_shown() { [ -n "$(chat_with "$client_pid" 최유진)" ]; }
 wait_for "the chat window with $colleague" chat_shown
-chat=$(chat_window)
+chat=$(chat_with "$client_pid" 최유진)
 echo "run: a double-click on $colleague in the buddy list opened a chat window"
 sleep 1
 # A click into the input field at the window's bottom left gives it the
@@ -454,30 +463,31 @@ chat_sent() { grep -q "^request $user_id Whisper $colleague " "$work/server.out"
 wait_for "the chat message at the server" chat_sent
 echo "run: the message went to $colleague through the server; she answers"
 sleep 2
-eval "$(xdotool getwindowgeometry --shell "$chat")"
-import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$work/chat.png" ||
-  fail "no picture of the chat window"
+window_picture "$chat" "$work/chat.png" "the chat window"
 
 # --- a file offered in the chat ---------------------------------------------------
 # The chat's file button, the third in the row of tool buttons above the
 # input, has its centre at (77, 94 above the bottom) in the default skin's
 # chat window; it opens the file dialog, whose name field takes the path.
+# offer_file PID CHAT PATH: the program's chat window offers the file.
+offer_file() {
+  offering_pid=$1
+  windows_before=$(windows_of "$1" | wc -l)
+  eval "$(xdotool getwindowgeometry --shell "$2")"
+  xdotool mousemove --window "$2" 77 $((HEIGHT - 94)) click 1
+  wait_for "the chat's file dialog" file_dialog_shown
+  sleep 1
+  xdotool type --delay 50 "$3"
+  xdotool key Return
+}
+file_dialog_shown() { [ "$(windows_of "$offering_pid" | wc -l)" -gt "$windows_before" ]; }
 printf '회의 자료\n1. 일정\n2. 안건\n' >"$work/$offered_name"
-client_windows() { xdotool search --onlyvisible --pid "$client_pid" 2>/dev/null | wc -l; }
-windows_before=$(client_windows)
-xdotool mousemove --window "$chat" 77 $((HEIGHT - 94)) click 1
-file_dialog_shown() { [ "$(client_windows)" -gt "$windows_before" ]; }
-wait_for "the chat's file dialog" file_dialog_shown
-sleep 1
-xdotool type --delay 50 "$work/$offered_name"
-xdotool key Return
+offer_file "$client_pid" "$chat" "$work/$offered_name"
 offered() { grep -q -E "^request $user_id TFOW_Request $colleague [0-9]+::$offered_name::" "$work/server.out"; }
 wait_for "the file offer at the server" offered
 echo "run: $user_id offered $colleague the file $offered_name in the chat; its control waits for her answer"
 sleep 2
-eval "$(xdotool getwindowgeometry --shell "$chat")"
-import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$work/chat-file.png" ||
-  fail "no picture of the file offered in the chat"
+window_picture "$chat" "$work/chat-file.png" "the file offered in the chat"
 ! cmp -s "$work/chat.png" "$work/chat-file.png" || fail "the chat did not show the offer"
 # --- the buddy list shows only who is online --------------------------------------
 # The main view's button "접속자만 보기" (at (58, 134) in the default skin's
@@ -508,13 +518,7 @@ chmod 700 "$second_home/run"
 HOME="$second_home" XDG_RUNTIME_DIR="$second_home/run" XDG_DATA_HOME="$second_home/.local/share" \
   XDG_CONFIG_HOME="$second_home/.config" "$second_folder/tessaly" >"$work/client2.out" 2>&1 &
 second_pid=$!
-second_window() {
-  local window
-  for window in $(xdotool search --onlyvisible --pid "$second_pid" 2>/dev/null); do
-    echo "$window"
-    return 0
-  done
-}
+second_window() { windows_of "$second_pid" | head -n1; }
 second_shown() { [ -n "$(second_window)" ]; }
 wait_for "the second client's login page" second_shown
 sleep 2
@@ -529,14 +533,7 @@ xdotool mousemove --window "$second" 170 251 click 1
 sleep 0.3
 xdotool type --delay 80 "$second_password"
 sleep 0.3
-second_picture() {
-  local area
-  area=$(xdotool getwindowgeometry --shell "$second")
-  eval "$area"
-  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$1" ||
-    fail "no picture of the second client"
-}
-second_picture "$work/login2.png"
+window_picture "$second" "$work/login2.png" "the second client's login page"
 xdotool key Return
 second_logged_in() {
   running "$second_pid" || fail "the second client ended during the login: $(cat "$work/client2.out")"
@@ -549,7 +546,7 @@ echo "run: parkjh typed his login on the second client's login page; the server 
 sleep 8
 ! grep -qx "logout $second_user" "$work/server.out" || fail "parkjh's session ended after his login"
 running "$second_pid" || fail "the second client ended after the login"
-second_picture "$work/main2.png"
+window_picture "$second" "$work/main2.png" "the second client's main view"
 echo "run: parkjh, who keeps no buddy groups, stays logged in on the main view"
 
 # --- parkjh offers kimmj a file in a chat; kimmj accepts it ----------------------
@@ -563,28 +560,12 @@ second_searched() { grep -q "^request $second_user USEARCH 0 민준 " "$work/ser
 wait_for "parkjh's search for kimmj" second_searched
 sleep 2
 xdotool mousemove --window "$second" 80 270 click --repeat 2 --delay 80 1
-chat_with() {
-  local window
-  for window in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
-    case "$(xdotool getwindowname "$window")" in
-      $2*대화) echo "$window"; return 0 ;;
-    esac
-  done
-}
 second_chat_shown() { [ -n "$(chat_with "$second_pid" 김민준)" ]; }
 wait_for "parkjh's chat window with kimmj" second_chat_shown
 second_chat=$(chat_with "$second_pid" 김민준)
 sleep 1
 printf '결재 요청서\n1. 출장비\n' >"$work/expenses.txt"
-second_windows() { xdotool search --onlyvisible --pid "$second_pid" 2>/dev/null | wc -l; }
-windows_before=$(second_windows)
-eval "$(xdotool getwindowgeometry --shell "$second_chat")"
-xdotool mousemove --window "$second_chat" 77 $((HEIGHT - 94)) click 1
-second_file_dialog() { [ "$(second_windows)" -gt "$windows_before" ]; }
-wait_for "parkjh's file dialog" second_file_dialog
-sleep 1
-xdotool type --delay 50 "$work/expenses.txt"
-xdotool key Return
+offer_file "$second_pid" "$second_chat" "$work/expenses.txt"
 second_offered() { grep -q -E "^request $second_user TFOW_Request $user_id [0-9]+::expenses.txt::" "$work/server.out"; }
 wait_for "parkjh's file offer at the server" second_offered
 echo "run: parkjh offered $user_id the file expenses.txt in a chat"
@@ -592,7 +573,7 @@ echo "run: parkjh offered $user_id the file expenses.txt in a chat"
 # (34, 161) in the default skin's chat window.
 offer_window() {
   local window
-  for window in $(xdotool search --onlyvisible --pid "$client_pid" 2>/dev/null); do
+  for window in $(windows_of "$client_pid"); do
     case "$(xdotool getwindowname "$window")" in
       최유진*) ;;
       *대화) echo "$window"; return 0 ;;
@@ -603,12 +584,6 @@ offer_shown() { [ -n "$(offer_window)" ]; }
 wait_for "the chat with parkjh's offer in $user_id's client" offer_shown
 offer_chat=$(offer_window)
 sleep 2
-window_picture() {
-  local area
-  area=$(xdotool getwindowgeometry --shell "$1")
-  eval "$area"
-  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$2" || fail "no picture of $3"
-}
 window_picture "$offer_chat" "$work/offer-in.png" "the offer in $user_id's chat"
 xdotool mousemove --window "$offer_chat" 34 161 click 1
 accepted_file() { find "$HOME" -name expenses.txt -type f 2>/dev/null | head -n1; }
@@ -620,7 +595,7 @@ window_picture "$offer_chat" "$work/accepted.png" "the accepted file in $user_id
 convert "$work/buddies.png" "$work/organisation.png" "$work/search.png" "$work/picker.png" \
   "$work/chat.png" "$work/chat-file.png" "$work/filter.png" "$work/login2.png" "$work/main2.png" "$work/offer-in.png" "$work/accepted.png" -background white -gravity north +append \
   "$screenshot" || fail "the pictures could not be joined"
-echo "run: pictures of the main view with the buddy list, the organisation tree, a search, the user picker, the chat with $colleague and the file offered there: $screenshot"
+echo "run: pictures of the main view with the buddy list, the organisation tree, a search, the user picker, the chat with $colleague and the file offered there, the buddy list with only who is online, parkjh's login page and main view, his offer in kimmj's chat and the file accepted there: $screenshot"
 kill -TERM "$client_pid"
 ended() { ! running "$client_pid"; }
 wait_for "the client's end after SIGTERM" ended

@@ -1,6 +1,7 @@
 #include "client/chat/ActionLinkRegistry.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 
 #include <QRegularExpression>
@@ -12,6 +13,11 @@ namespace chat {
 
 namespace {
 
+// An empty slot: no word there (it never covers a click nor moves).
+constexpr int kNoWord = INT_MIN;
+
+const QString kGap = QStringLiteral("  ");
+
 // The anchor of a word tells the output that a click there is a link
 // notice; the underline shows the user that the word can be clicked.
 QTextCharFormat LinkFormat(int id) {
@@ -22,18 +28,15 @@ QTextCharFormat LinkFormat(int id) {
     return format;
 }
 
-QTextCharFormat PlainFormat() {
-    QTextCharFormat format;
-    format.setAnchor(false);
-    format.setAnchorHref(QString());
-    format.setFontUnderline(false);
+const QTextCharFormat& PlainFormat() {
+    static const QTextCharFormat format = [] {
+        QTextCharFormat plain;
+        plain.setAnchor(false);
+        plain.setAnchorHref(QString());
+        plain.setFontUnderline(false);
+        return plain;
+    }();
     return format;
-}
-
-bool Covers(const ActionLink& link, int start, int end) {
-    return std::any_of(link.ranges.begin(), link.ranges.end(), [&](const ActionLinkRange& range) {
-        return range.start <= start && range.end >= end;
-    });
 }
 
 }  // namespace
@@ -55,9 +58,9 @@ ActionLinkRegistry::ActionLinkRegistry(QTextDocument* document) : m_document(doc
 
 ActionLinkRegistry::~ActionLinkRegistry() = default;
 
-void ActionLinkRegistry::LinkLastWordBefore(ActionLink& link, const QString& word, int position) {
+std::optional<int> ActionLinkRegistry::LastWordBefore(const QString& word, int position) const {
     if (word.isEmpty() || m_document == nullptr)
-        return;
+        return std::nullopt;
     QTextCursor start(m_document);
     start.setPosition(std::clamp(position, 0, m_document->characterCount() - 1));
     const QTextDocument::FindFlags flags =
@@ -71,33 +74,47 @@ void ActionLinkRegistry::LinkLastWordBefore(ActionLink& link, const QString& wor
         found = found.selectionStart() > 0 ? m_document->find(word, before, flags) : QTextCursor();
     }
     if (found.isNull())
-        return;
-    LinkRange(link, word, found.selectionStart());
+        return std::nullopt;
+    return found.selectionStart();
 }
 
-void ActionLinkRegistry::LinkRange(ActionLink& link, const QString& word, int start) {
+void ActionLinkRegistry::LinkRange(const QTextCharFormat& linkFormat, int start, int end) {
     QTextCursor cursor(m_document);
     cursor.setPosition(start);
-    cursor.setPosition(start + int(word.size()), QTextCursor::KeepAnchor);
-    cursor.mergeCharFormat(LinkFormat(link.id));
-    link.ranges.push_back({word, start, start + int(word.size())});
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    cursor.mergeCharFormat(linkFormat);
 }
 
 int ActionLinkRegistry::AddLinks(int kind, const QString& user, int position, int value,
                                  const QStringList& words) {
-    auto link = std::make_unique<ActionLink>();
+    Record record;
     {
         std::lock_guard lock(m_csActionLink);
-        link->id = ++m_nActionLinkId;
+        record.id = ++m_nActionLinkId;
     }
-    link->value = value;
-    link->kind = kind;
-    link->user = user;
-    for (const QString& word : words)
-        LinkLastWordBefore(*link, word, position);
-    const int id = link->id;
+    record.value = value;
+    record.kind = kind;
+    record.user = user;
+    record.linkFormat = LinkFormat(record.id);
+    std::vector<ActionLinkRange> ranges;
+    for (const QString& word : words) {
+        if (const std::optional<int> start = LastWordBefore(word, position)) {
+            const int end = *start + int(word.size());
+            LinkRange(record.linkFormat, *start, end);
+            ranges.push_back({word, *start, end});
+        }
+    }
+    const int id = record.id;
     std::lock_guard lock(m_csActionLink);
-    m_listActionLink.push_back(std::move(link));
+    record.firstSlot = int(m_slotStarts.size());
+    record.slotCount = int(ranges.size());
+    for (const ActionLinkRange& range : ranges) {
+        m_slotStarts.push_back(range.start);
+        m_slotLengths.push_back(range.end - range.start);
+        m_slotWords.push_back(range.word);
+        m_slotOwners.push_back(id);
+    }
+    m_records.push_back(std::move(record));
     return id;
 }
 
@@ -112,94 +129,179 @@ void ActionLinkRegistry::ClearLinkFormat(const ActionLink& link) {
     }
 }
 
+ActionLinkRegistry::Record* ActionLinkRegistry::RecordLocked(int id) {
+    const auto it =
+        std::lower_bound(m_records.begin(), m_records.end(), id,
+                         [](const Record& record, int wanted) { return record.id < wanted; });
+    return it != m_records.end() && it->id == id ? &*it : nullptr;
+}
+
+const ActionLinkRegistry::Record* ActionLinkRegistry::RecordLocked(int id) const {
+    return const_cast<ActionLinkRegistry*>(this)->RecordLocked(id);
+}
+
+ActionLink ActionLinkRegistry::LinkOfLocked(const Record& record) const {
+    ActionLink link;
+    link.id = record.id;
+    link.value = record.value;
+    link.kind = record.kind;
+    link.user = record.user;
+    link.target = record.target;
+    for (int slot = record.firstSlot; slot < record.firstSlot + record.slotCount; ++slot) {
+        const auto at = std::size_t(slot);
+        if (m_slotStarts[at] != kNoWord)
+            link.ranges.push_back(
+                {m_slotWords[at], m_slotStarts[at], m_slotStarts[at] + m_slotLengths[at]});
+    }
+    return link;
+}
+
+void ActionLinkRegistry::SetWordsLocked(Record& record, std::span<const QString> words, int start) {
+    const int wanted = int(words.size());
+    if (wanted > record.slotCount) {
+        // Room for the extra words, right after the record's own slots; the
+        // later records' slots move along.
+        const int grow = wanted - record.slotCount;
+        const auto at = std::ptrdiff_t(record.firstSlot + record.slotCount);
+        m_slotStarts.insert(m_slotStarts.begin() + at, grow, kNoWord);
+        m_slotLengths.insert(m_slotLengths.begin() + at, grow, 0);
+        m_slotWords.insert(m_slotWords.begin() + at, grow, QString());
+        m_slotOwners.insert(m_slotOwners.begin() + at, grow, record.id);
+        for (Record& later : m_records) {
+            if (later.id > record.id)
+                later.firstSlot += grow;
+        }
+        record.slotCount = wanted;
+    }
+    int at = start;
+    for (int word = 0; word < record.slotCount; ++word) {
+        const auto slot = std::size_t(record.firstSlot + word);
+        if (word < wanted) {
+            const QString& text = words[std::size_t(word)];
+            m_slotStarts[slot] = at;
+            m_slotLengths[slot] = int(text.size());
+            m_slotWords[slot] = text;
+            at += int(text.size() + kGap.size());
+        } else {
+            m_slotStarts[slot] = kNoWord;
+            m_slotLengths[slot] = 0;
+            m_slotWords[slot] = QString();
+        }
+    }
+}
+
+void ActionLinkRegistry::MoveWordsFromLocked(int from, int shift) {
+    // Kept branch-free, so that it runs through the array in wide steps.
+    for (int& start : m_slotStarts)
+        start += start >= from ? shift : 0;
+}
+
 bool ActionLinkRegistry::ReplaceLinks(int kind, const QString& user, int id, const QString& word1,
                                       const QString& word2, const QString& target) {
     std::lock_guard lock(m_csActionLink);
-    auto it = std::find_if(m_listActionLink.begin(), m_listActionLink.end(), [&](const auto& link) {
-        return link->kind == kind && link->user == user && link->id == id;
-    });
-    if (it == m_listActionLink.end())
+    Record* record = RecordLocked(id);
+    if (record == nullptr || record->kind != kind || record->user != user)
         return false;
-    ActionLink& link = **it;
     // The words go with the span, so their link effect needs no undoing.
     int spanStart = INT_MAX;
     int spanEnd = INT_MIN;
-    for (const ActionLinkRange& range : link.ranges) {
-        spanStart = std::min(spanStart, range.start);
-        spanEnd = std::max(spanEnd, range.end);
+    for (int slot = record->firstSlot; slot < record->firstSlot + record->slotCount; ++slot) {
+        const auto at = std::size_t(slot);
+        if (m_slotStarts[at] == kNoWord)
+            continue;
+        spanStart = std::min(spanStart, m_slotStarts[at]);
+        spanEnd = std::max(spanEnd, m_slotStarts[at] + m_slotLengths[at]);
     }
-    link.ranges.clear();
-    link.target = target;
+    SetWordsLocked(*record, {}, 0);
+    record->target = target;
     if (word1 == kWordOpen || word2 == kWordOpen)
-        link.kind = kLinkReceivedFile;
+        record->kind = kLinkReceivedFile;
     // A record whose words were never found has no place in the text.
     if (spanStart > spanEnd || m_document == nullptr)
         return true;
 
+    const std::array<QString, 2> given{word1, word2};
+    // No first word, no words; a second one only with a first.
+    const std::span<const QString> words(given.data(),
+                                         word1.isEmpty() ? 0 : (word2.isEmpty() ? 1 : 2));
     QTextCursor cursor(m_document);
     // One edit: the document lays the text out once, after it.
     cursor.beginEditBlock();
     cursor.setPosition(spanStart);
     cursor.setPosition(spanEnd, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
-    QString inserted;
-    if (!word1.isEmpty()) {
+    int inserted = 0;
+    if (!words.empty()) {
         // The inserted words are where they are put, linked as they go in;
         // no search needed.
-        QTextCharFormat plain = cursor.charFormat();
-        plain.merge(PlainFormat());
-        QTextCharFormat linked = plain;
-        linked.merge(LinkFormat(link.id));
-        cursor.insertText(word1, linked);
-        link.ranges.push_back({word1, spanStart, spanStart + int(word1.size())});
-        inserted = word1;
-        if (!word2.isEmpty()) {
-            cursor.insertText(QStringLiteral("  "), plain);
-            const int start = spanStart + int(word1.size()) + 2;
-            cursor.insertText(word2, linked);
-            link.ranges.push_back({word2, start, start + int(word2.size())});
-            inserted += QStringLiteral("  ") + word2;
+        const QTextCharFormat around = cursor.charFormat();
+        if (!record->around || around != *record->around) {
+            record->around = around;
+            record->plainWords = around;
+            record->plainWords.merge(PlainFormat());
+            record->linkedWords = record->plainWords;
+            record->linkedWords.merge(record->linkFormat);
+        }
+        const QTextCharFormat& plain = record->plainWords;
+        const QTextCharFormat& linked = record->linkedWords;
+        for (const QString& word : words) {
+            if (inserted > 0) {
+                cursor.insertText(kGap, plain);
+                inserted += int(kGap.size());
+            }
+            cursor.insertText(word, linked);
+            inserted += int(word.size());
         }
     }
     cursor.endEditBlock();
-    const int shift = int(inserted.size()) - (spanEnd - spanStart);
-    for (const auto& other : m_listActionLink) {
-        if (other.get() == &link)
-            continue;
-        for (ActionLinkRange& range : other->ranges) {
-            if (range.start >= spanEnd) {
-                range.start += shift;
-                range.end += shift;
-            }
-        }
-    }
+    MoveWordsFromLocked(spanEnd, inserted - (spanEnd - spanStart));
+    SetWordsLocked(*record, words, spanStart);
     return true;
 }
 
 template <typename Match>
-std::vector<std::unique_ptr<ActionLink>> ActionLinkRegistry::TakeOut(Match match) {
-    std::vector<std::unique_ptr<ActionLink>> removed;
+std::vector<ActionLink> ActionLinkRegistry::TakeOut(Match match) {
+    std::vector<ActionLink> removed;
     std::lock_guard lock(m_csActionLink);
-    for (auto it = m_listActionLink.begin(); it != m_listActionLink.end();) {
-        if (match(**it)) {
-            removed.push_back(std::move(*it));
-            it = m_listActionLink.erase(it);
-        } else {
-            ++it;
+    if (std::none_of(m_records.begin(), m_records.end(), match))
+        return removed;
+    // The records that stay, with their slots closed up in the same order.
+    std::vector<Record> kept;
+    std::vector<int> starts;
+    std::vector<int> lengths;
+    std::vector<QString> words;
+    std::vector<int> owners;
+    for (Record& record : m_records) {
+        if (match(record)) {
+            removed.push_back(LinkOfLocked(record));
+            continue;
         }
+        const auto first = std::ptrdiff_t(record.firstSlot);
+        const auto last = first + std::ptrdiff_t(record.slotCount);
+        record.firstSlot = int(starts.size());
+        starts.insert(starts.end(), m_slotStarts.begin() + first, m_slotStarts.begin() + last);
+        lengths.insert(lengths.end(), m_slotLengths.begin() + first, m_slotLengths.begin() + last);
+        words.insert(words.end(), m_slotWords.begin() + first, m_slotWords.begin() + last);
+        owners.insert(owners.end(), m_slotOwners.begin() + first, m_slotOwners.begin() + last);
+        kept.push_back(std::move(record));
     }
+    m_records = std::move(kept);
+    m_slotStarts = std::move(starts);
+    m_slotLengths = std::move(lengths);
+    m_slotWords = std::move(words);
+    m_slotOwners = std::move(owners);
     return removed;
 }
 
-void ActionLinkRegistry::Discard(std::vector<std::unique_ptr<ActionLink>> removed) {
-    for (const auto& link : removed)
-        ClearLinkFormat(*link);
+void ActionLinkRegistry::Discard(const std::vector<ActionLink>& removed) {
+    for (const ActionLink& link : removed)
+        ClearLinkFormat(link);
 }
 
-const ActionLink* ActionLinkRegistry::FirstOfKindLocked(int kind) const {
-    for (const auto& link : m_listActionLink) {
-        if (link->kind == kind)
-            return link.get();
+const ActionLinkRegistry::Record* ActionLinkRegistry::FirstOfKindLocked(int kind) const {
+    for (const Record& record : m_records) {
+        if (record.kind == kind)
+            return &record;
     }
     return nullptr;
 }
@@ -208,49 +310,45 @@ int ActionLinkRegistry::RemoveLinks(int kind, const QString& user) {
     QString owner = user;
     if (owner.isEmpty()) {
         std::lock_guard lock(m_csActionLink);
-        const ActionLink* first = FirstOfKindLocked(kind);
+        const Record* first = FirstOfKindLocked(kind);
         if (first == nullptr)
             return 0;
         owner = first->user;
     }
-    auto removed =
-        TakeOut([&](const ActionLink& link) { return link.kind == kind && link.user == owner; });
-    const int count = int(removed.size());
-    Discard(std::move(removed));
-    return count;
+    const std::vector<ActionLink> removed =
+        TakeOut([&](const Record& link) { return link.kind == kind && link.user == owner; });
+    Discard(removed);
+    return int(removed.size());
 }
 
 int ActionLinkRegistry::RemoveLink(int kind, const QString& user, int id) {
-    auto removed = TakeOut([&](const ActionLink& link) {
+    const std::vector<ActionLink> removed = TakeOut([&](const Record& link) {
         return link.kind == kind && link.user == user && link.id == id;
     });
-    const int count = int(removed.size());
-    Discard(std::move(removed));
-    return count;
+    Discard(removed);
+    return int(removed.size());
 }
 
 void ActionLinkRegistry::RemoveLinksByValue(int kind, int value) {
-    Discard(
-        TakeOut([&](const ActionLink& link) { return link.kind == kind && link.value == value; }));
+    Discard(TakeOut([&](const Record& link) { return link.kind == kind && link.value == value; }));
 }
 
 QString ActionLinkRegistry::TakeLinks(int kind) {
     QString owner;
     {
         std::lock_guard lock(m_csActionLink);
-        const ActionLink* first = FirstOfKindLocked(kind);
+        const Record* first = FirstOfKindLocked(kind);
         if (first == nullptr)
             return QString();
         owner = first->user;
     }
-    Discard(
-        TakeOut([&](const ActionLink& link) { return link.kind == kind && link.user == owner; }));
+    Discard(TakeOut([&](const Record& link) { return link.kind == kind && link.user == owner; }));
     return owner;
 }
 
 bool ActionLinkRegistry::HasLink(int kind, QString* user) const {
     std::lock_guard lock(m_csActionLink);
-    const ActionLink* first = FirstOfKindLocked(kind);
+    const Record* first = FirstOfKindLocked(kind);
     if (first != nullptr && user != nullptr)
         *user = first->user;
     return first != nullptr;
@@ -258,7 +356,7 @@ bool ActionLinkRegistry::HasLink(int kind, QString* user) const {
 
 QString ActionLinkRegistry::FindLink(int kind, int& id) const {
     std::lock_guard lock(m_csActionLink);
-    const ActionLink* first = FirstOfKindLocked(kind);
+    const Record* first = FirstOfKindLocked(kind);
     if (first == nullptr)
         return QString();
     id = first->id;
@@ -267,28 +365,44 @@ QString ActionLinkRegistry::FindLink(int kind, int& id) const {
 
 std::optional<ActionLink> ActionLinkRegistry::FindAt(int start, int end) const {
     std::lock_guard lock(m_csActionLink);
-    for (const auto& link : m_listActionLink) {
-        if (Covers(*link, start, end))
-            return *link;
+    const int* starts = m_slotStarts.data();
+    const int* lengths = m_slotLengths.data();
+    const auto covers = [&](std::size_t slot) {
+        return int(starts[slot] + lengths[slot] >= end) & int(starts[slot] <= start) &
+               int(starts[slot] != kNoWord);
+    };
+    // Block by block without a branch, which runs in wide steps; only the
+    // block that holds a hit is searched for the first one.
+    constexpr std::size_t kBlock = 64;
+    const std::size_t count = m_slotStarts.size();
+    for (std::size_t from = 0; from < count; from += kBlock) {
+        const std::size_t to = std::min(count, from + kBlock);
+        int hit = 0;
+        for (std::size_t slot = from; slot < to; ++slot)
+            hit |= covers(slot);
+        if (hit == 0)
+            continue;
+        for (std::size_t slot = from; slot < to; ++slot) {
+            if (covers(slot) != 0)
+                return LinkOfLocked(*RecordLocked(m_slotOwners[slot]));
+        }
     }
     return std::nullopt;
 }
 
 std::optional<ActionLink> ActionLinkRegistry::Find(int id) const {
     std::lock_guard lock(m_csActionLink);
-    for (const auto& link : m_listActionLink) {
-        if (link->id == id)
-            return *link;
-    }
+    if (const Record* record = RecordLocked(id))
+        return LinkOfLocked(*record);
     return std::nullopt;
 }
 
 std::vector<ActionLink> ActionLinkRegistry::Records() const {
     std::lock_guard lock(m_csActionLink);
     std::vector<ActionLink> records;
-    records.reserve(m_listActionLink.size());
-    for (const auto& link : m_listActionLink)
-        records.push_back(*link);
+    records.reserve(m_records.size());
+    for (const Record& record : m_records)
+        records.push_back(LinkOfLocked(record));
     return records;
 }
 

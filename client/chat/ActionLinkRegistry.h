@@ -14,13 +14,14 @@
 // User-interface thread only (the document belongs to it); the list lock
 // guards the list alone, the document changes happen outside it.
 
-#include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include <QString>
 #include <QStringList>
+#include <QTextCharFormat>
 #include <QUrl>
 
 class QTextDocument;
@@ -150,20 +151,56 @@ public:
     ActionKeyAction CtrlNAction() const;
 
 private:
-    // The last whole-word occurrence of `word` ending at or before
-    // `position`; a word not found stays plain.
-    void LinkLastWordBefore(ActionLink& link, const QString& word, int position);
-    void LinkRange(ActionLink& link, const QString& word, int start);
+    // A record apart from the places of its words, which are kept in flat
+    // arrays (one slot per word, the records' slots in their order): moving
+    // every later word after a rewrite is one pass over an array of
+    // numbers, and a click looks up the slots in the same order.
+    struct Record {
+        int id = 0;
+        int value = -1;
+        int kind = 0;
+        QString user;
+        QString target;
+        // The anchor and underline its words take.
+        QTextCharFormat linkFormat;
+        // The format around its words at their last rewrite, and the formats
+        // the words and the gap between them took from it: kept, so that the
+        // next rewrite in the same place builds and looks up no new ones.
+        std::optional<QTextCharFormat> around;
+        QTextCharFormat plainWords;
+        QTextCharFormat linkedWords;
+        // Its slots: [firstSlot, firstSlot + slotCount); unused ones are empty.
+        int firstSlot = 0;
+        int slotCount = 0;
+    };
+
+    // The place of the last whole-word occurrence of `word` ending at or
+    // before `position`; none when there is no such word.
+    std::optional<int> LastWordBefore(const QString& word, int position) const;
+    void LinkRange(const QTextCharFormat& linkFormat, int start, int end);
     void ClearLinkFormat(const ActionLink& link);
+    Record* RecordLocked(int id);
+    const Record* RecordLocked(int id) const;
+    ActionLink LinkOfLocked(const Record& record) const;
+    // Writes the words from `start`, each followed by two spaces but the
+    // last, into the record's slots (making room for more when needed).
+    void SetWordsLocked(Record& record, std::span<const QString> words, int start);
+    void MoveWordsFromLocked(int from, int shift);
     template <typename Match>
-    std::vector<std::unique_ptr<ActionLink>> TakeOut(Match match);
-    void Discard(std::vector<std::unique_ptr<ActionLink>> removed);
-    const ActionLink* FirstOfKindLocked(int kind) const;
+    std::vector<ActionLink> TakeOut(Match match);
+    void Discard(const std::vector<ActionLink>& removed);
+    const Record* FirstOfKindLocked(int kind) const;
 
     QTextDocument* m_document;
     mutable std::recursive_mutex m_csActionLink;
     int m_nActionLinkId = 0;
-    std::vector<std::unique_ptr<ActionLink>> m_listActionLink;
+    // In creation order, which is the order of their ids.
+    std::vector<Record> m_records;
+    std::vector<int> m_slotStarts;
+    std::vector<int> m_slotLengths;
+    std::vector<QString> m_slotWords;
+    // The id of the record a slot belongs to.
+    std::vector<int> m_slotOwners;
 };
 
 }  // namespace chat

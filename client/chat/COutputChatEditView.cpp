@@ -135,11 +135,8 @@ bool COutputChatEditView::InsertRtf(const QByteArray& rtf) {
 }
 
 void COutputChatEditView::InsertText(const QString& text) {
-    QString documentText = text;
-    documentText.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    documentText.replace(u'\r', u'\n');
     QTextCursor cursor = textCursor();
-    cursor.insertText(documentText);
+    cursor.insertText(chat::DocumentText(text));
     setTextCursor(cursor);
 }
 

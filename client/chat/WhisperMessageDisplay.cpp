@@ -27,14 +27,6 @@ bool startsControl(const QByteArray& rtf, qsizetype at) {
     return backslashes % 2 == 0;
 }
 
-// Text with "\r\n" or "\r" as one paragraph break, as QTextCursor takes it.
-QString documentText(const QString& text) {
-    QString result = text;
-    result.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    result.replace(u'\r', u'\n');
-    return result;
-}
-
 }  // namespace
 
 namespace chat {
@@ -52,7 +44,7 @@ platform::RtfLimits PeerRtfLimits() {
 
 QByteArray IndentParagraphs(const QByteArray& rtf) {
     static const QByteArray word = "\\pard";
-    const QByteArray indent = "\\li" + QByteArray::number(kMessageIndentTwips);
+    static const QByteArray indent = "\\li" + QByteArray::number(kMessageIndentTwips);
     QByteArray result;
     result.reserve(rtf.size() + rtf.size() / 16);
     qsizetype from = 0;
@@ -97,8 +89,27 @@ int MarkDuplicationPeriodMs(const QString& configuredSeconds) {
     return int(std::min(seconds, kLongestSeconds) * 1000);
 }
 
+QString DocumentText(const QString& text) {
+    // Most texts have no carriage return at all and go in as they are.
+    if (!text.contains(u'\r'))
+        return text;
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != u'\r') {
+            result.append(c);
+            continue;
+        }
+        result.append(u'\n');
+        if (i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+    }
+    return result;
+}
+
 QString PlainWireText(const QString& editText) {
-    QString text = documentText(editText);
+    QString text = DocumentText(editText);
     text.replace(QChar::ParagraphSeparator, u'\n');
     text.replace(QChar::LineSeparator, u'\n');
     text.replace(QLatin1String("\n"), QLatin1String("\r\n"));
@@ -112,10 +123,13 @@ WhisperMessageDisplay::WhisperMessageDisplay(QTextEdit& output) : output_(output
 
 bool WhisperMessageDisplay::Show(const WhisperDisplayMessage& message, WhisperDisplayState& state,
                                  bool withTime, const QDateTime& now) {
-    QTextCursor end(output_.document());
-    end.movePosition(QTextCursor::End);
-    // One edit: the output lays out and repaints once per message.
+    QTextDocument& document = *output_.document();
+    QTextCursor end(&document);
+    // One edit: the output lays out and repaints once per message. The
+    // cursor moves inside it only, where it needs no layout to know its
+    // place on the line.
     end.beginEditBlock();
+    end.setPosition(document.characterCount() - 1);
     end.insertText(state.noticeLast ? QStringLiteral("\n\n") : QStringLiteral("\n"),
                    state.senderFormat);
     state.noticeLast = false;
@@ -135,33 +149,55 @@ bool WhisperMessageDisplay::Show(const WhisperDisplayMessage& message, WhisperDi
     unindented.setLeftMargin(0);
     end.setBlockFormat(unindented);
     if (!header.isEmpty())
-        end.insertText(documentText(header), state.senderFormat);
+        end.insertText(chat::DocumentText(header), state.senderFormat);
 
     if (message.isRtf)
         InsertRtfAtEnd(end, chat::IndentParagraphs(message.rtf));
     else
-        InsertPlainAtEnd(
-            end, message.plainText,
-            chat::CharFormatFromDescriptor(message.fontDescriptor, chat::kPlainTwipsPerHeightUnit));
-    end.endEditBlock();
-
-    end.movePosition(QTextCursor::End);
+        InsertPlainAtEnd(end, message.plainText, PlainFormat(message.fontDescriptor));
+    end.setPosition(document.characterCount() - 1);
     end.setCharFormat(state.senderFormat);
-    output_.setTextCursor(end);
-    if (QScrollBar* bar = output_.verticalScrollBar())
-        bar->setValue(bar->maximum());
+    end.endEditBlock();
+    KeepCaretAtTheEnd(end, state.senderFormat);
     return !sameSpeaker;
 }
 
+void WhisperMessageDisplay::KeepCaretAtTheEnd(const QTextCursor& end,
+                                              const QTextCharFormat& format) {
+    // A caret that was at the end went along with the text; only one that
+    // was put elsewhere, or holds a selection, needs setting (which lays out
+    // its line again to bring it into view).
+    const QTextCursor caret = output_.textCursor();
+    if (caret.hasSelection() || caret.position() != end.position())
+        output_.setTextCursor(end);
+    else
+        output_.setCurrentCharFormat(format);
+    if (QScrollBar* bar = output_.verticalScrollBar())
+        bar->setValue(bar->maximum());
+}
+
+const QTextCharFormat& WhisperMessageDisplay::PlainFormat(const QString& descriptor) {
+    // A chat has few senders, each keeping his font for a while.
+    constexpr qsizetype kMostKept = 32;
+    auto kept = plainFormats_.constFind(descriptor);
+    if (kept != plainFormats_.constEnd())
+        return *kept;
+    if (plainFormats_.size() >= kMostKept)
+        plainFormats_.clear();
+    return *plainFormats_.insert(
+        descriptor, chat::CharFormatFromDescriptor(descriptor, chat::kPlainTwipsPerHeightUnit));
+}
+
 void WhisperMessageDisplay::InsertRtfAtEnd(QTextCursor& end, const QByteArray& rtf) {
-    const int blocksBefore = output_.document()->blockCount();
+    QTextDocument& document = *output_.document();
+    const int blocksBefore = document.blockCount();
     static const platform::RtfReader reader(chat::PeerRtfLimits());
     if (!reader.insert(rtf, end).ok)
         return;
     // A text that ends in a paragraph mark leaves an empty last line; the
     // next message brings its own line break.
-    end.movePosition(QTextCursor::End);
-    if (output_.document()->blockCount() > blocksBefore && end.block().length() <= 1)
+    end.setPosition(document.characterCount() - 1);
+    if (document.blockCount() > blocksBefore && end.block().length() <= 1)
         end.deletePreviousChar();
 }
 
@@ -170,5 +206,5 @@ void WhisperMessageDisplay::InsertPlainAtEnd(QTextCursor& end, const QString& te
     QTextBlockFormat indented = end.blockFormat();
     indented.setLeftMargin(platform::pixelsAt96DpiFromTwips(chat::kMessageIndentTwips));
     end.setBlockFormat(indented);
-    end.insertText(documentText(text), format);
+    end.insertText(chat::DocumentText(text), format);
 }

@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QTextCharFormat>
 
@@ -40,6 +41,10 @@ QString LastReceivedStatusText(const QTime& time);
 // "USER_MARK_DUPLICATION_PREVENTION_TIME" (seconds).
 int MarkDuplicationPeriodMs(const QString& configuredSeconds);
 
+// Text with "\r\n" or a lone "\r" as one paragraph break, as QTextCursor
+// takes it.
+QString DocumentText(const QString& text);
+
 // The plain form of a message as it travels: line breaks "\r\n", every tab
 // four spaces.
 QString PlainWireText(const QString& editText);
@@ -66,6 +71,7 @@ struct WhisperDisplayMessage {
     QString plainText;
 };
 
+// One per output: it keeps the character formats of the senders' fonts.
 class WhisperMessageDisplay {
 public:
     explicit WhisperMessageDisplay(QTextEdit& output);
@@ -77,7 +83,13 @@ public:
 
 private:
     void InsertRtfAtEnd(QTextCursor& end, const QByteArray& rtf);
+    // Puts the output's caret at the end in the sender-text format and
+    // scrolls the end into view.
+    void KeepCaretAtTheEnd(const QTextCursor& end, const QTextCharFormat& format);
     void InsertPlainAtEnd(QTextCursor& end, const QString& text, const QTextCharFormat& format);
+    // The format of a plain message's font descriptor.
+    const QTextCharFormat& PlainFormat(const QString& descriptor);
 
     QTextEdit& output_;
+    QHash<QString, QTextCharFormat> plainFormats_;
 };

@@ -12,6 +12,7 @@
 #include "client/chat/WhisperInputPictures.h"
 #include "client/chat/WhisperMessageDisplay.h"
 #include "client/chat/WhisperRtfChains.h"
+#include "client/chat/WhisperViewSkinViews.h"
 #include "controls/CRichEditCtrlEx.h"
 #include "core/CDBEmulator.h"
 #include "core/CMyInfo_.h"
@@ -172,9 +173,6 @@ void CWhisperView::ReceiveChatMessage(const QString& header, const QString& body
 
 void CWhisperView::DisplayMessage(const QString& header, const QString& body, const QString& sender,
                                   int ownFlag, bool isRtf) {
-    COutputChatEditView* output = GetOutputView();
-    if (output == nullptr)
-        return;
     WhisperDisplayMessage message;
     message.speakerId = ownFlag == 1 ? CMyInfo_::GetUserId() : sender;
     QString name;
@@ -190,8 +188,8 @@ void CWhisperView::DisplayMessage(const QString& header, const QString& body, co
     WhisperDisplayState state{m_bNoticeLast, m_strLastSpeaker, m_bMarkDupPrevention,
                               m_bMarkDupElapsed, m_cfSenderText};
     const QDateTime now = platform::clock().now();
-    WhisperMessageDisplay(*output).Show(message, state,
-                                        CQuarrowMessengerApp::Instance().GetTimeMethod() != 0, now);
+    m_views->display.Show(message, state, CQuarrowMessengerApp::Instance().GetTimeMethod() != 0,
+                          now);
     StartMarkDuplicationTimer();
     if (ownFlag == 0) {
         platform::killTimer(handle(), chat::kStatusClearTimer);

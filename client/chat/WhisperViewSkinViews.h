@@ -11,6 +11,7 @@
 #include "client/chat/CInviteUserListView.h"
 #include "client/chat/COutputChatEditView.h"
 #include "client/chat/CWhisperView.h"
+#include "client/chat/WhisperMessageDisplay.h"
 #include "controls/CRichEditCtrlEx.h"
 #include "skin/CSkinControlCustomCreator2.h"
 #include "skin/CSkinControlCustomCreator3.h"
@@ -26,6 +27,8 @@ struct CWhisperView::SkinViews {
 
     CSkinControlCustomT<COutputChatEditView, CSkinControlCustomCreator3<COutputChatEditView>>
         output;
+    // Writes the messages into the output.
+    WhisperMessageDisplay display{output};
     CSkinControlCustomT<CInviteUserListView, CSkinControlCustomCreator3<CInviteUserListView>>
         participants;
     CSkinControlCustomT<CRichEditCtrlEx, CSkinControlCustomCreator2<CRichEditCtrlEx>> input;

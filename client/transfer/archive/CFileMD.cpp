@@ -7,20 +7,12 @@
 #include "client/transfer/archive/_tagMessengerData.h"
 #include "platform/Cp949Codec.h"
 
-namespace {
-
-bool endsWithKind(const QString& path, const char* extension) {
-    return path.endsWith(QLatin1String(extension), Qt::CaseInsensitive);
-}
-
-}  // namespace
-
 CFileMD::CFileMD(const QString& path, int kind) : CRecordMD(path, kind) {}
 
 IMD* CFileMD::CreateFromFile(const QString& path) {
-    if (endsWithKind(path, "rfb"))
+    if (CMDFile::EndsWithExtension(path, QLatin1StringView("rfb")))
         return new CReceiveFileMD(path);
-    if (endsWithKind(path, "sfb"))
+    if (CMDFile::EndsWithExtension(path, QLatin1StringView("sfb")))
         return new CSendFileMD(path);
     return nullptr;
 }

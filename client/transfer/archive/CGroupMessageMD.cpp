@@ -10,9 +10,9 @@
 CGroupMessageMD::CGroupMessageMD(const QString& path, int kind) : CRecordMD(path, kind) {}
 
 IMD* CGroupMessageMD::CreateFromFile(const QString& path) {
-    if (path.endsWith(QLatin1String("rgb"), Qt::CaseInsensitive))
+    if (CMDFile::EndsWithExtension(path, QLatin1StringView("rgb")))
         return new CReceiveGroupMessageMD(path);
-    if (path.endsWith(QLatin1String("sgb"), Qt::CaseInsensitive))
+    if (CMDFile::EndsWithExtension(path, QLatin1StringView("sgb")))
         return new CSendGroupMessageMD(path);
     return nullptr;
 }
@@ -52,14 +52,15 @@ QByteArray CGroupMessageMD::EncodeEscaped(const QString& text) {
 }
 
 QString CGroupMessageMD::DecodeEscaped(const QByteArray& field) {
-    return CMDFile::UnescapeMDText(platform::Cp949Codec::decode(field));
+    return CMDFile::DecodeMDText(field);
 }
 
 QByteArray CGroupMessageMD::ReadField(const QByteArray& text, qsizetype& at) {
     if (at >= text.size())
         MDRecordScan::IndexOutOfRange();
     const qsizetype end = MDRecordScan::FindAnyOrEnd(text, at, "\t\f");
-    const QByteArray field = text.mid(at, end - at);
+    // Read once, at once: no copy.
+    const QByteArray field = QByteArray::fromRawData(text.constData() + at, end - at);
     at = end + 1;
     return field;
 }
@@ -72,7 +73,8 @@ qsizetype CGroupMessageMD::NextVt(const QByteArray& text, qsizetype from) {
 }
 
 qsizetype CGroupMessageMD::ItemEnd(const QByteArray& text, qsizetype from) {
-    const qsizetype at = MDRecordScan::FindAny(text, from, "\n\t");
+    // TAB first: it ends the list, while the body after it may hold no LF.
+    const qsizetype at = MDRecordScan::FindAny(text, from, "\t\n");
     if (at < 0)
         MDRecordScan::IndexOutOfRange();
     return at;

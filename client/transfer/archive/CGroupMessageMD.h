@@ -49,7 +49,8 @@ protected:
     static QString DecodeEscaped(const QByteArray& field);
     // The text of one of the fields after the peer list, from at to the next
     // TAB or FF or the end; at must lie inside the text. at moves past the
-    // field's terminator.
+    // field's terminator. The field shares text's bytes and is valid only
+    // while text is unchanged.
     static QByteArray ReadField(const QByteArray& text, qsizetype& at);
     // The item list at the start of a record text: items separated by LF
     // and ended by TAB. readItem reads the item that starts at its argument

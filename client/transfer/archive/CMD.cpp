@@ -9,14 +9,6 @@
 #include "client/transfer/archive/FileSaveItem.h"
 #include "platform/Cp949Codec.h"
 
-namespace {
-
-bool targetEndsWith(const QString& target, QLatin1StringView extension) {
-    return target.right(3).compare(extension, Qt::CaseInsensitive) == 0;
-}
-
-}  // namespace
-
 CMD::CMD(const QString& path, int kind) : m_nKind(kind), m_strFilePath(path) {}
 
 bool CMD::Print(IPrinter*) {
@@ -32,9 +24,9 @@ bool CMD::SaveAs(const QString& target, QString& result) {
         result = QStringLiteral("파일 저장이 실패하였습니다. 지원하지 않는 기능입니다.");
         return false;
     }
-    if (targetEndsWith(target, QLatin1StringView("doc")))
+    if (CMDFile::EndsWithExtension(target, QLatin1StringView("doc")))
         return saveAsDocument(target, result);
-    if (targetEndsWith(target, QLatin1StringView("txt")))
+    if (CMDFile::EndsWithExtension(target, QLatin1StringView("txt")))
         return saveAsText(target, result);
     result = QStringLiteral(
         "파일 저장이 실패하였습니다.\r\n입력하신 파일은 지원하지 않는 파일 포맷입니다.");

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,7 +18,6 @@
 #include "client/transfer/archive/_tagMessengerData.h"
 #include "core/CMyInfo_.h"
 #include "core/CQuarrowMessengerApp.h"
-#include "core/CUtil.h"
 #include "platform/Cp949Codec.h"
 
 namespace {
@@ -52,6 +52,16 @@ const KindEntry* findKind(int kind) {
             return &entry;
     }
     return nullptr;
+}
+
+bool endsWithExtensionOf(const QString& path, int kind) {
+    const KindEntry* entry = findKind(kind);
+    return entry != nullptr &&
+           CMDFile::EndsWithExtension(path, QLatin1StringView(entry->extension));
+}
+
+char16_t asciiLower(char16_t ch) {
+    return ch >= u'A' && ch <= u'Z' ? static_cast<char16_t>(ch - u'A' + u'a') : ch;
 }
 
 // Thrown inside the record parser only; ParseMDRecord turns it into false.
@@ -89,7 +99,9 @@ bool usesLfNameRule(int kind) {
 
 // Field 1; returns the position of the TAB that ends the list.
 qsizetype parsePeers(int kind, const QByteArray& text, _tagMessengerData& record) {
-    const char* nameStops = usesLfNameRule(kind) ? "\v\t\n" : "\v\t";
+    // TAB first: the list's end is near, a VT may be far or absent, and
+    // each later stop is searched only up to the nearest found before it.
+    const char* nameStops = usesLfNameRule(kind) ? "\t\v\n" : "\t\v";
     qsizetype begin = 0;
     for (;;) {
         if (begin < text.size() && text[begin] == kLf)
@@ -104,7 +116,7 @@ qsizetype parsePeers(int kind, const QByteArray& text, _tagMessengerData& record
                                  MDRecordScan::DecodeTrimmed(text, idEnd + 1, nameEnd)});
         qsizetype itemEnd = nameEnd;
         if (text[nameEnd] == kLf) {
-            itemEnd = MDRecordScan::FindAny(text, nameEnd + 1, "\v\t");
+            itemEnd = MDRecordScan::FindAny(text, nameEnd + 1, "\t\v");
             if (itemEnd < 0)
                 indexOutOfRange();
         }
@@ -117,35 +129,60 @@ qsizetype parsePeers(int kind, const QByteArray& text, _tagMessengerData& record
 // The end of a field that starts at from: the next TAB or FF, else the
 // end of the text.
 qsizetype fieldEnd(const QByteArray& text, qsizetype from) {
-    const qsizetype end = MDRecordScan::FindAny(text, from, "\t\f");
-    return end < 0 ? text.size() : end;
+    return MDRecordScan::FindAnyOrEnd(text, from, "\t\f");
 }
 
-void parseTitleAndBody(const QByteArray& field, _tagMessengerData& record) {
-    QByteArray rest = field;
-    if (rest.startsWith(CMDFile::kReadConfirmMark)) {
+// The first title separator in text from from to to, or to.
+qsizetype separatorAt(const QByteArray& text, qsizetype from, qsizetype to) {
+    const std::string_view field(text.constData() + from, static_cast<size_t>(to - from));
+    const size_t at = field.find(CMDFile::kTitleSeparator);
+    return at == std::string_view::npos ? to : from + static_cast<qsizetype>(at);
+}
+
+QString decodeUnescaped(const QByteArray& text, qsizetype from, qsizetype to) {
+    return CMDFile::DecodeMDText(QByteArray::fromRawData(text.constData() + from, to - from));
+}
+
+// Field 4, from from to to. The separator is split off in the bytes: it is
+// ASCII and its first byte, '{', is never the second byte of a double-byte
+// character, so the bytes hold it exactly where the decoded text does, and
+// the pieces decode as they read in the whole. Empty pieces count but for a
+// last one.
+void parseTitleAndBody(const QByteArray& text, qsizetype from, qsizetype to,
+                       _tagMessengerData& record) {
+    if (from == to)
+        return;
+    const qsizetype markLength = static_cast<qsizetype>(std::strlen(CMDFile::kReadConfirmMark));
+    if (to - from >= markLength &&
+        std::memcmp(text.constData() + from, CMDFile::kReadConfirmMark, markLength) == 0) {
         record.m_bReadConfirm = true;
-        rest.remove(0, 2);
+        from += markLength;
     }
-    QStringList pieces;
-    CUtil::SplitString(platform::Cp949Codec::decode(rest),
-                       QString::fromLatin1(CMDFile::kTitleSeparator), pieces, true);
-    if (pieces.size() == 1) {
-        record.m_strBody = CMDFile::UnescapeMDText(pieces[0]);
-    } else if (pieces.size() >= 2) {
-        record.m_strTitle = CMDFile::UnescapeMDText(pieces[0]);
-        record.m_strBody = CMDFile::UnescapeMDText(pieces[1]);
+    const qsizetype separatorLength =
+        static_cast<qsizetype>(std::strlen(CMDFile::kTitleSeparator));
+    const qsizetype first = separatorAt(text, from, to);
+    const qsizetype bodyFrom = first + separatorLength;
+    if (first == to || bodyFrom >= to) {
+        // One piece: the whole field, or what stands before a separator that
+        // ends it.
+        record.m_strBody = decodeUnescaped(text, from, first);
+        return;
     }
+    record.m_strTitle = decodeUnescaped(text, from, first);
+    record.m_strBody = decodeUnescaped(text, bodyFrom, separatorAt(text, bodyFrom, to));
 }
 
-void parseRecord(int kind, QByteArray& text, const QString& rtfLength, _tagMessengerData& record) {
+// Fields 1 to 4 of text into record; returns where the remainder starts
+// (the text's length when there is none).
+qsizetype parseRecord(int kind, const QByteArray& text, const QString& rtfLength,
+                      _tagMessengerData& record) {
     const qsizetype length = text.size();
     qsizetype at = parsePeers(kind, text, record) + 1;
     if (at >= length)
         indexOutOfRange();
 
     const qsizetype timeEnd = fieldEnd(text, at);
-    const QString time = platform::Cp949Codec::decode(text.mid(at, timeEnd - at));
+    const QString time = MDRecordScan::Decode(text, at, timeEnd);
     const qsizetype split = time.indexOf(QStringLiteral("||"));
     record.m_strTime = split < 0 ? time : time.left(split);
     record.m_strReservedTime = split < 0 ? QString() : time.mid(split + 2);
@@ -155,7 +192,7 @@ void parseRecord(int kind, QByteArray& text, const QString& rtfLength, _tagMesse
 
     if (rtfLength.isEmpty()) {
         const qsizetype end = fieldEnd(text, at);
-        record.m_strField3 = platform::Cp949Codec::decode(text.mid(at, end - at));
+        record.m_strField3 = MDRecordScan::Decode(text, at, end);
         at = end + 1;
         if (at >= length)
             indexOutOfRange();
@@ -164,8 +201,8 @@ void parseRecord(int kind, QByteArray& text, const QString& rtfLength, _tagMesse
     }
 
     const qsizetype end = fieldEnd(text, at);
-    parseTitleAndBody(text.mid(at, end - at), record);
-    text = end < length ? text.mid(end + 1) : QByteArray();
+    parseTitleAndBody(text, at, end, record);
+    return end < length ? end + 1 : length;
 }
 
 QString kindFolderName(int kind) {
@@ -253,6 +290,23 @@ int CMDFile::KindOfExtension(const QString& extension) {
     return 0;
 }
 
+bool CMDFile::EndsWithExtension(const QString& path, QLatin1StringView extension) {
+    if (path.size() < extension.size())
+        return false;
+    const QStringView ending = QStringView(path).right(extension.size());
+    // Every item is asked for every kind: ASCII folds as ASCII and is
+    // compared here; a letter beyond it, such as the long s that folds to
+    // "s", is left to the text comparison.
+    for (qsizetype i = 0; i < ending.size(); ++i) {
+        const char16_t ch = ending[i].unicode();
+        if (ch >= 0x80)
+            return ending.compare(extension, Qt::CaseInsensitive) == 0;
+        if (asciiLower(ch) != asciiLower(static_cast<char16_t>(extension[i].unicode())))
+            return false;
+    }
+    return true;
+}
+
 QByteArray CMDFile::FormatMDHeader(qint64 textLength) {
     return QByteArray::number(textLength).rightJustified(kHeaderLength, '0');
 }
@@ -263,7 +317,8 @@ bool CMDFile::ReadMDHeader(const QByteArray& header, bool noteFile, qint64& text
     rtfLength.clear();
     if (header.size() < kHeaderLength)
         return false;
-    const QByteArray head = header.left(kHeaderLength);
+    // Read where it stands: every item opened passes here.
+    const QByteArray head = QByteArray::fromRawData(header.constData(), kHeaderLength);
     if (noteFile && !(head[10] >= '0' && head[10] <= '9')) {
         const std::optional<qint64> older = leadingNumber(head.left(10));
         if (older && *older > 0) {
@@ -286,11 +341,11 @@ bool CMDFile::ReadMDFile(const QString& path, QByteArray& text, qint64& fileLeng
         return false;
     fileLength = file.size();
     // The same rule the item factory picks a note by: the path's ending.
-    const bool noteFile = path.endsWith(ExtensionOfKind(kReceiveMessage), Qt::CaseInsensitive) ||
-                          path.endsWith(ExtensionOfKind(kSendMessage), Qt::CaseInsensitive);
+    const bool noteFile =
+        endsWithExtensionOf(path, kReceiveMessage) || endsWithExtensionOf(path, kSendMessage);
     // Items are small: one read usually brings the header, the record and
     // the tail together.
-    const QByteArray first = file.read(0, std::min(fileLength, kFirstReadLength));
+    QByteArray first = file.read(0, std::min(fileLength, kFirstReadLength));
     qint64 textLength = 0;
     if (!ReadMDHeader(first, noteFile, textLength, rtfLength))
         return false;
@@ -299,17 +354,26 @@ bool CMDFile::ReadMDFile(const QString& path, QByteArray& text, qint64& fileLeng
         return false;
     }
     const qint64 tailLength = fileLength - kHeaderLength - textLength;
-    const QByteArray record = piece(file, first, kHeaderLength, textLength);
     QByteArray tail;
     if (payload != nullptr)
         tail = piece(file, first, kHeaderLength + textLength, tailLength);
+    QByteArray record;
+    if (kHeaderLength + textLength <= first.size()) {
+        // The record is cut out of the first read where it lies: dropping
+        // the header moves no byte.
+        first.truncate(kHeaderLength + textLength);
+        first.remove(0, kHeaderLength);
+        record = std::move(first);
+    } else {
+        record = file.read(kHeaderLength, textLength);
+    }
     if (record.size() != textLength || (payload != nullptr && tail.size() != tailLength)) {
         rtfLength.clear();
         return false;
     }
-    text = record;
+    text = std::move(record);
     if (payload != nullptr)
-        *payload = tail;
+        *payload = std::move(tail);
     return true;
 }
 
@@ -323,16 +387,17 @@ bool CMDFile::ParseMDRecord(int kind, QByteArray& text, const QString& rtfLength
     }
     record.m_nKind = kind;
     record.m_nTextLength = text.size();
-    QByteArray remainder = text;
+    qsizetype remainder = 0;
     try {
-        parseRecord(kind, remainder, rtfLength, record);
+        remainder = parseRecord(kind, text, rtfLength, record);
     } catch (const RecordException& failure) {
         record.Clear();
         if (error)
             *error = QString::fromLatin1(failure.name);
         return false;
     }
-    text = remainder;
+    // Dropping the front of a text held only here moves no byte.
+    text.remove(0, remainder);
     if (error)
         error->clear();
     return true;
@@ -354,6 +419,14 @@ QString CMDFile::UnescapeMDText(const QString& text) {
     plain.replace(QStringLiteral("{{{TAB}}}"), QString(QChar(kTab)));
     plain.replace(QStringLiteral("{{{FORM_FEED}}}"), QString(QChar(kFf)));
     return plain;
+}
+
+QString CMDFile::DecodeMDText(const QByteArray& bytes) {
+    // An escape begins with '{', which is never the second byte of a
+    // double-byte character: bytes without it decode to a text without
+    // escapes, and searching the bytes is quicker than the text.
+    const QString text = platform::Cp949Codec::decode(bytes);
+    return bytes.contains('{') ? UnescapeMDText(text) : text;
 }
 
 QByteArray CMDFile::BuildMDRecord(const _tagMessengerData& record,

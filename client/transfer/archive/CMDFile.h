@@ -47,6 +47,9 @@ public:
     static QString FolderOfKind(int kind);
     // The kind of an extension (any case), 0 when none.
     static int KindOfExtension(const QString& extension);
+    // Whether path ends with extension (ASCII), compared without regard to
+    // case as text is compared: the point is not part of it.
+    static bool EndsWithExtension(const QString& path, QLatin1StringView extension);
 
     // "%016d" of the record text's length.
     static QByteArray FormatMDHeader(qint64 textLength);
@@ -78,6 +81,8 @@ public:
     // TAB and FF in a title or body as written, and back.
     static QString EscapeMDText(const QString& text);
     static QString UnescapeMDText(const QString& text);
+    // A title or body field's bytes decoded and unescaped.
+    static QString DecodeMDText(const QByteArray& bytes);
 
     // The record text of record: peers (id LF name, VT-separated), TAB,
     // time ["||" reserved time], TAB, field 3, TAB, [mark] title separator

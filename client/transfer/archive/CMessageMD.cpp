@@ -10,10 +10,9 @@
 CMessageMD::CMessageMD(const QString& path, int kind) : CRecordMD(path, kind) {}
 
 IMD* CMessageMD::CreateFromFile(const QString& path, QTextEdit* control) {
-    const QString ending = path.right(3);
-    if (ending.compare(QLatin1StringView("rmb"), Qt::CaseInsensitive) == 0)
+    if (CMDFile::EndsWithExtension(path, QLatin1StringView("rmb")))
         return new CReceiveMessageMD(path, control);
-    if (ending.compare(QLatin1StringView("smb"), Qt::CaseInsensitive) == 0)
+    if (CMDFile::EndsWithExtension(path, QLatin1StringView("smb")))
         return new CSendMessageMD(path, control);
     return nullptr;
 }

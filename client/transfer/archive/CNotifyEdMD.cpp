@@ -1,7 +1,7 @@
 #include "client/transfer/archive/CNotifyEdMD.h"
 
 #include "client/transfer/archive/CMDFile.h"
-#include "platform/Cp949Codec.h"
+#include "client/transfer/archive/MDRecordScan.h"
 
 namespace {
 
@@ -12,13 +12,9 @@ bool takeUntil(const QByteArray& text, qsizetype& at, char terminator, QString& 
     const qsizetype end = text.indexOf(terminator, at);
     if (end < 0)
         return false;
-    piece = platform::Cp949Codec::decode(text.mid(at, end - at));
+    piece = MDRecordScan::Decode(text, at, end);
     at = end + 1;
     return true;
-}
-
-bool endsWithNoCase(const QString& path, const char* extension) {
-    return path.endsWith(QLatin1String(extension), Qt::CaseInsensitive);
 }
 
 }  // namespace
@@ -28,7 +24,8 @@ CNotifyEdMD::CNotifyEdMD(const QString& path) : CRecordMD(path, CMDFile::kEDoc) 
 }
 
 IMD* CNotifyEdMD::CreateFromFile(const QString& path) {
-    return endsWithNoCase(path, "ed") ? new CNotifyEdMD(path) : nullptr;
+    return CMDFile::EndsWithExtension(path, QLatin1StringView("ed")) ? new CNotifyEdMD(path)
+                                                                     : nullptr;
 }
 
 bool CNotifyEdMD::ReadTrailer(const QByteArray& trailer, _tagNotifyEdMD& record) {

@@ -11,6 +11,7 @@ CSendFileMD::CSendFileMD(const QString& path) : CFileMD(path, CMDFile::kSendFile
 }
 
 void CSendFileMD::Load(QTextEdit* /*control: file items carry no rich text*/) {
+    m_bReadLogPending = false;
     QByteArray text;
     QByteArray sources;
     if (!ReadRecord(CMDFile::kSendFile, m_data, text, &sources))
@@ -20,7 +21,7 @@ void CSendFileMD::Load(QTextEdit* /*control: file items carry no rich text*/) {
         m_bLoaded = false;
         return;
     }
-    CMDFile::ReadMDReadLog(CMDFile::kSendFile, m_data.m_strTime, m_data.m_lstReadLog);
+    m_bReadLogPending = true;
     m_bLoaded = true;
 }
 
@@ -85,6 +86,10 @@ void CSendFileMD::GetAttachments(QList<MDFieldEntry>& list) const {
 }
 
 void CSendFileMD::GetReadLog(QList<QPair<QString, QString>>& list) const {
+    if (m_bReadLogPending) {
+        m_bReadLogPending = false;
+        CMDFile::ReadMDReadLog(CMDFile::kSendFile, m_data.m_strTime, m_data.m_lstReadLog);
+    }
     list = m_data.m_lstReadLog;
 }
 

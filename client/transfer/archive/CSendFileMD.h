@@ -2,7 +2,9 @@
 // A sent file item ("sfb"): the recipients, the time, the note sent with
 // the files, the list of the local source files (stored after the record
 // text, outside the length the header gives) and the receipts that came
-// back. Loaded in its constructor; has no rich text.
+// back. Loaded in its constructor, but for the receipts, which are read
+// when first asked for: the archive's listing and its expiry open every
+// sent item and never look at them. Has no rich text.
 //
 // Not thread-safe: used by the thread that created it.
 
@@ -25,6 +27,8 @@ public:
     // (entries before the fault stay in list).
     virtual bool ReadAttachmentList(qint64 offset, QList<MDFieldEntry>& list) const;
     virtual void GetAttachments(QList<MDFieldEntry>& list) const;
+    // The receipts of a loaded item, read from its read log at the first
+    // call after a load.
     virtual void GetReadLog(QList<QPair<QString, QString>>& list) const;
     // The name of the first recipient with that id (exact case); else the
     // logged-in user's display name for the user's own id; else the id.
@@ -43,5 +47,7 @@ protected:
     const _tagMessengerData& Record() const override;
 
 private:
-    _tagSendFileMD m_data;
+    // Mutable for the receipts that GetReadLog reads when first asked.
+    mutable _tagSendFileMD m_data;
+    mutable bool m_bReadLogPending = false;
 };

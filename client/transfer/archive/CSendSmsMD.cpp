@@ -10,8 +10,8 @@ CSendSmsMD::CSendSmsMD(const QString& path) : CRecordMD(path, CMDFile::kSendSMS)
 }
 
 IMD* CSendSmsMD::CreateFromFile(const QString& path) {
-    return path.endsWith(QLatin1String("ssms"), Qt::CaseInsensitive) ? new CSendSmsMD(path)
-                                                                     : nullptr;
+    return CMDFile::EndsWithExtension(path, QLatin1StringView("ssms")) ? new CSendSmsMD(path)
+                                                                      : nullptr;
 }
 
 bool CSendSmsMD::ReadTrailer(const QByteArray& trailer, QString& ownerId, QString& smsInfo) {

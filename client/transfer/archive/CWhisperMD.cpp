@@ -7,9 +7,9 @@ CWhisperMD::CWhisperMD(int kind, const QString& path, QTextEdit* control) : CRec
 }
 
 IMD* CWhisperMD::CreateFromFile(const QString& path, QTextEdit* control) {
-    if (path.endsWith(QLatin1String("wb"), Qt::CaseInsensitive))
+    if (CMDFile::EndsWithExtension(path, QLatin1StringView("wb")))
         return new CWhisperMD(CMDFile::kWhisperBackup, path, control);
-    if (path.endsWith(QLatin1String("cb"), Qt::CaseInsensitive))
+    if (CMDFile::EndsWithExtension(path, QLatin1StringView("cb")))
         return new CWhisperMD(CMDFile::kChatBackup, path, control);
     return nullptr;
 }

@@ -70,22 +70,87 @@ std::optional<qint64> listedFileTime(int folderFd, const char* name) {
     return std::nullopt;
 }
 
+bool isAscii(const char* text, size_t length) {
+    return std::all_of(text, text + length,
+                       [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
+}
+
+char asciiLower(char ch) {
+    return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+}
+
+// Whether a folder entry's name ends with suffix (".rmb"), compared as text
+// without regard to case. Most names and every kind's suffix are ASCII and
+// are decided on their bytes (asciiSuffix, in lower case; empty for a suffix
+// that is not ASCII); a name with other bytes is decoded, since a letter
+// such as the long s folds to an ASCII one.
+bool nameHasSuffix(const char* name, const QByteArray& asciiSuffix, const QString& suffix) {
+    const size_t length = std::strlen(name);
+    if (!asciiSuffix.isEmpty()) {
+        const auto suffixLength = static_cast<size_t>(asciiSuffix.size());
+        if (length >= suffixLength &&
+            std::equal(asciiSuffix.begin(), asciiSuffix.end(), name + length - suffixLength,
+                       [](char wanted, char given) { return wanted == asciiLower(given); }))
+            return true;
+        if (isAscii(name, length))
+            return false;
+    }
+    return QFile::decodeName(name).endsWith(suffix, Qt::CaseInsensitive);
+}
+
+// The folder's entries that end with the extension, with their creation
+// times, in the order the folder gives them.
+QList<MDFileEntry> collectMDFiles(const QString& folder, const QString& extension) {
+    QList<MDFileEntry> found;
+    if (extension.isEmpty())
+        return found;
+    const QString suffix = u'.' + extension;
+    const QByteArray lowerSuffix = suffix.toLower().toUtf8();
+    const QByteArray asciiSuffix =
+        isAscii(lowerSuffix.constData(), static_cast<size_t>(lowerSuffix.size())) ? lowerSuffix
+                                                                                 : QByteArray();
+    const FolderStream stream(folder);
+    if (!stream.isOpen())
+        return found;
+    while (const struct dirent* entry = stream.next()) {
+        if (!nameHasSuffix(entry->d_name, asciiSuffix, suffix))
+            continue;
+        const std::optional<qint64> created = listedFileTime(stream.fd(), entry->d_name);
+        if (created)
+            found.append({folder + QFile::decodeName(entry->d_name), *created});
+    }
+    return found;
+}
+
 // By file name compared in lower case; names that differ only in case by
 // their own code units, so the order does not depend on the folder's.
+bool nameComesFirst(const QString& lowerA, const QString& pathA, const QString& lowerB,
+                    const QString& pathB) {
+    const int byLower = lowerA.compare(lowerB);
+    return byLower != 0 ? byLower < 0 : pathA < pathB;
+}
+
 void sortByNameIgnoringCase(QList<MDFileEntry>& entries, qsizetype folderLength) {
     QList<std::pair<QString, qsizetype>> keys;
     keys.reserve(entries.size());
     for (qsizetype i = 0; i < entries.size(); ++i)
         keys.append({entries[i].path.mid(folderLength).toLower(), i});
     std::sort(keys.begin(), keys.end(), [&entries](const auto& a, const auto& b) {
-        const int byLower = a.first.compare(b.first);
-        return byLower != 0 ? byLower < 0 : entries[a.second].path < entries[b.second].path;
+        return nameComesFirst(a.first, entries[a.second].path, b.first, entries[b.second].path);
     });
     QList<MDFileEntry> sorted;
     sorted.reserve(entries.size());
     for (const auto& key : keys)
         sorted.append(std::move(entries[key.second]));
     entries = std::move(sorted);
+}
+
+QStringList pathsOf(QList<MDFileEntry>& entries) {
+    QStringList paths;
+    paths.reserve(entries.size());
+    for (MDFileEntry& entry : entries)
+        paths.append(std::move(entry.path));
+    return paths;
 }
 
 }  // namespace
@@ -99,21 +164,7 @@ qint64 MDFileCreationTime(const QString& path) {
 }
 
 QList<MDFileEntry> FindMDFilesIn(const QString& folder, const QString& extension) {
-    QList<MDFileEntry> found;
-    if (extension.isEmpty())
-        return found;
-    const QString suffix = u'.' + extension;
-    const FolderStream stream(folder);
-    if (!stream.isOpen())
-        return found;
-    while (const struct dirent* entry = stream.next()) {
-        const QString name = QFile::decodeName(entry->d_name);
-        if (!name.endsWith(suffix, Qt::CaseInsensitive))
-            continue;
-        const std::optional<qint64> created = listedFileTime(stream.fd(), entry->d_name);
-        if (created)
-            found.append({folder + name, *created});
-    }
+    QList<MDFileEntry> found = collectMDFiles(folder, extension);
     sortByNameIgnoringCase(found, folder.size());
     return found;
 }
@@ -123,11 +174,24 @@ QStringList OrderNewestFirst(QList<MDFileEntry> entries) {
     std::stable_sort(
         entries.begin(), entries.end(),
         [](const MDFileEntry& a, const MDFileEntry& b) { return a.created > b.created; });
-    QStringList paths;
-    paths.reserve(entries.size());
-    for (const MDFileEntry& entry : entries)
-        paths.append(entry.path);
-    return paths;
+    return pathsOf(entries);
+}
+
+QStringList ListMDFilesIn(const QString& folder, const QString& extension) {
+    QList<MDFileEntry> found = collectMDFiles(folder, extension);
+    // One sort to the order that searching by name and reversing it for
+    // equal times gives; names are compared only where times are equal.
+    const qsizetype folderLength = folder.size();
+    std::sort(found.begin(), found.end(),
+              [folderLength](const MDFileEntry& a, const MDFileEntry& b) {
+                  if (a.created != b.created)
+                      return a.created > b.created;
+                  const auto lowerName = [folderLength](const MDFileEntry& entry) {
+                      return entry.path.mid(folderLength).toLower();
+                  };
+                  return nameComesFirst(lowerName(b), b.path, lowerName(a), a.path);
+              });
+    return pathsOf(found);
 }
 
 void ListMDFiles(int kind, QStringList& files) {
@@ -137,5 +201,5 @@ void ListMDFiles(int kind, QStringList& files) {
         return;
     const QString folder = CQuarrowMessengerApp::Instance().GetMDFolder(CMDFile::FolderOfKind(kind),
                                                                         CMyInfo_::GetUserId());
-    files = OrderNewestFirst(FindMDFilesIn(folder, extension));
+    files = ListMDFilesIn(folder, extension);
 }

@@ -19,8 +19,12 @@ struct MDFileEntry {
 // logged-in user's folder, ordered as OrderNewestFirst orders them. An
 // unknown kind leaves files empty.
 void ListMDFiles(int kind, QStringList& files);
-// The same for one folder (ending with "/") and extension, in the order the
-// folder's entries were found (by name, ignoring case), creation times read.
+// The paths in one folder (ending with "/") of the files with the extension,
+// in the order OrderNewestFirst gives to what FindMDFilesIn finds; sorted
+// once.
+QStringList ListMDFilesIn(const QString& folder, const QString& extension);
+// The same files in the order the folder's entries were found (by name,
+// ignoring case), creation times read.
 QList<MDFileEntry> FindMDFilesIn(const QString& folder, const QString& extension);
 // Newest first; entries with equal times come in the reverse of the order
 // they were given in.

@@ -68,7 +68,12 @@ qsizetype MDRecordScan::NameAndSize(const QByteArray& text, qsizetype from, cons
 }
 
 QString MDRecordScan::Decode(const QByteArray& text, qsizetype from, qsizetype to) {
-    return platform::Cp949Codec::decode(text.mid(from, to - from));
+    // Decoded in place: a copy of the stretch would be made only to be read
+    // once.
+    from = qBound<qsizetype>(0, from, text.size());
+    to = qBound<qsizetype>(from, to, text.size());
+    return platform::Cp949Codec::decode(
+        QByteArray::fromRawData(text.constData() + from, to - from));
 }
 
 QString MDRecordScan::DecodeTrimmed(const QByteArray& text, qsizetype from, qsizetype to) {

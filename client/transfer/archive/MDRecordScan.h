@@ -22,7 +22,8 @@ public:
     [[noreturn]] static void IndexOutOfRange();
 
     // The first position at or after from that holds one of the stop bytes,
-    // or -1.
+    // or -1. Each stop is searched for only up to the nearest one found
+    // before it, so the stop expected nearest goes first.
     static qsizetype FindAny(const QByteArray& text, qsizetype from, const char* stops);
     // The same, or the end of the text when none follows.
     static qsizetype FindAnyOrEnd(const QByteArray& text, qsizetype from, const char* stops);

@@ -41,6 +41,7 @@
 #include "tests/client/app/UnsavedPasswordStore.h"
 #include "tests/servers/messenger/MessengerServer.h"
 #include "tests/servers/messenger/OrganisationFile.h"
+#include "tests/controls/menu/OpenedMenu.h"
 
 namespace {
 
@@ -305,35 +306,27 @@ struct FirstMenuRow {
 
 FirstMenuRow rightClickFirstRow(CCustomTreeCtrl& tree, TreeItem item) {
     FirstMenuRow row;
-    QObject scope;
-    auto* poll = new QTimer(&scope);
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, &scope, [&row, poll] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        poll->stop();
-        row.shown = true;
-        QAction* first = menu->actions().value(0);
-        if (first) {
-            row.command = NewMenuPopup::command(*first);
-            row.separator = first->isSeparator();
-            const QImage image = menu->grab().toImage().convertToFormat(QImage::Format_RGB32);
-            const QRect rect = menu->actionGeometry(first);
-            for (int y = rect.top(); y <= rect.bottom(); ++y)
-                for (int x = rect.left(); x <= rect.right(); ++x)
-                    row.captionPixels += image.pixel(x, y) == CUserPictureAgent::kCaptionColor;
-        }
-        menu->close();
-    });
-    poll->start();
-    QTimer::singleShot(kWaitMs, &scope, [] {
-        if (QWidget* popup = QApplication::activePopupWidget())
-            popup->close();
-    });
     const QPoint at = tree.GetItemTextRect(item).center();
-    QContextMenuEvent click(QContextMenuEvent::Mouse, at, tree.viewport()->mapToGlobal(at));
-    QApplication::sendEvent(tree.viewport(), &click);
+    menutest::WhenAMenuOpens(
+        [&] {
+            QContextMenuEvent click(QContextMenuEvent::Mouse, at, tree.viewport()->mapToGlobal(at));
+            QApplication::sendEvent(tree.viewport(), &click);
+        },
+        [&row](QMenu& menu) {
+            row.shown = true;
+            QAction* first = menu.actions().value(0);
+            if (first) {
+                row.command = NewMenuPopup::command(*first);
+                row.separator = first->isSeparator();
+                const QImage image = menu.grab().toImage().convertToFormat(QImage::Format_RGB32);
+                const QRect rect = menu.actionGeometry(first);
+                for (int y = rect.top(); y <= rect.bottom(); ++y)
+                    for (int x = rect.left(); x <= rect.right(); ++x)
+                        row.captionPixels += image.pixel(x, y) == CUserPictureAgent::kCaptionColor;
+            }
+            menu.close();
+        },
+        kWaitMs);
     return row;
 }
 

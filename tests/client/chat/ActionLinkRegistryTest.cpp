@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <vector>
 
 #include <QTextCursor>
 #include <QTextDocument>
@@ -165,6 +166,237 @@ TEST(ActionLinkRegistry, ReplacingMovesTheLaterWords) {
         ASSERT_EQ(registry.Find(after)->ranges.size(), 2u);
         output.expectRangesHold(registry);
     }
+}
+
+// Forty questions among chat lines, their words rewritten again and again
+// (the oldest, the newest and ones between; to fewer words, more words or
+// none), some records removed, new lines and questions coming in between:
+// the text is what the rewrites make of it, every word of a record is a
+// link where the model puts it and a click there finds its record, and
+// nothing else in the text is a link.
+TEST(ActionLinkRegistry, ManyRewritesKeepEveryWordInItsPlace) {
+    struct Question {
+        int id = 0;
+        int kind = 0;
+        QString user;
+        QString prefix;
+        QStringList words;
+        bool removed = false;
+        // Whose words went: the record has no place in the text any more.
+        bool placeless = false;
+    };
+    // The model: the lines of the conversation; a question's line is its
+    // prefix and its words.
+    std::vector<QString> chatLines;
+    std::vector<int> questionOfLine;  // -1 for a chat line
+    std::vector<Question> questions;
+    Output output{QString()};
+    ActionLinkRegistry registry(&output.document);
+
+    const auto lineText = [&](std::size_t line) {
+        const int question = questionOfLine[line];
+        if (question < 0)
+            return chatLines[line];
+        const Question& q = questions[std::size_t(question)];
+        return q.prefix + q.words.join(QStringLiteral("  "));
+    };
+    const auto modelText = [&] {
+        QStringList all;
+        for (std::size_t line = 0; line < questionOfLine.size(); ++line)
+            all << lineText(line);
+        return all.join(u'\n');
+    };
+    const auto lineStart = [&](std::size_t wanted) {
+        int start = 0;
+        for (std::size_t line = 0; line < wanted; ++line)
+            start += int(lineText(line).size()) + 1;
+        return start;
+    };
+    const auto append = [&](const QString& line) {
+        QTextCursor end(&output.document);
+        end.movePosition(QTextCursor::End);
+        // In a format of its own, as the chat writes every line: not the
+        // link's before it.
+        end.insertText((questionOfLine.empty() ? QString() : QStringLiteral("\n")) + line,
+                       QTextCharFormat());
+    };
+    const auto addChatLine = [&](int n) {
+        const QString line = QStringLiteral("김민준: %1번 자료 취소된 것 아닙니다").arg(n);
+        append(line);
+        chatLines.push_back(line);
+        questionOfLine.push_back(-1);
+    };
+    const auto addQuestion = [&](int n) {
+        Question q;
+        q.kind = n % 2 == 0 ? chat::kLinkReceivingFile : chat::kLinkOfferedFile;
+        q.user = n % 2 == 0 ? QStringLiteral("leesy") : QStringLiteral("jungdh");
+        q.prefix = QStringLiteral("파일%1.txt 를 받으시겠습니까? ").arg(n);
+        q.words = n % 3 == 0 ? QStringList{text("취소")} : QStringList{text("수락"), text("거절")};
+        append(q.prefix + q.words.join(QStringLiteral("  ")));
+        q.id = registry.AddLinks(q.kind, q.user, output.length(), -1, q.words);
+        chatLines.push_back(QString());
+        questionOfLine.push_back(int(questions.size()));
+        questions.push_back(q);
+    };
+    const auto expectModel = [&] {
+        ASSERT_EQ(output.shown(), modelText());
+        for (std::size_t line = 0; line < questionOfLine.size(); ++line) {
+            const int start = lineStart(line);
+            const QString shownLine = lineText(line);
+            std::vector<bool> linked(std::size_t(shownLine.size()), false);
+            const int question = questionOfLine[line];
+            if (question >= 0) {
+                const Question& q = questions[std::size_t(question)];
+                const auto record = registry.Find(q.id);
+                ASSERT_EQ(record.has_value(), !q.removed) << "record " << q.id;
+                if (record) {
+                    EXPECT_EQ(record->kind, q.kind);
+                    ASSERT_EQ(int(record->ranges.size()), q.placeless ? 0 : int(q.words.size()))
+                        << "record " << q.id;
+                    int at = start + int(q.prefix.size());
+                    for (std::size_t w = 0; w < record->ranges.size(); ++w) {
+                        EXPECT_EQ(record->ranges[w].word, q.words[qsizetype(w)]);
+                        EXPECT_EQ(record->ranges[w].start, at) << "record " << q.id;
+                        EXPECT_EQ(record->ranges[w].end, at + int(q.words[qsizetype(w)].size()));
+                        for (int p = at; p < record->ranges[w].end; ++p)
+                            linked[std::size_t(p - start)] = true;
+                        at = record->ranges[w].end + 2;
+                    }
+                }
+            }
+            for (int p = 0; p < int(shownLine.size()); ++p)
+                EXPECT_EQ(output.linkedAt(start + p), linked[std::size_t(p)])
+                    << "line " << line << " at " << p;
+        }
+        output.expectRangesHold(registry);
+    };
+
+    for (int n = 0; n < 40; ++n) {
+        addChatLine(n);
+        addQuestion(n);
+    }
+    expectModel();
+
+    const QStringList rewrites[] = {
+        {text("취소"), QString()},    {text("수락"), text("거절")},
+        {text("열기"), QString()},    {text("다른 이름으로 저장"), QString()},
+        {text("열기"), text("거절")}, {QString(), QString()},
+    };
+    for (int step = 0; step < 120; ++step) {
+        SCOPED_TRACE(step);
+        // The oldest, the newest, then ones spread between.
+        const std::size_t count = questions.size();
+        const std::size_t index = step % 3 == 0   ? 0
+                                  : step % 3 == 1 ? count - 1
+                                                  : std::size_t(step * 7) % count;
+        Question& q = questions[index];
+        // Each of them through every kind of rewrite.
+        const QStringList& words = rewrites[std::size_t(step / 3) % std::size(rewrites)];
+        const bool replaced =
+            registry.ReplaceLinks(q.kind, q.user, q.id, words[0], words[1], QString());
+        EXPECT_EQ(replaced, !q.removed);
+        if (replaced) {
+            if (words.contains(text("열기")))
+                q.kind = chat::kLinkReceivedFile;
+            if (!q.placeless) {
+                q.words.clear();
+                for (const QString& word : words) {
+                    if (!word.isEmpty())
+                        q.words << word;
+                }
+                q.placeless = q.words.isEmpty();
+            }
+        }
+        if (step % 9 == 4) {
+            Question& gone = questions[std::size_t(step * 5) % count];
+            if (!gone.removed) {
+                EXPECT_EQ(registry.RemoveLink(gone.kind, gone.user, gone.id), 1);
+                gone.removed = true;
+            }
+        }
+        if (step % 10 == 9) {
+            addChatLine(100 + step);
+            addQuestion(100 + step);
+        }
+        expectModel();
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+// Two records on the same word: a click finds the older one, and the newer
+// one once the older is gone.
+TEST(ActionLinkRegistry, AClickFindsTheOlderOfTwoRecordsOnOneWord) {
+    Output output(text("a.txt 를 보냅니다. 취소"));
+    ActionLinkRegistry registry(&output.document);
+    const int older = registry.AddLinks(chat::kLinkOfferedFile, QStringLiteral("leesy"),
+                                        output.length(), -1, {text("취소")});
+    const int newer = registry.AddLinks(chat::kLinkOfferedFile, QStringLiteral("jungdh"),
+                                        output.length(), -1, {text("취소")});
+    const int start = output.length() - 2;
+    EXPECT_EQ(registry.FindAt(start, start + 2)->id, older);
+    EXPECT_EQ(registry.RemoveLink(chat::kLinkOfferedFile, QStringLiteral("leesy"), older), 1);
+    ASSERT_TRUE(registry.FindAt(start, start + 2).has_value());
+    EXPECT_EQ(registry.FindAt(start, start + 2)->id, newer);
+}
+
+// The rewritten words take the format of the text around them (bold and
+// green, then red once the text before them is) with the link's underline;
+// the gap between them takes it without.
+TEST(ActionLinkRegistry, RewrittenWordsKeepTheFormatAroundThem) {
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    QTextCharFormat around;
+    around.setFontWeight(QFont::Bold);
+    around.setForeground(QColor(0, 128, 0));
+    cursor.insertText(text("a.txt 를 받으시겠습니까? 수락  거절"), around);
+    ActionLinkRegistry registry(&document);
+    const int id =
+        registry.AddLinks(chat::kLinkReceivingFile, QStringLiteral("leesy"),
+                          document.characterCount() - 1, -1, {text("수락"), text("거절")});
+    const auto formatAt = [&](int position) {
+        QTextCursor at(&document);
+        at.setPosition(position + 1);
+        return at.charFormat();
+    };
+    const auto expectFormats = [&](const QColor& colour) {
+        const auto record = registry.Find(id);
+        ASSERT_EQ(record->ranges.size(), 2u);
+        for (const auto& range : record->ranges) {
+            for (int p = range.start; p < range.end; ++p) {
+                const QTextCharFormat format = formatAt(p);
+                EXPECT_EQ(format.fontWeight(), QFont::Bold) << p;
+                EXPECT_EQ(format.foreground().color(), colour) << p;
+                EXPECT_TRUE(format.fontUnderline()) << p;
+                EXPECT_EQ(format.anchorHref(), QStringLiteral("action:%1").arg(id)) << p;
+            }
+        }
+        for (int p = record->ranges[0].end; p < record->ranges[1].start; ++p) {
+            const QTextCharFormat format = formatAt(p);
+            EXPECT_EQ(format.fontWeight(), QFont::Bold) << p;
+            EXPECT_EQ(format.foreground().color(), colour) << p;
+            EXPECT_FALSE(format.fontUnderline()) << p;
+            EXPECT_FALSE(format.isAnchor()) << p;
+        }
+    };
+    const auto rewriteThereAndBack = [&] {
+        ASSERT_TRUE(registry.ReplaceLinks(chat::kLinkReceivingFile, QStringLiteral("leesy"), id,
+                                          text("취소"), {}, {}));
+        ASSERT_TRUE(registry.ReplaceLinks(chat::kLinkReceivingFile, QStringLiteral("leesy"), id,
+                                          text("열기"), text("거절"), {}));
+    };
+    rewriteThereAndBack();
+    EXPECT_EQ(document.toPlainText(), text("a.txt 를 받으시겠습니까? 열기  거절"));
+    expectFormats(QColor(0, 128, 0));
+
+    QTextCursor before(&document);
+    before.setPosition(registry.Find(id)->ranges[0].start, QTextCursor::KeepAnchor);
+    QTextCharFormat red;
+    red.setForeground(QColor(200, 0, 0));
+    before.mergeCharFormat(red);
+    ASSERT_TRUE(registry.ReplaceLinks(chat::kLinkReceivedFile, QStringLiteral("leesy"), id,
+                                      text("수락"), text("거절"), {}));
+    expectFormats(QColor(200, 0, 0));
 }
 
 TEST(ActionLinkRegistry, ReplacingAMissingRecordChangesNothing) {

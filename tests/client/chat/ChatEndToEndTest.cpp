@@ -44,6 +44,7 @@
 #include "tests/client/chat/helpers/ChatTyping.h"
 #include "tests/client/chat/helpers/TrackedWhisperFrames.h"
 #include "tests/client/mainwnd/LocalServerLoginTest.h"
+#include "tests/controls/menu/OpenedMenu.h"
 #include "tests/servers/messenger/PlayedUsers.h"
 
 namespace {
@@ -66,30 +67,13 @@ int RowImageOf(CWhisperView& view, const QString& userId) {
 // Opens the main view's presence menu, as its arrow button does, and picks
 // the item of the command.
 void ChooseFromPresenceMenu(CMainView& mainView, std::uintptr_t command) {
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        poll.stop();
-        for (QAction* action : menu->actions()) {
-            if (NewMenuPopup::command(*action) == command) {
-                menu->setActiveAction(action);
-                QTest::keyClick(menu, Qt::Key_Return);
-                return;
-            }
-        }
-        ADD_FAILURE() << "no item " << command << " in the presence menu";
-        menu->close();
-    });
-    poll.start();
-    // A menu that never closes ends the wait all the same.
-    QTimer::singleShot(kWaitMs, [] {
-        if (QWidget* popup = QApplication::activePopupWidget())
-            popup->close();
-    });
-    ASSERT_TRUE(mainView.HandleCommand(CMainView::kCommandMyStateArrow));
+    menutest::WhenAMenuOpens(
+        [&] { ASSERT_TRUE(mainView.HandleCommand(CMainView::kCommandMyStateArrow)); },
+        [command](QMenu& menu) {
+            EXPECT_TRUE(menutest::Choose(menu, command))
+                << "no item " << command << " in the presence menu";
+        },
+        kWaitMs);
 }
 
 TEST_F(ChatEndToEndTest, MessagesShortLongAndWithAnEmoticonShowInTheOtherWindow) {

@@ -1,10 +1,14 @@
 // How chat messages are written into the conversation: header lines and
 // their grouping, RTF and plain bodies, the indent, and what of a peer's
 // RTF is read at all.
+#include <vector>
+
+#include <QApplication>
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -143,6 +147,144 @@ TEST_F(WhisperMessageDisplayTest, RtfParagraphsAreIndentedAndLeaveNoEmptyLine) {
     }
 }
 
+// A long conversation of both kinds of message from two speakers, with
+// pauses and notices between them, in a shown output: every line in its
+// place and format, and after each message the caret at the end in the
+// sender-text format with the end in view.
+TEST_F(WhisperMessageDisplayTest, ALongConversationKeepsEveryLineInItsPlaceAndFormat) {
+    output.resize(320, 160);
+    output.show();
+    // Bold, 9 pt, red (a Windows colour is 0x00BBGGRR); italic, 12 pt, black.
+    const QString kimPlain = QStringLiteral("1000") + "00180" + "0000000255" + "000129" + "굴림";
+    const QString leePlain = QStringLiteral("0100") + "00240" + "0000000000" + "000129" + "굴림";
+    struct Line {
+        QString text;
+        enum { Header, PlainBody, RtfBody, RtfBold } kind;
+        QString speaker;
+    };
+    std::vector<Line> lines;
+    QString expected;
+    QString previousSpeaker;
+    for (int i = 0; i < 60; ++i) {
+        SCOPED_TRACE(i);
+        const QString speaker = (i / 4) % 2 == 0 ? QStringLiteral("kim") : QStringLiteral("lee");
+        if (i % 5 == 3)
+            markDupElapsed = true;
+        if (i % 7 == 6)
+            noticeLast = true;
+        expected += noticeLast ? QStringLiteral("\n\n") : QStringLiteral("\n");
+        if (speaker != previousSpeaker) {
+            const QString header = speaker + QStringLiteral("-label 님의 말 :");
+            expected += header + u'\n';
+            lines.push_back({header, Line::Header, speaker});
+        } else if (markDupElapsed) {
+            expected += u'\n';
+        }
+        previousSpeaker = speaker;
+        const QByteArray number = QByteArray::number(i);
+        switch (i % 3) {
+            case 0: {
+                const QString text = QStringLiteral("평문 %1").arg(i);
+                ShowPlain(speaker, speaker == u"kim" ? kimPlain : leePlain, text);
+                expected += text;
+                lines.push_back({text, Line::PlainBody, speaker});
+                break;
+            }
+            case 1:
+                ShowRtf(speaker, "{\\rtf1\\ansi\\pard rtf " + number + "\\par}");
+                expected += QStringLiteral("rtf %1").arg(i);
+                lines.push_back({QStringLiteral("rtf %1").arg(i), Line::RtfBody, speaker});
+                break;
+            default:
+                ShowRtf(speaker, "{\\rtf1\\ansi\\pard first " + number + "\\par\\pard {\\b bold} " +
+                                     number + "\\par}");
+                expected += QStringLiteral("first %1\nbold %1").arg(i);
+                lines.push_back({QStringLiteral("first %1").arg(i), Line::RtfBody, speaker});
+                lines.push_back({QStringLiteral("bold %1").arg(i), Line::RtfBold, speaker});
+                break;
+        }
+        ASSERT_EQ(Text(), expected);
+        const QTextCursor caret = output.textCursor();
+        EXPECT_FALSE(caret.hasSelection());
+        EXPECT_EQ(caret.position(), output.document()->characterCount() - 1);
+        EXPECT_EQ(caret.charFormat().foreground().color(), QColor(0, 0, 128));
+        QScrollBar& scroll = *output.verticalScrollBar();
+        EXPECT_EQ(scroll.value(), scroll.maximum());
+        QApplication::processEvents();
+        EXPECT_EQ(scroll.value(), scroll.maximum()) << "once the output has caught up";
+    }
+    EXPECT_GT(output.verticalScrollBar()->maximum(), 0) << "the conversation outgrew the view";
+
+    // Every line that holds text, in order, in its paragraph's indent and
+    // its own format.
+    std::size_t next = 0;
+    for (QTextBlock block = output.document()->begin(); block.isValid(); block = block.next()) {
+        if (block.text().isEmpty())
+            continue;
+        ASSERT_LT(next, lines.size());
+        const Line& line = lines[next++];
+        SCOPED_TRACE(line.text.toStdString());
+        EXPECT_EQ(block.text(), line.text);
+        const QTextCharFormat format = block.begin().fragment().charFormat();
+        switch (line.kind) {
+            case Line::Header:
+                EXPECT_EQ(block.blockFormat().leftMargin(), 0);
+                EXPECT_EQ(format.foreground().color(), QColor(0, 0, 128));
+                break;
+            case Line::PlainBody:
+                EXPECT_DOUBLE_EQ(block.blockFormat().leftMargin(), kIndentPixels);
+                if (line.speaker == u"kim") {
+                    EXPECT_EQ(format.fontWeight(), QFont::Bold);
+                    EXPECT_EQ(format.foreground().color(), QColor(0xFF, 0, 0));
+                } else {
+                    EXPECT_TRUE(format.fontItalic());
+                    EXPECT_DOUBLE_EQ(format.fontPointSize(), 12.0);
+                }
+                break;
+            case Line::RtfBody:
+                EXPECT_DOUBLE_EQ(block.blockFormat().leftMargin(), kIndentPixels);
+                EXPECT_NE(format.fontWeight(), QFont::Bold);
+                break;
+            case Line::RtfBold:
+                EXPECT_DOUBLE_EQ(block.blockFormat().leftMargin(), kIndentPixels);
+                EXPECT_EQ(format.fontWeight(), QFont::Bold);
+                break;
+        }
+    }
+    EXPECT_EQ(next, lines.size());
+}
+
+// Wherever the user left the caret or a selection, a message puts it back
+// at the end, in the sender-text format.
+TEST_F(WhisperMessageDisplayTest, AMessageBringsAMovedCaretBackToTheEnd) {
+    output.resize(320, 160);
+    output.show();
+    ShowRtf("kim", "{\\rtf1 one\\par}");
+    ShowRtf("kim", "{\\rtf1 two\\par}");
+    const struct {
+        const char* name;
+        int position;
+        int anchor;
+    } cases[] = {
+        {"a selection", 3, 8},
+        {"the caret at the start", 0, 0},
+        {"the caret inside the text", 5, 5},
+        {"everything selected", 0, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTextCursor moved(output.document());
+        moved.setPosition(c.anchor < 0 ? output.document()->characterCount() - 1 : c.anchor);
+        moved.setPosition(c.position, QTextCursor::KeepAnchor);
+        output.setTextCursor(moved);
+        ShowPlain("lee", "0000001800000000000000129Gulim", "three");
+        const QTextCursor caret = output.textCursor();
+        EXPECT_FALSE(caret.hasSelection());
+        EXPECT_EQ(caret.position(), output.document()->characterCount() - 1);
+        EXPECT_EQ(caret.charFormat().foreground().color(), QColor(0, 0, 128));
+    }
+}
+
 TEST(IndentParagraphsTest, OnlyTheControlWordIsIndented) {
     struct Case {
         const char* rtf;
@@ -202,6 +344,20 @@ TEST(DisplayTextsTest, DuplicationPeriodFromTheServer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.configured);
         EXPECT_EQ(chat::MarkDuplicationPeriodMs(QString::fromLatin1(c.configured)), c.ms);
+    }
+}
+
+TEST(DisplayTextsTest, DocumentTextHasOneParagraphBreakPerLineEnd) {
+    const struct {
+        const char* text;
+        const char* document;
+    } cases[] = {
+        {"no line end", "no line end"}, {"a\r\nb", "a\nb"},   {"a\rb", "a\nb"}, {"a\nb", "a\nb"},
+        {"a\r\r\nb", "a\n\nb"},         {"a\n\rb", "a\n\nb"}, {"\r\n", "\n"},   {"end\r", "end\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(chat::DocumentText(QString::fromLatin1(c.text)), QString::fromLatin1(c.document));
     }
 }
 

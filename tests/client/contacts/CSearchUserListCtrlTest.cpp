@@ -33,6 +33,7 @@
 #include "platform/MessageDispatcher.h"
 #include "platform/ProgramBus.h"
 #include "platform/ui/WindowAdapter.h"
+#include "tests/controls/menu/OpenedMenu.h"
 
 using namespace platform;
 
@@ -372,34 +373,14 @@ TEST_F(SearchListTest, TheShownMenuSendsTheChosenCommandToTheSearchView) {
     select({0});
     QStringList shown;
     bool boundWhileOpen = false;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!popup)
-            return;
-        poll.stop();
-        boundWhileOpen = CUserPictureAgent::Instance().BoundMenu() == popup;
-        QAction* note = nullptr;
-        for (QAction* action : popup->actions()) {
-            const CNewMenuItemData* data = CNewMenuItemData::ofAction(action);
-            shown << (data ? data->text : action->text());
-            if (data && data->command == contact_command::Note)
-                note = action;
-        }
-        if (!note) {
-            popup->close();
-            return;
-        }
-        popup->setActiveAction(note);
-        QTest::keyClick(popup, Qt::Key_Return);
-    });
-    poll.start();
-    QTimer::singleShot(kBoundMs, [] {
-        if (QWidget* popup = QApplication::activePopupWidget())
-            popup->close();
-    });
-    list.ShowContextMenu(list.viewport()->mapToGlobal(rowCentre(0)));
+    menutest::WhenAMenuOpens(
+        [&] { list.ShowContextMenu(list.viewport()->mapToGlobal(rowCentre(0))); },
+        [&](QMenu& menu) {
+            boundWhileOpen = CUserPictureAgent::Instance().BoundMenu() == &menu;
+            shown = menutest::ItemTexts(menu);
+            menutest::Choose(menu, contact_command::Note);
+        },
+        kBoundMs);
     EXPECT_TRUE(shown.contains("쪽지 전송(&M)\tCtrl+M")) << shown.join('\n').toStdString();
     ASSERT_TRUE(pumpUntil([&] { return !commandWindow.commands.empty(); }));
     EXPECT_EQ(commandWindow.commands, std::vector<std::uintptr_t>{contact_command::Note});

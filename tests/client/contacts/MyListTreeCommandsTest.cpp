@@ -32,6 +32,7 @@
 #include "tests/client/contacts/BuddyTreeFixture.h"
 #include "tests/client/contacts/BuddyTreeLoginTest.h"
 #include "tests/client/contacts/RecordingFrameActions.h"
+#include "tests/controls/menu/OpenedMenu.h"
 #include "tests/platform/TestThreads.h"
 
 namespace {
@@ -796,37 +797,24 @@ protected:
     QStringList rightClick(const QPoint& point, std::uintptr_t chosen,
                            const std::function<void(QMenu&)>& whileShown = {}) {
         QStringList shown;
-        QTimer poll;
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu)
-                return;
-            poll.stop();
-            if (whileShown)
-                whileShown(*menu);
-            QAction* pick = nullptr;
-            for (QAction* action : menu->actions()) {
-                const std::uintptr_t command = NewMenuPopup::command(*action);
-                shown << QStringLiteral("%1 %2").arg(command).arg(action->isEnabled());
-                if (command == chosen && chosen != 0)
-                    pick = action;
-            }
-            if (pick) {
-                menu->setActiveAction(pick);
-                QTest::keyClick(menu, Qt::Key_Return);
-            } else {
-                menu->close();
-            }
-        });
-        poll.start();
-        QTimer::singleShot(platform::test::kBoundMs, [] {
-            if (QWidget* popup = QApplication::activePopupWidget())
-                popup->close();
-        });
-        QContextMenuEvent event(QContextMenuEvent::Mouse, point,
-                                tree.viewport()->mapToGlobal(point));
-        QApplication::sendEvent(tree.viewport(), &event);
+        menutest::WhenAMenuOpens(
+            [&] {
+                QContextMenuEvent event(QContextMenuEvent::Mouse, point,
+                                        tree.viewport()->mapToGlobal(point));
+                QApplication::sendEvent(tree.viewport(), &event);
+            },
+            [&](QMenu& menu) {
+                if (whileShown)
+                    whileShown(menu);
+                for (QAction* action : menu.actions()) {
+                    shown << QStringLiteral("%1 %2")
+                                 .arg(NewMenuPopup::command(*action))
+                                 .arg(action->isEnabled());
+                }
+                if (chosen == 0 || !menutest::Choose(menu, chosen))
+                    menu.close();
+            },
+            platform::test::kBoundMs);
         return shown;
     }
 
@@ -1163,29 +1151,13 @@ TEST_F(MyListTreeCommandsServerTest, AnSmsChosenFromTheShownMenuReachesTheFrame)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
     const QPoint point =
         tree.GetItemTextRect(userIn(QStringLiteral("M1"), QStringLiteral("junghn"))).center();
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        poll.stop();
-        for (QAction* action : menu->actions()) {
-            if (NewMenuPopup::command(*action) == cmd::Sms) {
-                menu->setActiveAction(action);
-                QTest::keyClick(menu, Qt::Key_Return);
-                return;
-            }
-        }
-        menu->close();
-    });
-    poll.start();
-    QTimer::singleShot(platform::test::kBoundMs, [] {
-        if (QWidget* popup = QApplication::activePopupWidget())
-            popup->close();
-    });
-    QContextMenuEvent event(QContextMenuEvent::Mouse, point, tree.viewport()->mapToGlobal(point));
-    QApplication::sendEvent(tree.viewport(), &event);
+    menutest::WhenAMenuOpens(
+        [&] {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, point,
+                                    tree.viewport()->mapToGlobal(point));
+            QApplication::sendEvent(tree.viewport(), &event);
+        },
+        [](QMenu& menu) { menutest::Choose(menu, cmd::Sms); }, platform::test::kBoundMs);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !actions.calls.isEmpty(); }, kWaitMs));
     EXPECT_EQ(actions.calls, QStringList{u"SendSmsIfAvailable [junghn] 1"_s});
 }

@@ -66,6 +66,7 @@
 #include "tests/platform/TestThreads.h"
 #include "tests/servers/messenger/MessengerServer.h"
 #include "tests/servers/messenger/OrganisationFile.h"
+#include "tests/controls/menu/OpenedMenu.h"
 
 using namespace platform;
 using messengerserver::MessengerServer;
@@ -644,27 +645,14 @@ TEST_F(CMainFrameTest, TheSystemMenuKeepsTheArrowOverTheLinkAreaWhileItIsOpen) {
     auto cursorAfterMove = [&] { return cursorAfterMoveTo(inside); };
     std::optional<Qt::CursorShape> whileOpen;
     QStringList items;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!popup)
-            return;
-        poll.stop();
-        whileOpen = cursorAfterMove();
-        for (QAction* action : popup->actions()) {
-            const CNewMenuItemData* data = CNewMenuItemData::ofAction(action);
-            items << (data ? data->text : action->text());
-        }
-        popup->close();
-    });
-    poll.start();
-    // A menu that never shows, or never closes, ends the wait all the same.
-    QTimer::singleShot(kWaitMs, [] {
-        if (QWidget* popup = QApplication::activePopupWidget())
-            popup->close();
-    });
-    send(WM_COMMAND, CMainFrame::kSystemMenuButtonId);
+    menutest::WhenAMenuOpens(
+        [&] { send(WM_COMMAND, CMainFrame::kSystemMenuButtonId); },
+        [&](QMenu& menu) {
+            whileOpen = cursorAfterMove();
+            items = menutest::ItemTexts(menu);
+            menu.close();
+        },
+        kWaitMs);
     ASSERT_TRUE(whileOpen.has_value());
     EXPECT_EQ(*whileOpen, Qt::ArrowCursor);
     EXPECT_TRUE(items.contains(QStringLiteral("대화중 받은 파일 폴더 열기(&R)")));

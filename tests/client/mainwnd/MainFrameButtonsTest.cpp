@@ -22,6 +22,7 @@
 #include "core/CUserConfigurationAgent.h"
 #include "skin/CSkinBitmapButton.h"
 #include "tests/client/mainwnd/LocalServerLoginTest.h"
+#include "tests/controls/menu/OpenedMenu.h"
 
 namespace {
 
@@ -32,29 +33,13 @@ const QString kUser = QStringLiteral("kimmj");
 // when none opens.
 QStringList menuOpenedBy(const std::function<void()>& click) {
     QStringList items;
-    QObject scope;
-    auto* poll = new QTimer(&scope);
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, &scope, [&items, poll] {
-        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!popup)
-            return;
-        poll->stop();
-        for (QAction* action : popup->actions()) {
-            const CNewMenuItemData* data = CNewMenuItemData::ofAction(action);
-            items << (data ? data->text : action->text());
-        }
-        popup->close();
-    });
-    poll->start();
-    // A menu that never closes is closed all the same.
-    QTimer::singleShot(kWaitMs, &scope, [] {
-        if (QWidget* popup = QApplication::activePopupWidget())
-            popup->close();
-    });
-    click();
-    // A click that opens nothing gives the poll its chance to see so.
-    QTest::qWait(50);
+    menutest::WhenAMenuOpens(
+        click,
+        [&items](QMenu& menu) {
+            items = menutest::ItemTexts(menu);
+            menu.close();
+        },
+        kWaitMs);
     return items;
 }
 

@@ -204,6 +204,65 @@ TEST(FindMDFilesIn, OrdersByNameIgnoringCaseAndSkipsOnlyFolders) {
     EXPECT_TRUE(FindMDFilesIn(folder, QString()).isEmpty());
 }
 
+// Names written in other letters that fold to the extension's, and names
+// that are not UTF-8, are matched as text, as the folder's search does.
+TEST(FindMDFilesIn, MatchesTheExtensionAsText) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path() + u("/");
+    const QByteArray raw = QFile::encodeName(folder);
+    const QByteArray created[] = {
+        "a.smb", "b.SMB", u("c.\u017Fmb").toUtf8(), u("d.\u017FMB").toUtf8(), u("가.smb").toUtf8(),
+        "\xff\xfe.smb", "e.smb\xff", "f.sm", "g.rmb", "smb",
+    };
+    for (const QByteArray& name : created) {
+        const int fd = ::open((raw + name).constData(), O_CREAT | O_WRONLY, 0600);
+        ASSERT_GE(fd, 0) << name.toHex().constData();
+        ::close(fd);
+    }
+    QStringList paths;
+    for (const MDFileEntry& entry : FindMDFilesIn(folder, u("smb")))
+        paths.append(entry.path);
+    // The temporary folder cannot remove names that are not UTF-8.
+    for (const QByteArray& name : created)
+        ::unlink((raw + name).constData());
+    EXPECT_EQ(names(paths), (QStringList{u("a.smb"), u("b.SMB"), u("c.\u017Fmb"), u("d.\u017FMB"),
+                                         u("가.smb"), u("\uFFFD\uFFFD.smb")}));
+    EXPECT_EQ(paths.first(), folder + u("a.smb"));
+}
+
+// Hard links share their file's birth time and a link its target's, so a
+// folder can hold many names with one time, in either case and with odd
+// characters: they come by name backwards, as the search's order reversed,
+// and a link that leads nowhere, with no time, comes last.
+TEST(ListMDFilesIn, EqualTimesComeByNameBackwards) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path() + u("/");
+    const auto native = [&folder](const QString& name) { return QFile::encodeName(folder + name); };
+    ASSERT_TRUE(writeBytes(folder + u("a.rmb"), "x"));
+    for (const QString& name : {u("B.rmb"), u("b.RMB"), u("[x].rmb"), u("_a.rmb"), u("가.rmb"),
+                                u("with space.rmb"), u("new\nline.rmb")})
+        ASSERT_EQ(::link(native(u("a.rmb")).constData(), native(name).constData()), 0)
+            << name.toStdString();
+    ASSERT_EQ(::symlink(native(u("a.rmb")).constData(), native(u("link.rmb")).constData()), 0);
+    ASSERT_EQ(::symlink(native(u("missing")).constData(), native(u("lost.rmb")).constData()), 0);
+    ASSERT_TRUE(QDir().mkdir(folder + u("sub.rmb")));
+    ASSERT_TRUE(writeBytes(folder + u("other.smb"), "x"));
+    for (const QString& name : {u("c.rmb"), u("D.RMB")}) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        ASSERT_TRUE(writeBytes(folder + name, "x"));
+    }
+
+    const QStringList listed = ListMDFilesIn(folder, u("rmb"));
+    EXPECT_EQ(names(listed),
+              (QStringList{u("D.RMB"), u("c.rmb"), u("가.rmb"), u("with space.rmb"),
+                           u("new\nline.rmb"), u("link.rmb"), u("b.RMB"), u("B.rmb"), u("a.rmb"),
+                           u("_a.rmb"), u("[x].rmb"), u("lost.rmb")}));
+    EXPECT_EQ(listed, OrderNewestFirst(FindMDFilesIn(folder, u("rmb"))));
+    EXPECT_EQ(listed.first(), folder + u("D.RMB"));
+}
+
 TEST_F(ListMDFilesTest, UnknownKindGivesNothing) {
     QStringList files{u("stale")};
     ListMDFiles(6, files);

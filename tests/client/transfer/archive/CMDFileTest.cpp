@@ -178,6 +178,30 @@ TEST(CMDFile, KindTableMapsExtensionsAndFolders) {
     EXPECT_EQ(CMDFile::KindOfExtension(QStringLiteral("log")), 0);
 }
 
+TEST(CMDFile, EndsWithExtensionComparesAsText) {
+    const struct {
+        const char* path;
+        const char* extension;
+        bool ends;
+    } rows[] = {
+        {"a.rmb", "rmb", true},          {"A.RMB", "rmb", true},
+        {"xrmb", "rmb", true},           {"rm", "rmb", false},
+        {"", "ed", false},               {"a.rmbx", "rmb", false},
+        {"a.\u017Fmb", "smb", true},     {"a.\u017FMB", "smb", true},
+        {"a.ssm\u017F", "ssms", true},   {"a.\u017Fmb", "rmb", false},
+        {"문서.ed", "ed", true},         {"a.가d", "ed", false},
+        {"/home/문서/a.Ed", "ed", true}, {"a.e", "ed", false},
+    };
+    for (const auto& row : rows) {
+        const QString path = u(row.path);
+        const QLatin1StringView extension(row.extension);
+        EXPECT_EQ(CMDFile::EndsWithExtension(path, extension), row.ends) << row.path;
+        EXPECT_EQ(CMDFile::EndsWithExtension(path, extension),
+                  path.endsWith(extension, Qt::CaseInsensitive))
+            << row.path;
+    }
+}
+
 TEST(CMDFile, HeaderForms) {
     struct Row {
         const char* header;
@@ -387,6 +411,38 @@ TEST(CMDFile, TitleAndBodyField) {
         EXPECT_EQ(record.m_strTime, QStringLiteral("T{{{TAB}}}")) << row.name;
         EXPECT_EQ(record.m_strField3, QStringLiteral("9{{{TAB}}}")) << row.name;
         EXPECT_EQ(text, QByteArray("REST")) << row.name;
+    }
+}
+
+// Title and body are what the decoded field gives when split at the
+// separator, also where the byte before a separator or an escape starts a
+// double-byte character that the separator's brace cannot end.
+TEST(CMDFile, TitleAndBodyAfterALoneLeadByte) {
+    const QString separator = QString::fromLatin1(CMDFile::kTitleSeparator);
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+        const QByteArray byte(1, static_cast<char>(lead));
+        const QByteArray fields[] = {
+            byte + "{{{TACSS}}}" + byte + "{{{TAB}}}x" + byte + "{{{TACSS}}}y",
+            "a" + byte + "{{{TACSS}}}" + byte,
+            byte + "{{{TACSS}}}",
+            "{{{TACSS}}}" + byte + "{{{FORM_FEED}}}",
+        };
+        for (const QByteArray& field : fields) {
+            // An empty last piece does not count.
+            QStringList pieces = platform::Cp949Codec::decode(field).split(separator);
+            if (pieces.size() > 1 && pieces.last().isEmpty())
+                pieces.removeLast();
+            const bool titled = pieces.size() >= 2;
+            const QString title = titled ? CMDFile::UnescapeMDText(pieces[0]) : QString();
+            const QString body = CMDFile::UnescapeMDText(pieces[titled ? 1 : 0]);
+            QByteArray text = "kim\nKim\tT\t0\t" + field + "\tREST";
+            _tagMessengerData record;
+            ASSERT_TRUE(CMDFile::ParseMDRecord(CMDFile::kReceiveMessage, text, QString(), record))
+                << lead;
+            EXPECT_EQ(record.m_strTitle, title) << lead << " " << field.toHex().constData();
+            EXPECT_EQ(record.m_strBody, body) << lead << " " << field.toHex().constData();
+            EXPECT_EQ(text, QByteArray("REST")) << lead;
+        }
     }
 }
 

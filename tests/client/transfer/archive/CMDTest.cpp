@@ -85,6 +85,8 @@ TEST_F(Items, FactoryPicksTheNoteKindByTheLastThreeCharacters) {
                 {"a/1rmb", CMDFile::kReceiveMessage},
                 {"a/2.smb", CMDFile::kSendMessage},
                 {"a/2.SmB", CMDFile::kSendMessage},
+                // The long s folds to "s" as text is compared.
+                {"a/3.\u017Fmb", CMDFile::kSendMessage},
                 {"a/1.rmb.bak", 0},
                 {"a/1.txt", 0},
                 {"a/rm", 0},
