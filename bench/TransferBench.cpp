@@ -232,9 +232,8 @@ public:
     std::optional<Sent> send(Route route, Kind kind, QString& error) {
         PeakResidentMemory senderMemory(alice_.processId());
         PeakResidentMemory receiverMemory(bob_.processId());
-        const std::optional<Started> started = kind == Kind::FileBatch
-                                                   ? StartFileBatch(route, error)
-                                                   : StartChatFile(route, error);
+        const std::optional<Started> started =
+            kind == Kind::FileBatch ? StartFileBatch(route, error) : StartChatFile(route, error);
         if (!started || !Joined(route, started->ownerData, error))
             return std::nullopt;
         std::optional<double> seconds = WaitForEnd(*started, error);
@@ -314,7 +313,8 @@ private:
         Started started;
         started.ownerData = ++sent_;
         const QString key = QStringLiteral("alice %1 1 bench").arg(started.ownerData);
-        if (!bob_.command(QStringLiteral("chat-accept %1 %2").arg(key).arg(QFileInfo(source_).size())) ||
+        if (!bob_.command(
+                QStringLiteral("chat-accept %1 %2").arg(key).arg(QFileInfo(source_).size())) ||
             !bob_.waitFor(QStringLiteral("accepted ") + key, kStartWaitMs)) {
             error = QStringLiteral("the receiver did not accept");
             return std::nullopt;
@@ -375,7 +375,8 @@ private:
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return false;
         for (qint64 done = 0; done < bytes; done += Pattern().size()) {
-            const QByteArray piece = Pattern().first(std::min<qint64>(Pattern().size(), bytes - done));
+            const QByteArray piece =
+                Pattern().first(std::min<qint64>(Pattern().size(), bytes - done));
             if (file.write(piece) != piece.size())
                 return false;
         }
@@ -410,31 +411,46 @@ int WorkersOf(const benchmark::State& state) {
     return state.range(0) > 0 ? static_cast<int>(state.range(0)) : QThread::idealThreadCount();
 }
 
-void Transfer(benchmark::State& state, Route route, Kind kind) {
+// Starts the two clients with a source file of `sourceBytes` and runs `send`
+// (on the bench, giving a result or nothing with the error) once an
+// iteration, `seconds` of its result being the iteration's time; the last
+// result, or nothing when the benchmark was skipped.
+template <typename Result, typename Send, typename Seconds>
+std::optional<Result> RunTransfers(benchmark::State& state, qint64 sourceBytes, int workers,
+                                   Send send, Seconds seconds) {
     // The relay double's thread and the peer programs need the application.
     Application();
     TransferBench bench;
     QString error;
-    const int workers = WorkersOf(state);
-    if (!bench.start(kTransferBytes, workers, error)) {
+    if (!bench.start(sourceBytes, workers, error)) {
         state.SkipWithError(error.toStdString().c_str());
-        return;
+        return std::nullopt;
     }
-    Sent last;
+    std::optional<Result> last;
     for (auto _ : state) {
-        const std::optional<Sent> sent = bench.send(route, kind, error);
-        if (!sent) {
+        last = send(bench, error);
+        if (!last) {
             state.SkipWithError(error.toStdString().c_str());
             break;
         }
-        state.SetIterationTime(sent->seconds);
-        last = *sent;
+        state.SetIterationTime(seconds(*last));
     }
     bench.stop();
-    SetRateCounters(state, MegabytesPerSecond(kTransferBytes, last.seconds));
+    return last;
+}
+
+void Transfer(benchmark::State& state, Route route, Kind kind) {
+    const int workers = WorkersOf(state);
+    const std::optional<Sent> last = RunTransfers<Sent>(
+        state, kTransferBytes, workers,
+        [&](TransferBench& bench, QString& error) { return bench.send(route, kind, error); },
+        [](const Sent& sent) { return sent.seconds; });
+    if (!last)
+        return;
+    SetRateCounters(state, MegabytesPerSecond(kTransferBytes, last->seconds));
     state.counters["workers"] = workers;
-    state.counters["sender_rss_MiB"] = last.senderMiB;
-    state.counters["receiver_rss_MiB"] = last.receiverMiB;
+    state.counters["sender_rss_MiB"] = last->senderMiB;
+    state.counters["receiver_rss_MiB"] = last->receiverMiB;
 }
 
 void TransferDirect(benchmark::State& state) {
@@ -457,62 +473,32 @@ void ChatFileThroughRelay(benchmark::State& state) {
 // once: how much later than the first the last one ends.
 void EightFilesAtOnce(benchmark::State& state) {
     constexpr int kFiles = 8;
-    Application();
-    TransferBench bench;
-    QString error;
-    if (!bench.start(kTransferBytes / kFiles, 0, error)) {
-        state.SkipWithError(error.toStdString().c_str());
+    using Times = std::pair<double, double>;  // to the first end and to the last
+    const std::optional<Times> times = RunTransfers<Times>(
+        state, kTransferBytes / kFiles, 0,
+        [](TransferBench& bench, QString& error) { return bench.sendAtOnce(kFiles, error); },
+        [](const Times& ends) { return ends.second; });
+    if (!times)
         return;
-    }
-    std::pair<double, double> times;
-    for (auto _ : state) {
-        const auto sent = bench.sendAtOnce(kFiles, error);
-        if (!sent) {
-            state.SkipWithError(error.toStdString().c_str());
-            break;
-        }
-        state.SetIterationTime(sent->second);
-        times = *sent;
-    }
-    bench.stop();
-    SetRateCounters(state, MegabytesPerSecond(kTransferBytes, times.second));
+    SetRateCounters(state, MegabytesPerSecond(kTransferBytes, times->second));
     state.counters["workers"] = QThread::idealThreadCount();
-    state.counters["fastest_s"] = times.first;
-    state.counters["slowest_s"] = times.second;
-    state.counters["slowest/fastest"] = times.first > 0 ? times.second / times.first : 0;
+    state.counters["fastest_s"] = times->first;
+    state.counters["slowest_s"] = times->second;
+    state.counters["slowest/fastest"] = times->first > 0 ? times->second / times->first : 0;
+}
+
+// One transfer worker, and one per core (workers:0).
+void OnOneAndEveryCore(benchmark::internal::Benchmark* benchmark) {
+    benchmark->ArgName("workers")->Arg(1)->Arg(0)->Iterations(1)->UseManualTime()->Unit(
+        benchmark::kSecond);
 }
 
 }  // namespace
 
 BENCHMARK(CipherBothWays)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(PlainTcpCopy)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-// workers:0 is one per core.
-BENCHMARK(TransferDirect)
-    ->ArgName("workers")
-    ->Arg(1)
-    ->Arg(0)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kSecond);
-BENCHMARK(TransferThroughRelay)
-    ->ArgName("workers")
-    ->Arg(1)
-    ->Arg(0)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kSecond);
-BENCHMARK(ChatFileDirect)
-    ->ArgName("workers")
-    ->Arg(1)
-    ->Arg(0)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kSecond);
-BENCHMARK(ChatFileThroughRelay)
-    ->ArgName("workers")
-    ->Arg(1)
-    ->Arg(0)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kSecond);
+BENCHMARK(TransferDirect)->Apply(OnOneAndEveryCore);
+BENCHMARK(TransferThroughRelay)->Apply(OnOneAndEveryCore);
+BENCHMARK(ChatFileDirect)->Apply(OnOneAndEveryCore);
+BENCHMARK(ChatFileThroughRelay)->Apply(OnOneAndEveryCore);
 BENCHMARK(EightFilesAtOnce)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

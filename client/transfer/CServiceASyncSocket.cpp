@@ -36,7 +36,7 @@ constexpr int kTypeChatFile = 14;
 // One receive takes up to this many reads' worth of bytes; each read of
 // kServiceReceiveSize in it is answered as if it had been a receive of its
 // own, so a sender sees the "ok" it streams on for every 512 bytes.
-constexpr int kReadsPerNotification = 64;
+constexpr int kReadsPerNotification = 256;
 constexpr qsizetype kMaxReceive = kReadsPerNotification * kServiceReceiveSize;
 // Answers are a few bytes; a socket that cannot take them for this many
 // tries of 10 ms is broken.
@@ -171,7 +171,7 @@ void CServiceASyncSocket::OnReceive(int error) {
         return;
     qsizetype room = kMaxReceive;
     if (d.pipeline) {
-        room = std::min(room, d.pipeline->Room());
+        room = std::min(room, d.pipeline->RoomOrWake());
         if (room == 0) {
             // No read until the pipeline has written some (OnWake).
             d.readPaused = true;
@@ -424,8 +424,8 @@ void CServiceASyncSocket::StartData() {
     d.stream.StartData(d.total);
     d.cipherTotal = (d.total + 15) / 16 * 24;
     d.dataBytesIn = 0;
-    d.pipeline = std::make_unique<TransferReceivePipeline>(TransferWorkers::Shared(), Waker(),
-                                                           std::move(d.file));
+    d.pipeline = std::make_unique<TransferReceivePipeline>(
+        TransferWorkers::Cipher(), TransferWorkers::Files(), Waker(), std::move(d.file));
 }
 
 void CServiceASyncSocket::RunDataStep(int reads) {
@@ -466,6 +466,8 @@ void CServiceASyncSocket::ProcessFileData(int reads) {
         Finish(false, 0);
         return;
     }
+    if (!d.stream.IsComplete())
+        ReportProgress();
     if (answers > 0)
         SendAll(TransferPackets::Ok().repeated(answers));
     if (d.stream.IsComplete()) {
@@ -482,9 +484,8 @@ void CServiceASyncSocket::LogInvalidData() {
 // Everything has come: the item ends once it is all in the file.
 void CServiceASyncSocket::EndOnceWritten() {
     Impl& d = *impl_;
-    if (!d.pipeline->IsIdle() || EndOnPipelineFailure())
-        return;  // OnWake comes back here while the pipeline works
-    ReportProgress();
+    if (!d.pipeline->IdleOrWake() || EndOnPipelineFailure())
+        return;  // OnWake comes back here once the pipeline is done
     Finish(d.pipeline->Written() == d.total, 0);
 }
 
@@ -511,7 +512,7 @@ void CServiceASyncSocket::OnWake() {
     if (d.completed || !d.pipeline)
         return;
     if (d.endWaits) {
-        if (d.pipeline->IsIdle())
+        if (d.pipeline->IdleOrWake())
             CompleteFinish(d.endWaits->first, d.endWaits->second);
         return;
     }
@@ -521,21 +522,20 @@ void CServiceASyncSocket::OnWake() {
         EndOnceWritten();
         return;
     }
-    ReportProgress();
-    if (d.readPaused && d.pipeline->Room() > 0) {
+    if (d.readPaused && d.pipeline->RoomOrWake() > 0) {
         d.readPaused = false;
         AsyncSelect(FD_READ | FD_CLOSE);
     }
 }
 
-// Progress below the end, by what is in the file: once per percent.
+// Progress below the end, by what has been received: once per percent.
 void CServiceASyncSocket::ReportProgress() {
     Impl& d = *impl_;
-    const quint64 written = d.pipeline->Written();
-    if (d.total == 0 || written >= d.total)
+    const quint64 received = d.stream.Received();
+    if (d.total == 0 || received >= d.total)
         return;
     const int percent = std::min(
-        99, static_cast<int>(static_cast<double>(written) * 100.0 / static_cast<double>(d.total)));
+        99, static_cast<int>(static_cast<double>(received) * 100.0 / static_cast<double>(d.total)));
     if (percent != d.lastPercent) {
         d.lastPercent = percent;
         platform::postMessage(ProgressWindow(), UM_TRANSFER_PROGRESS,
@@ -711,7 +711,7 @@ void CServiceASyncSocket::Finish(bool bSuccess, int nReason) {
     Close();
     // What was received and answered goes into the file, even when the
     // item fails: a part that is kept holds all of it.
-    if (d.pipeline && !d.pipeline->IsIdle()) {
+    if (d.pipeline && !d.pipeline->IdleOrWake()) {
         d.endWaits = std::make_pair(bSuccess, nReason);
         return;
     }

@@ -99,7 +99,8 @@ void CStreamMDAsyncSocket::StartDataPhase() {
     PostEvent(0);
     m_bSendEnabled = true;
     if (!m_pipeline) {
-        m_pipeline = std::make_unique<TransferSendPipeline>(TransferWorkers::Shared(), Waker());
+        m_pipeline = std::make_unique<TransferSendPipeline>(TransferWorkers::Cipher(),
+                                                            TransferWorkers::Files(), Waker());
         m_pipeline->SetContent(m_header, m_saUploadFileList, m_nTotalSize);
     }
     // A repeated "ready" must not restart a stream under way.
@@ -166,12 +167,11 @@ bool CStreamMDAsyncSocket::AnyDataSent() const {
 void CStreamMDAsyncSocket::Pump() {
     if (!MaySend() || !IsValid() || !m_pipeline || !FlushAfterChunks())
         return;
-    const ChunkWrite written =
-        WriteChunks(*m_pipeline, m_nCredits, [this](qsizetype plainBytes) {
-            --m_nCredits;
-            m_nSent += static_cast<quint64>(plainBytes);
-            ReportProgress();
-        });
+    const ChunkWrite written = WriteChunks(*m_pipeline, m_nCredits, [this](qsizetype plainBytes) {
+        --m_nCredits;
+        m_nSent += static_cast<quint64>(plainBytes);
+        ReportProgress();
+    });
     switch (written.stop) {
         case ChunkStop::Limit:
         case ChunkStop::Waiting:
@@ -230,8 +230,8 @@ void CStreamMDAsyncSocket::SendAfterChunks(const QByteArray& bytes) {
 
 bool CStreamMDAsyncSocket::FlushAfterChunks() {
     while (!m_afterChunks.isEmpty()) {
-        const int put = CAsyncSocketEx::Send(m_afterChunks.constData(),
-                                             static_cast<int>(m_afterChunks.size()));
+        const int put =
+            CAsyncSocketEx::Send(m_afterChunks.constData(), static_cast<int>(m_afterChunks.size()));
         if (put < 0) {
             if (GetLastError() == WSAEWOULDBLOCK)
                 SelectReadWriteClose();

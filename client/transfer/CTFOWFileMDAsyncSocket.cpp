@@ -122,7 +122,8 @@ void CTFOWFileMDAsyncSocket::StartSending() {
         return;
     m_bSendEnabled = true;
     if (!m_pipeline) {
-        m_pipeline = std::make_unique<TransferSendPipeline>(TransferWorkers::Shared(), Waker());
+        m_pipeline = std::make_unique<TransferSendPipeline>(TransferWorkers::Cipher(),
+                                                            TransferWorkers::Files(), Waker());
         m_pipeline->SetContent(QByteArray(),
                                m_nTotalSize > 0 ? QStringList{m_strFilePath} : QStringList(),
                                m_nTotalSize);

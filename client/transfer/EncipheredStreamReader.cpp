@@ -10,17 +10,19 @@ bool EncipheredStreamReader::Fail() {
     return false;
 }
 
-bool EncipheredStreamReader::TakeGroups(QByteArrayView text, QByteArray& groups,
-                                        qsizetype& keep) {
+bool EncipheredStreamReader::TakeGroups(QByteArrayView text, QByteArray& groups, qsizetype& keep) {
     keep = 0;
     if (m_failed)
         return false;
     m_pending.append(text);
     const qsizetype complete = m_pending.size() / kGroup;
     const quint64 blocksWanted = (m_total - m_received + kBlock - 1) / kBlock;
+    // Every group ends in "==" (a run of whole groups comes by the hundred
+    // per read, so the test is on the bytes themselves).
+    const char* pending = m_pending.constData();
     qsizetype run = 0;
     while (run < complete && static_cast<quint64>(run) < blocksWanted &&
-           QByteArrayView(m_pending).sliced(run * kGroup, kGroup).endsWith("=="))
+           pending[run * kGroup + kGroup - 2] == '=' && pending[run * kGroup + kGroup - 1] == '=')
         ++run;
     groups.append(QByteArrayView(m_pending).first(run * kGroup));
     keep = static_cast<qsizetype>(

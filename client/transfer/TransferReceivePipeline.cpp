@@ -22,7 +22,8 @@ struct Piece {
 
 struct TransferReceivePipeline::Run {
     std::function<void()> wake;
-    std::unique_ptr<platform::WorkerPool::Lane> lane;
+    std::unique_ptr<platform::WorkerPool::Lane> cipherLane;
+    std::unique_ptr<platform::WorkerPool::Lane> writerLane;
 
     mutable std::mutex lock;  // guards what follows
     std::unique_ptr<QFile> file;
@@ -32,8 +33,26 @@ struct TransferReceivePipeline::Run {
     bool writerBusy = false;
     bool closing = false;
     Failure failure = Failure::None;
+    // What the socket thread waits to hear of.
+    bool wakeWhenRoom = false;
+    bool wakeWhenIdle = false;
 
     bool Idle() const { return pieces.empty() && !writerBusy; }
+
+    // Caller holds the lock: whether the socket thread is to hear of what
+    // happened; what it waited for is awaited no more.
+    bool TakeWake(bool failed) {
+        bool wakeNow = failed;
+        if (wakeWhenRoom && inFlight < kMaxInFlight) {
+            wakeWhenRoom = false;
+            wakeNow = true;
+        }
+        if (wakeWhenIdle && Idle()) {
+            wakeWhenIdle = false;
+            wakeNow = true;
+        }
+        return wakeNow;
+    }
 
     // Caller holds the lock: the writer starts when the next run to write
     // is deciphered.
@@ -41,7 +60,7 @@ struct TransferReceivePipeline::Run {
         if (writerBusy || closing || pieces.empty() || !pieces.front()->ready)
             return;
         writerBusy = true;
-        if (!lane->post([self] { self->WriteReady(); }))
+        if (!writerLane->post([self] { self->WriteReady(); }))
             writerBusy = false;
     }
 
@@ -59,8 +78,9 @@ struct TransferReceivePipeline::Run {
     }
 
     // Writes the deciphered runs at the front, in order, then tells the
-    // socket thread what is written.
+    // socket thread when it waits for what came of them.
     void WriteReady() {
+        bool failed = false;
         for (;;) {
             std::shared_ptr<Piece> piece;
             {
@@ -69,11 +89,11 @@ struct TransferReceivePipeline::Run {
                     break;
                 piece = pieces.front();
             }
-            const bool written =
-                piece->valid && (piece->plain.isEmpty() ||
-                                 file->write(piece->plain) == piece->plain.size());
+            const bool written = piece->valid && (piece->plain.isEmpty() ||
+                                                  file->write(piece->plain) == piece->plain.size());
             std::lock_guard guard(lock);
             if (!written) {
+                failed = true;
                 failure = piece->valid ? Failure::WriteFailed : Failure::InvalidGroup;
                 // Nothing after a failure is written.
                 closing = true;
@@ -85,28 +105,34 @@ struct TransferReceivePipeline::Run {
             inFlight -= piece->cipherBytes;
             this->written += static_cast<quint64>(piece->keep);
         }
+        bool wakeNow = false;
         {
             std::lock_guard guard(lock);
             writerBusy = false;
             if (closing && file)
                 file->close();
+            wakeNow = TakeWake(failed);
         }
-        wake();
+        if (wakeNow)
+            wake();
     }
 };
 
-TransferReceivePipeline::TransferReceivePipeline(platform::WorkerPool& workers,
+TransferReceivePipeline::TransferReceivePipeline(platform::WorkerPool& cipher,
+                                                 platform::WorkerPool& files,
                                                  std::function<void()> wake,
                                                  std::unique_ptr<QFile> file)
     : m_run(std::make_shared<Run>()) {
     m_run->wake = std::move(wake);
-    m_run->lane = workers.openLane();
+    m_run->cipherLane = cipher.openLane();
+    m_run->writerLane = files.openLane();
     m_run->file = std::move(file);
 }
 
 TransferReceivePipeline::~TransferReceivePipeline() {
     CloseFile();
-    m_run->lane->close();
+    m_run->cipherLane->close();
+    m_run->writerLane->close();
 }
 
 void TransferReceivePipeline::Push(QByteArray groups, qsizetype keep) {
@@ -120,7 +146,7 @@ void TransferReceivePipeline::Push(QByteArray groups, qsizetype keep) {
     m_run->pieces.push_back(piece);
     m_run->inFlight += piece->cipherBytes;
     const std::shared_ptr<Run> run = m_run;
-    if (!m_run->lane->post([run, piece] { run->Decipher(run, piece); })) {
+    if (!m_run->cipherLane->post([run, piece] { run->Decipher(run, piece); })) {
         // The pool has ended (the program does): the run is lost, and
         // says so if anything still writes.
         piece->valid = false;
@@ -128,14 +154,17 @@ void TransferReceivePipeline::Push(QByteArray groups, qsizetype keep) {
     }
 }
 
-qsizetype TransferReceivePipeline::Room() const {
+qsizetype TransferReceivePipeline::RoomOrWake() {
     std::lock_guard guard(m_run->lock);
-    return std::max<qsizetype>(kMaxInFlight - m_run->inFlight, 0);
+    const qsizetype room = std::max<qsizetype>(kMaxInFlight - m_run->inFlight, 0);
+    m_run->wakeWhenRoom = room == 0;
+    return room;
 }
 
-bool TransferReceivePipeline::IsIdle() const {
+bool TransferReceivePipeline::IdleOrWake() {
     std::lock_guard guard(m_run->lock);
-    return m_run->Idle();
+    m_run->wakeWhenIdle = !m_run->Idle();
+    return !m_run->wakeWhenIdle;
 }
 
 quint64 TransferReceivePipeline::Written() const {

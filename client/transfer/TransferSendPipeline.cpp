@@ -39,7 +39,8 @@ struct TransferSendPipeline::Batch {
 // which runs as one job at a time.
 struct TransferSendPipeline::Run {
     std::function<void()> wake;
-    std::unique_ptr<platform::WorkerPool::Lane> lane;
+    std::unique_ptr<platform::WorkerPool::Lane> readerLane;
+    std::unique_ptr<platform::WorkerPool::Lane> cipherLane;
     TransferStreamSource source;
     quint64 total = 0;
     quint64 counted = 0;
@@ -59,7 +60,7 @@ struct TransferSendPipeline::Run {
             batches.size() >= static_cast<std::size_t>(kBatchesAhead))
             return;
         readerBusy = true;
-        if (!lane->post([self] { self->ReadAhead(self); }))
+        if (!readerLane->post([self] { self->ReadAhead(self); }))
             readerBusy = false;
     }
 
@@ -90,7 +91,7 @@ struct TransferSendPipeline::Run {
                 batch->ready = batch->chunks.empty();
                 batches.push_back(batch);
                 wakeNow = batch->ready && TakeWaitingConsumer(batch);
-                if (!batch->ready && !lane->post([self, batch] { self->Encipher(batch); })) {
+                if (!batch->ready && !cipherLane->post([self, batch] { self->Encipher(batch); })) {
                     readerBusy = false;
                     return;
                 }
@@ -172,9 +173,9 @@ struct TransferSendPipeline::Run {
     }
 };
 
-TransferSendPipeline::TransferSendPipeline(platform::WorkerPool& workers,
-                                           std::function<void()> wake)
-    : m_workers(workers), m_wake(std::move(wake)) {}
+TransferSendPipeline::TransferSendPipeline(platform::WorkerPool& cipher,
+                                           platform::WorkerPool& files, std::function<void()> wake)
+    : m_cipher(cipher), m_fileWorkers(files), m_wake(std::move(wake)) {}
 
 TransferSendPipeline::~TransferSendPipeline() {
     Stop();
@@ -191,7 +192,8 @@ void TransferSendPipeline::Start() {
     Stop();
     auto run = std::make_shared<Run>();
     run->wake = m_wake;
-    run->lane = m_workers.openLane();
+    run->readerLane = m_fileWorkers.openLane();
+    run->cipherLane = m_cipher.openLane();
     run->source.SetContent(m_header, m_files);
     run->total = m_total;
     {
@@ -216,7 +218,8 @@ void TransferSendPipeline::Stop() {
         if (!m_run->readerBusy)
             m_run->source.CloseFile();
     }
-    m_run->lane->close();
+    m_run->readerLane->close();
+    m_run->cipherLane->close();
     m_run.reset();
 }
 
@@ -251,7 +254,8 @@ TransferSendPipeline::Front TransferSendPipeline::Peek(int maxChunks) {
                 return {Kind::Chunks, {}};
             const int through = std::min(chunks, m_chunk + maxChunks) - 1;
             const qsizetype end = m_front->ends[static_cast<std::size_t>(through)];
-            return {Kind::Chunks, QByteArrayView(m_front->cipher).sliced(m_written, end - m_written)};
+            return {Kind::Chunks,
+                    QByteArrayView(m_front->cipher).sliced(m_written, end - m_written)};
         }
         if (DropWrittenBatch())
             continue;

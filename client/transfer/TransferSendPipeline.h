@@ -1,11 +1,11 @@
 #pragma once
 // The enciphered stream of a sending transfer, made ahead of the socket.
-// A reader on the transfer workers reads the stream (TransferStreamSource:
-// the header block, then the files) in batches of chunks; the workers
+// A reader on the file workers reads the stream (TransferStreamSource: the
+// header block, then the files) in batches of chunks; the cipher's workers
 // encipher the batches side by side (the cipher's blocks are independent);
 // the socket thread takes the chunks in stream order and writes them as
-// the network takes them. The chunks and their bytes are exactly those
-// that a sender enciphering one chunk at a time would send.
+// the network takes them. Reading, the cipher and the network overlap. The chunks and their bytes
+// are exactly those that a sender enciphering one chunk at a time would send.
 //
 // At most kBatchesAhead batches are read and not yet written out, so a
 // transfer holds a few MiB however slow its network is.
@@ -60,7 +60,9 @@ public:
         QByteArrayView text;
     };
 
-    TransferSendPipeline(platform::WorkerPool& workers, std::function<void()> wake);
+    // `files` runs the reader, `cipher` the cipher (TransferWorkers).
+    TransferSendPipeline(platform::WorkerPool& cipher, platform::WorkerPool& files,
+                         std::function<void()> wake);
     ~TransferSendPipeline();
     TransferSendPipeline(const TransferSendPipeline&) = delete;
     TransferSendPipeline& operator=(const TransferSendPipeline&) = delete;
@@ -96,7 +98,8 @@ private:
     // Drops the front batch once all of it has gone out; true when it did.
     bool DropWrittenBatch();
 
-    platform::WorkerPool& m_workers;
+    platform::WorkerPool& m_cipher;
+    platform::WorkerPool& m_fileWorkers;
     const std::function<void()> m_wake;
     QByteArray m_header;
     QStringList m_files;

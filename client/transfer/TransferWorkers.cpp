@@ -17,12 +17,17 @@ int Chosen() {
 
 }  // namespace
 
-platform::WorkerPool& TransferWorkers::Shared() {
+platform::WorkerPool& TransferWorkers::Cipher() {
     static platform::WorkerPool pool([] {
         std::lock_guard guard(g_lock);
         g_made = true;
         return Chosen();
     }());
+    return pool;
+}
+
+platform::WorkerPool& TransferWorkers::Files() {
+    static platform::WorkerPool pool(kFileWorkers);
     return pool;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// The one pool of workers that every transfer of the process shares for
-// reading its files, enciphering, deciphering and writing: one worker per
-// core (QThread::idealThreadCount), or the count set before its first use
-// (a test or a bench runs with one). The busy transfers take the workers in
+// The workers that every transfer of the process shares: the cipher's, one
+// per core (QThread::idealThreadCount) or the count set before their first
+// use (a test or a bench runs with one), and a few that read the files
+// being sent and write those being received, so that the disk and the
+// cipher never wait on each other. The busy transfers take the workers in
 // turn (platform::WorkerPool's lanes), so many transfers share them fairly.
 // Thread-safe.
 
@@ -10,10 +11,14 @@
 
 class TransferWorkers {
 public:
-    // Made on first use; lives until the program ends.
-    static platform::WorkerPool& Shared();
-    // Only before the first Shared(); false (and no change) after it.
+    static constexpr int kFileWorkers = 2;
+
+    // Made on first use; they live until the program ends.
+    static platform::WorkerPool& Cipher();
+    static platform::WorkerPool& Files();
+    // The cipher's workers, only before the first Cipher(); false (and no
+    // change) after it.
     static bool SetWorkerCount(int workers);
-    // What Shared() has or will have.
+    // What Cipher() has or will have.
     static int WorkerCount();
 };

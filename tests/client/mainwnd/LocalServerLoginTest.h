@@ -159,4 +159,18 @@ protected:
     QPointer<CMainFrame> frame;
 };
 
+// The main frame shown, logged out, against the local server: the bed of
+// the tests that need nothing more of the frame than the program gives it.
+class ShownMainFrameTest : public MainFrameServerTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(SetUpMainFrameServer());
+        ASSERT_NO_FATAL_FAILURE(makeFrame());
+    }
+    void TearDown() override {
+        delete frame.data();
+        TearDownMainFrameServer();
+    }
+};
+
 }  // namespace clienttest

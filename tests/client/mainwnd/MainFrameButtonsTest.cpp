@@ -43,17 +43,8 @@ QStringList menuOpenedBy(const std::function<void()>& click) {
     return items;
 }
 
-class MainFrameButtonsTest : public clienttest::MainFrameServerTest {
+class MainFrameButtonsTest : public clienttest::ShownMainFrameTest {
 protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(SetUpMainFrameServer());
-        ASSERT_NO_FATAL_FAILURE(makeFrame());
-    }
-    void TearDown() override {
-        delete frame.data();
-        TearDownMainFrameServer();
-    }
-
     int state() const { return CQuarrowMessengerApp::Instance().GetLoginState(); }
 
     void logIn() { ASSERT_NO_FATAL_FAILURE(logInThroughPage(kUser)); }

@@ -51,17 +51,8 @@ CSkinBitmapButton* buttonOf(const QWidget& parent, int command) {
 
 }  // namespace
 
-class MainWindowLayoutTest : public clienttest::MainFrameServerTest {
+class MainWindowLayoutTest : public clienttest::ShownMainFrameTest {
 protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(SetUpMainFrameServer());
-        ASSERT_NO_FATAL_FAILURE(makeFrame());
-    }
-    void TearDown() override {
-        delete frame.data();
-        TearDownMainFrameServer();
-    }
-
     CMainView& view() { return *frame->GetMainView(); }
     void logIn() {
         CQuarrowMessengerApp::Instance().SetLoginState(CQuarrowMessengerApp::kLoggedIn);

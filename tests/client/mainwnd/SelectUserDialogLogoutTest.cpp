@@ -19,16 +19,11 @@ constexpr int kWaitMs = 20000;
 const QString kUser = QStringLiteral("kimmj");
 const QString kPassword = QStringLiteral("1234");
 
-class SelectUserDialogLogoutTest : public clienttest::MainFrameServerTest {
+class SelectUserDialogLogoutTest : public clienttest::ShownMainFrameTest {
 protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(SetUpMainFrameServer());
-        ASSERT_NO_FATAL_FAILURE(makeFrame());
-    }
     void TearDown() override {
         delete picker.data();
-        delete frame.data();
-        TearDownMainFrameServer();
+        ShownMainFrameTest::TearDown();
     }
 
     static int state() { return CQuarrowMessengerApp::Instance().GetLoginState(); }

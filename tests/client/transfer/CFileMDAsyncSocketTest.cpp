@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "client/transfer/CFileMDAsyncSocket.h"
-#include "tests/client/transfer/SerialChunks.h"
 #include "tests/client/transfer/SenderTestFixture.h"
+#include "tests/client/transfer/SerialChunks.h"
 
 namespace {
 

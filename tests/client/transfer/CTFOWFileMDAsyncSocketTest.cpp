@@ -693,9 +693,9 @@ TEST_F(TFOWFileSocketTest, AFileOfAnotherSizeThanOfferedEndsTheTransfer) {
         int expected;
     };
     // The last: a file that grew by a chunk after an offer of exactly one.
-    for (const Case& c : {Case{0, 30, event::kFileOpenFailed}, Case{20, 30, event::kFileReadFailed},
-                          Case{2000, 30, event::kFileReadFailed},
-                          Case{2048, 1024, event::kFileReadFailed}}) {
+    for (const Case& c :
+         {Case{0, 30, event::kFileOpenFailed}, Case{20, 30, event::kFileReadFailed},
+          Case{2000, 30, event::kFileReadFailed}, Case{2048, 1024, event::kFileReadFailed}}) {
         ScriptedPeer receiver;
         EventRecorder window;
         auto made = std::make_unique<CTFOWFileMDAsyncSocket>(thread.id());

@@ -69,6 +69,7 @@ protected:
 
     QTemporaryDir dir;
     std::atomic<bool> woken{false};
+    platform::WorkerPool fileWorkers{1};
 };
 
 struct OrderCase {
@@ -94,7 +95,7 @@ TEST_P(SendPipelineOrderTest, ChunksComeInStreamOrderWhateverTheWorkers) {
     const QStringList files{WriteFile("first.bin", first), WriteFile("empty.bin", empty),
                             WriteFile("second.bin", second)};
     const auto total = static_cast<quint64>(header.size() + first.size() + second.size());
-    TransferSendPipeline pipeline(workers, [this] { woken = true; });
+    TransferSendPipeline pipeline(workers, fileWorkers, [this] { woken = true; });
     pipeline.SetContent(header, files, total);
     pipeline.Start();
 
@@ -107,13 +108,12 @@ TEST_P(SendPipelineOrderTest, ChunksComeInStreamOrderWhateverTheWorkers) {
     EXPECT_TRUE(taken.text == expected) << "the chunks differ from the serial sender's";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Workers, SendPipelineOrderTest,
-    ::testing::Values(OrderCase{"OneWorkerWholeBatches", 1, 1 << 20, 1 << 20},
-                      OrderCase{"OneWorkerPartsOfChunks", 1, 1000, 3},
-                      OrderCase{"EightWorkersPartsOfChunks", 8, 777, 5},
-                      OrderCase{"EightWorkersOneChunkAtATime", 8, 1 << 20, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Workers, SendPipelineOrderTest,
+                         ::testing::Values(OrderCase{"OneWorkerWholeBatches", 1, 1 << 20, 1 << 20},
+                                           OrderCase{"OneWorkerPartsOfChunks", 1, 1000, 3},
+                                           OrderCase{"EightWorkersPartsOfChunks", 8, 777, 5},
+                                           OrderCase{"EightWorkersOneChunkAtATime", 8, 1 << 20, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct TotalCase {
     const char* name;
@@ -134,7 +134,7 @@ TEST_P(SendPipelineTotalTest, TheStreamIsHeldToItsAnnouncedTotal) {
     const TotalCase& c = GetParam();
     platform::WorkerPool workers(2);
     const QByteArray bytes = DistinctPieces(c.onDisk, 4);
-    TransferSendPipeline pipeline(workers, [this] { woken = true; });
+    TransferSendPipeline pipeline(workers, fileWorkers, [this] { woken = true; });
     pipeline.SetContent(QByteArray(), {WriteFile("file.bin", bytes)}, c.announced);
     pipeline.Start();
     qsizetype sent = 0;
@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SendPipelineTest, AFileThatCannotBeOpenedEndsTheChunksAfterThoseBeforeIt) {
     platform::WorkerPool workers(2);
     const QByteArray header = DistinctPieces(40, 5);
-    TransferSendPipeline pipeline(workers, [this] { woken = true; });
+    TransferSendPipeline pipeline(workers, fileWorkers, [this] { woken = true; });
     pipeline.SetContent(header, {dir.filePath("missing.bin")}, 40 + 10);
     pipeline.Start();
     const Taken taken = TakeAll(pipeline, 1 << 20, 1 << 20);
@@ -182,7 +182,7 @@ TEST_F(SendPipelineTest, AStopMidBatchLeavesNothingOpenAndAStartBeginsAgain) {
     platform::WorkerPool workers(4);
     const QByteArray bytes = DistinctPieces(8 * 1024 * 1024, 6);
     const QString path = WriteFile("big.bin", bytes);
-    TransferSendPipeline pipeline(workers, [this] { woken = true; });
+    TransferSendPipeline pipeline(workers, fileWorkers, [this] { woken = true; });
     pipeline.SetContent(QByteArray(), {path}, static_cast<quint64>(bytes.size()));
     pipeline.Start();
     QByteArray text;

@@ -354,8 +354,8 @@ TEST_P(TransferWorkersTest, FilesArriveWholeWhateverTheWorkers) {
     const SourceFile chatFile{dir.filePath(QStringLiteral("sources/chat.bin")),
                               PatternBytes(5 * 1024 * 1024 + 3, 21)};
     ASSERT_TRUE(WriteFile(chatFile.path, chatFile.bytes));
-    ASSERT_TRUE(bob->command(
-        QStringLiteral("chat-accept alice 4 9 k1 %1").arg(chatFile.bytes.size())));
+    ASSERT_TRUE(
+        bob->command(QStringLiteral("chat-accept alice 4 9 k1 %1").arg(chatFile.bytes.size())));
     ASSERT_TRUE(bob->waitFor(QStringLiteral("accepted alice 4 9 k1"), kWaitMs));
     ASSERT_TRUE(alice->command(
         QStringLiteral("chatfile bob 127.0.0.1 %1 %2 4 9 k1 %3").arg(port, mode, chatFile.path)));

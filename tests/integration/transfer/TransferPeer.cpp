@@ -316,11 +316,11 @@ void TransferPeer::SendChatFile(const QStringList& words) {
         return;
     }
     sender->SetRelayMode(route->relay, route->switched);
-    sender->SetRelayRequest([ownerData](const QString&, std::uint32_t number,
-                                        platform::WindowHandle) {
-        Say(QStringLiteral("welcome %1 %2").arg(number).arg(ownerData));
-        return true;
-    });
+    sender->SetRelayRequest(
+        [ownerData](const QString&, std::uint32_t number, platform::WindowHandle) {
+            Say(QStringLiteral("welcome %1 %2").arg(number).arg(ownerData));
+            return true;
+        });
     std::unique_ptr<CMDAsyncSocket> socket = std::move(sender);
     const std::uint32_t id =
         CUpDownManager::Instance().AddP2PClient(socket, words[2], words[3].toInt());
@@ -352,8 +352,7 @@ std::intptr_t TransferPeer::OnChatFileArriving(std::intptr_t lParam) {
     record->strFileName =
         QStringLiteral("%1-%2.bin").arg(record->nFileNumber).arg(record->nSequenceIndex);
     record->nFileSize = accepted->second;
-    record->hWhisperWnd =
-        AddItemWindow(folder.filePath(record->strFileName), true)->handle();
+    record->hWhisperWnd = AddItemWindow(folder.filePath(record->strFileName), true)->handle();
     acceptedChatFiles_.erase(accepted);
     Say(QStringLiteral("receiving chatfile ") + folder.filePath(record->strFileName));
     return 1;
