@@ -56,14 +56,17 @@ const KindEntry* findKind(int kind) {
     return nullptr;
 }
 
-bool endsWithExtensionOf(const QString& path, int kind) {
-    const KindEntry* entry = findKind(kind);
-    return entry != nullptr &&
-           CMDFile::EndsWithExtension(path, QLatin1StringView(entry->extension));
-}
-
 char16_t asciiLower(char16_t ch) {
     return ch >= u'A' && ch <= u'Z' ? static_cast<char16_t>(ch - u'A' + u'a') : ch;
+}
+
+// The first kind, in the table's order, whose extension path ends with.
+int kindByEachExtension(const QString& path) {
+    for (const KindEntry& entry : kKinds) {
+        if (CMDFile::EndsWithExtension(path, QLatin1StringView(entry.extension)))
+            return entry.kind;
+    }
+    return 0;
 }
 
 // Thrown inside the record parser only; ParseMDRecord turns it into false.
@@ -326,6 +329,26 @@ bool CMDFile::EndsWithExtension(const QString& path, QLatin1StringView extension
     return true;
 }
 
+int CMDFile::KindOfPath(const QString& path) {
+    // Every item opened is asked: its ending is read once. No kind's
+    // extension is longer than four letters or ends another's.
+    constexpr qsizetype kLongest = 4;
+    const QStringView ending = QStringView(path).right(kLongest);
+    char lower[kLongest];
+    for (qsizetype i = 0; i < ending.size(); ++i) {
+        const char16_t ch = ending[i].unicode();
+        if (ch >= 0x80)
+            return kindByEachExtension(path);
+        lower[i] = static_cast<char>(asciiLower(ch));
+    }
+    const std::string_view endingText(lower, static_cast<size_t>(ending.size()));
+    for (const KindEntry& entry : kKinds) {
+        if (endingText.ends_with(entry.extension))
+            return entry.kind;
+    }
+    return 0;
+}
+
 QByteArray CMDFile::FormatMDHeader(qint64 textLength) {
     return QByteArray::number(textLength).rightJustified(kHeaderLength, '0');
 }
@@ -362,8 +385,8 @@ bool CMDFile::ReadMDFile(const QString& path, QByteArray& text, qint64& fileLeng
     if (!file.readStart(kFirstReadLength, start, fileLength))
         return false;
     // The same rule the item factory picks a note by: the path's ending.
-    const bool noteFile =
-        endsWithExtensionOf(path, kReceiveMessage) || endsWithExtensionOf(path, kSendMessage);
+    const int pathKind = KindOfPath(path);
+    const bool noteFile = pathKind == kReceiveMessage || pathKind == kSendMessage;
     qint64 textLength = 0;
     if (!ReadMDHeader(QByteArray::fromRawData(start.data(), start.size()), noteFile, textLength,
                       rtfLength))

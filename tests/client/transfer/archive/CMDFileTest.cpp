@@ -205,6 +205,46 @@ TEST(CMDFile, EndsWithExtensionComparesAsText) {
     }
 }
 
+// A path's kind is the first kind whose extension it ends with, compared as
+// text.
+TEST(CMDFile, KindOfPathIsTheKindWhoseExtensionThePathEndsWith) {
+    const struct {
+        const char* path;
+        int kind;
+    } rows[] = {
+        {"/a/1.rmb", CMDFile::kReceiveMessage}, {"/a/1.SMB", CMDFile::kSendMessage},
+        {"/a/1.rFb", CMDFile::kReceiveFile},    {"1.sfb", CMDFile::kSendFile},
+        {"1.wb", CMDFile::kWhisperBackup},      {"1.CB", CMDFile::kChatBackup},
+        {"1.ed", CMDFile::kEDoc},               {"1.rgb", CMDFile::kReceiveGroupMessage},
+        {"1.sgB", CMDFile::kSendGroupMessage},  {"1.ssms", CMDFile::kSendSMS},
+        {"xrmb", CMDFile::kReceiveMessage},     {"wb", CMDFile::kWhisperBackup},
+        {"1.xwb", CMDFile::kWhisperBackup},     {"sms", 0},
+        {"", 0},                                {"b", 0},
+        {"1.rmbx", 0},                          {"1.log", 0},
+        {"a.\u017Fmb", CMDFile::kSendMessage},  {"a.\u017FSms", CMDFile::kSendSMS},
+        {"a.\u017Fm", 0},                       {"문서.ed", CMDFile::kEDoc},
+        {"가.sfb", CMDFile::kSendFile},          {"a.가d", 0},
+        {"a.\u212Ab", 0},                       {"/home/문서/a.rgb", CMDFile::kReceiveGroupMessage},
+    };
+    const int kinds[] = {CMDFile::kReceiveMessage,      CMDFile::kSendMessage,
+                         CMDFile::kReceiveFile,         CMDFile::kSendFile,
+                         CMDFile::kWhisperBackup,       CMDFile::kChatBackup,
+                         CMDFile::kEDoc,                CMDFile::kReceiveGroupMessage,
+                         CMDFile::kSendGroupMessage,    CMDFile::kSendSMS};
+    for (const auto& row : rows) {
+        const QString path = u(row.path);
+        EXPECT_EQ(CMDFile::KindOfPath(path), row.kind) << row.path;
+        int first = 0;
+        for (const int kind : kinds) {
+            if (CMDFile::EndsWithExtension(path, QLatin1StringView(CMDFile::ExtensionOfKind(kind).toLatin1()))) {
+                first = kind;
+                break;
+            }
+        }
+        EXPECT_EQ(CMDFile::KindOfPath(path), first) << row.path;
+    }
+}
+
 TEST(CMDFile, HeaderForms) {
     struct Row {
         const char* header;
