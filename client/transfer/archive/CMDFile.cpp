@@ -215,14 +215,35 @@ QString kindFolderName(int kind) {
     return entry ? QString::fromLatin1(entry->folder) : QString();
 }
 
+// Opens path for reading without waiting. Most paths are ASCII, whose bytes
+// are their code units: they are copied to the stack instead of being
+// encoded through the locale's converter into a new array.
+int openForReading(const QString& path) {
+    constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+    char ascii[512];
+    const qsizetype length = path.size();
+    if (length >= qsizetype(sizeof ascii))
+        return ::open(QFile::encodeName(path).constData(), kFlags);
+    const QChar* units = path.constData();
+    char16_t all = 0;
+    for (qsizetype i = 0; i < length; ++i) {
+        const char16_t unit = units[i].unicode();
+        all |= unit;
+        ascii[i] = static_cast<char>(unit);
+    }
+    if (all >= 0x80)
+        return ::open(QFile::encodeName(path).constData(), kFlags);
+    ascii[length] = '\0';
+    return ::open(ascii, kFlags);
+}
+
 // A file opened for reading by its descriptor: the archive window and the
 // expiry check read every item, so one open and positioned reads stand in
 // for the buffered file object. It opens without waiting, so a named pipe
 // under an item's name cannot hold the reader until somebody writes to it.
 class ReadOnlyFile {
 public:
-    explicit ReadOnlyFile(const QString& path)
-        : fd_(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
+    explicit ReadOnlyFile(const QString& path) : fd_(openForReading(path)) {}
     ~ReadOnlyFile() {
         if (fd_ >= 0)
             ::close(fd_);

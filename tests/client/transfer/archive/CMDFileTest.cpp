@@ -714,6 +714,30 @@ TEST(CMDFile, ItemsAndReadLogsAroundTheFirstReadComeBackWhole) {
     EXPECT_EQ(readers, expected);
 }
 
+// Folders of any name hold items: letters beyond ASCII, and paths longer
+// than most.
+TEST(CMDFile, ItemsAreReadUnderFoldersOfAnyName) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray text = cp("kim\n김\t") + cp(kSent) + "\t0\tbody\t\f";
+    const QString longName(200, QLatin1Char('d'));
+    const QString folders[] = {u("문서"), u("a/é"), longName + u("/") + longName + u("/") + longName,
+                               longName + u("/") + longName + u("/가")};
+    for (const QString& folder : folders) {
+        ASSERT_TRUE(QDir(dir.path()).mkpath(folder));
+        const QString path = dir.path() + u("/") + folder + u("/1.rmb");
+        ASSERT_TRUE(writeBytes(path, CMDFile::BuildMDImage(text, "tail")));
+        QByteArray read;
+        qint64 fileLength = 0;
+        QString rtfLength;
+        QByteArray payload;
+        ASSERT_TRUE(CMDFile::ReadMDFile(path, read, fileLength, rtfLength, &payload))
+            << path.size();
+        EXPECT_EQ(read, text);
+        EXPECT_EQ(payload, QByteArray("tail"));
+    }
+}
+
 TEST(CMDFile, WritingNeverReplacesAFile) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
