@@ -98,6 +98,19 @@ bool nameHasSuffix(const char* name, const QByteArray& asciiSuffix, const QStrin
     return QFile::decodeName(name).endsWith(suffix, Qt::CaseInsensitive);
 }
 
+// folder + the entry's name. Most names are ASCII, whose bytes are their
+// letters: the path is then built in one allocation without decoding.
+QString pathInFolder(const QString& folder, const char* name) {
+    const size_t length = std::strlen(name);
+    if (!isAscii(name, length))
+        return folder + QFile::decodeName(name);
+    QString path;
+    path.reserve(folder.size() + static_cast<qsizetype>(length));
+    path.append(folder);
+    path.append(QLatin1StringView(name, static_cast<qsizetype>(length)));
+    return path;
+}
+
 // The folder's entries that end with the extension, with their creation
 // times, in the order the folder gives them.
 QList<MDFileEntry> collectMDFiles(const QString& folder, const QString& extension) {
@@ -117,7 +130,7 @@ QList<MDFileEntry> collectMDFiles(const QString& folder, const QString& extensio
             continue;
         const std::optional<qint64> created = listedFileTime(stream.fd(), entry->d_name);
         if (created)
-            found.append({folder + QFile::decodeName(entry->d_name), *created});
+            found.append({pathInFolder(folder, entry->d_name), *created});
     }
     return found;
 }
