@@ -229,14 +229,37 @@ QString CQuarrowMessengerApp::NextNumberText() {
     return number;
 }
 
+CQuarrowMessengerApp::MDFolderSettings CQuarrowMessengerApp::CurrentMDFolderSettings() {
+    const QString configPath = CEnviromentInfo_::GetConfigFilePath();
+    // Count and stamp before the read: a change made during it moves one of
+    // them, so the next call reads again.
+    const quint64 changes = platform::IniFile::changeCount();
+    const platform::IniFile::Stamp stamp = platform::IniFile(configPath).stamp();
+    std::lock_guard guard(mdFolderSettingsLock_);
+    MDFolderSettings& kept = mdFolderSettings_;
+    if (kept.read && kept.configPath == configPath && kept.changes == changes &&
+        kept.stamp == stamp)
+        return kept;
+    const CIniReader reader(configPath);
+    kept.base = reader.GetPath(kAppInfo, QString::fromLatin1(settings::kDefaultMdPath), QString());
+    kept.scrambled = reader.GetString(kAppInfo, QString::fromLatin1(settings::kFolderEncrypt),
+                                      QString()) == kFolderEncryptScrambled;
+    kept.configPath = configPath;
+    kept.stamp = stamp;
+    kept.changes = changes;
+    kept.read = true;
+    return kept;
+}
+
 QString CQuarrowMessengerApp::GetMDFolder(const QString& kind, const QString& user) {
-    const QString defaultMdPathKey = QString::fromLatin1(settings::kDefaultMdPath);
-    QString base = ClientSettingsReader().GetPath(kAppInfo, defaultMdPathKey, QString());
+    const MDFolderSettings stored = CurrentMDFolderSettings();
+    QString base = stored.base;
     if (base.isEmpty()) {
         base = CUtil::GetUserDataFolder();
     } else if (!QFileInfo(base).isDir()) {
         base = CUtil::GetUserDataFolder();
-        ClientSettingsWriter().WriteString(kAppInfo, defaultMdPathKey, QString());
+        ClientSettingsWriter().WriteString(kAppInfo, QString::fromLatin1(settings::kDefaultMdPath),
+                                           QString());
     }
     base = FolderWithSlash(base);
     if (kind.isEmpty())
@@ -247,11 +270,8 @@ QString CQuarrowMessengerApp::GetMDFolder(const QString& kind, const QString& us
     if (user.isEmpty())
         return kindFolder;
 
-    const bool scrambled =
-        ClientSettingsReader().GetString(kAppInfo, QString::fromLatin1(settings::kFolderEncrypt),
-                                         QString()) == kFolderEncryptScrambled;
     const QString userFolder =
-        kindFolder + (scrambled ? ScrambleFolderName(user) : PlainName(user)) + u'/';
+        kindFolder + (stored.scrambled ? ScrambleFolderName(user) : PlainName(user)) + u'/';
     MakeFolder(userFolder);
     return userFolder;
 }

@@ -17,7 +17,9 @@
 // NextSequence and NextNumberText may be called from any thread:
 // `counterLock_` guards the counter and is held while NextNumberText writes
 // "Number" (the registry store's lock comes after it), so the stored number
-// never goes back. No lock is held while SetLoginState calls out.
+// never goes back. GetMDFolder keeps the settings it read under
+// `mdFolderSettingsLock_`, a leaf. No lock is held while SetLoginState calls
+// out.
 
 #include <atomic>
 #include <cstdint>
@@ -27,6 +29,7 @@
 #include <QStringList>
 
 #include "core/LockedValues.h"
+#include "platform/IniFile.h"
 
 class ServerLinkControl;
 
@@ -142,6 +145,20 @@ private:
         RestartArguments restart;
     };
 
+    // The settings that GetMDFolder reads, as the settings file held them
+    // when `stamp` and `changes` were taken.
+    struct MDFolderSettings {
+        QString configPath;
+        platform::IniFile::Stamp stamp;
+        quint64 changes = 0;
+        bool read = false;
+        QString base;
+        bool scrambled = false;
+    };
+    // The archive lists every kind in turn: the file is read again only
+    // when it is another one or has changed since.
+    MDFolderSettings CurrentMDFolderSettings();
+
     void ApplyLoggedOut();
     void CloseServerLink();
     void ShowViewForState();
@@ -156,4 +173,6 @@ private:
     std::mutex counterLock_;
     std::uint32_t dailyCounter_ = 0;  // guarded by counterLock_
     std::atomic<ServerLinkControl*> serverLink_{nullptr};
+    std::mutex mdFolderSettingsLock_;    // a leaf
+    MDFolderSettings mdFolderSettings_;  // guarded by mdFolderSettingsLock_
 };

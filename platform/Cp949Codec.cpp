@@ -1,7 +1,10 @@
 #include "platform/Cp949Codec.h"
 
+#include <bit>
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <iconv.h>
 #include <vector>
 
@@ -73,30 +76,36 @@ constexpr char kHostUtf16[] = "UTF-16LE";
 constexpr char kHostUtf16[] = "UTF-16BE";
 #endif
 
-constexpr int kFirstLead = 0x81;
-constexpr int kLeadCount = 0xFE - kFirstLead + 1;
+// One row for every byte from 0x80, so the decoder looks up any byte that
+// is not ASCII without testing it first; the rows of 0x80 and 0xFF, which
+// start no character, hold only 0.
+constexpr int kFirstRow = 0x80;
+constexpr int kRowCount = 0x100 - kFirstRow;
 
 class DoubleByteTable {
 public:
-    DoubleByteTable() : units_(kLeadCount * 256, 0) {
+    DoubleByteTable() : units_(kRowCount * 256, 0) {
         iconv_t cd = iconv_open(kHostUtf16, "CP949");
         if (cd == reinterpret_cast<iconv_t>(-1))
             return;
-        for (int lead = kFirstLead; lead <= 0xFE; ++lead) {
+        for (int lead = kFirstRow; lead <= 0xFF; ++lead) {
+            if (!Cp949Codec::isLeadByte(static_cast<unsigned char>(lead)))
+                continue;
             for (int trail = 0; trail < 256; ++trail)
                 units_[index(lead, trail)] = convertPair(cd, lead, trail);
         }
         iconv_close(cd);
     }
 
-    // The UTF-16 unit of the pair, 0 when it is not a character.
+    // The UTF-16 unit of the pair that starts with a byte from 0x80, 0 when
+    // it is not a character.
     char16_t unit(unsigned char lead, unsigned char trail) const {
         return units_[index(lead, trail)];
     }
 
 private:
     static std::size_t index(int lead, int trail) {
-        return static_cast<std::size_t>(lead - kFirstLead) * 256 + static_cast<std::size_t>(trail);
+        return static_cast<std::size_t>(lead - kFirstRow) * 256 + static_cast<std::size_t>(trail);
     }
 
     static char16_t convertPair(iconv_t cd, int lead, int trail) {
@@ -131,12 +140,45 @@ Converter& encoder() {
     return c;
 }
 
-bool isAscii(const QByteArray& bytes) {
-    for (char ch : bytes) {
-        if (static_cast<unsigned char>(ch) >= 0x80)
-            return false;
+// ASCII is looked at eight bytes at a time: most fields are runs of it.
+constexpr qsizetype kBlock = 8;
+constexpr std::uint64_t kHighBits = 0x8080808080808080;
+
+// How many of the eight bytes at p come before the first that is not
+// ASCII; 8 when all are ASCII.
+int asciiBytesOfBlock(const unsigned char* p) {
+    std::uint64_t block = 0;
+    std::memcpy(&block, p, sizeof block);
+    const std::uint64_t high = block & kHighBits;
+    // No high bit counts 64 zeros, which is 8 bytes.
+    if constexpr (std::endian::native == std::endian::little)
+        return std::countr_zero(high) / 8;
+    else
+        return std::countl_zero(high) / 8;
+}
+
+// The length of the run of ASCII bytes at the start of the size bytes at in.
+qsizetype asciiPrefixLength(const unsigned char* in, qsizetype size) {
+    qsizetype at = 0;
+    for (; size - at >= kBlock; at += kBlock) {
+        const int ascii = asciiBytesOfBlock(in + at);
+        if (ascii < kBlock)
+            return at + ascii;
     }
-    return true;
+    while (at < size && in[at] < 0x80)
+        ++at;
+    return at;
+}
+
+bool isAscii(const QByteArray& bytes) {
+    return asciiPrefixLength(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                             bytes.size()) == bytes.size();
+}
+
+// Copies the eight bytes at in, each as the unit of the same value.
+void widenBlock(const unsigned char* __restrict in, char16_t* __restrict out) {
+    for (qsizetype k = 0; k < kBlock; ++k)
+        out[k] = in[k];
 }
 
 size_t utf8SequenceLength(const char* p, size_t left) {
@@ -151,10 +193,6 @@ size_t utf8SequenceLength(const char* p, size_t left) {
 
 }  // namespace
 
-bool Cp949Codec::isLeadByte(unsigned char byte) {
-    return byte >= 0x81 && byte <= 0xFE;
-}
-
 QByteArray Cp949Codec::encode(const QString& text) {
     QByteArray utf8 = text.toUtf8();
     if (isAscii(utf8))
@@ -163,25 +201,47 @@ QByteArray Cp949Codec::encode(const QString& text) {
 }
 
 QString Cp949Codec::decode(const QByteArray& bytes) {
-    if (isAscii(bytes))
-        return QString::fromLatin1(bytes);
-    const DoubleByteTable& table = doubleByteTable();
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar* out = text.data();
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.constData());
     const qsizetype size = bytes.size();
+    if (asciiPrefixLength(in, size) == size)
+        return QString::fromLatin1(bytes);
+    const DoubleByteTable& table = doubleByteTable();
+    // Every byte gives at most one unit, so the text never outgrows the
+    // bytes, and a block widened at `written` never reaches past the end.
+    QString text(size, Qt::Uninitialized);
+    auto* out = reinterpret_cast<char16_t*>(text.data());
     qsizetype written = 0;
     for (qsizetype i = 0; i < size;) {
-        const unsigned char byte = in[i];
-        if (byte < 0x80) {
-            out[written++] = QChar(byte);
-            ++i;
+        if (in[i] < 0x80) {
+            if (size - i < kBlock) {
+                out[written++] = in[i++];
+                continue;
+            }
+            // The whole block is widened; the units past its ASCII run are
+            // written over by what follows.
+            widenBlock(in + i, out + written);
+            const int ascii = asciiBytesOfBlock(in + i);
+            i += ascii;
+            written += ascii;
             continue;
         }
-        const char16_t unit = isLeadByte(byte) && i + 1 < size ? table.unit(byte, in[i + 1]) : 0;
+        // Two characters at a time where both are double-byte ones, so the
+        // two lookups need not wait for each other: Korean comes in runs.
+        if (size - i >= 4 && in[i + 2] >= 0x80) {
+            const char16_t first = table.unit(in[i], in[i + 1]);
+            const char16_t second = table.unit(in[i + 2], in[i + 3]);
+            if (first != 0 && second != 0) {
+                out[written] = first;
+                out[written + 1] = second;
+                written += 2;
+                i += 4;
+                continue;
+            }
+        }
         // A byte that starts no character stands for itself as U+FFFD, and
         // reading goes on with the next byte, as the system converter does.
-        out[written++] = unit != 0 ? QChar(unit) : QChar(u'\uFFFD');
+        const char16_t unit = i + 1 < size ? table.unit(in[i], in[i + 1]) : 0;
+        out[written++] = unit != 0 ? unit : u'\uFFFD';
         i += unit != 0 ? 2 : 1;
     }
     text.truncate(written);

@@ -21,7 +21,7 @@ public:
     // The text whose encoded form is cut as above.
     static QString leftBytes(const QString& text, qsizetype maxBytes);
     // True when the byte starts a double-byte character (lead byte).
-    static bool isLeadByte(unsigned char byte);
+    static constexpr bool isLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
 };
 
 }  // namespace platform

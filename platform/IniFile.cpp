@@ -1,8 +1,10 @@
 #include "platform/IniFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -21,6 +23,8 @@ QMutex& processLock() {
     static QMutex lock;
     return lock;
 }
+
+std::atomic<quint64> changes{0};
 
 class FileDescriptor {
 public:
@@ -138,12 +142,35 @@ bool changeFile(const QString& path, Change change) {
     const QByteArray after = text.bytes();
     if (after == before)
         return true;
-    return save(path, after, loaded == Load::Missing);
+    if (!save(path, after, loaded == Load::Missing))
+        return false;
+    // Counted once the new file stands, so a reader that saw the count
+    // before reads the new file or sees the count move.
+    ++changes;
+    return true;
+}
+
+qint64 nanoseconds(const struct statx_timestamp& stamp) {
+    return static_cast<qint64>(stamp.tv_sec) * 1000000000 + stamp.tv_nsec;
 }
 
 }  // namespace
 
 IniFile::IniFile(QString path) : path_(std::move(path)) {}
+
+quint64 IniFile::changeCount() {
+    return changes.load();
+}
+
+IniFile::Stamp IniFile::stamp() const {
+    struct statx info {};
+    constexpr unsigned int wanted = STATX_INO | STATX_SIZE | STATX_MTIME | STATX_CTIME;
+    if (::statx(AT_FDCWD, QFile::encodeName(path_).constData(), 0, wanted, &info) != 0)
+        return {};
+    return {(quint64{info.stx_dev_major} << 32) | info.stx_dev_minor, info.stx_ino,
+            static_cast<qint64>(info.stx_size), nanoseconds(info.stx_mtime),
+            nanoseconds(info.stx_ctime)};
+}
 
 std::optional<QString> IniFile::read(const QString& section, const QString& key) const {
     return readText(path_).value(section, key);

@@ -17,6 +17,7 @@
 // no thread or program loses another's keys; of two writes of one key the
 // last one wins.
 
+#include <compare>
 #include <optional>
 
 #include <QString>
@@ -26,7 +27,27 @@ namespace platform {
 
 class IniFile {
 public:
+    // What tells one state of a file from another: the file itself (device
+    // and inode; a write replaces it), its size and its times of change. A
+    // missing or unreadable file has the stamp of all zeros.
+    struct Stamp {
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = 0;
+        qint64 modifiedNs = 0;
+        qint64 changedNs = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+
     explicit IniFile(QString path);
+
+    // How many times this program has replaced a settings file. A value
+    // kept from a read is still current while both this count and the
+    // file's stamp are what they were before that read: the count catches
+    // this program's writes however fast they follow each other, the stamp
+    // other programs' writes.
+    static quint64 changeCount();
+    Stamp stamp() const;
 
     const QString& path() const { return path_; }
 

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -433,6 +434,60 @@ TEST_F(AppTest, UserFoldersAreScrambledOnlyForExactlyE1) {
             << c.folderEncrypt.value_or(QStringLiteral("<absent>")).toStdString();
         EXPECT_TRUE(QFileInfo(expected).isDir());
     }
+}
+
+namespace {
+
+// Another program of the suite replaces the settings file as this one does:
+// a new file renamed over the old, which this program's count of its own
+// writes does not see.
+void replaceAsAnotherProgram(const QString& path, const QByteArray& from, const QByteArray& to) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    file.close();
+    ASSERT_TRUE(bytes.contains(from));
+    bytes.replace(from, to);
+    QSaveFile replacement(path);
+    ASSERT_TRUE(replacement.open(QIODevice::WriteOnly));
+    ASSERT_EQ(replacement.write(bytes), bytes.size());
+    ASSERT_TRUE(replacement.commit());
+}
+
+}  // namespace
+
+TEST_F(AppTest, MessageDataSettingsChangedByAnyProgramAreSeenByTheNextCall) {
+    const QString first = root_.filePath(QStringLiteral("archive-a"));
+    const QString second = root_.filePath(QStringLiteral("archive-b"));
+    ASSERT_TRUE(QDir().mkdir(first));
+    ASSERT_TRUE(QDir().mkdir(second));
+    const QString hong = QStringLiteral("hong");
+    const QString kind = QStringLiteral("SendMessage");
+    const QString scrambled = CQuarrowMessengerApp::ScrambleFolderName(hong);
+    setSetting(settings::kDefaultMdPath, first);
+    setSetting(settings::kFolderEncrypt, QStringLiteral("E1"));
+    EXPECT_EQ(App().GetMDFolder(kind, hong), first + "/SendMessage/" + scrambled + u'/');
+    EXPECT_EQ(App().GetMDFolder(kind, hong), first + "/SendMessage/" + scrambled + u'/');
+
+    // Written by this program, one right after the other.
+    setSetting(settings::kFolderEncrypt, QStringLiteral("E2"));
+    EXPECT_EQ(App().GetMDFolder(kind, hong), first + "/SendMessage/hong/");
+    setSetting(settings::kFolderEncrypt, QStringLiteral("E1"));
+    setSetting(settings::kDefaultMdPath, second);
+    EXPECT_EQ(App().GetMDFolder(kind, hong), second + "/SendMessage/" + scrambled + u'/');
+
+    // Written by another program, the file keeping its size.
+    replaceAsAnotherProgram(configPath(), "archive-b", "archive-a");
+    EXPECT_EQ(App().GetMDFolder(kind, hong), first + "/SendMessage/" + scrambled + u'/');
+    replaceAsAnotherProgram(configPath(), "=E1", "=E2");
+    EXPECT_EQ(App().GetMDFolder(kind, hong), first + "/SendMessage/hong/");
+
+    // Another settings file is read for itself.
+    const QString otherConfig = root_.filePath(QStringLiteral("Other.Config"));
+    ASSERT_TRUE(CIniWriter(otherConfig)
+                    .WriteString(kAppInfo, QString::fromLatin1(settings::kDefaultMdPath), second));
+    CEnviromentInfo_::SetConfigFilePath(otherConfig);
+    EXPECT_EQ(App().GetMDFolder(kind, hong), second + "/SendMessage/hong/");
 }
 
 TEST_F(AppTest, ScrambledNamesAreTwoDigitsPerCharacterWithOffsetsOnTheFirst33) {

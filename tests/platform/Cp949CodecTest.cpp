@@ -114,3 +114,48 @@ TEST(Cp949Codec, DecodesRandomBytesAsTheSystemConverterDoes) {
         ASSERT_EQ(Cp949Codec::decode(bytes), decodedBySystem(bytes)) << bytes.toHex().toStdString();
     }
 }
+
+TEST(Cp949Codec, DecodesEdgeBytesAlikeWhereverTheyStandInALongerText) {
+    // Each case is decoded alone and after every length of ASCII run up to
+    // past two blocks, with runs after it that no lead byte pairs with, so
+    // it meets runs, blocks and the text's end at every offset.
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"lone lead byte at the end", QByteArray("\xB8"), QStringLiteral("\uFFFD")},
+        {"lead and a blank", QByteArray("\xB8 "), QStringLiteral("\uFFFD ")},
+        {"lead and a byte that is no trail", QByteArray("\xB8\xFF"),
+         QStringLiteral("\uFFFD\uFFFD")},
+        {"lead and a letter that is a trail", QByteArray("\x81\x41"), QStringLiteral("\uAC02")},
+        {"lead and a letter that is no trail", QByteArray("\xC7\x41"), QStringLiteral("\uFFFDA")},
+        {"byte 0x80", QByteArray("\x80"), QStringLiteral("\uFFFD")},
+        {"byte 0xFF", QByteArray("\xFF"), QStringLiteral("\uFFFD")},
+        {"0x80 and 0xFF before a character", QByteArray("\x80\xFF\xB8\xDE"),
+         QStringLiteral("\uFFFD\uFFFD메")},
+        {"pair taken whole without a character", QByteArray("\xA2\xE8"), QStringLiteral("\uFFFD")},
+        {"character, then a lead and a blank", QByteArray("\xB8\xDE\xB8 "),
+         QStringLiteral("메\uFFFD ")},
+        {"character, then 0x80 and a lone lead", QByteArray("\xB8\xDE\x80\xB8"),
+         QStringLiteral("메\uFFFD\uFFFD")},
+        {"mixed runs",
+         QByteArray("\xB8\xDE\xBD\xC5\xC0\xFA ab\xB8\xDE"
+                    "0123456789\xBD\xC5\xC0\xFA\xB8\xDE\xBD\xC5."),
+         QStringLiteral("메신저 ab메0123456789신저메신.")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Cp949Codec::decode(c.bytes), c.expected) << c.name;
+        for (int before = 0; before <= 17; ++before) {
+            for (int after : {0, 1, 7, 8, 9}) {
+                const QByteArray bytes = QByteArray(before, 'a') + c.bytes + QByteArray(after, '0');
+                const QString expected = QString(before, u'a') + c.expected + QString(after, u'0');
+                ASSERT_EQ(Cp949Codec::decode(bytes), expected)
+                    << c.name << ", " << before << " before, " << after << " after";
+                ASSERT_EQ(decodedBySystem(bytes), expected)
+                    << c.name << ", " << before << " before, " << after << " after";
+            }
+        }
+    }
+}

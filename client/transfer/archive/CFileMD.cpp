@@ -10,9 +10,13 @@
 CFileMD::CFileMD(const QString& path, int kind) : CRecordMD(path, kind) {}
 
 IMD* CFileMD::CreateFromFile(const QString& path) {
-    if (CMDFile::EndsWithExtension(path, QLatin1StringView("rfb")))
+    return CreateOfKind(CMDFile::KindOfPath(path), path);
+}
+
+IMD* CFileMD::CreateOfKind(int kind, const QString& path) {
+    if (kind == CMDFile::kReceiveFile)
         return new CReceiveFileMD(path);
-    if (CMDFile::EndsWithExtension(path, QLatin1StringView("sfb")))
+    if (kind == CMDFile::kSendFile)
         return new CSendFileMD(path);
     return nullptr;
 }

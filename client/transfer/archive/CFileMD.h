@@ -21,6 +21,8 @@ public:
     // "rfb": a received file item, "sfb": a sent one (any case), else null.
     // The caller owns the object.
     static IMD* CreateFromFile(const QString& path);
+    // The same for the kind of path as CMDFile::KindOfPath gives it.
+    static IMD* CreateOfKind(int kind, const QString& path);
 
     // The file list of a received item's trailer: an optional leading TAB,
     // then entries (name LF size [LF stored size]) separated by VT or FF.

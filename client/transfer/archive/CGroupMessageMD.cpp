@@ -10,9 +10,13 @@
 CGroupMessageMD::CGroupMessageMD(const QString& path, int kind) : CRecordMD(path, kind) {}
 
 IMD* CGroupMessageMD::CreateFromFile(const QString& path) {
-    if (CMDFile::EndsWithExtension(path, QLatin1StringView("rgb")))
+    return CreateOfKind(CMDFile::KindOfPath(path), path);
+}
+
+IMD* CGroupMessageMD::CreateOfKind(int kind, const QString& path) {
+    if (kind == CMDFile::kReceiveGroupMessage)
         return new CReceiveGroupMessageMD(path);
-    if (CMDFile::EndsWithExtension(path, QLatin1StringView("sgb")))
+    if (kind == CMDFile::kSendGroupMessage)
         return new CSendGroupMessageMD(path);
     return nullptr;
 }

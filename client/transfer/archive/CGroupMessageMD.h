@@ -24,6 +24,8 @@ public:
     // "rgb": a received group message, "sgb": a sent one (any case), else
     // null. The caller owns the object.
     static IMD* CreateFromFile(const QString& path);
+    // The same for the kind of path as CMDFile::KindOfPath gives it.
+    static IMD* CreateOfKind(int kind, const QString& path);
 
     bool IsSavable() const override;
     bool IsTextKind() const override;

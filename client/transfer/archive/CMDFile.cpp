@@ -8,7 +8,9 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
+#include <QByteArrayView>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -54,14 +56,17 @@ const KindEntry* findKind(int kind) {
     return nullptr;
 }
 
-bool endsWithExtensionOf(const QString& path, int kind) {
-    const KindEntry* entry = findKind(kind);
-    return entry != nullptr &&
-           CMDFile::EndsWithExtension(path, QLatin1StringView(entry->extension));
-}
-
 char16_t asciiLower(char16_t ch) {
     return ch >= u'A' && ch <= u'Z' ? static_cast<char16_t>(ch - u'A' + u'a') : ch;
+}
+
+// The first kind, in the table's order, whose extension path ends with.
+int kindByEachExtension(const QString& path) {
+    for (const KindEntry& entry : kKinds) {
+        if (CMDFile::EndsWithExtension(path, QLatin1StringView(entry.extension)))
+            return entry.kind;
+    }
+    return 0;
 }
 
 // Thrown inside the record parser only; ParseMDRecord turns it into false.
@@ -210,22 +215,35 @@ QString kindFolderName(int kind) {
     return entry ? QString::fromLatin1(entry->folder) : QString();
 }
 
+// Opens path for reading without waiting. Most paths are ASCII, whose bytes
+// are their code units: they are copied to the stack instead of being
+// encoded through the locale's converter into a new array.
+int openForReading(const QString& path) {
+    constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+    char ascii[512];
+    const qsizetype length = path.size();
+    if (length >= qsizetype(sizeof ascii))
+        return ::open(QFile::encodeName(path).constData(), kFlags);
+    const QChar* units = path.constData();
+    char16_t all = 0;
+    for (qsizetype i = 0; i < length; ++i) {
+        const char16_t unit = units[i].unicode();
+        all |= unit;
+        ascii[i] = static_cast<char>(unit);
+    }
+    if (all >= 0x80)
+        return ::open(QFile::encodeName(path).constData(), kFlags);
+    ascii[length] = '\0';
+    return ::open(ascii, kFlags);
+}
+
 // A file opened for reading by its descriptor: the archive window and the
-// expiry check read every item, so one open, one size query and positioned
-// reads stand in for the buffered file object. Only a regular file opens:
-// a named pipe under an item's name would hold the reader until somebody
-// writes to it, so it is opened without waiting and then refused.
+// expiry check read every item, so one open and positioned reads stand in
+// for the buffered file object. It opens without waiting, so a named pipe
+// under an item's name cannot hold the reader until somebody writes to it.
 class ReadOnlyFile {
 public:
-    explicit ReadOnlyFile(const QString& path)
-        : fd_(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {
-        struct stat info {};
-        if (fd_ >= 0 && (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))) {
-            ::close(fd_);
-            fd_ = -1;
-        }
-        size_ = fd_ >= 0 ? static_cast<qint64>(info.st_size) : 0;
-    }
+    explicit ReadOnlyFile(const QString& path) : fd_(openForReading(path)) {}
     ~ReadOnlyFile() {
         if (fd_ >= 0)
             ::close(fd_);
@@ -233,8 +251,34 @@ public:
     ReadOnlyFile(const ReadOnlyFile&) = delete;
     ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
 
-    bool isOpen() const { return fd_ >= 0; }
-    qint64 size() const { return size_; }
+    // The file's first bytes, at most most of them, into start (valid until
+    // the next readStart on this thread), and the file's length. A read of
+    // a regular file comes back short only at its end, so a file shorter
+    // than most needs no size query; a pipe, a terminal or a folder fails
+    // that read. A file that fills it is asked its size, and must be a
+    // regular file. False when the file is not open or cannot be read.
+    bool readStart(qint64 most, QByteArrayView& start, qint64& length) const {
+        if (fd_ < 0)
+            return false;
+        static thread_local std::vector<char> buffer;
+        buffer.resize(static_cast<size_t>(most));
+        ssize_t got = -1;
+        do
+            got = ::pread(fd_, buffer.data(), buffer.size(), 0);
+        while (got < 0 && errno == EINTR);
+        if (got < 0)
+            return false;
+        qint64 size = got;
+        if (got == most) {
+            struct stat info {};
+            if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))
+                return false;
+            size = static_cast<qint64>(info.st_size);
+        }
+        length = size;
+        start = QByteArrayView(buffer.data(), std::min<qint64>(got, size));
+        return true;
+    }
 
     // Up to length bytes from offset; fewer at the end of the file or on a
     // read error.
@@ -257,17 +301,16 @@ public:
 
 private:
     int fd_;
-    qint64 size_ = 0;
 };
 
 // The most read at once when an item is opened.
 constexpr qint64 kFirstReadLength = 64 * 1024;
 
-// length bytes from offset: out of first, the file's first bytes, when it
+// length bytes from offset: out of start, the file's first bytes, when it
 // holds them all, else read from the file.
-QByteArray piece(const ReadOnlyFile& file, const QByteArray& first, qint64 offset, qint64 length) {
-    if (offset + length <= first.size())
-        return first.mid(offset, length);
+QByteArray piece(const ReadOnlyFile& file, QByteArrayView start, qint64 offset, qint64 length) {
+    if (offset + length <= start.size())
+        return start.sliced(offset, length).toByteArray();
     return file.read(offset, length);
 }
 
@@ -307,6 +350,26 @@ bool CMDFile::EndsWithExtension(const QString& path, QLatin1StringView extension
     return true;
 }
 
+int CMDFile::KindOfPath(const QString& path) {
+    // Every item opened is asked: its ending is read once. No kind's
+    // extension is longer than four letters or ends another's.
+    constexpr qsizetype kLongest = 4;
+    const QStringView ending = QStringView(path).right(kLongest);
+    char lower[kLongest];
+    for (qsizetype i = 0; i < ending.size(); ++i) {
+        const char16_t ch = ending[i].unicode();
+        if (ch >= 0x80)
+            return kindByEachExtension(path);
+        lower[i] = static_cast<char>(asciiLower(ch));
+    }
+    const std::string_view endingText(lower, static_cast<size_t>(ending.size()));
+    for (const KindEntry& entry : kKinds) {
+        if (endingText.ends_with(entry.extension))
+            return entry.kind;
+    }
+    return 0;
+}
+
 QByteArray CMDFile::FormatMDHeader(qint64 textLength) {
     return QByteArray::number(textLength).rightJustified(kHeaderLength, '0');
 }
@@ -337,17 +400,17 @@ bool CMDFile::ReadMDFile(const QString& path, QByteArray& text, qint64& fileLeng
     rtfLength.clear();
     fileLength = 0;
     const ReadOnlyFile file(path);
-    if (!file.isOpen())
-        return false;
-    fileLength = file.size();
-    // The same rule the item factory picks a note by: the path's ending.
-    const bool noteFile =
-        endsWithExtensionOf(path, kReceiveMessage) || endsWithExtensionOf(path, kSendMessage);
     // Items are small: one read usually brings the header, the record and
     // the tail together.
-    QByteArray first = file.read(0, std::min(fileLength, kFirstReadLength));
+    QByteArrayView start;
+    if (!file.readStart(kFirstReadLength, start, fileLength))
+        return false;
+    // The same rule the item factory picks a note by: the path's ending.
+    const int pathKind = KindOfPath(path);
+    const bool noteFile = pathKind == kReceiveMessage || pathKind == kSendMessage;
     qint64 textLength = 0;
-    if (!ReadMDHeader(first, noteFile, textLength, rtfLength))
+    if (!ReadMDHeader(QByteArray::fromRawData(start.data(), start.size()), noteFile, textLength,
+                      rtfLength))
         return false;
     if (textLength > fileLength - kHeaderLength) {
         rtfLength.clear();
@@ -356,17 +419,8 @@ bool CMDFile::ReadMDFile(const QString& path, QByteArray& text, qint64& fileLeng
     const qint64 tailLength = fileLength - kHeaderLength - textLength;
     QByteArray tail;
     if (payload != nullptr)
-        tail = piece(file, first, kHeaderLength + textLength, tailLength);
-    QByteArray record;
-    if (kHeaderLength + textLength <= first.size()) {
-        // The record is cut out of the first read where it lies: dropping
-        // the header moves no byte.
-        first.truncate(kHeaderLength + textLength);
-        first.remove(0, kHeaderLength);
-        record = std::move(first);
-    } else {
-        record = file.read(kHeaderLength, textLength);
-    }
+        tail = piece(file, start, kHeaderLength + textLength, tailLength);
+    QByteArray record = piece(file, start, kHeaderLength, textLength);
     if (record.size() != textLength || (payload != nullptr && tail.size() != tailLength)) {
         rtfLength.clear();
         return false;
@@ -576,9 +630,11 @@ void CMDFile::ReadMDReadLogIn(const QString& folder, int kind, const QString& ti
         return;
     readers.clear();
     const ReadOnlyFile log(MDReadLogPath(folder, timeText));
-    if (!log.isOpen())
+    QByteArrayView start;
+    qint64 length = 0;
+    if (!log.readStart(kFirstReadLength, start, length))
         return;
-    ParseMDReadLog(log.read(0, log.size()), readers);
+    ParseMDReadLog(piece(log, start, 0, length), readers);
 }
 
 void CMDFile::ParseMDReadLog(const QByteArray& log, QList<QPair<QString, QString>>& readers) {

@@ -50,6 +50,9 @@ public:
     // Whether path ends with extension (ASCII), compared without regard to
     // case as text is compared: the point is not part of it.
     static bool EndsWithExtension(const QString& path, QLatin1StringView extension);
+    // The kind whose extension path ends with, compared as EndsWithExtension
+    // compares; 0 when none.
+    static int KindOfPath(const QString& path);
 
     // "%016d" of the record text's length.
     static QByteArray FormatMDHeader(qint64 textLength);

@@ -10,9 +10,13 @@
 CMessageMD::CMessageMD(const QString& path, int kind) : CRecordMD(path, kind) {}
 
 IMD* CMessageMD::CreateFromFile(const QString& path, QTextEdit* control) {
-    if (CMDFile::EndsWithExtension(path, QLatin1StringView("rmb")))
+    return CreateOfKind(CMDFile::KindOfPath(path), path, control);
+}
+
+IMD* CMessageMD::CreateOfKind(int kind, const QString& path, QTextEdit* control) {
+    if (kind == CMDFile::kReceiveMessage)
         return new CReceiveMessageMD(path, control);
-    if (CMDFile::EndsWithExtension(path, QLatin1StringView("smb")))
+    if (kind == CMDFile::kSendMessage)
         return new CSendMessageMD(path, control);
     return nullptr;
 }

@@ -20,6 +20,8 @@ public:
     // A received note for a path ending in "rmb", a sent note for "smb"
     // (any case, no point needed), else null.
     static IMD* CreateFromFile(const QString& path, QTextEdit* control);
+    // The same for the kind of path as CMDFile::KindOfPath gives it.
+    static IMD* CreateOfKind(int kind, const QString& path, QTextEdit* control);
 
     // Entries (name LF size [LF stored size]) ended by VT, FF or the end;
     // an empty text, a lone FF or TAB FF is an empty list. False when an

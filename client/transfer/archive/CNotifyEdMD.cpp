@@ -24,8 +24,11 @@ CNotifyEdMD::CNotifyEdMD(const QString& path) : CRecordMD(path, CMDFile::kEDoc) 
 }
 
 IMD* CNotifyEdMD::CreateFromFile(const QString& path) {
-    return CMDFile::EndsWithExtension(path, QLatin1StringView("ed")) ? new CNotifyEdMD(path)
-                                                                     : nullptr;
+    return CreateOfKind(CMDFile::KindOfPath(path), path);
+}
+
+IMD* CNotifyEdMD::CreateOfKind(int kind, const QString& path) {
+    return kind == CMDFile::kEDoc ? new CNotifyEdMD(path) : nullptr;
 }
 
 bool CNotifyEdMD::ReadTrailer(const QByteArray& trailer, _tagNotifyEdMD& record) {

@@ -18,6 +18,8 @@ public:
 
     // A new alert item for a path ending in "ed" (any case), else null.
     static IMD* CreateFromFile(const QString& path);
+    // The same for the kind of path as CMDFile::KindOfPath gives it.
+    static IMD* CreateOfKind(int kind, const QString& path);
 
     // Reads the alert's texts from the text after the common record into
     // record: an optional TAB, five texts ended by LF, the body and the link

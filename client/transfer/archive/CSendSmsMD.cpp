@@ -10,8 +10,11 @@ CSendSmsMD::CSendSmsMD(const QString& path) : CRecordMD(path, CMDFile::kSendSMS)
 }
 
 IMD* CSendSmsMD::CreateFromFile(const QString& path) {
-    return CMDFile::EndsWithExtension(path, QLatin1StringView("ssms")) ? new CSendSmsMD(path)
-                                                                      : nullptr;
+    return CreateOfKind(CMDFile::KindOfPath(path), path);
+}
+
+IMD* CSendSmsMD::CreateOfKind(int kind, const QString& path) {
+    return kind == CMDFile::kSendSMS ? new CSendSmsMD(path) : nullptr;
 }
 
 bool CSendSmsMD::ReadTrailer(const QByteArray& trailer, QString& ownerId, QString& smsInfo) {

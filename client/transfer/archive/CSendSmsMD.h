@@ -24,6 +24,8 @@ public:
 
     // A new SMS item for a path ending in "ssms" (any case), else null.
     static IMD* CreateFromFile(const QString& path);
+    // The same for the kind of path as CMDFile::KindOfPath gives it.
+    static IMD* CreateOfKind(int kind, const QString& path);
 
     // Reads the owner id and the SMS text from the deciphered text after the
     // common record: an optional TAB, the id up to the first LF, the text up

@@ -7,10 +7,12 @@ CWhisperMD::CWhisperMD(int kind, const QString& path, QTextEdit* control) : CRec
 }
 
 IMD* CWhisperMD::CreateFromFile(const QString& path, QTextEdit* control) {
-    if (CMDFile::EndsWithExtension(path, QLatin1StringView("wb")))
-        return new CWhisperMD(CMDFile::kWhisperBackup, path, control);
-    if (CMDFile::EndsWithExtension(path, QLatin1StringView("cb")))
-        return new CWhisperMD(CMDFile::kChatBackup, path, control);
+    return CreateOfKind(CMDFile::KindOfPath(path), path, control);
+}
+
+IMD* CWhisperMD::CreateOfKind(int kind, const QString& path, QTextEdit* control) {
+    if (kind == CMDFile::kWhisperBackup || kind == CMDFile::kChatBackup)
+        return new CWhisperMD(kind, path, control);
     return nullptr;
 }
 

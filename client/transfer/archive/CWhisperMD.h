@@ -23,6 +23,8 @@ public:
     // A new chat item for a path ending in "wb", else "cb" (any case), else
     // null.
     static IMD* CreateFromFile(const QString& path, QTextEdit* control);
+    // The same for the kind of path as CMDFile::KindOfPath gives it.
+    static IMD* CreateOfKind(int kind, const QString& path, QTextEdit* control);
 
     bool Print(IPrinter* printer) override;
     bool IsSavable() const override;

@@ -2,27 +2,29 @@
 
 #include "client/transfer/archive/CFileMD.h"
 #include "client/transfer/archive/CGroupMessageMD.h"
+#include "client/transfer/archive/CMDFile.h"
 #include "client/transfer/archive/CMessageMD.h"
 #include "client/transfer/archive/CNotifyEdMD.h"
 #include "client/transfer/archive/CSendSmsMD.h"
 #include "client/transfer/archive/CWhisperMD.h"
 #include "core/CDBEmulator.h"
 
-// The kinds are tried in a fixed order and the first that owns the
-// extension wins.
+// The path's kind is read once; SMS items open only where SMS is in use.
 IMD* CreateMDFromFile(const QString& path, QTextEdit* control) {
-    if (IMD* note = CMessageMD::CreateFromFile(path, control))
+    const int kind = CMDFile::KindOfPath(path);
+    if (IMD* note = CMessageMD::CreateOfKind(kind, path, control))
         return note;
-    if (IMD* files = CFileMD::CreateFromFile(path))
+    if (IMD* files = CFileMD::CreateOfKind(kind, path))
         return files;
-    if (IMD* chat = CWhisperMD::CreateFromFile(path, control))
+    if (IMD* chat = CWhisperMD::CreateOfKind(kind, path, control))
         return chat;
-    if (IMD* alert = CNotifyEdMD::CreateFromFile(path))
+    if (IMD* alert = CNotifyEdMD::CreateOfKind(kind, path))
         return alert;
-    if (IMD* groupMessage = CGroupMessageMD::CreateFromFile(path))
+    if (IMD* groupMessage = CGroupMessageMD::CreateOfKind(kind, path))
         return groupMessage;
-    if (CDBEmulator::Instance().GetConfigurationInfo(QStringLiteral("USE_SMS")) ==
-        QLatin1String("Y"))
-        return CSendSmsMD::CreateFromFile(path);
+    if (kind == CMDFile::kSendSMS &&
+        CDBEmulator::Instance().GetConfigurationInfo(QStringLiteral("USE_SMS")) ==
+            QLatin1String("Y"))
+        return CSendSmsMD::CreateOfKind(kind, path);
     return nullptr;
 }

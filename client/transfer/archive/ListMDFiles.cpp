@@ -5,8 +5,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <optional>
+#include <string>
 #include <sys/stat.h>
 #include <utility>
+#include <vector>
 
 #include <QFile>
 
@@ -98,10 +100,50 @@ bool nameHasSuffix(const char* name, const QByteArray& asciiSuffix, const QStrin
     return QFile::decodeName(name).endsWith(suffix, Qt::CaseInsensitive);
 }
 
+// folder + the entry's name. Most names are ASCII, whose bytes are their
+// letters: the path is then built in one allocation without decoding.
+QString pathInFolder(const QString& folder, const char* name, size_t length) {
+    if (!isAscii(name, length))
+        return folder + QFile::decodeName(name);
+    QString path;
+    path.reserve(folder.size() + static_cast<qsizetype>(length));
+    path.append(folder);
+    path.append(QLatin1StringView(name, static_cast<qsizetype>(length)));
+    return path;
+}
+
+// The names of the entries found, kept together with a NUL after each, so
+// finding them allocates nothing per entry and the paths can be made in
+// the order they are handed out: the items are then opened in the order
+// their paths lie in memory.
+class FoundNames {
+public:
+    struct Entry {
+        size_t offset;
+        size_t length;
+        qint64 created;
+    };
+
+    void add(const char* name, qint64 created) {
+        const size_t length = std::strlen(name);
+        entries_.push_back({names_.size(), length, created});
+        names_.append(name, length + 1);
+    }
+    std::vector<Entry>& entries() { return entries_; }
+    const char* nameOf(const Entry& entry) const { return names_.data() + entry.offset; }
+    QString pathOf(const QString& folder, const Entry& entry) const {
+        return pathInFolder(folder, nameOf(entry), entry.length);
+    }
+
+private:
+    std::string names_;
+    std::vector<Entry> entries_;
+};
+
 // The folder's entries that end with the extension, with their creation
 // times, in the order the folder gives them.
-QList<MDFileEntry> collectMDFiles(const QString& folder, const QString& extension) {
-    QList<MDFileEntry> found;
+FoundNames findMDFiles(const QString& folder, const QString& extension) {
+    FoundNames found;
     if (extension.isEmpty())
         return found;
     const QString suffix = u'.' + extension;
@@ -117,8 +159,17 @@ QList<MDFileEntry> collectMDFiles(const QString& folder, const QString& extensio
             continue;
         const std::optional<qint64> created = listedFileTime(stream.fd(), entry->d_name);
         if (created)
-            found.append({folder + QFile::decodeName(entry->d_name), *created});
+            found.add(entry->d_name, *created);
     }
+    return found;
+}
+
+QList<MDFileEntry> collectMDFiles(const QString& folder, const QString& extension) {
+    FoundNames names = findMDFiles(folder, extension);
+    QList<MDFileEntry> found;
+    found.reserve(static_cast<qsizetype>(names.entries().size()));
+    for (const FoundNames::Entry& entry : names.entries())
+        found.append({names.pathOf(folder, entry), entry.created});
     return found;
 }
 
@@ -178,20 +229,23 @@ QStringList OrderNewestFirst(QList<MDFileEntry> entries) {
 }
 
 QStringList ListMDFilesIn(const QString& folder, const QString& extension) {
-    QList<MDFileEntry> found = collectMDFiles(folder, extension);
+    FoundNames found = findMDFiles(folder, extension);
     // One sort to the order that searching by name and reversing it for
     // equal times gives; names are compared only where times are equal.
-    const qsizetype folderLength = folder.size();
-    std::sort(found.begin(), found.end(),
-              [folderLength](const MDFileEntry& a, const MDFileEntry& b) {
+    std::vector<FoundNames::Entry>& entries = found.entries();
+    std::sort(entries.begin(), entries.end(),
+              [&found](const FoundNames::Entry& a, const FoundNames::Entry& b) {
                   if (a.created != b.created)
                       return a.created > b.created;
-                  const auto lowerName = [folderLength](const MDFileEntry& entry) {
-                      return entry.path.mid(folderLength).toLower();
-                  };
-                  return nameComesFirst(lowerName(b), b.path, lowerName(a), a.path);
+                  const QString nameA = QFile::decodeName(found.nameOf(a));
+                  const QString nameB = QFile::decodeName(found.nameOf(b));
+                  return nameComesFirst(nameB.toLower(), nameB, nameA.toLower(), nameA);
               });
-    return pathsOf(found);
+    QStringList paths;
+    paths.reserve(static_cast<qsizetype>(entries.size()));
+    for (const FoundNames::Entry& entry : entries)
+        paths.append(found.pathOf(folder, entry));
+    return paths;
 }
 
 void ListMDFiles(int kind, QStringList& files) {

@@ -1,9 +1,12 @@
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <future>
 #include <optional>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 
@@ -199,6 +202,46 @@ TEST(CMDFile, EndsWithExtensionComparesAsText) {
         EXPECT_EQ(CMDFile::EndsWithExtension(path, extension),
                   path.endsWith(extension, Qt::CaseInsensitive))
             << row.path;
+    }
+}
+
+// A path's kind is the first kind whose extension it ends with, compared as
+// text.
+TEST(CMDFile, KindOfPathIsTheKindWhoseExtensionThePathEndsWith) {
+    const struct {
+        const char* path;
+        int kind;
+    } rows[] = {
+        {"/a/1.rmb", CMDFile::kReceiveMessage}, {"/a/1.SMB", CMDFile::kSendMessage},
+        {"/a/1.rFb", CMDFile::kReceiveFile},    {"1.sfb", CMDFile::kSendFile},
+        {"1.wb", CMDFile::kWhisperBackup},      {"1.CB", CMDFile::kChatBackup},
+        {"1.ed", CMDFile::kEDoc},               {"1.rgb", CMDFile::kReceiveGroupMessage},
+        {"1.sgB", CMDFile::kSendGroupMessage},  {"1.ssms", CMDFile::kSendSMS},
+        {"xrmb", CMDFile::kReceiveMessage},     {"wb", CMDFile::kWhisperBackup},
+        {"1.xwb", CMDFile::kWhisperBackup},     {"sms", 0},
+        {"", 0},                                {"b", 0},
+        {"1.rmbx", 0},                          {"1.log", 0},
+        {"a.\u017Fmb", CMDFile::kSendMessage},  {"a.\u017FSms", CMDFile::kSendSMS},
+        {"a.\u017Fm", 0},                       {"문서.ed", CMDFile::kEDoc},
+        {"가.sfb", CMDFile::kSendFile},          {"a.가d", 0},
+        {"a.\u212Ab", 0},                       {"/home/문서/a.rgb", CMDFile::kReceiveGroupMessage},
+    };
+    const int kinds[] = {CMDFile::kReceiveMessage,      CMDFile::kSendMessage,
+                         CMDFile::kReceiveFile,         CMDFile::kSendFile,
+                         CMDFile::kWhisperBackup,       CMDFile::kChatBackup,
+                         CMDFile::kEDoc,                CMDFile::kReceiveGroupMessage,
+                         CMDFile::kSendGroupMessage,    CMDFile::kSendSMS};
+    for (const auto& row : rows) {
+        const QString path = u(row.path);
+        EXPECT_EQ(CMDFile::KindOfPath(path), row.kind) << row.path;
+        int first = 0;
+        for (const int kind : kinds) {
+            if (CMDFile::EndsWithExtension(path, QLatin1StringView(CMDFile::ExtensionOfKind(kind).toLatin1()))) {
+                first = kind;
+                break;
+            }
+        }
+        EXPECT_EQ(CMDFile::KindOfPath(path), first) << row.path;
     }
 }
 
@@ -550,6 +593,149 @@ TEST(CMDFile, ANamedPipeIsNeitherAnItemNorAReadLog) {
     EXPECT_TRUE(ReturnsWithoutAWriter(
         log, [&] { CMDFile::ReadMDReadLogIn(folder, CMDFile::kSendMessage, u(kSent), readers); }));
     EXPECT_TRUE(readers.isEmpty());
+}
+
+// Binds a listening socket at path; -1 when that fails.
+int listeningSocketAt(const QString& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (fd < 0 || static_cast<size_t>(name.size()) >= sizeof(address.sun_path)) {
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    std::memcpy(address.sun_path, name.constData(), static_cast<size_t>(name.size()));
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
+        ::listen(fd, 1) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A folder, a socket or a device under an item's or a read log's name is
+// neither, and reading it comes back at once.
+TEST(CMDFile, OnlyRegularFilesAreItemsOrReadLogs) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path() + QLatin1Char('/');
+    const QString log = CMDFile::MDReadLogPath(folder, u(kSent));
+    enum class Make { Folder, Socket, LinkToZeros, LinkToNothing };
+    const Make makes[] = {Make::Folder, Make::Socket, Make::LinkToZeros, Make::LinkToNothing};
+    for (const Make make : makes) {
+        const QString item = folder + QStringLiteral("12045330%1.rmb").arg(static_cast<int>(make));
+        int socket = -1;
+        for (const QString& path : {item, log}) {
+            const QByteArray name = QFile::encodeName(path);
+            switch (make) {
+                case Make::Folder:
+                    ASSERT_TRUE(QDir().mkdir(path));
+                    break;
+                case Make::Socket:
+                    if (path == item) {
+                        socket = listeningSocketAt(path);
+                        ASSERT_GE(socket, 0);
+                    } else {
+                        const int other = listeningSocketAt(path);
+                        ASSERT_GE(other, 0);
+                        ::close(other);
+                    }
+                    break;
+                case Make::LinkToZeros:
+                    ASSERT_EQ(::symlink("/dev/zero", name.constData()), 0);
+                    break;
+                case Make::LinkToNothing:
+                    ASSERT_EQ(::symlink("/dev/null", name.constData()), 0);
+                    break;
+            }
+        }
+        QByteArray text = "stale";
+        qint64 fileLength = -1;
+        QString rtfLength = QStringLiteral("stale");
+        QByteArray payload = "stale";
+        EXPECT_FALSE(CMDFile::ReadMDFile(item, text, fileLength, rtfLength, &payload))
+            << static_cast<int>(make);
+        EXPECT_TRUE(text.isEmpty());
+        EXPECT_TRUE(rtfLength.isEmpty());
+        Peers readers{{u("stale"), u("x")}};
+        CMDFile::ReadMDReadLogIn(folder, CMDFile::kSendMessage, u(kSent), readers);
+        EXPECT_TRUE(readers.isEmpty()) << static_cast<int>(make);
+        if (socket >= 0)
+            ::close(socket);
+        for (const QString& path : {item, log}) {
+            if (!QFile::remove(path)) {
+                ASSERT_TRUE(QDir().rmdir(path));
+            }
+        }
+    }
+}
+
+// Items and read logs of every length around the most read at first come
+// back whole.
+TEST(CMDFile, ItemsAndReadLogsAroundTheFirstReadComeBackWhole) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path() + QLatin1Char('/');
+    const QByteArray head = cp("kim\n김철수\t") + cp(kSent) + "\t0\t" + cp("제목{{{TACSS}}}");
+    constexpr qint64 kFirstRead = 64 * 1024;
+    for (const qint64 imageLength : {kFirstRead - 1, kFirstRead, kFirstRead + 1, 3 * kFirstRead}) {
+        for (const qint64 tailLength : {qint64(0), qint64(1), qint64(700)}) {
+            const qint64 textLength = imageLength - CMDFile::kHeaderLength - tailLength;
+            const QByteArray text = head + filled(textLength - head.size() - 2, 'b') + "\t\f";
+            const QByteArray tail = filled(tailLength, 't');
+            const QString path = dir.filePath(QStringLiteral("%1-%2.rfb").arg(imageLength).arg(tailLength));
+            const QByteArray image = CMDFile::BuildMDImage(text, tail);
+            ASSERT_EQ(image.size(), imageLength);
+            ASSERT_TRUE(writeBytes(path, image));
+            QByteArray read;
+            qint64 fileLength = 0;
+            QString rtfLength;
+            QByteArray payload;
+            ASSERT_TRUE(CMDFile::ReadMDFile(path, read, fileLength, rtfLength, &payload))
+                << imageLength << " " << tailLength;
+            EXPECT_EQ(fileLength, imageLength);
+            EXPECT_EQ(read, text);
+            EXPECT_EQ(payload, tail);
+        }
+    }
+
+    QByteArray logBytes;
+    Peers expected;
+    for (int i = 0; logBytes.size() <= 2 * kFirstRead; ++i) {
+        const QString id = QStringLiteral("reader%1").arg(i);
+        logBytes += id.toLatin1() + ":20080305090702\n";
+        expected.append({id, QStringLiteral("2008-03-05 09:07:02")});
+    }
+    ASSERT_TRUE(writeBytes(CMDFile::MDReadLogPath(folder, u(kSent)), logBytes));
+    Peers readers;
+    CMDFile::ReadMDReadLogIn(folder, CMDFile::kSendMessage, u(kSent), readers);
+    EXPECT_EQ(readers, expected);
+}
+
+// Folders of any name hold items: letters beyond ASCII, and paths longer
+// than most.
+TEST(CMDFile, ItemsAreReadUnderFoldersOfAnyName) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray text = cp("kim\n김\t") + cp(kSent) + "\t0\tbody\t\f";
+    const QString longName(200, QLatin1Char('d'));
+    const QString folders[] = {u("문서"), u("a/é"), longName + u("/") + longName + u("/") + longName,
+                               longName + u("/") + longName + u("/가")};
+    for (const QString& folder : folders) {
+        ASSERT_TRUE(QDir(dir.path()).mkpath(folder));
+        const QString path = dir.path() + u("/") + folder + u("/1.rmb");
+        ASSERT_TRUE(writeBytes(path, CMDFile::BuildMDImage(text, "tail")));
+        QByteArray read;
+        qint64 fileLength = 0;
+        QString rtfLength;
+        QByteArray payload;
+        ASSERT_TRUE(CMDFile::ReadMDFile(path, read, fileLength, rtfLength, &payload))
+            << path.size();
+        EXPECT_EQ(read, text);
+        EXPECT_EQ(payload, QByteArray("tail"));
+    }
 }
 
 TEST(CMDFile, WritingNeverReplacesAFile) {
