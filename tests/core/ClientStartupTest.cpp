@@ -29,6 +29,7 @@
 #include "platform/ScriptedPrompt.h"
 #include "platform/SecretHandOver.h"
 #include "platform/WindowMessages.h"
+#include "tests/support/ScopedEnv.h"
 
 using platform::PromptAnswer;
 
@@ -385,15 +386,10 @@ protected:
         ClientStartupTest::SetUp();
         ASSERT_TRUE(QDir().mkpath(path("real/tessaly")));
         ASSERT_TRUE(QFile::link(path("real/tessaly"), path("linked")));
-        hadConfigHome_ = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
-        savedConfigHome_ = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(path("config")));
+        configHome_.emplace("XDG_CONFIG_HOME", QFile::encodeName(path("config")));
     }
     void TearDown() override {
-        if (hadConfigHome_)
-            qputenv("XDG_CONFIG_HOME", savedConfigHome_);
-        else
-            qunsetenv("XDG_CONFIG_HOME");
+        configHome_.reset();
         ClientStartupTest::TearDown();
     }
     QString realLauncher() const {
@@ -401,8 +397,7 @@ protected:
     }
     QString entryPath() const { return path("config/autostart/메신저.desktop"); }
 
-    bool hadConfigHome_ = false;
-    QByteArray savedConfigHome_;
+    std::optional<testsupport::ScopedEnv> configHome_;
 };
 
 TEST_F(LauncherProgramTest, NamesTheLauncherInTheRealProgramFolder) {

@@ -11,35 +11,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/Folders.h"
+#include "tests/support/ScopedEnv.h"
 
 using platform::Folders;
+using testsupport::ScopedEnv;
 
 namespace {
-
-// Sets an environment variable for one test and restores it afterwards.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, std::optional<QByteArray> value) : name_(name) {
-        if (qEnvironmentVariableIsSet(name))
-            old_ = qgetenv(name);
-        if (value) {
-            qputenv(name, *value);
-        } else {
-            qunsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        if (old_) {
-            qputenv(name_, *old_);
-        } else {
-            qunsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    std::optional<QByteArray> old_;
-};
 
 struct ScopedProgramFolder {
     explicit ScopedProgramFolder(const QString& folder) {

@@ -79,6 +79,18 @@ INSTANTIATE_TEST_SUITE_P(
                     "https://a/l"},
         CollectCase{"a bare prefix", {"/arg:"}, {"/arg:"}, ""}));
 
+// An update list on the web double with one download, "a.dll".
+void WriteUpdateList(const QString& root, const webdouble::WebDouble& server) {
+    QFile a(root + QStringLiteral("/a.dll"));
+    ASSERT_TRUE(a.open(QIODevice::WriteOnly));
+    a.write("new a");
+    QFile list(root + QStringLiteral("/list.txt"));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write(QStringLiteral("download:%1\t.\t1.2.3\r\n")
+                   .arg(server.url(QStringLiteral("/a.dll")))
+                   .toLatin1());
+}
+
 class CLauncherAppTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -177,6 +189,15 @@ protected:
         return probe.IsDuplicated(QString::fromLatin1(name));
     }
     QString log() const { return folder.logText(QStringLiteral("test.log")); }
+
+    // Launcher's settings name the web double's update list, which has one
+    // download, "a.dll".
+    void prepareWithUpdateList(const QString& root, const webdouble::WebDouble& server) {
+        ASSERT_NO_FATAL_FAILURE(WriteUpdateList(root, server));
+        LauncherSettings s = settings();
+        s.url = server.url(QStringLiteral("/list.txt"));
+        prepare(s);
+    }
 
     LauncherTestFolder folder;
     platform::ScriptedPrompt prompt;
@@ -346,18 +367,6 @@ INSTANTIATE_TEST_SUITE_P(
         RightsCase{"normal run mode with rights", {"/arg:kim"}, true, false, false},
         RightsCase{"another run mode without rights", {"/RunMode:fast"}, false, false, true}));
 
-// An update list on the web double with one download, "a.dll".
-void WriteUpdateList(const QString& root, const webdouble::WebDouble& server) {
-    QFile a(root + QStringLiteral("/a.dll"));
-    ASSERT_TRUE(a.open(QIODevice::WriteOnly));
-    a.write("new a");
-    QFile list(root + QStringLiteral("/list.txt"));
-    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
-    list.write(QStringLiteral("download:%1\t.\t1.2.3\r\n")
-                   .arg(server.url(QStringLiteral("/a.dll")))
-                   .toLatin1());
-}
-
 // A "/arg:http" token names the update list, while url stays configured.
 TEST_F(CLauncherAppTest, FetchesTheListFromTheUrlInItsArguments) {
     QTemporaryDir root;
@@ -405,10 +414,7 @@ TEST_P(PackageManagedTest, SkipsTheUpdateListAndStartsTheClient) {
     QTemporaryDir root;
     webdouble::WebDouble server(root.path());
     ASSERT_TRUE(server.started()) << server.error().toStdString();
-    ASSERT_NO_FATAL_FAILURE(WriteUpdateList(root.path(), server));
-    LauncherSettings s = settings();
-    s.url = server.url(QStringLiteral("/list.txt"));
-    prepare(s);
+    ASSERT_NO_FATAL_FAILURE(prepareWithUpdateList(root.path(), server));
     packageManaged = true;
     mayWrite = c.mayWrite;
 
@@ -449,10 +455,7 @@ TEST_F(CLauncherAppTest, AFolderOfTheUsersOwnFetchesTheUpdateList) {
     QTemporaryDir root;
     webdouble::WebDouble server(root.path());
     ASSERT_TRUE(server.started()) << server.error().toStdString();
-    ASSERT_NO_FATAL_FAILURE(WriteUpdateList(root.path(), server));
-    LauncherSettings s = settings();
-    s.url = server.url(QStringLiteral("/list.txt"));
-    prepare(s);
+    ASSERT_NO_FATAL_FAILURE(prepareWithUpdateList(root.path(), server));
     start({QStringLiteral("/arg:kim"), QStringLiteral("/arg:pw")});
     EXPECT_EQ(askedFolder, folder.path());
     EXPECT_TRUE(threadCreated);
