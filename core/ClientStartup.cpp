@@ -11,6 +11,7 @@
 #include "core/CQuarrowMessengerApp.h"
 #include "core/CRegistry.h"
 #include "core/CServerInfo_.h"
+#include "core/CShortcut.h"
 #include "core/CUtil.h"
 #include "core/ClientMessages.h"
 #include "core/ClientSettings.h"
@@ -197,11 +198,24 @@ void ClientStartup::ApplyPresentationSettings(CQuarrowMessengerApp& app) {
                       false);
 }
 
+QString ClientStartup::LauncherProgram(const QString& programFolder) {
+    const QString real = QFileInfo(programFolder).canonicalFilePath();
+    return FolderWithSlash(real.isEmpty() ? programFolder : real) +
+           QString::fromLatin1(kLauncherProgram);
+}
+
+bool ClientStartup::SetStartAtLogin(bool enabled, const QString& appName,
+                                    const QString& programFolder) {
+    const QString launcher = LauncherProgram(programFolder);
+    return enabled ? CShortcut::Create(CShortcut::kStartupFolder, appName, launcher)
+                   : CShortcut::Delete(CShortcut::kStartupFolder, appName, launcher);
+}
+
 platform::LaunchRequest ClientStartup::LauncherRequest(const QString& programFolder,
                                                        const CQuarrowMessengerApp& app) {
     const RestartArguments restart = app.GetRestartArgs();
     platform::LaunchRequest request;
-    request.program = FolderWithSlash(programFolder) + QString::fromLatin1(kLauncherProgram);
+    request.program = LauncherProgram(programFolder);
     request.arguments = restart.arguments;
     request.workingFolder = programFolder;
     request.secrets = restart.secrets;

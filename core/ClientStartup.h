@@ -123,6 +123,16 @@ public:
     // The three presentation settings into the app, not written back.
     static void ApplyPresentationSettings(CQuarrowMessengerApp& app);
 
+    // The program folder's Launcher by its real path: the folder's symbolic
+    // links resolved (as far as it exists), so that what names it keeps
+    // working from anywhere and starts the suite's own Launcher, never a
+    // link in the PATH that another installation may own.
+    static QString LauncherProgram(const QString& programFolder);
+    // "Start at login": the autostart entry named after the application that
+    // starts the program folder's Launcher (LauncherProgram), written when
+    // `enabled`, else removed. false when it could not be.
+    static bool SetStartAtLogin(bool enabled, const QString& appName, const QString& programFolder);
+
     // Starts a program; ProcessLauncher::start by default.
     using Starter = std::function<std::optional<platform::ChildId>(const platform::LaunchRequest&)>;
     // The request that restarts Launcher from the program folder (ending

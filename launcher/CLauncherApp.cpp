@@ -47,6 +47,8 @@ CLauncherApp::CLauncherApp() : CLauncherApp(Options()) {}
 CLauncherApp::CLauncherApp(Options options) : m_options(std::move(options)) {
     if (!m_options.isElevated)
         m_options.isElevated = [] { return CProcess::IsElevated(); };
+    if (!m_options.isPackageManaged)
+        m_options.isPackageManaged = &platform::Folders::isPackageManaged;
     if (!m_options.dialogContext)
         m_options.dialogContext = &CLauncherDlg::ProgramContext;
 }
@@ -73,10 +75,12 @@ bool CLauncherApp::InitInstance(const QStringList& arguments) {
     m_overrideUrl.clear();
     CExecuteAgent& executor = m_options.executor ? *m_options.executor : CExecuteAgent::Instance();
     executor.SetArguments(CollectArguments(arguments, &m_overrideUrl));
-    if (!DecideRights(arguments))
+    // Without an update there is nothing that needs rights.
+    if (!DecideUpdatedByPackage() && !DecideRights(arguments))
         return false;
 
     CLauncherDlg::Context context = m_options.dialogContext(m_elevationNeeded);
+    context.skipUpdate = m_updatedByPackage;
     context.beforeProgramStart = [this] { ReleaseGuards(); };
     CLauncherDlg dialog(m_overrideUrl, std::move(context));
     dialog.DoModal();
@@ -148,6 +152,19 @@ QStringList CLauncherApp::CollectArguments(const QStringList& arguments, QString
             *overrideUrl = token.mid(prefix.size());
     }
     return collected.isEmpty() ? tokens : collected;
+}
+
+bool CLauncherApp::DecideUpdatedByPackage() {
+    const QString folder = CUtil::GetModuleFolder();
+    m_updatedByPackage = m_options.isPackageManaged(folder);
+    if (m_updatedByPackage) {
+        m_elevationNeeded = false;
+        CLogFile::Instance().WriteText(
+            QStringLiteral("CLauncherApp::InitInstance() - the package manager updates %1; "
+                           "no update list.")
+                .arg(folder));
+    }
+    return m_updatedByPackage;
 }
 
 bool CLauncherApp::DecideRights(const QStringList& arguments) {

@@ -3,6 +3,9 @@
 // opens the log, refuses to run beside another Launcher or a running Upsprig,
 // reads its arguments, decides whether it may update with its rights, and
 // shows the progress window, which updates and starts the target program.
+// A program folder that the system's package manager owns (/opt, /usr) is
+// updated by its package alone: there Launcher fetches no update list and the
+// window starts the target at once.
 // When the window has closed, InitInstance returns false and the program ends.
 //
 // Single instance: Launcher holds both guards, its own and Upsprig's, from
@@ -47,6 +50,9 @@ public:
         std::chrono::milliseconds otherGuardWait = kOtherGuardWait;
         // Whether this process may write the program folder; CProcess::IsElevated by default.
         std::function<bool()> isElevated;
+        // Whether the program folder is updated by the system's package
+        // manager; platform::Folders::isPackageManaged by default.
+        std::function<bool(const QString& folder)> isPackageManaged;
         // Gets Launcher's arguments; CExecuteAgent::Instance() when null. The
         // progress window's context should hold the same agent.
         CExecuteAgent* executor = nullptr;
@@ -66,6 +72,7 @@ public:
     int ExitInstance();
 
     bool IsElevationNeeded() const { return m_elevationNeeded; }
+    bool IsUpdatedByPackage() const { return m_updatedByPackage; }
     // The update-list URL given as "/arg:http...", empty when none.
     const QString& GetOverrideUrl() const { return m_overrideUrl; }
 
@@ -79,9 +86,11 @@ private:
     void ReleaseGuards();
     void RefuseDuplicate();
     bool DecideRights(const QStringList& arguments);
+    bool DecideUpdatedByPackage();
 
     Options m_options;
     bool m_elevationNeeded = false;
+    bool m_updatedByPackage = false;
     QString m_overrideUrl;
     std::unique_ptr<CDuplicationProcess> m_launcherGuard;
     std::unique_ptr<CDuplicationProcess> m_upsprigGuard;

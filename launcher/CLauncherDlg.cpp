@@ -113,14 +113,22 @@ void CLauncherDlg::OnInitDialog() {
     }
     show();
 
+    if (m_context.skipUpdate) {
+        StartWithoutUpdate();
+        return;
+    }
     if (info.GetUrl().isEmpty() && info.GetUrl2().isEmpty()) {
         CLogFile::Instance().Write(
             "CLauncherDlg::OnInitDialog() - IsValidation_UpdateServerInfo false.");
-        m_startOnClose = true;
-        platform::postMessage(GetSafeHwnd(), platform::WM_QUIT);
+        StartWithoutUpdate();
         return;
     }
     StartUpdate();
+}
+
+void CLauncherDlg::StartWithoutUpdate() {
+    m_startOnClose = true;
+    platform::postMessage(GetSafeHwnd(), platform::WM_QUIT);
 }
 
 void CLauncherDlg::PlaceWindow() {

@@ -55,6 +55,9 @@ public:
         QString folder;
         // Makes the update thread; nullptr when it cannot be created.
         std::function<std::unique_ptr<UpdateThread>()> createThread;
+        // No update at all: the window starts the target program at once, as
+        // after an update list with nothing new.
+        bool skipUpdate = false;
         // Runs right before the target program is started (the program
         // releases its single-instance guards there).
         std::function<void()> beforeProgramStart;
@@ -99,6 +102,7 @@ private:
     void ApplyRegion();
     bool LoadPictures();
     void StartUpdate();
+    void StartWithoutUpdate();
     void OnUpdateComplete();
     void OnNotifyNoConnectUpdateServer();
     void WaitForThreadEnd();

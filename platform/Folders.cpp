@@ -106,6 +106,20 @@ QString Folders::dataFolderFor(const QString& programFolder, bool programFolderW
     return withSlash(xdgDataHome) + QLatin1String(kSuiteDataFolderName) + u'/';
 }
 
+bool Folders::isPackageManaged(const QString& folder) {
+    if (folder.isEmpty())
+        return false;
+    const QFileInfo info(folder);
+    QString path = info.canonicalFilePath();
+    if (path.isEmpty())
+        path = QDir::cleanPath(info.absoluteFilePath());
+    const auto isBelow = [&path](QLatin1String root) {
+        return path == root || path.startsWith(root + u'/');
+    };
+    return (isBelow(QLatin1String("/opt")) || isBelow(QLatin1String("/usr"))) &&
+           !isBelow(QLatin1String("/usr/local"));
+}
+
 QString Folders::localAppDataFolder() {
     return xdgFolder("XDG_DATA_HOME", QStringLiteral(".local/share"));
 }

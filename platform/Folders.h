@@ -24,6 +24,13 @@ public:
     static QString dataFolderFor(const QString& programFolder, bool programFolderWritable,
                                  const QString& xdgDataHome);
 
+    // Whether the folder belongs to the system's package manager, which alone
+    // updates what lies there: below /opt or /usr, but not below /usr/local,
+    // which the administrator keeps by hand. Symbolic links are resolved
+    // first (as far as the path exists), so a link elsewhere to such a folder
+    // counts and a link there to a folder of the user's own does not.
+    static bool isPackageManaged(const QString& folder);
+
     // XDG folders ($XDG_DATA_HOME, $XDG_CONFIG_HOME, the user's documents).
     static QString localAppDataFolder();
     static QString configFolder();

@@ -29,6 +29,7 @@
 #include "platform/ScriptedPrompt.h"
 #include "platform/SecretHandOver.h"
 #include "platform/WindowMessages.h"
+#include "tests/support/ScopedEnv.h"
 
 using platform::PromptAnswer;
 
@@ -376,6 +377,71 @@ TEST_F(LauncherRestartTest, AMissingLauncherFailsQuietly) {
     CMyInfo_::SetUserId(QStringLiteral("kim"));
     App().BuildRestartArgs(true);
     EXPECT_FALSE(ClientStartup::RestartLauncher(App(), path("no-such-folder/")));
+}
+
+// The client's way to its Launcher goes by the program folder's real path.
+class LauncherProgramTest : public ClientStartupTest {
+protected:
+    void SetUp() override {
+        ClientStartupTest::SetUp();
+        ASSERT_TRUE(QDir().mkpath(path("real/tessaly")));
+        ASSERT_TRUE(QFile::link(path("real/tessaly"), path("linked")));
+        configHome_.emplace("XDG_CONFIG_HOME", QFile::encodeName(path("config")));
+    }
+    void TearDown() override {
+        configHome_.reset();
+        ClientStartupTest::TearDown();
+    }
+    QString realLauncher() const {
+        return QFileInfo(path("real/tessaly")).canonicalFilePath() + QStringLiteral("/launcher");
+    }
+    QString entryPath() const { return path("config/autostart/메신저.desktop"); }
+
+    std::optional<testsupport::ScopedEnv> configHome_;
+};
+
+TEST_F(LauncherProgramTest, NamesTheLauncherInTheRealProgramFolder) {
+    struct Case {
+        const char* what;
+        QString folder;
+        QString launcher;
+    };
+    const Case cases[] = {
+        {"the folder itself", path("real/tessaly/"), realLauncher()},
+        {"without the slash", path("real/tessaly"), realLauncher()},
+        {"through a link", path("linked/"), realLauncher()},
+        {"through a link and a dot", path("linked/./"), realLauncher()},
+        {"a folder that is not there", path("gone/"), path("gone/launcher")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ClientStartup::LauncherProgram(c.folder), c.launcher) << c.what;
+}
+
+TEST_F(LauncherProgramTest, TheRestartStartsTheRealLauncher) {
+    CMyInfo_::SetUserId(QStringLiteral("kim"));
+    App().BuildRestartArgs(true);
+    std::vector<platform::LaunchRequest> started;
+    ASSERT_TRUE(ClientStartup::RestartLauncher(App(), path("linked/"),
+                                               [&](const platform::LaunchRequest& request) {
+                                                   started.push_back(request);
+                                                   return std::optional<platform::ChildId>(1);
+                                               }));
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].program, realLauncher());
+}
+
+TEST_F(LauncherProgramTest, StartAtLoginWritesAnEntryThatStartsTheRealLauncher) {
+    ASSERT_TRUE(ClientStartup::SetStartAtLogin(true, QStringLiteral("메신저"), path("linked/")));
+    QFile entry(entryPath());
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(entry.readAll());
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("\nExec=\"") + realLauncher() + QStringLiteral("\"\n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\nName=메신저\n"))) << text.toStdString();
+
+    ASSERT_TRUE(ClientStartup::SetStartAtLogin(false, QStringLiteral("메신저"), path("linked/")));
+    EXPECT_FALSE(QFileInfo::exists(entryPath()));
 }
 
 // The second client's questions and commands to the first.

@@ -11,35 +11,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/Folders.h"
+#include "tests/support/ScopedEnv.h"
 
 using platform::Folders;
+using testsupport::ScopedEnv;
 
 namespace {
-
-// Sets an environment variable for one test and restores it afterwards.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, std::optional<QByteArray> value) : name_(name) {
-        if (qEnvironmentVariableIsSet(name))
-            old_ = qgetenv(name);
-        if (value) {
-            qputenv(name, *value);
-        } else {
-            qunsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        if (old_) {
-            qputenv(name_, *old_);
-        } else {
-            qunsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    std::optional<QByteArray> old_;
-};
 
 struct ScopedProgramFolder {
     explicit ScopedProgramFolder(const QString& folder) {
@@ -120,6 +97,61 @@ TEST(Folders, UnwritableProgramFolderMovesDataToTheXdgDataHome) {
     EXPECT_EQ(Folders::dataFolder(), dataHome + QStringLiteral("/tessaly/"));
     EXPECT_TRUE(QFileInfo(dataHome + QStringLiteral("/tessaly")).isDir());
     ::chmod(QFile::encodeName(program).constData(), 0755);
+}
+
+TEST(Folders, PackageManagedFolders) {
+    struct Case {
+        const char* folder;
+        bool managed;
+    };
+    // Most of these need not exist: a path that does not is judged as written.
+    const Case cases[] = {
+        {"/opt/tessaly", true},
+        {"/opt/tessaly/", true},
+        {"/opt/other/vendor/tessaly/", true},
+        {"/opt", true},
+        {"/usr/lib/tessaly/", true},
+        {"/usr/bin", true},
+        {"/usr/share/../lib/tessaly", true},
+        {"/usr/local/tessaly/", false},
+        {"/usr/local", false},
+        {"/usr/localised/tessaly", true},
+        {"/usr/local/../lib/tessaly", true},
+        {"/optional/tessaly", false},
+        {"/opt-tessaly", false},
+        {"/usrx/tessaly", false},
+        {"/home/u/tessaly/", false},
+        {"/home/u/opt/tessaly/", false},
+        {"/srv/tessaly", false},
+        {"/", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Folders::isPackageManaged(QString::fromLatin1(c.folder)), c.managed) << c.folder;
+}
+
+TEST(Folders, PackageManagedFollowsSymbolicLinks) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString own = root.filePath(QStringLiteral("tessaly"));
+    ASSERT_TRUE(QDir().mkpath(own));
+    struct Case {
+        const char* link;
+        QString target;
+        bool managed;
+    };
+    const Case cases[] = {
+        {"to-usr-lib", QStringLiteral("/usr/lib"), true},
+        {"to-usr-local", QStringLiteral("/usr/local"), false},
+        {"to-own", own, false},
+        {"to-link-to-usr-lib", root.filePath(QStringLiteral("to-usr-lib")), true},
+    };
+    for (const Case& c : cases) {
+        const QString link = root.filePath(QString::fromLatin1(c.link));
+        ASSERT_TRUE(QFile::link(c.target, link)) << c.link;
+        EXPECT_EQ(Folders::isPackageManaged(link), c.managed) << c.link;
+        EXPECT_EQ(Folders::isPackageManaged(link + u'/'), c.managed) << c.link;
+    }
 }
 
 TEST(Folders, XdgFoldersHonourAbsoluteVariablesOnly) {

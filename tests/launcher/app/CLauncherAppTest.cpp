@@ -79,6 +79,18 @@ INSTANTIATE_TEST_SUITE_P(
                     "https://a/l"},
         CollectCase{"a bare prefix", {"/arg:"}, {"/arg:"}, ""}));
 
+// An update list on the web double with one download, "a.dll".
+void WriteUpdateList(const QString& root, const webdouble::WebDouble& server) {
+    QFile a(root + QStringLiteral("/a.dll"));
+    ASSERT_TRUE(a.open(QIODevice::WriteOnly));
+    a.write("new a");
+    QFile list(root + QStringLiteral("/list.txt"));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write(QStringLiteral("download:%1\t.\t1.2.3\r\n")
+                   .arg(server.url(QStringLiteral("/a.dll")))
+                   .toLatin1());
+}
+
 class CLauncherAppTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -131,6 +143,10 @@ protected:
         o.guardFolder = guardFolder();
         o.otherGuardWait = otherGuardWait;
         o.isElevated = [this] { return mayWrite; };
+        o.isPackageManaged = [this](const QString& programFolder) {
+            askedFolder = programFolder;
+            return packageManaged;
+        };
         o.executor = executor.get();
         o.dialogContext = [this](bool elevationNeeded) {
             elevationDecided = elevationNeeded;
@@ -140,6 +156,7 @@ protected:
             c.registry = registry.get();
             c.updater = updater.get();
             c.createThread = [this, elevationNeeded]() -> std::unique_ptr<UpdateThread> {
+                threadCreated = true;
                 guardsHeldWhileRunning =
                     held(CLauncherApp::kLauncherGuardName) && held(CLauncherApp::kUpsprigGuardName);
                 CUpdateActionThread::Parts parts;
@@ -173,6 +190,15 @@ protected:
     }
     QString log() const { return folder.logText(QStringLiteral("test.log")); }
 
+    // Launcher's settings name the web double's update list, which has one
+    // download, "a.dll".
+    void prepareWithUpdateList(const QString& root, const webdouble::WebDouble& server) {
+        ASSERT_NO_FATAL_FAILURE(WriteUpdateList(root, server));
+        LauncherSettings s = settings();
+        s.url = server.url(QStringLiteral("/list.txt"));
+        prepare(s);
+    }
+
     LauncherTestFolder folder;
     platform::ScriptedPrompt prompt;
     std::unique_ptr<CExecuteAgent> executor;
@@ -181,6 +207,9 @@ protected:
     std::vector<platform::LaunchRequest> started;
     std::chrono::milliseconds otherGuardWait{platform::test::kBoundMs};
     bool mayWrite = true;
+    bool packageManaged = false;
+    QString askedFolder;
+    bool threadCreated = false;
     bool guardsFreeAtStart = false;
     bool guardsHeldWhileRunning = false;
     std::optional<bool> elevationDecided;
@@ -343,16 +372,7 @@ TEST_F(CLauncherAppTest, FetchesTheListFromTheUrlInItsArguments) {
     QTemporaryDir root;
     webdouble::WebDouble server(root.path());
     ASSERT_TRUE(server.started()) << server.error().toStdString();
-    {
-        QFile a(root.filePath(QStringLiteral("a.dll")));
-        ASSERT_TRUE(a.open(QIODevice::WriteOnly));
-        a.write("new a");
-        QFile list(root.filePath(QStringLiteral("list.txt")));
-        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
-        list.write(QStringLiteral("download:%1\t.\t1.2.3\r\n")
-                       .arg(server.url(QStringLiteral("/a.dll")))
-                       .toLatin1());
-    }
+    ASSERT_NO_FATAL_FAILURE(WriteUpdateList(root.path(), server));
     LauncherSettings s = settings();
     s.url = QStringLiteral("http://127.0.0.1:9/unused");
     prepare(s);
@@ -369,6 +389,79 @@ TEST_F(CLauncherAppTest, FetchesTheListFromTheUrlInItsArguments) {
               (QStringList{QStringLiteral("kim"), QStringLiteral("secret"), listUrl}));
     // The registry was saved when the window closed.
     EXPECT_TRUE(folder.readFile(QStringLiteral("FileVersionInfo.txt")).contains(".\\a.dll\t1.2.3"));
+}
+
+struct PackageCase {
+    const char* what;
+    QStringList arguments;
+    bool mayWrite;
+    QStringList secrets = {"kim", "pw"};
+};
+
+void PrintTo(const PackageCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class PackageManagedTest : public CLauncherAppTest,
+                           public ::testing::WithParamInterface<PackageCase> {};
+
+// A suite that the package manager installed is updated by its package: the
+// update list (configured or given) is not fetched, nothing is updated and
+// Upsprig is not started, whatever the rights; the client starts with the
+// tokens as it does when the list has nothing new.
+TEST_P(PackageManagedTest, SkipsTheUpdateListAndStartsTheClient) {
+    const PackageCase& c = GetParam();
+    QTemporaryDir root;
+    webdouble::WebDouble server(root.path());
+    ASSERT_TRUE(server.started()) << server.error().toStdString();
+    ASSERT_NO_FATAL_FAILURE(prepareWithUpdateList(root.path(), server));
+    packageManaged = true;
+    mayWrite = c.mayWrite;
+
+    EXPECT_FALSE(start(c.arguments));
+
+    EXPECT_EQ(askedFolder, folder.path()) << c.what;
+    EXPECT_TRUE(server.requests().isEmpty()) << c.what;
+    EXPECT_FALSE(threadCreated) << c.what;
+    EXPECT_FALSE(folder.exists(QStringLiteral("a.dll"))) << c.what;
+    EXPECT_FALSE(folder.exists(QStringLiteral("FileVersionInfo.txt"))) << c.what;
+    EXPECT_FALSE(elevationNeeded) << c.what;
+    EXPECT_TRUE(prompt.requests().isEmpty()) << c.what;
+    ASSERT_EQ(started.size(), 1u) << c.what;
+    EXPECT_EQ(started[0].program, folder.file(QStringLiteral("client.sh"))) << c.what;
+    EXPECT_EQ(started[0].secrets, c.secrets) << c.what;
+    EXPECT_TRUE(guardsFreeAtStart) << c.what;
+    const QString text = log();
+    EXPECT_EQ(text.count(QStringLiteral("the package manager updates ") + folder.path() +
+                         QStringLiteral("; no update list.")),
+              1)
+        << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PackageManagedTest,
+    ::testing::Values(PackageCase{"without rights", {"/arg:kim", "/arg:pw"}, false},
+                      PackageCase{"with rights", {"/arg:kim", "/arg:pw"}, true},
+                      PackageCase{"elevated run mode without rights",
+                                  {"/arg:kim", "/arg:pw", "/RunMode:UAC"},
+                                  false},
+                      PackageCase{"with a list URL in the arguments",
+                                  {"/arg:kim", "/arg:pw", "/arg:http://127.0.0.1:9/list"},
+                                  true,
+                                  {"kim", "pw", "http://127.0.0.1:9/list"}}));
+
+// Any other folder is updated by Launcher: the list is fetched.
+TEST_F(CLauncherAppTest, AFolderOfTheUsersOwnFetchesTheUpdateList) {
+    QTemporaryDir root;
+    webdouble::WebDouble server(root.path());
+    ASSERT_TRUE(server.started()) << server.error().toStdString();
+    ASSERT_NO_FATAL_FAILURE(prepareWithUpdateList(root.path(), server));
+    start({QStringLiteral("/arg:kim"), QStringLiteral("/arg:pw")});
+    EXPECT_EQ(askedFolder, folder.path());
+    EXPECT_TRUE(threadCreated);
+    EXPECT_EQ(folder.readFile(QStringLiteral("a.dll")), QByteArray("new a"));
+    EXPECT_FALSE(log().contains(QStringLiteral("the package manager updates")));
+    ASSERT_EQ(started.size(), 1u);
 }
 
 }  // namespace
