@@ -19,7 +19,7 @@
 #
 # Then the Debian package is made from the same build folder, unpacked into
 # a scratch root and checked there, its client started and logged in
-# (scripts/test-package.sh).
+# (scripts/test-package.sh); TEST_PACKAGE=0 leaves that out.
 #
 # Ends with ctest's summary of each run and the package check's result;
 # exits non-zero when a run or the package check failed.
@@ -75,6 +75,9 @@ summary() {
 ctest_args=(-j "$jobs" --output-on-failure --timeout "${TEST_TIMEOUT:-300}")
 
 package_check=(bash scripts/test-package.sh "$build")
+if [ "${TEST_PACKAGE:-1}" = 0 ]; then
+  package_check=(echo "package check left out (TEST_PACKAGE=0)")
+fi
 
 if [ "$(id -u)" -ne 0 ] || [ "${TEST_ONCE:-0}" = 1 ]; then
   if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
