@@ -47,9 +47,8 @@ set(TESSALY_ICON_SIZES 16 22 24 32 48 64 128 256)
 #     [LOADS <module target>...]      add-ins it loads from its folder
 #     [FILES <file>...])              files the build puts beside it
 # The desktop id is TESSALY_DESKTOP_ID_DOMAIN.<Name>; the templates are
-# configured with @DESKTOP_ID@, @TESSALY_LINK_DIR@ and
-# @PROJECT_VERSION@, and the program is built with TESSALY_DESKTOP_ID
-# defined, so its windows carry the same id. The shared libraries the
+# configured with @DESKTOP_ID@ and @TESSALY_LINK_DIR@, and the program is
+# built with TESSALY_DESKTOP_ID defined, so its windows carry the same id. The shared libraries the
 # program links, and the skins and emoticons that tessaly_install_skins and
 # tessaly_install_emoticons gave its folder, are installed once for the whole
 # suite: call this after those.

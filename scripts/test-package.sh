@@ -7,7 +7,8 @@
 #     $ORIGIN, none through an RPATH or a path into the build;
 #   - the links in the PATH lead to programs of the folder, every desktop
 #     entry passes desktop-file-validate and has its icons, every metainfo
-#     file passes appstreamcli validate;
+#     file passes appstreamcli validate and, as the changelog, names the
+#     package's version as its newest;
 #   - lintian finds no error;
 #   - the client, unpacked into a scratch root (dpkg -x), starts there
 #     headless against the local messenger server and logs in.
@@ -78,7 +79,8 @@ done < <(find "$folder" -type f -print0)
 [ "$elf_files" -gt 0 ] || fail "no program in $folder"
 echo "$elf_files programs and libraries find theirs"
 
-echo "== links, desktop entries, icons and metainfo"
+echo "== links, desktop entries, icons, metainfo and changelog"
+version=$(dpkg-deb -f "$package" Version)
 links=0
 for link in "$root"/usr/bin/*; do
   [ -L "$link" ] || fail "$link is not a link"
@@ -110,12 +112,21 @@ metainfo_files=0
 for metainfo in "$root"/usr/share/metainfo/*.metainfo.xml; do
   [ -f "$metainfo" ] || fail "no metainfo file"
   appstreamcli validate --no-net "$metainfo" || fail "$metainfo does not pass appstreamcli validate"
+  release=$(grep -o -m 1 '<release version="[^"]*"' "$metainfo" | cut -d '"' -f 2)
+  [ "$release" = "$version" ] ||
+    fail "$metainfo names ${release:-no release} as the newest, the package is $version"
   id=$(sed -n 's|.*<id>\(.*\)</id>.*|\1|p' "$metainfo")
   [ -f "$root/usr/share/applications/$id.desktop" ] ||
     fail "$metainfo describes $id, which has no desktop entry"
   metainfo_files=$((metainfo_files + 1))
 done
 echo "$links links, $entries desktop entries, $metainfo_files metainfo files"
+
+name=$(dpkg-deb -f "$package" Package)
+changelog_version=$(zcat "$root/usr/share/doc/$name/changelog.gz" |
+  sed -n '1s/^[^ ]* (\([^)]*\)).*/\1/p')
+[ "$changelog_version" = "$version" ] ||
+  fail "the changelog's newest entry is ${changelog_version:-missing}, the package is $version"
 
 echo "== lintian"
 lintian --fail-on error "$package" || fail "lintian reports errors"
