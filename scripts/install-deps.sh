@@ -13,6 +13,7 @@ packages=(
   libx11-dev libxss-dev xvfb dbus-daemon imagemagick xdotool poppler-utils
   fonts-noto-cjk qt6-translations-l10n
   acl zip unzip
+  dpkg-dev lintian desktop-file-utils appstream file
   abiword libreoffice-writer-nogui
 )
 if [ "${WITH_FUZZ:-0}" = 1 ]; then

@@ -17,7 +17,9 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN
 
 started=$(date +%s)
 status=0
-BUILD_DIR=${SANITIZE_BUILD_DIR:-build-san} TEST_ONCE=1 \
+# The package is made from a plain build: programs with runtime checks are
+# no installation.
+BUILD_DIR=${SANITIZE_BUILD_DIR:-build-san} TEST_ONCE=1 TEST_PACKAGE=0 \
   TEST_JOBS=${TEST_JOBS:-8} TEST_TIMEOUT=${TEST_TIMEOUT:-600} \
   bash scripts/test.sh -DTESSALY_SANITIZE=ON -DTESSALY_BUILD_BENCH=OFF || status=$?
 elapsed=$(( $(date +%s) - started ))

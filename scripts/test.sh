@@ -17,7 +17,12 @@
 # of processors) and TEST_TIMEOUT (seconds, default 300, for tests that set
 # none of their own) tune the build and ctest.
 #
-# Ends with ctest's summary of each run; exits non-zero when a run failed.
+# Then the Debian package is made from the same build folder, unpacked into
+# a scratch root and checked there, its client started and logged in
+# (scripts/test-package.sh); TEST_PACKAGE=0 leaves that out.
+#
+# Ends with ctest's summary of each run and the package check's result;
+# exits non-zero when a run or the package check failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -49,12 +54,12 @@ trap 'exit 130' INT TERM
 
 export QT_QPA_PLATFORM=offscreen
 
-# run_tests LABEL LOG COMMAND...: runs ctest through COMMAND, keeps its output
-# in LOG and returns its exit status.
-run_tests() {
-  local label=$1 log=$2
+# run_logged HEADING LOG COMMAND...: runs COMMAND (ctest, or the package
+# check), keeps its output in LOG and returns its exit status.
+run_logged() {
+  local heading=$1 log=$2
   shift 2
-  echo "== tests as $label"
+  echo "== $heading"
   set +e
   "$@" 2>&1 | tee "$log"
   local status=${PIPESTATUS[0]}
@@ -69,17 +74,29 @@ summary() {
 
 ctest_args=(-j "$jobs" --output-on-failure --timeout "${TEST_TIMEOUT:-300}")
 
+package_check=(bash scripts/test-package.sh "$build")
+if [ "${TEST_PACKAGE:-1}" = 0 ]; then
+  package_check=(echo "package check left out (TEST_PACKAGE=0)")
+fi
+
 if [ "$(id -u)" -ne 0 ] || [ "${TEST_ONCE:-0}" = 1 ]; then
   if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
     export XDG_RUNTIME_DIR="$scratch/runtime"
     mkdir -m 700 "$XDG_RUNTIME_DIR"
   fi
   status=0
-  run_tests "$(id -un)" "$scratch/tests.log" \
+  run_logged "tests as $(id -un)" "$scratch/tests.log" \
     ctest --test-dir "$build" "${ctest_args[@]}" || status=$?
+  package_status=0
+  run_logged package "$scratch/package.log" "${package_check[@]}" || package_status=$?
   echo "== summary of the tests as $(id -un)"
   summary "$scratch/tests.log"
-  exit "$status"
+  echo "== package check"
+  tail -n 1 "$scratch/package.log"
+  if [ "$status" -ne 0 ] || [ "$package_status" -ne 0 ]; then
+    exit 1
+  fi
+  exit 0
 fi
 
 as_test_user() {
@@ -129,18 +146,23 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
 fi
 
 root_status=0
-run_tests root "$scratch/root.log" \
+run_logged "tests as root" "$scratch/root.log" \
   ctest --test-dir "$build" "${ctest_args[@]}" || root_status=$?
 
 user_status=0
-run_tests "$test_user" "$scratch/user.log" \
+run_logged "tests as $test_user" "$scratch/user.log" \
   as_test_user env -i PATH="$PATH" LANG="${LANG:-C.UTF-8}" QT_QPA_PLATFORM=offscreen \
   HOME="$user_root/home" TMPDIR="$user_root/tmp" XDG_RUNTIME_DIR="$user_root/runtime" \
   sh -c 'cd "$HOME" && exec "$@"' sh \
   ctest --test-dir "$user_root/ctest" "${ctest_args[@]}" || user_status=$?
 
+package_status=0
+run_logged package "$scratch/package.log" "${package_check[@]}" || package_status=$?
+
 echo "== summary of the tests as root"
 summary "$scratch/root.log"
 echo "== summary of the tests as $test_user"
 summary "$scratch/user.log"
-[ "$root_status" -eq 0 ] && [ "$user_status" -eq 0 ]
+echo "== package check"
+tail -n 1 "$scratch/package.log"
+[ "$root_status" -eq 0 ] && [ "$user_status" -eq 0 ] && [ "$package_status" -eq 0 ]

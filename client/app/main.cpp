@@ -36,6 +36,9 @@ int main(int argc, char** argv) {
     const QStringList arguments = ClientStartup::ResolvedArguments(RawArguments(argc, argv));
     WebEngineBrowserWindows::PrepareApplication();
     QApplication qt(argc, argv);
+    // The desktop entry the windows belong to: Wayland's app id, by which the
+    // desktop finds the client's name and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(TESSALY_DESKTOP_ID));
     const platform::QtTranslations qtTexts;
     // The frame hides to the tray and message boxes come and go; only the
     // frame's exit ends the program.

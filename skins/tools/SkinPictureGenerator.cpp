@@ -1,7 +1,10 @@
-// Draws every picture of the default skin "01" into one folder, or the
-// pictures the programs keep in their own "Display" folder:
+// Draws every picture of the default skin "01" into one folder, the
+// pictures the programs keep in their own "Display" folder, or a program's
+// icons in the desktop's icon theme (the skin's mark, in each size, as
+// "<size>x<size>/apps/<name>.png"):
 //   skin_picture_generator <output folder>
 //   skin_picture_generator --display <output folder>
+//   skin_picture_generator --icons <name> <theme folder> <size>...
 // Only shapes and fills, never text, so the result depends on no installed
 // font and every run writes the same bytes.
 #include <cstdio>
@@ -12,12 +15,14 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPen>
 #include <QString>
+#include <QStringList>
 
 namespace {
 
@@ -908,6 +913,15 @@ std::vector<Picture> displayPictures() {
     return {{"NoUserPicture.jpg", 140, 100, defaultUserPicture}};
 }
 
+std::vector<Picture> desktopIcons(const QString& name, const std::vector<int>& sizes) {
+    std::vector<Picture> pictures;
+    for (const int size : sizes) {
+        pictures.push_back(
+            {QStringLiteral("%1x%1/apps/%2.png").arg(size).arg(name), size, size, logo});
+    }
+    return pictures;
+}
+
 QImage render(const Picture& picture) {
     const bool opaque = picture.fileName.endsWith(QStringLiteral(".bmp")) ||
                         picture.fileName.endsWith(QStringLiteral(".jpg"));
@@ -986,21 +1000,59 @@ bool writePicture(const QDir& folder, const Picture& picture) {
     return true;
 }
 
+int usage() {
+    std::fprintf(stderr,
+                 "usage: skin_picture_generator [--display] <output folder>\n"
+                 "       skin_picture_generator --icons <name> <theme folder> <size>...\n");
+    return 2;
+}
+
+// The pictures the command line asks for, and the folder they go to; false
+// for a command line that is not one of the usages.
+bool chosenPictures(const QStringList& arguments, std::vector<Picture>& pictures, QString& output) {
+    if (arguments.size() == 1) {
+        pictures = skinPictures();
+        output = arguments[0];
+        return true;
+    }
+    if (arguments.size() == 2 && arguments[0] == QStringLiteral("--display")) {
+        pictures = displayPictures();
+        output = arguments[1];
+        return true;
+    }
+    if (arguments.size() < 4 || arguments[0] != QStringLiteral("--icons"))
+        return false;
+    std::vector<int> sizes;
+    for (const QString& argument : arguments.mid(3)) {
+        bool number = false;
+        const int size = argument.toInt(&number);
+        if (!number || size < 1 || size > 1024)
+            return false;
+        sizes.push_back(size);
+    }
+    pictures = desktopIcons(arguments[1], sizes);
+    output = arguments[2];
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool display = argc == 3 && QByteArray(argv[1]) == "--display";
-    if (argc != 2 && !display) {
-        std::fprintf(stderr, "usage: skin_picture_generator [--display] <output folder>\n");
-        return 2;
-    }
-    const char* output = argv[argc - 1];
-    const QDir folder(QString::fromLocal8Bit(output));
-    if (!folder.mkpath(QStringLiteral("."))) {
-        std::fprintf(stderr, "skin_picture_generator: cannot make %s\n", output);
-        return 1;
-    }
-    for (const Picture& picture : display ? displayPictures() : skinPictures()) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    std::vector<Picture> pictures;
+    QString output;
+    if (!chosenPictures(arguments, pictures, output))
+        return usage();
+    const QDir folder(output);
+    for (const Picture& picture : pictures) {
+        const QString subfolder = QFileInfo(picture.fileName).path();
+        if (!folder.mkpath(subfolder)) {
+            std::fprintf(stderr, "skin_picture_generator: cannot make %s\n",
+                         qPrintable(folder.filePath(subfolder)));
+            return 1;
+        }
         if (!writePicture(folder, picture))
             return 1;
     }
