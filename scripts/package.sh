@@ -7,7 +7,10 @@
 # settings, so the package can come from a build made for other ends (the
 # tests' own, in scripts/test-package.sh). Either way the program folder is
 # /opt/tessaly. Arguments are passed on to CMake when it configures the
-# folder. Install the result with: apt install ./<the printed path>
+# folder. PACKAGE_TARGETS, when set, names the targets to build (the
+# installed programs and whatever else the caller needs from the folder)
+# instead of everything in it. Install the result with:
+# apt install ./<the printed path>
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,8 +22,16 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   settings+=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSALY_BUILD_TESTS=OFF
     -DTESSALY_BUILD_BENCH=OFF)
 fi
+targets=()
+if [ -n "${PACKAGE_TARGETS:-}" ]; then
+  read -ra targets <<<"$PACKAGE_TARGETS"
+  # With what the package carries beside the programs.
+  targets=(--target "${targets[@]}" tessaly_package_changelog)
+fi
+# The package holds what was built; CPack then builds nothing more.
+settings+=(-DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY="$([ ${#targets[@]} -gt 0 ] && echo ON || echo OFF)")
 cmake -S . -B "$build" "${settings[@]}" "$@" >&2
-cmake --build "$build" -j "${BUILD_JOBS:-$(nproc)}" >&2
+cmake --build "$build" -j "${BUILD_JOBS:-$(nproc)}" "${targets[@]}" >&2
 rm -f "$build"/tessaly_*.deb
 (cd "$build" && cpack -G DEB) >&2
 package=$(ls "$build"/tessaly_*.deb)

@@ -17,9 +17,12 @@
 # types a message and presses Enter; she answers in the chat window. He
 # offers her a file in the chat (its file button and the file dialog); the
 # chat shows it with its progress control, waiting for her answer. The main
-# view's button "접속자만 보기" then hides his buddies who are offline. A
-# second client, started by hand, opens on its login page, where parkjh, who
-# keeps no buddy groups, types his id and password; he stays logged in. He
+# view's button "접속자만 보기" then hides his buddies who are offline. The
+# suite's Debian package, made of the same build, is installed; its menu
+# entry's command starts Launcher from /opt/tessaly, which leaves updates to
+# the package manager and starts a second client. It opens on its login
+# page, where parkjh, who keeps no buddy groups, types his id and password;
+# he stays logged in. He
 # finds kimmj through his search box and offers him a file in a chat; kimmj
 # accepts it, and it lands in the receive folder made for it in his fresh
 # home.
@@ -40,10 +43,11 @@
 # for a colleague typed into the main view's search box, then one of the user
 # picker that added that colleague to a buddy group, one of the chat with
 # choiyj after her answer and one of the file offered there, one of the
-# buddy list with only who is online, of the second client's login page as
-# typed and of its main view after the login, of parkjh's offer in kimmj's
-# chat and of the file accepted there, ends the client with SIGTERM (it logs
-# out and exits) and checks its log's end.
+# buddy list with only who is online, the installed menu entry's icon, of
+# the second client's login page as typed and of its main view after the
+# login, of parkjh's offer in kimmj's chat and of the file accepted there,
+# ends the client with SIGTERM (it logs out and exits) and checks its log's
+# end. A package that the job installed is removed at its end.
 #
 #   MAIN_JOB_SCREENSHOT   where the picture goes (default: $BUILD_DIR/main-job.png)
 #   MAIN_JOB_WAIT_SECONDS how long each step may take (default 60)
@@ -54,8 +58,11 @@ bash scripts/install-deps.sh
 
 export BUILD_DIR=${BUILD_DIR:-build-release}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Release}"
-cmake --build "$BUILD_DIR" -j "$(nproc)" --target tessaly launcher upsprig \
-  tessaly_messenger_server_program tessaly_relay_server tessaly_transfer_peer ferrit
+# The programs, the local servers, and the suite's Debian package made of
+# the same build; the second client runs from the package, installed.
+package=$(BUILD_DIR="$BUILD_DIR" PACKAGE_TARGETS="tessaly launcher upsprig ferrit \
+  tessaly_messenger_server_program tessaly_relay_server tessaly_transfer_peer" \
+  bash scripts/package.sh)
 
 server_bin="$BUILD_DIR/tests/servers/messenger/tessaly_messenger_server"
 relay_bin="$BUILD_DIR/tests/servers/relay/tessaly_relay_server"
@@ -92,6 +99,7 @@ launcher_pid=""
 client_pid=""
 second_pid=""
 xvfb_pid=""
+package_installed_here=0
 cleanup() {
   [ -n "$launcher_pid" ] && kill "$launcher_pid" 2>/dev/null || true
   [ -n "$client_pid" ] && kill "$client_pid" 2>/dev/null || true
@@ -101,6 +109,12 @@ cleanup() {
   [ -n "$relay_pid" ] && kill "$relay_pid" 2>/dev/null || true
   [ -n "$web_pid" ] && kill "$web_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  # A package the job installed goes again, with what its client wrote into
+  # the program folder.
+  if [ "$package_installed_here" = 1 ]; then
+    apt-get purge -y tessaly >/dev/null 2>&1 || true
+    rm -rf /opt/tessaly
+  fi
   rm -rf "$work" 2>/dev/null || true
 }
 trap cleanup EXIT
@@ -505,19 +519,41 @@ main_view_picture "$work/filter.png"
 ! cmp -s "$work/all-buddies.png" "$work/filter.png" || fail "the filter button changed nothing"
 echo "run: the button 접속자만 보기 hides the buddies who are offline"
 
-# --- a second client: parkjh types his login on its login page -----------------
-# parkjh keeps no buddy groups. His client runs from a program folder and a
-# home of its own (a fresh one: no documents folder yet), started by hand, so
-# it opens on the login page.
-second_folder="$work/tessaly2"
+# --- a second client, installed from the package: parkjh types his login ------
+# The suite's package is installed as a user installs it; its menu entry
+# starts "tessaly", the link to Launcher, which leaves the updates of a
+# folder under /opt to the package manager and starts the client. parkjh
+# keeps no buddy groups. He has a home of his own (a fresh one: no
+# documents folder yet), and the client opens on its login page.
+if ! dpkg-query -W -f='${Status}' tessaly 2>/dev/null | grep -q 'install ok installed'; then
+  package_installed_here=1
+fi
+apt-get install -y --reinstall "$package" >"$work/apt.out" 2>&1 ||
+  fail "the package did not install: $(tail -n 20 "$work/apt.out")"
+entry=$(dpkg -L tessaly | grep '/usr/share/applications/.*\.desktop$' | head -n1)
+[ -n "$entry" ] || fail "the package has no menu entry"
+exec_line=$(grep -m1 '^Exec=' "$entry")
+echo "run: installed $(basename "$package"); its menu entry $(basename "$entry") is" \
+  "\"$(grep -m1 '^Name\[ko\]=' "$entry" | cut -d= -f2-)\" and starts ${exec_line#Exec=}"
+icon=$(dpkg -L tessaly | grep '/hicolor/64x64/apps/.*\.png$' | head -n1)
+[ -n "$icon" ] || fail "the package has no 64-pixel icon"
+# The program folder under /opt is writable for root, so the client keeps
+# its settings there; they name the local messenger server.
+cp "$program_folder/Messenger.Config" /opt/tessaly/
 second_home="$work/home2"
-make_program_folder "$second_folder"
-cp "$program_folder/Messenger.Config" "$second_folder/"
 mkdir -p "$second_home/run"
 chmod 700 "$second_home/run"
 HOME="$second_home" XDG_RUNTIME_DIR="$second_home/run" XDG_DATA_HOME="$second_home/.local/share" \
-  XDG_CONFIG_HOME="$second_home/.config" "$second_folder/tessaly" >"$work/client2.out" 2>&1 &
-second_pid=$!
+  XDG_CONFIG_HOME="$second_home/.config" ${exec_line#Exec=} >"$work/client2.out" 2>&1 &
+second_launcher_pid=$!
+installed_client() { pgrep -n -f '^/opt/tessaly/tessaly( |$)'; }
+installed_client_started() { [ -n "$(installed_client)" ]; }
+wait_for "the installed client's start by Launcher" installed_client_started
+second_pid=$(installed_client)
+wait "$second_launcher_pid" || fail "the installed Launcher failed: $(cat "$work/client2.out")"
+grep -q 'the package manager updates /opt/tessaly' <(iconv -f CP949 -t UTF-8 /opt/tessaly/Launcher.log) ||
+  fail "the installed Launcher did not leave the updates to the package manager"
+echo "run: the installed Launcher fetched no update list (the package manager updates /opt/tessaly) and started the client"
 second_window() { windows_of "$second_pid" | head -n1; }
 second_shown() { [ -n "$(second_window)" ]; }
 wait_for "the second client's login page" second_shown
@@ -593,9 +629,9 @@ echo "run: $user_id accepted the file; it landed in $(dirname "$(accepted_file)"
 sleep 2
 window_picture "$offer_chat" "$work/accepted.png" "the accepted file in $user_id's chat"
 convert "$work/buddies.png" "$work/organisation.png" "$work/search.png" "$work/picker.png" \
-  "$work/chat.png" "$work/chat-file.png" "$work/filter.png" "$work/login2.png" "$work/main2.png" "$work/offer-in.png" "$work/accepted.png" -background white -gravity north +append \
+  "$work/chat.png" "$work/chat-file.png" "$work/filter.png" "$icon" "$work/login2.png" "$work/main2.png" "$work/offer-in.png" "$work/accepted.png" -background white -gravity north +append \
   "$screenshot" || fail "the pictures could not be joined"
-echo "run: pictures of the main view with the buddy list, the organisation tree, a search, the user picker, the chat with $colleague and the file offered there, the buddy list with only who is online, parkjh's login page and main view, his offer in kimmj's chat and the file accepted there: $screenshot"
+echo "run: pictures of the main view with the buddy list, the organisation tree, a search, the user picker, the chat with $colleague and the file offered there, the buddy list with only who is online, the installed menu entry's icon, parkjh's login page and main view, his offer in kimmj's chat and the file accepted there: $screenshot"
 kill -TERM "$client_pid"
 ended() { ! running "$client_pid"; }
 wait_for "the client's end after SIGTERM" ended
