@@ -1,13 +1,7 @@
 #include "platform/rtf/RtfDocumentBuilder.h"
 
 #include <algorithm>
-#include <atomic>
-
-#include <QTextBlock>
-#include <QTextDocument>
-#include <QTextImageFormat>
-#include <QTextList>
-#include <QUrl>
+#include <utility>
 
 #include "platform/FontUnits.h"
 #include "platform/rtf/RtfCodePage.h"
@@ -15,18 +9,8 @@
 namespace platform::rtf {
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
 // Each format is built once; a text with more than this many starts over.
 constexpr size_t kMaxCachedFormats = 4096;
-
-QUrl uniquePictureName(QTextDocument* document) {
-    static std::atomic<quint64> counter{0};
-    for (;;) {
-        const QUrl name(QStringLiteral("rtf-picture:%1").arg(++counter));
-        if (!document->resource(QTextDocument::ImageResource, name).isValid())
-            return name;
-    }
-}
 
 // QTextCursor::insertText starts a paragraph at a line end, a paragraph
 // separator or a frame mark; in the text of a run they would add paragraphs
@@ -73,10 +57,8 @@ size_t CharStateHash::operator()(const CharState& s) const noexcept {
     return h;
 }
 
-RtfDocumentBuilder::RtfDocumentBuilder(QTextCursor& cursor, const RtfTables& tables)
-    : cursor_(cursor), tables_(tables) {
-    hostParagraphHasText_ = cursor_.block().length() > 1;
-}
+RtfDocumentBuilder::RtfDocumentBuilder(RtfContent& content, const RtfTables& tables)
+    : content_(content), tables_(tables) {}
 
 void RtfDocumentBuilder::appendBytes(const CharState& chars, QByteArrayView bytes) {
     prepareRun(chars);
@@ -118,8 +100,7 @@ void RtfDocumentBuilder::flushRun(bool keepIncompleteTail) {
     if (runText_.isEmpty())
         return;
     keepInOneParagraph(runText_);
-    cursor_.insertText(runText_, formatFor(runState_));
-    runText_.truncate(0);  // keeps its buffer for the next run
+    content_.addText(std::exchange(runText_, QString()), formatFor(runState_));
 }
 
 void RtfDocumentBuilder::startParagraphIfPending() {
@@ -127,73 +108,26 @@ void RtfDocumentBuilder::startParagraphIfPending() {
         return;
     paragraphPending_ = false;
     flushRun(false);
-    cursor_.insertBlock(QTextBlockFormat(), formatFor(runState_));
-    blockIsPlain_ = true;
+    content_.addParagraphBreak(formatFor(runState_));
 }
 
 void RtfDocumentBuilder::endParagraph(const ParagraphState& paragraph) {
     startParagraphIfPending();
     flushRun(false);
-    applyParagraphFormat(paragraph);
+    content_.addParagraphFormat(paragraph);
     paragraphPending_ = true;
 }
 
 void RtfDocumentBuilder::finish(const ParagraphState& last) {
     flushRun(false);
     if (!paragraphPending_)
-        applyParagraphFormat(last);
-}
-
-void RtfDocumentBuilder::applyParagraphFormat(const ParagraphState& paragraph) {
-    const bool first = firstParagraph_;
-    firstParagraph_ = false;
-    if (first)
-        blockIsPlain_ = false;
-    if (first && hostParagraphHasText_)
-        return;
-    // Only what differs from a plain left-aligned paragraph is set, so the
-    // common paragraph needs no format change at all.
-    QTextBlockFormat format;
-    if (paragraph.alignment != Qt::AlignLeft)
-        format.setAlignment(paragraph.alignment);
-    if (paragraph.list == ListKind::None) {
-        if (paragraph.leftTwips != 0)
-            format.setLeftMargin(double(paragraph.leftTwips) / kTwipsPerPixel);
-        if (paragraph.firstLineTwips != 0)
-            format.setTextIndent(double(paragraph.firstLineTwips) / kTwipsPerPixel);
-        if (paragraph.rightTwips != 0)
-            format.setRightMargin(double(paragraph.rightTwips) / kTwipsPerPixel);
-    }
-    if (!blockIsPlain_ || !format.properties().isEmpty())
-        cursor_.setBlockFormat(format);
-    if (paragraph.list == ListKind::None)
-        return;
-    // Paragraphs of one kind of list that follow each other are one list.
-    const int block = cursor_.block().blockNumber();
-    if (lastList_ && lastListKind_ == paragraph.list && lastListBlock_ == block - 1) {
-        lastList_->add(cursor_.block());
-    } else {
-        QTextListFormat list;
-        list.setStyle(paragraph.list == ListKind::Bullet ? QTextListFormat::ListDisc
-                                                         : QTextListFormat::ListDecimal);
-        list.setIndent(1);
-        lastList_ = cursor_.createList(list);
-        lastListKind_ = paragraph.list;
-    }
-    lastListBlock_ = block;
+        content_.addParagraphFormat(last);
 }
 
 void RtfDocumentBuilder::insertPicture(const QImage& image, QSize shown) {
     startParagraphIfPending();
     flushRun(false);
-    QTextDocument* document = cursor_.document();
-    const QUrl name = uniquePictureName(document);
-    document->addResource(QTextDocument::ImageResource, name, image);
-    QTextImageFormat format;
-    format.setName(name.toString());
-    format.setWidth(shown.width());
-    format.setHeight(shown.height());
-    cursor_.insertImage(format);
+    content_.addPicture(image, shown);
 }
 
 int RtfDocumentBuilder::addLink(const QString& target) {
@@ -209,7 +143,7 @@ bool RtfDocumentBuilder::tablesChanged() {
     return true;
 }
 
-QTextCharFormat RtfDocumentBuilder::formatFor(const CharState& chars) {
+int RtfDocumentBuilder::formatFor(const CharState& chars) {
     tablesChanged();
     if (const auto cached = formats_.find(chars); cached != formats_.end())
         return cached->second;
@@ -242,8 +176,9 @@ QTextCharFormat RtfDocumentBuilder::formatFor(const CharState& chars) {
     }
     if (formats_.size() >= kMaxCachedFormats)
         formats_.clear();
-    formats_.emplace(chars, format);
-    return format;
+    const int number = content_.addFormat(format);
+    formats_.emplace(chars, number);
+    return number;
 }
 
 int RtfDocumentBuilder::fontOf(const CharState& chars) const {
