@@ -649,7 +649,7 @@ void RtfReadSession::finishPicture() {
         ++picturesDropped_;
         return;
     }
-    const QImage image = decodePicture(
+    const QImage image = decodeRecurringPicture(
         picture_, PictureBounds{limits_.maxPictureSide, limits_.maxPicturePixels - picturePixels_});
     const QSize shown = image.isNull() ? QSize() : shownSize(picture_, image.size());
     picture_.data.clear();

@@ -37,6 +37,20 @@ int hexValue(char c) {
     return kHexDigits[static_cast<unsigned char>(c)];
 }
 
+// Whether the byte occurs more than `count` times; it stops looking there.
+bool holdsMoreThan(QByteArrayView input, char byte, int count) {
+    const char* at = input.data();
+    const char* const end = at + input.size();
+    for (int found = 0; at < end; ++at) {
+        at = static_cast<const char*>(std::memchr(at, byte, size_t(end - at)));
+        if (at == nullptr)
+            return false;
+        if (++found > count)
+            return true;
+    }
+    return false;
+}
+
 // The bytes that end a run of plain text.
 constexpr std::array<bool, 256> kEndsText = [] {
     std::array<bool, 256> table{};
@@ -60,8 +74,8 @@ bool RtfTokenizer::nestsWithin(QByteArrayView input, int limit) {
     const char* data = input.data();
     const qsizetype size = input.size();
     // A text with no more braces than the limit cannot nest deeper; most do
-    // not have many, and counting one byte is much quicker than reading.
-    if (std::count(data, data + size, '{') <= limit)
+    // not have many, and finding one byte is much quicker than reading.
+    if (!holdsMoreThan(input, '{', limit))
         return true;
     // Only braces and \bin matter, so they are searched for instead of
     // reading every byte. A brace or a backslash is escaped when an odd
@@ -171,25 +185,28 @@ Token RtfTokenizer::hexBytes() {
     // Each escape takes four bytes of input; a longer row goes on in the
     // next token.
     constexpr qsizetype kMaxRow = 4096;
-    const qsizetype room = std::min<qsizetype>((size - pos_) / 3 + 1, kMaxRow);
-    escaped_.resize(room);
+    qsizetype pos = pos_;  // a local, which the writes below cannot alias
+    const qsizetype room = std::min<qsizetype>((size - pos) / 3 + 1, kMaxRow);
+    if (escaped_.size() < room)
+        escaped_.resize(room);
     char* out = escaped_.data();
     qsizetype count = 0;
     while (count < room) {
-        const int high = pos_ + 1 < size ? hexValue(data[pos_ + 1]) : -1;
-        const int low = pos_ + 2 < size ? hexValue(data[pos_ + 2]) : -1;
+        const int high = pos + 1 < size ? hexValue(data[pos + 1]) : -1;
+        const int low = pos + 2 < size ? hexValue(data[pos + 2]) : -1;
         if (high < 0 || low < 0) {
             // A broken escape stands for nothing; the digit that is there
             // goes with it.
-            pos_ += high >= 0 ? 2 : 1;
+            pos += high >= 0 ? 2 : 1;
             break;
         }
         out[count++] = char(high * 16 + low);
-        pos_ += 3;
-        if (pos_ + 1 >= size || data[pos_] != '\\' || data[pos_ + 1] != '\'')
+        pos += 3;
+        if (pos + 1 >= size || data[pos] != '\\' || data[pos + 1] != '\'')
             break;
-        ++pos_;
+        ++pos;
     }
+    pos_ = pos;
     if (count == 0)
         return next();
     Token token = tokenOf(TokenKind::HexBytes);
