@@ -74,8 +74,9 @@ RtfReadSession::RtfReadSession(const RtfLimits& limits, RtfContent& content)
 int RtfReadSession::run(QByteArrayView input) {
     RtfTokenizer tokenizer(input);
     groups_.reserve(size_t(std::clamp(limits_.maxGroupDepth, 0, 128)) + 1);
-    for (Token token = tokenizer.next();
-         token.kind != TokenKind::End && !finished_ && !counter_.over(); token = tokenizer.next()) {
+    for (Token token = tokenizer.next(joinsText());
+         token.kind != TokenKind::End && !finished_ && !counter_.over();
+         token = tokenizer.next(joinsText())) {
         if (token.kind == TokenKind::GroupOpen) {
             openGroup();
             continue;
@@ -561,6 +562,13 @@ void RtfReadSession::unicodeCharacter(int value) {
     } else if (group.destination == Destination::FontTable) {
         tables_.fontCharacter(character);
     }
+}
+
+bool RtfReadSession::joinsText() const {
+    // Text and \'hh bytes differ only in a picture's data and the colour
+    // table; skipped fallback bytes are counted token by token.
+    return !groups_.empty() && groups_.back().destination == Destination::Text &&
+           skipRemaining_ == 0;
 }
 
 bool RtfReadSession::acceptsText() const {

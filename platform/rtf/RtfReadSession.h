@@ -70,6 +70,8 @@ private:
     void textBytes(QByteArrayView bytes, bool escaped);
     void binary(QByteArrayView bytes);
     void unicodeCharacter(int value);
+    // Whether the next text may come as one token of text and \'hh bytes.
+    bool joinsText() const;
     bool acceptsText() const;
     void appendCharacter(QChar character);
     void endParagraph();

@@ -131,11 +131,18 @@ bool RtfTokenizer::nestsWithin(QByteArrayView input, int limit) {
     }
 }
 
-Token RtfTokenizer::next() {
+Token RtfTokenizer::next(bool joinText) {
     const char* data = input_.data();
     const qsizetype size = input_.size();
     while (pos_ < size) {
         const char c = data[pos_];
+        if (joinText && (!kEndsText[static_cast<unsigned char>(c)] ||
+                         (c == '\\' && pos_ + 1 < size && data[pos_ + 1] == '\''))) {
+            Token token = joinedText();
+            if (!token.bytes.isEmpty())
+                return token;
+            continue;
+        }
         if (c == '{') {
             ++pos_;
             return tokenOf(TokenKind::GroupOpen);
@@ -146,7 +153,12 @@ Token RtfTokenizer::next() {
         }
         if (c == '\\') {
             ++pos_;
-            return controlAfterBackslash();
+            Token token = controlAfterBackslash();
+            // Broken escapes stand for nothing; a row of them is passed
+            // here, never by a call for each.
+            if (token.kind == TokenKind::HexBytes && token.bytes.isEmpty())
+                continue;
+            return token;
         }
         if (c == '\r' || c == '\n' || c == '\0') {
             ++pos_;
@@ -207,9 +219,47 @@ Token RtfTokenizer::hexBytes() {
         ++pos;
     }
     pos_ = pos;
-    if (count == 0)
-        return next();
     Token token = tokenOf(TokenKind::HexBytes);
+    token.bytes = QByteArrayView(out, count);
+    return token;
+}
+
+// Plain text and \'hh escapes, as long as they follow each other, into one
+// row of bytes; the position is at the first. Line ends, and broken escapes
+// with their digit, stand for nothing, as they do apart.
+Token RtfTokenizer::joinedText() {
+    const char* data = input_.data();
+    const qsizetype size = input_.size();
+    // A longer row goes on in the next token.
+    constexpr qsizetype kMaxRow = 64 * 1024;
+    qsizetype pos = pos_;  // a local, which the writes below cannot alias
+    const qsizetype room = std::min<qsizetype>(size - pos, kMaxRow);
+    if (escaped_.size() < room)
+        escaped_.resize(room);
+    char* out = escaped_.data();
+    qsizetype count = 0;
+    while (pos < size && count < room) {
+        const char c = data[pos];
+        if (!kEndsText[static_cast<unsigned char>(c)]) {
+            out[count++] = c;
+            ++pos;
+        } else if (c == '\r' || c == '\n' || c == '\0') {
+            ++pos;
+        } else if (c == '\\' && pos + 1 < size && data[pos + 1] == '\'') {
+            const int high = pos + 2 < size ? hexValue(data[pos + 2]) : -1;
+            const int low = pos + 3 < size ? hexValue(data[pos + 3]) : -1;
+            if (high < 0 || low < 0) {
+                pos += high >= 0 ? 3 : 2;
+                continue;
+            }
+            out[count++] = char(high * 16 + low);
+            pos += 4;
+        } else {
+            break;
+        }
+    }
+    pos_ = pos;
+    Token token = tokenOf(TokenKind::Text);
     token.bytes = QByteArrayView(out, count);
     return token;
 }

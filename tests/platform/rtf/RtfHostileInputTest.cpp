@@ -373,3 +373,13 @@ TEST(RtfHostileInput, SizesAndIndentsAreClamped) {
     EXPECT_DOUBLE_EQ(r.document->begin().blockFormat().leftMargin(), 31680.0 / 15);
     EXPECT_DOUBLE_EQ(r.document->begin().blockFormat().rightMargin(), -31680.0 / 15);
 }
+// Millions of broken escapes in a row, in the text, a skipped group and the
+// font table: each stands for nothing, and none costs a level of the stack.
+TEST(RtfHostileInput, RowsOfBrokenEscapesAreRead) {
+    for (const char* prefix : {"{\\rtf1{", "{\\rtf1{\\*\\x ", "{\\rtf1{\\fonttbl "}) {
+        SCOPED_TRACE(prefix);
+        const Read r = read(prefix + QByteArray("\\'4").repeated(3'000'000) + "}a}");
+        EXPECT_TRUE(r.result.ok);
+        EXPECT_EQ(plainText(r), QStringLiteral("a"));
+    }
+}
