@@ -302,13 +302,6 @@ bool SameContent(const QTextDocument& a, const QTextDocument& b) {
     return true;
 }
 
-// The middle of the passes: what one takes, not thrown by the odd one a
-// busy machine slowed down.
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 void ChatDisplayBesideDirectInsert(benchmark::State& state) {
     if (bench::WidgetApplication() == nullptr)
         return state.SkipWithError("no QApplication");
@@ -343,8 +336,8 @@ void ChatDisplayBesideDirectInsert(benchmark::State& state) {
         displaySeconds.push_back(display);
         directSeconds.push_back(plain);
     }
-    const double displayMedian = median(displaySeconds);
-    const double directMedian = median(directSeconds);
+    const double displayMedian = bench::Median(displaySeconds);
+    const double directMedian = bench::Median(directSeconds);
     state.counters["display_ms"] = displayMedian * 1000;
     state.counters["direct_ms"] = directMedian * 1000;
     state.counters["ratio"] = displayMedian / directMedian;
