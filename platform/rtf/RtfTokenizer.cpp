@@ -37,6 +37,22 @@ int hexValue(char c) {
     return kHexDigits[static_cast<unsigned char>(c)];
 }
 
+// The byte of the \'hh escape whose quote is at `quote`; -1 when the
+// escape is broken.
+int escapedByte(const char* data, qsizetype size, qsizetype quote) {
+    const int high = quote + 1 < size ? hexValue(data[quote + 1]) : -1;
+    const int low = quote + 2 < size ? hexValue(data[quote + 2]) : -1;
+    return high < 0 || low < 0 ? -1 : high * 16 + low;
+}
+
+// How much of the input from the quote the escape takes: a broken escape
+// stands for nothing, and the digit that is there goes with it.
+qsizetype escapeLength(int value, const char* data, qsizetype size, qsizetype quote) {
+    if (value >= 0)
+        return 3;
+    return quote + 1 < size && hexValue(data[quote + 1]) >= 0 ? 2 : 1;
+}
+
 // Whether the byte occurs more than `count` times; it stops looking there.
 bool holdsMoreThan(QByteArrayView input, char byte, int count) {
     const char* at = input.data();
@@ -204,16 +220,11 @@ Token RtfTokenizer::hexBytes() {
     char* out = escaped_.data();
     qsizetype count = 0;
     while (count < room) {
-        const int high = pos + 1 < size ? hexValue(data[pos + 1]) : -1;
-        const int low = pos + 2 < size ? hexValue(data[pos + 2]) : -1;
-        if (high < 0 || low < 0) {
-            // A broken escape stands for nothing; the digit that is there
-            // goes with it.
-            pos += high >= 0 ? 2 : 1;
+        const int value = escapedByte(data, size, pos);
+        pos += escapeLength(value, data, size, pos);
+        if (value < 0)
             break;
-        }
-        out[count++] = char(high * 16 + low);
-        pos += 3;
+        out[count++] = char(value);
         if (pos + 1 >= size || data[pos] != '\\' || data[pos + 1] != '\'')
             break;
         ++pos;
@@ -246,14 +257,10 @@ Token RtfTokenizer::joinedText() {
         } else if (c == '\r' || c == '\n' || c == '\0') {
             ++pos;
         } else if (c == '\\' && pos + 1 < size && data[pos + 1] == '\'') {
-            const int high = pos + 2 < size ? hexValue(data[pos + 2]) : -1;
-            const int low = pos + 3 < size ? hexValue(data[pos + 3]) : -1;
-            if (high < 0 || low < 0) {
-                pos += high >= 0 ? 3 : 2;
-                continue;
-            }
-            out[count++] = char(high * 16 + low);
-            pos += 4;
+            const int value = escapedByte(data, size, pos + 1);
+            pos += 1 + escapeLength(value, data, size, pos + 1);
+            if (value >= 0)
+                out[count++] = char(value);
         } else {
             break;
         }
