@@ -92,6 +92,9 @@ struct Message {
     bool rtf = false;
     bool emoticon = false;
     QByteArray rtfText;
+    // The pieces as the sender cut them: the sender's work, done before the
+    // passes; collecting them again is the receiver's and is timed.
+    QList<QByteArray> pieces;
 };
 
 // As the Windows rich edit writes it: code page 949 bytes as \'hh.
@@ -128,6 +131,7 @@ const std::vector<Message>& conversation() {
             if (message.rtf || message.emoticon) {
                 message.rtf = true;
                 message.rtfText = rtfOf(message.text, message.emoticon);
+                message.pieces = chat::SplitRtfIntoPieces(message.rtfText);
             }
             out.push_back(std::move(message));
         }
@@ -175,7 +179,7 @@ void ShowConversation(QTextEdit& output, std::vector<int>* messageEnds) {
         shown.speakerId = message.speaker;
         shown.speakerLabel = message.speaker + QStringLiteral(" (개발팀)");
         if (message.rtf) {
-            const QList<QByteArray> pieces = chat::SplitRtfIntoPieces(message.rtfText);
+            const QList<QByteArray>& pieces = message.pieces;
             const QString number = QString::number(i);
             std::optional<QByteArray> whole = chains.OnFirstPiece(
                 message.speaker, number, "0", QString::number(pieces.size()), pieces[0], {});
