@@ -1,13 +1,20 @@
 #include "platform/rtf/RtfControlWords.h"
 
+#include <algorithm>
+#include <array>
 #include <string_view>
-#include <unordered_map>
 
 namespace platform::rtf {
 namespace {
 
-const std::unordered_map<std::string_view, Word>& words() {
-    static const std::unordered_map<std::string_view, Word> table = {
+struct Entry {
+    std::string_view name;
+    Word word;
+};
+
+// A word is read for nearly every control of a text, so the table is
+// looked up by the word's first letter, then its length, then its letters.
+constexpr Entry kWords[] = {
         {"fonttbl", Word::Fonttbl},
         {"colortbl", Word::Colortbl},
         {"stylesheet", Word::SkippedDestination},
@@ -148,18 +155,64 @@ const std::unordered_map<std::string_view, Word>& words() {
         {"picscaley", Word::Picscaley},
         {"wbmbitspixel", Word::Wbmbitspixel},
         {"wbmwidthbytes", Word::Wbmwidthbytes},
-    };
-    return table;
+};
+
+constexpr bool lowercaseLetters(std::string_view name) {
+    return !name.empty() &&
+           std::all_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
 }
+static_assert(std::all_of(std::begin(kWords), std::end(kWords),
+                          [](const Entry& entry) { return lowercaseLetters(entry.name); }));
+
+// The table's words ordered by first letter, then length, then letters;
+// `from[l]` is where the words that start with letter l begin.
+struct Index {
+    std::array<Entry, std::size(kWords)> ordered{};
+    std::array<unsigned char, 27> from{};
+};
+
+constexpr bool before(const Entry& a, const Entry& b) {
+    if (a.name[0] != b.name[0])
+        return a.name[0] < b.name[0];
+    if (a.name.size() != b.name.size())
+        return a.name.size() < b.name.size();
+    return a.name < b.name;
+}
+
+constexpr Index kIndex = [] {
+    Index index;
+    std::copy(std::begin(kWords), std::end(kWords), index.ordered.begin());
+    std::sort(index.ordered.begin(), index.ordered.end(), before);
+    std::size_t at = 0;
+    for (int letter = 0; letter < 26; ++letter) {
+        index.from[std::size_t(letter)] = static_cast<unsigned char>(at);
+        while (at < index.ordered.size() && index.ordered[at].name[0] == 'a' + letter)
+            ++at;
+    }
+    index.from[26] = static_cast<unsigned char>(at);
+    return index;
+}();
+static_assert(std::size(kWords) < 256);
+static_assert(std::adjacent_find(kIndex.ordered.begin(), kIndex.ordered.end(),
+                                 [](const Entry& a, const Entry& b) {
+                                     return a.name == b.name;
+                                 }) == kIndex.ordered.end(),
+              "a word is in the table once");
 
 }  // namespace
 
 std::optional<Word> lookUpWord(const Token& token) {
-    const auto& table = words();
-    const auto found = table.find(std::string_view(token.name.data(), size_t(token.name.size())));
-    if (found == table.end())
+    const std::string_view name(token.name.data(), size_t(token.name.size()));
+    if (name.empty() || name[0] < 'a' || name[0] > 'z')
         return std::nullopt;
-    return found->second;
+    const auto letter = std::size_t(name[0] - 'a');
+    const Entry* const first = kIndex.ordered.data() + kIndex.from[letter];
+    const Entry* const last = kIndex.ordered.data() + kIndex.from[letter + 1];
+    const Entry probe{name, Word::Fonttbl};
+    const Entry* const found = std::lower_bound(first, last, probe, before);
+    if (found == last || found->name != name)
+        return std::nullopt;
+    return found->word;
 }
 
 }  // namespace platform::rtf
