@@ -177,8 +177,14 @@ bool WhisperMessageDisplay::Show(const WhisperDisplayMessage& message, WhisperDi
     // place on the line.
     end.beginEditBlock();
     end.setPosition(document.characterCount() - 1);
-    end.insertText(state.noticeLast ? QStringLiteral("\n\n") : QStringLiteral("\n"),
-                   state.senderFormat);
+    // The message's paragraphs take the format of the one before them, with
+    // the header's lines unindented and a plain message indented; each is
+    // made with its format rather than changed after.
+    const QTextBlockFormat before = end.blockFormat();
+    QTextBlockFormat unindented = before;
+    unindented.setLeftMargin(0);
+    if (state.noticeLast)
+        end.insertBlock(before, state.senderFormat);
     state.noticeLast = false;
 
     const bool sameSpeaker = state.markDupPrevention && state.lastSpeaker == message.speakerId;
@@ -192,16 +198,22 @@ bool WhisperMessageDisplay::Show(const WhisperDisplayMessage& message, WhisperDi
         header = QStringLiteral("\r\n");
     }
 
-    QTextBlockFormat unindented = end.blockFormat();
-    unindented.setLeftMargin(0);
-    end.setBlockFormat(unindented);
-    if (!header.isEmpty())
-        end.insertText(chat::DocumentText(header), state.senderFormat);
+    QTextBlockFormat messageFormat = unindented;
+    if (!message.isRtf)
+        messageFormat.setLeftMargin(platform::pixelsAt96DpiFromTwips(chat::kMessageIndentTwips));
+    if (!header.isEmpty()) {
+        end.insertBlock(unindented, state.senderFormat);
+        // Every header ends in the line break that starts the message.
+        const QString line = chat::DocumentText(header.chopped(2));
+        if (!line.isEmpty())
+            end.insertText(line, state.senderFormat);
+    }
+    end.insertBlock(messageFormat, state.senderFormat);
 
     if (message.isRtf)
         InsertRtfAtEnd(end, chat::IndentParagraphs(message.rtf));
     else
-        InsertPlainAtEnd(end, message.plainText, PlainFormat(message.fontDescriptor));
+        end.insertText(chat::DocumentText(message.plainText), PlainFormat(message.fontDescriptor));
     end.setPosition(document.characterCount() - 1);
     end.setCharFormat(state.senderFormat);
     end.endEditBlock();
@@ -246,12 +258,4 @@ void WhisperMessageDisplay::InsertRtfAtEnd(QTextCursor& end, const QByteArray& r
     end.setPosition(document.characterCount() - 1);
     if (document.blockCount() > blocksBefore && end.block().length() <= 1)
         end.deletePreviousChar();
-}
-
-void WhisperMessageDisplay::InsertPlainAtEnd(QTextCursor& end, const QString& text,
-                                             const QTextCharFormat& format) {
-    QTextBlockFormat indented = end.blockFormat();
-    indented.setLeftMargin(platform::pixelsAt96DpiFromTwips(chat::kMessageIndentTwips));
-    end.setBlockFormat(indented);
-    end.insertText(chat::DocumentText(text), format);
 }

@@ -86,7 +86,6 @@ private:
     // Puts the output's caret at the end in the sender-text format and
     // scrolls the end into view.
     void KeepCaretAtTheEnd(const QTextCursor& end, const QTextCharFormat& format);
-    void InsertPlainAtEnd(QTextCursor& end, const QString& text, const QTextCharFormat& format);
     // The format of a plain message's font descriptor.
     const QTextCharFormat& PlainFormat(const QString& descriptor);
 
