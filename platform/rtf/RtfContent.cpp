@@ -14,13 +14,12 @@ namespace {
 
 constexpr int kTwipsPerPixel = 15;
 
-QUrl uniquePictureName(QTextDocument* document) {
+// A name no picture of any document has had: the count is the process's,
+// and nothing else names resources in this scheme. Asking the document
+// whether a name is taken would cost a resource load for every picture.
+QUrl uniquePictureName() {
     static std::atomic<quint64> counter{0};
-    for (;;) {
-        const QUrl name(QStringLiteral("rtf-picture:%1").arg(++counter));
-        if (!document->resource(QTextDocument::ImageResource, name).isValid())
-            return name;
-    }
+    return QUrl(QStringLiteral("rtf-picture:%1").arg(++counter));
 }
 
 // The paragraphs' state while the content is written: the first paragraph
@@ -89,7 +88,7 @@ private:
 
 void insertPicture(QTextCursor& cursor, const QImage& image, QSize shown) {
     QTextDocument* document = cursor.document();
-    const QUrl name = uniquePictureName(document);
+    const QUrl name = uniquePictureName();
     document->addResource(QTextDocument::ImageResource, name, image);
     QTextImageFormat format;
     format.setName(name.toString());
