@@ -251,6 +251,16 @@ Token RtfTokenizer::joinedText() {
     qsizetype count = 0;
     while (pos < size && count < room) {
         const char c = data[pos];
+        // Whole escapes first: Korean text is long rows of them.
+        if (c == '\\' && pos + 3 < size && data[pos + 1] == '\'') {
+            const int high = hexValue(data[pos + 2]);
+            const int low = hexValue(data[pos + 3]);
+            if ((high | low) >= 0) {
+                out[count++] = char(high << 4 | low);
+                pos += 4;
+                continue;
+            }
+        }
         if (!kEndsText[static_cast<unsigned char>(c)]) {
             out[count++] = c;
             ++pos;
