@@ -198,9 +198,10 @@ bool WhisperMessageDisplay::Show(const WhisperDisplayMessage& message, WhisperDi
         header = QStringLiteral("\r\n");
     }
 
+    // An RTF message's paragraphs are indented by their own marks; the one
+    // it starts in is made indented too, so that most need no change.
     QTextBlockFormat messageFormat = unindented;
-    if (!message.isRtf)
-        messageFormat.setLeftMargin(platform::pixelsAt96DpiFromTwips(chat::kMessageIndentTwips));
+    messageFormat.setLeftMargin(platform::pixelsAt96DpiFromTwips(chat::kMessageIndentTwips));
     if (!header.isEmpty()) {
         end.insertBlock(unindented, state.senderFormat);
         // Every header ends in the line break that starts the message.
@@ -211,7 +212,7 @@ bool WhisperMessageDisplay::Show(const WhisperDisplayMessage& message, WhisperDi
     end.insertBlock(messageFormat, state.senderFormat);
 
     if (message.isRtf)
-        InsertRtfAtEnd(end, chat::IndentParagraphs(message.rtf));
+        InsertRtfAtEnd(end, chat::IndentParagraphs(message.rtf), unindented);
     else
         end.insertText(chat::DocumentText(message.plainText), PlainFormat(message.fontDescriptor));
     end.setPosition(document.characterCount() - 1);
@@ -247,12 +248,15 @@ const QTextCharFormat& WhisperMessageDisplay::PlainFormat(const QString& descrip
         descriptor, chat::CharFormatFromDescriptor(descriptor, chat::kPlainTwipsPerHeightUnit));
 }
 
-void WhisperMessageDisplay::InsertRtfAtEnd(QTextCursor& end, const QByteArray& rtf) {
+void WhisperMessageDisplay::InsertRtfAtEnd(QTextCursor& end, const QByteArray& rtf,
+                                           const QTextBlockFormat& refusedFormat) {
     QTextDocument& document = *output_.document();
     const int blocksBefore = document.blockCount();
     static const platform::RtfReader reader(chat::PeerRtfLimits());
-    if (!reader.insert(rtf, end).ok)
+    if (!reader.insert(rtf, end).ok) {
+        end.setBlockFormat(refusedFormat);
         return;
+    }
     // A text that ends in a paragraph mark leaves an empty last line; the
     // next message brings its own line break.
     end.setPosition(document.characterCount() - 1);

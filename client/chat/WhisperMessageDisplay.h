@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
+#include <QTextBlockFormat>
 #include <QTextCharFormat>
 
 #include "platform/rtf/RtfLimits.h"
@@ -82,7 +83,10 @@ public:
               const QDateTime& now);
 
 private:
-    void InsertRtfAtEnd(QTextCursor& end, const QByteArray& rtf);
+    // A text that cannot be read leaves its paragraph empty, in
+    // `refusedFormat`.
+    void InsertRtfAtEnd(QTextCursor& end, const QByteArray& rtf,
+                        const QTextBlockFormat& refusedFormat);
     // Puts the output's caret at the end in the sender-text format and
     // scrolls the end into view.
     void KeepCaretAtTheEnd(const QTextCursor& end, const QTextCharFormat& format);

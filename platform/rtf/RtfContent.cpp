@@ -1,6 +1,7 @@
 #include "platform/rtf/RtfContent.h"
 
 #include <atomic>
+#include <optional>
 #include <utility>
 
 #include <QTextBlock>
@@ -42,8 +43,22 @@ public:
             blockIsPlain_ = false;
         if (first && hostParagraphHasText_)
             return;
-        // Only what differs from a plain left-aligned paragraph is set, so
-        // the common paragraph needs no format change at all.
+        const QTextBlockFormat& format = formatOf(paragraph);
+        // A paragraph that has the format already (often the one the text
+        // is written into) needs no change.
+        if ((!blockIsPlain_ || !format.properties().isEmpty()) && cursor_.blockFormat() != format)
+            cursor_.setBlockFormat(format);
+        if (paragraph.list != ListKind::None)
+            addToList(paragraph.list);
+    }
+
+private:
+    // Only what differs from a plain left-aligned paragraph is set, so the
+    // common paragraph needs no format change at all. Paragraphs in a row
+    // mostly share their state, so the last format is kept.
+    const QTextBlockFormat& formatOf(const ParagraphState& paragraph) {
+        if (lastFormat_ && sameState(paragraph, lastState_))
+            return *lastFormat_;
         QTextBlockFormat format;
         if (paragraph.alignment != Qt::AlignLeft)
             format.setAlignment(paragraph.alignment);
@@ -55,13 +70,16 @@ public:
             if (paragraph.rightTwips != 0)
                 format.setRightMargin(double(paragraph.rightTwips) / kTwipsPerPixel);
         }
-        if (!blockIsPlain_ || !format.properties().isEmpty())
-            cursor_.setBlockFormat(format);
-        if (paragraph.list != ListKind::None)
-            addToList(paragraph.list);
+        lastState_ = paragraph;
+        return lastFormat_.emplace(format);
     }
 
-private:
+    static bool sameState(const ParagraphState& a, const ParagraphState& b) {
+        return a.alignment == b.alignment && a.leftTwips == b.leftTwips &&
+               a.firstLineTwips == b.firstLineTwips && a.rightTwips == b.rightTwips &&
+               a.list == b.list;
+    }
+
     void addToList(ListKind kind) {
         const int block = cursor_.block().blockNumber();
         if (lastList_ && lastListKind_ == kind && lastListBlock_ == block - 1) {
@@ -81,6 +99,8 @@ private:
     const bool hostParagraphHasText_;
     bool firstParagraph_ = true;
     bool blockIsPlain_ = false;  // the current block was made here, with no format
+    std::optional<QTextBlockFormat> lastFormat_;
+    ParagraphState lastState_;
     QTextList* lastList_ = nullptr;
     ListKind lastListKind_ = ListKind::None;
     int lastListBlock_ = -1;

@@ -467,4 +467,41 @@ TEST_F(WhisperMessageDisplayTest, BrokenRtfShowsOnlyTheHeader) {
     EXPECT_EQ(Text(), "\nkim-label 님의 말 :\n");
 }
 
+// The lines a message brings besides its text: the one after a notice keeps
+// the paragraph before it, the empty line after a pause and the header are
+// unindented, and so is the empty paragraph of a text that could not be read.
+TEST_F(WhisperMessageDisplayTest, EmptyLinesAndARefusedTextTakeTheirParagraphsIndent) {
+    const QString font = QStringLiteral("0000001800000000000000129Gulim");
+    ShowPlain("kim", font, "one");
+    noticeLast = true;
+    markDupElapsed = true;
+    ShowPlain("kim", font, "two");
+    noticeLast = true;
+    ShowRtf("lee", "{\\rtf1\\pard three\\par}");
+    ShowRtf("kim", "not rtf at all");
+    ASSERT_EQ(Text(), "\nkim-label 님의 말 :\none\n\n\ntwo\n\nlee-label 님의 말 :\nthree\n"
+                      "kim-label 님의 말 :\n");
+    const struct {
+        int block;
+        double leftMargin;
+    } lines[] = {
+        {2, kIndentPixels},  // one
+        {3, kIndentPixels},  // after the notice
+        {4, 0},              // after the pause
+        {5, kIndentPixels},  // two
+        {6, kIndentPixels},  // after the notice
+        {7, 0},              // lee's header
+        {8, kIndentPixels},  // three
+        {9, 0},              // kim's header
+        {10, 0},             // the text that could not be read
+    };
+    EXPECT_EQ(output.document()->blockCount(), 11);
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line.block);
+        EXPECT_DOUBLE_EQ(
+            output.document()->findBlockByNumber(line.block).blockFormat().leftMargin(),
+            line.leftMargin);
+    }
+}
+
 }  // namespace
