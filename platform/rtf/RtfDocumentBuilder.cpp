@@ -24,8 +24,22 @@ bool startsAParagraph(QChar c) {
            c == kFrameEnd;
 }
 
+// Whether any character would start a paragraph: a run of text is looked
+// through once, and the marks are rare, so this is one pass of compares.
+bool holdsAParagraphStart(const QString& text) {
+    const auto* at = reinterpret_cast<const char16_t*>(text.constData());
+    const char16_t* const end = at + text.size();
+    for (; at < end; ++at) {
+        const char16_t c = *at;
+        if (c == u'\r' || c == u'\n' || c == QChar::ParagraphSeparator ||
+            char16_t(c - kFrameStart) <= kFrameEnd - kFrameStart)
+            return true;
+    }
+    return false;
+}
+
 void keepInOneParagraph(QString& text) {
-    if (std::none_of(text.cbegin(), text.cend(), startsAParagraph))
+    if (!holdsAParagraphStart(text))
         return;
     QString kept;
     kept.reserve(text.size());
