@@ -104,6 +104,12 @@ void RtfDocumentBuilder::decodePending(bool keepIncompleteTail) {
     if (pendingBytes_.isEmpty())
         return;
     const int tail = keepIncompleteTail ? incompleteTail(pendingBytes_, pendingCodePage_) : 0;
+    if (tail == 0) {
+        // Mostly all of them: decoded where they are, the room kept.
+        runText_.append(decodeCodePage(pendingBytes_, pendingCodePage_));
+        pendingBytes_.truncate(0);
+        return;
+    }
     runText_.append(
         decodeCodePage(pendingBytes_.first(pendingBytes_.size() - tail), pendingCodePage_));
     pendingBytes_.remove(0, pendingBytes_.size() - tail);
