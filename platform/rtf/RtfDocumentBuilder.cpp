@@ -1,7 +1,9 @@
 #include "platform/rtf/RtfDocumentBuilder.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/FontUnits.h"
 #include "platform/rtf/RtfCodePage.h"
@@ -163,40 +165,95 @@ bool RtfDocumentBuilder::tablesChanged() {
     return true;
 }
 
+namespace {
+
+// What a character format is made of. Texts of one conversation come with
+// the same few formats, so the last formats made are kept for the thread:
+// a kept format is the very one the document has already, and needs no
+// comparing of properties when text goes in with it.
+struct FormatParts {
+    QStringList families;
+    int halfPoints = 0;
+    bool bold = false;
+    bool italic = false;
+    bool strike = false;
+    QTextCharFormat::UnderlineStyle underline = QTextCharFormat::NoUnderline;
+    QTextCharFormat::VerticalAlignment verticalAlignment = QTextCharFormat::AlignNormal;
+    std::optional<QColor> foreground;
+    std::optional<QColor> background;
+    std::optional<QString> link;
+
+    bool operator==(const FormatParts&) const = default;
+};
+
+QTextCharFormat formatOf(const FormatParts& parts) {
+    QTextCharFormat format;
+    if (!parts.families.isEmpty())
+        format.setFontFamilies(parts.families);
+    if (parts.halfPoints > 0)
+        format.setFontPointSize(pointsFromHalfPoints(parts.halfPoints));
+    if (parts.bold)
+        format.setFontWeight(QFont::Bold);
+    if (parts.italic)
+        format.setFontItalic(true);
+    if (parts.underline != QTextCharFormat::NoUnderline)
+        format.setUnderlineStyle(parts.underline);
+    if (parts.strike)
+        format.setFontStrikeOut(true);
+    if (parts.verticalAlignment != QTextCharFormat::AlignNormal)
+        format.setVerticalAlignment(parts.verticalAlignment);
+    if (parts.foreground)
+        format.setForeground(*parts.foreground);
+    if (parts.background)
+        format.setBackground(*parts.background);
+    if (parts.link) {
+        format.setAnchor(true);
+        format.setAnchorHref(*parts.link);
+    }
+    return format;
+}
+
+QTextCharFormat keptFormatOf(const FormatParts& parts) {
+    constexpr std::size_t kKept = 16;
+    thread_local std::vector<std::pair<FormatParts, QTextCharFormat>> kept;
+    thread_local std::size_t next = 0;
+    for (const auto& [keptParts, format] : kept) {
+        if (keptParts == parts)
+            return format;
+    }
+    QTextCharFormat format = formatOf(parts);
+    if (kept.size() < kKept) {
+        kept.emplace_back(parts, format);
+    } else {
+        kept[next] = {parts, format};
+        next = (next + 1) % kKept;
+    }
+    return format;
+}
+
+}  // namespace
+
 int RtfDocumentBuilder::formatFor(const CharState& chars) {
     tablesChanged();
     if (const auto cached = formats_.find(chars); cached != formats_.end())
         return cached->second;
-    QTextCharFormat format;
-    const QStringList families = tables_.families(fontOf(chars));
-    if (!families.isEmpty())
-        format.setFontFamilies(families);
-    const int halfPoints = chars.doubleByte && chars.doubleByteHalfPoints > 0
-                               ? chars.doubleByteHalfPoints
-                               : chars.halfPoints;
-    if (halfPoints > 0)
-        format.setFontPointSize(pointsFromHalfPoints(halfPoints));
-    if (chars.bold || (chars.doubleByte && chars.doubleByteBold))
-        format.setFontWeight(QFont::Bold);
-    if (chars.italic || (chars.doubleByte && chars.doubleByteItalic))
-        format.setFontItalic(true);
-    if (chars.underline != QTextCharFormat::NoUnderline)
-        format.setUnderlineStyle(chars.underline);
-    if (chars.strike)
-        format.setFontStrikeOut(true);
-    if (chars.verticalAlignment != QTextCharFormat::AlignNormal)
-        format.setVerticalAlignment(chars.verticalAlignment);
-    if (const auto color = tables_.color(chars.foreground))
-        format.setForeground(*color);
-    if (const auto color = tables_.color(chars.background))
-        format.setBackground(*color);
-    if (chars.link > 0 && chars.link <= links_.size()) {
-        format.setAnchor(true);
-        format.setAnchorHref(links_[chars.link - 1]);
-    }
+    FormatParts parts;
+    parts.families = tables_.families(fontOf(chars));
+    parts.halfPoints = chars.doubleByte && chars.doubleByteHalfPoints > 0
+                           ? chars.doubleByteHalfPoints
+                           : chars.halfPoints;
+    parts.bold = chars.bold || (chars.doubleByte && chars.doubleByteBold);
+    parts.italic = chars.italic || (chars.doubleByte && chars.doubleByteItalic);
+    parts.underline = chars.underline;
+    parts.strike = chars.strike;
+    parts.verticalAlignment = chars.verticalAlignment;
+    parts.foreground = tables_.color(chars.foreground);
+    parts.background = tables_.color(chars.background);
+    if (chars.link > 0 && chars.link <= links_.size())
+        parts.link = links_[chars.link - 1];
     if (formats_.size() >= kMaxCachedFormats)
         formats_.clear();
-    const int number = content_.addFormat(format);
+    const int number = content_.addFormat(keptFormatOf(parts));
     formats_.emplace(chars, number);
     return number;
 }
