@@ -1,6 +1,7 @@
 #include "client/chat/WhisperMessageDisplay.h"
 
 #include <cstring>
+#include <utility>
 
 #include <QScrollBar>
 #include <QTextBlock>
@@ -181,8 +182,8 @@ bool WhisperMessageDisplay::Show(const WhisperDisplayMessage& message, WhisperDi
     // the header's lines unindented and a plain message indented; each is
     // made with its format rather than changed after.
     const QTextBlockFormat before = end.blockFormat();
-    QTextBlockFormat unindented = before;
-    unindented.setLeftMargin(0);
+    const LineFormats& formats = LineFormatsAfter(before);
+    const QTextBlockFormat& unindented = formats.unindented;
     if (state.noticeLast)
         end.insertBlock(before, state.senderFormat);
     state.noticeLast = false;
@@ -198,10 +199,7 @@ bool WhisperMessageDisplay::Show(const WhisperDisplayMessage& message, WhisperDi
         header = QStringLiteral("\r\n");
     }
 
-    // An RTF message's paragraphs are indented by their own marks; the one
-    // it starts in is made indented too, so that most need no change.
-    QTextBlockFormat messageFormat = unindented;
-    messageFormat.setLeftMargin(platform::pixelsAt96DpiFromTwips(chat::kMessageIndentTwips));
+    const QTextBlockFormat& messageFormat = formats.indented;
     if (!header.isEmpty()) {
         end.insertBlock(unindented, state.senderFormat);
         // Every header ends in the line break that starts the message.
@@ -220,6 +218,18 @@ bool WhisperMessageDisplay::Show(const WhisperDisplayMessage& message, WhisperDi
     end.endEditBlock();
     KeepCaretAtTheEnd(end, state.senderFormat);
     return !sameSpeaker;
+}
+
+const WhisperMessageDisplay::LineFormats& WhisperMessageDisplay::LineFormatsAfter(
+    const QTextBlockFormat& before) {
+    // Messages mostly follow a paragraph of one format; the formats kept are
+    // then the very ones the document holds.
+    if (lineFormats_ && lineFormats_->before == before)
+        return *lineFormats_;
+    LineFormats formats{before, before, before};
+    formats.unindented.setLeftMargin(0);
+    formats.indented.setLeftMargin(platform::pixelsAt96DpiFromTwips(chat::kMessageIndentTwips));
+    return lineFormats_.emplace(std::move(formats));
 }
 
 void WhisperMessageDisplay::KeepCaretAtTheEnd(const QTextCursor& end,

@@ -7,6 +7,8 @@
 //
 // User-interface thread only.
 
+#include <optional>
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
@@ -83,6 +85,16 @@ public:
               const QDateTime& now);
 
 private:
+    // The formats of a message's lines after a paragraph in `before`: the
+    // header's and the empty lines' unindented, the message's indented (an
+    // RTF message's paragraphs are indented by their own marks; the one it
+    // starts in is made indented too, so that most need no change).
+    struct LineFormats {
+        QTextBlockFormat before;
+        QTextBlockFormat unindented;
+        QTextBlockFormat indented;
+    };
+    const LineFormats& LineFormatsAfter(const QTextBlockFormat& before);
     // A text that cannot be read leaves its paragraph empty, in
     // `refusedFormat`.
     void InsertRtfAtEnd(QTextCursor& end, const QByteArray& rtf,
@@ -95,4 +107,5 @@ private:
 
     QTextEdit& output_;
     QHash<QString, QTextCharFormat> plainFormats_;
+    std::optional<LineFormats> lineFormats_;
 };
