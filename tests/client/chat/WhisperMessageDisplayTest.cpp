@@ -479,8 +479,9 @@ TEST_F(WhisperMessageDisplayTest, EmptyLinesAndARefusedTextTakeTheirParagraphsIn
     noticeLast = true;
     ShowRtf("lee", "{\\rtf1\\pard three\\par}");
     ShowRtf("kim", "not rtf at all");
-    ASSERT_EQ(Text(), "\nkim-label 님의 말 :\none\n\n\ntwo\n\nlee-label 님의 말 :\nthree\n"
-                      "kim-label 님의 말 :\n");
+    ASSERT_EQ(Text(),
+              "\nkim-label 님의 말 :\none\n\n\ntwo\n\nlee-label 님의 말 :\nthree\n"
+              "kim-label 님의 말 :\n");
     const struct {
         int block;
         double leftMargin;
