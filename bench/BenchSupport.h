@@ -1,7 +1,11 @@
 #pragma once
 // What the benches share: the one Qt application of the bench process, rates
-// in MB/s (10^6 bytes per second) and the size of the transfer comparisons.
+// in MB/s (10^6 bytes per second), the median of passes and the size of the
+// transfer comparisons.
 // The bench's main thread.
+
+#include <algorithm>
+#include <vector>
 
 #include <QApplication>
 #include <QByteArray>
@@ -43,6 +47,13 @@ inline double MegabytesPerSecond(qint64 bytes, double seconds) {
 
 inline double SecondsOf(const QElapsedTimer& timer) {
     return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+}
+
+// The middle of the passes: what one takes, not thrown by the odd one a
+// busy machine slowed down. Needs at least one value.
+inline double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 // TESSALY_BENCH_TRANSFER_MIB runs a shorter comparison; a gigabyte by default.

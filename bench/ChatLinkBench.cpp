@@ -10,7 +10,6 @@
 // the median search (aimed at 3 or less). The document has no layout on
 // either side, as the registry's own work is what is measured.
 
-#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -121,13 +120,6 @@ void BM_PlainFindOfTheWord(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainFindOfTheWord);
 
-// The middle of the passes: what one takes, not thrown by the odd one a
-// busy machine slowed down.
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // One backwards search from the end: the newest "거절" is the first found.
 QTextCursor FindNewestRefusal(QTextDocument& document) {
     QTextCursor end(&document);
@@ -180,8 +172,8 @@ void BM_RewriteBesideBackwardFind(benchmark::State& state) {
         rewriteNs.push_back(rewrites * 1e9 / kBatch);
         findNs.push_back(finds * 1e9 / kBatch);
     }
-    const double rewrite = median(rewriteNs);
-    const double find = median(findNs);
+    const double rewrite = bench::Median(rewriteNs);
+    const double find = bench::Median(findNs);
     state.counters["rewrite_ns"] = rewrite;
     state.counters["backward_find_ns"] = find;
     state.counters["ratio"] = rewrite / find;

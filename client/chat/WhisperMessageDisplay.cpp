@@ -1,5 +1,8 @@
 #include "client/chat/WhisperMessageDisplay.h"
 
+#include <cstring>
+#include <utility>
+
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBlockFormat>
@@ -27,6 +30,26 @@ bool startsControl(const QByteArray& rtf, qsizetype at) {
     return backslashes % 2 == 0;
 }
 
+// Where the next `word` (a backslash and letters) starts from `from`; -1
+// when there is none. Its first letter is looked for: Korean text comes as
+// long rows of \'hh escapes, full of backslashes but without a letter past
+// f.
+qsizetype nextWord(const QByteArray& rtf, const QByteArray& word, qsizetype from) {
+    const char* const data = rtf.constData();
+    const char* const end = data + rtf.size();
+    const qsizetype rest = word.size() - 1;
+    if (from + word.size() > rtf.size())
+        return -1;
+    for (const char* at = data + from + 1; at < end; ++at) {
+        at = static_cast<const char*>(std::memchr(at, word[1], size_t(end - at)));
+        if (at == nullptr)
+            return -1;
+        if (at[-1] == '\\' && end - at >= rest && std::memcmp(at, word.constData() + 1, rest) == 0)
+            return at - 1 - data;
+    }
+    return -1;
+}
+
 }  // namespace
 
 namespace chat {
@@ -48,7 +71,7 @@ QByteArray IndentParagraphs(const QByteArray& rtf) {
     QByteArray result;
     result.reserve(rtf.size() + rtf.size() / 16);
     qsizetype from = 0;
-    for (qsizetype at = rtf.indexOf(word); at >= 0; at = rtf.indexOf(word, at + 1)) {
+    for (qsizetype at = nextWord(rtf, word, 0); at >= 0; at = nextWord(rtf, word, at + 1)) {
         const qsizetype end = at + word.size();
         if (!startsControl(rtf, at) || (end < rtf.size() && isRtfWordLetter(rtf[end])))
             continue;
@@ -62,12 +85,37 @@ QByteArray IndentParagraphs(const QByteArray& rtf) {
 
 QString SpeakerHeaderLine(const QString& label, bool withTime, const QDateTime& now) {
     if (!withTime)
-        return QStringLiteral("%1 님의 말 :\r\n").arg(label);
+        return label + QStringLiteral(" 님의 말 :\r\n");
     const QDate date = now.date();
     const QTime time = now.time();
-    return QStringLiteral("%1 님의 말[%2] :\r\n")
-        .arg(label, QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", date.year(), date.month(),
-                                      date.day(), time.hour(), time.minute(), time.second()));
+    if (!date.isValid() || !time.isValid() || date.year() < 1 || date.year() > 9999) {
+        return QStringLiteral("%1 님의 말[%2] :\r\n")
+            .arg(label, QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", date.year(),
+                                          date.month(), date.day(), time.hour(), time.minute(),
+                                          time.second()));
+    }
+    // Written out by hand: a header goes with every change of speaker.
+    char16_t stamp[19];
+    const auto put = [&stamp](int at, int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            stamp[at + i] = char16_t(u'0' + value % 10);
+    };
+    put(0, date.year(), 4);
+    stamp[4] = u'-';
+    put(5, date.month(), 2);
+    stamp[7] = u'-';
+    put(8, date.day(), 2);
+    stamp[10] = u' ';
+    put(11, time.hour(), 2);
+    stamp[13] = u':';
+    put(14, time.minute(), 2);
+    stamp[16] = u':';
+    put(17, time.second(), 2);
+    QString line = label;
+    line += QStringLiteral(" 님의 말[");
+    line += QStringView(stamp, 19);
+    line += QStringLiteral("] :\r\n");
+    return line;
 }
 
 QString LastReceivedStatusText(const QTime& time) {
@@ -130,8 +178,14 @@ bool WhisperMessageDisplay::Show(const WhisperDisplayMessage& message, WhisperDi
     // place on the line.
     end.beginEditBlock();
     end.setPosition(document.characterCount() - 1);
-    end.insertText(state.noticeLast ? QStringLiteral("\n\n") : QStringLiteral("\n"),
-                   state.senderFormat);
+    // The message's paragraphs take the format of the one before them, with
+    // the header's lines unindented and a plain message indented; each is
+    // made with its format rather than changed after.
+    const QTextBlockFormat before = end.blockFormat();
+    const LineFormats& formats = LineFormatsAfter(before);
+    const QTextBlockFormat& unindented = formats.unindented;
+    if (state.noticeLast)
+        end.insertBlock(before, state.senderFormat);
     state.noticeLast = false;
 
     const bool sameSpeaker = state.markDupPrevention && state.lastSpeaker == message.speakerId;
@@ -145,21 +199,37 @@ bool WhisperMessageDisplay::Show(const WhisperDisplayMessage& message, WhisperDi
         header = QStringLiteral("\r\n");
     }
 
-    QTextBlockFormat unindented = end.blockFormat();
-    unindented.setLeftMargin(0);
-    end.setBlockFormat(unindented);
-    if (!header.isEmpty())
-        end.insertText(chat::DocumentText(header), state.senderFormat);
+    const QTextBlockFormat& messageFormat = formats.indented;
+    if (!header.isEmpty()) {
+        end.insertBlock(unindented, state.senderFormat);
+        // Every header ends in the line break that starts the message.
+        const QString line = chat::DocumentText(header.chopped(2));
+        if (!line.isEmpty())
+            end.insertText(line, state.senderFormat);
+    }
+    end.insertBlock(messageFormat, state.senderFormat);
 
     if (message.isRtf)
-        InsertRtfAtEnd(end, chat::IndentParagraphs(message.rtf));
+        InsertRtfAtEnd(end, chat::IndentParagraphs(message.rtf), unindented);
     else
-        InsertPlainAtEnd(end, message.plainText, PlainFormat(message.fontDescriptor));
+        end.insertText(chat::DocumentText(message.plainText), PlainFormat(message.fontDescriptor));
     end.setPosition(document.characterCount() - 1);
     end.setCharFormat(state.senderFormat);
     end.endEditBlock();
     KeepCaretAtTheEnd(end, state.senderFormat);
     return !sameSpeaker;
+}
+
+const WhisperMessageDisplay::LineFormats& WhisperMessageDisplay::LineFormatsAfter(
+    const QTextBlockFormat& before) {
+    // Messages mostly follow a paragraph of one format; the formats kept are
+    // then the very ones the document holds.
+    if (lineFormats_ && lineFormats_->before == before)
+        return *lineFormats_;
+    LineFormats formats{before, before, before};
+    formats.unindented.setLeftMargin(0);
+    formats.indented.setLeftMargin(platform::pixelsAt96DpiFromTwips(chat::kMessageIndentTwips));
+    return lineFormats_.emplace(std::move(formats));
 }
 
 void WhisperMessageDisplay::KeepCaretAtTheEnd(const QTextCursor& end,
@@ -188,23 +258,18 @@ const QTextCharFormat& WhisperMessageDisplay::PlainFormat(const QString& descrip
         descriptor, chat::CharFormatFromDescriptor(descriptor, chat::kPlainTwipsPerHeightUnit));
 }
 
-void WhisperMessageDisplay::InsertRtfAtEnd(QTextCursor& end, const QByteArray& rtf) {
+void WhisperMessageDisplay::InsertRtfAtEnd(QTextCursor& end, const QByteArray& rtf,
+                                           const QTextBlockFormat& refusedFormat) {
     QTextDocument& document = *output_.document();
     const int blocksBefore = document.blockCount();
     static const platform::RtfReader reader(chat::PeerRtfLimits());
-    if (!reader.insert(rtf, end).ok)
+    if (!reader.insert(rtf, end).ok) {
+        end.setBlockFormat(refusedFormat);
         return;
+    }
     // A text that ends in a paragraph mark leaves an empty last line; the
     // next message brings its own line break.
     end.setPosition(document.characterCount() - 1);
     if (document.blockCount() > blocksBefore && end.block().length() <= 1)
         end.deletePreviousChar();
-}
-
-void WhisperMessageDisplay::InsertPlainAtEnd(QTextCursor& end, const QString& text,
-                                             const QTextCharFormat& format) {
-    QTextBlockFormat indented = end.blockFormat();
-    indented.setLeftMargin(platform::pixelsAt96DpiFromTwips(chat::kMessageIndentTwips));
-    end.setBlockFormat(indented);
-    end.insertText(chat::DocumentText(text), format);
 }

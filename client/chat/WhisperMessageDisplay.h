@@ -7,10 +7,13 @@
 //
 // User-interface thread only.
 
+#include <optional>
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
 #include <QString>
+#include <QTextBlockFormat>
 #include <QTextCharFormat>
 
 #include "platform/rtf/RtfLimits.h"
@@ -82,14 +85,27 @@ public:
               const QDateTime& now);
 
 private:
-    void InsertRtfAtEnd(QTextCursor& end, const QByteArray& rtf);
+    // The formats of a message's lines after a paragraph in `before`: the
+    // header's and the empty lines' unindented, the message's indented (an
+    // RTF message's paragraphs are indented by their own marks; the one it
+    // starts in is made indented too, so that most need no change).
+    struct LineFormats {
+        QTextBlockFormat before;
+        QTextBlockFormat unindented;
+        QTextBlockFormat indented;
+    };
+    const LineFormats& LineFormatsAfter(const QTextBlockFormat& before);
+    // A text that cannot be read leaves its paragraph empty, in
+    // `refusedFormat`.
+    void InsertRtfAtEnd(QTextCursor& end, const QByteArray& rtf,
+                        const QTextBlockFormat& refusedFormat);
     // Puts the output's caret at the end in the sender-text format and
     // scrolls the end into view.
     void KeepCaretAtTheEnd(const QTextCursor& end, const QTextCharFormat& format);
-    void InsertPlainAtEnd(QTextCursor& end, const QString& text, const QTextCharFormat& format);
     // The format of a plain message's font descriptor.
     const QTextCharFormat& PlainFormat(const QString& descriptor);
 
     QTextEdit& output_;
     QHash<QString, QTextCharFormat> plainFormats_;
+    std::optional<LineFormats> lineFormats_;
 };

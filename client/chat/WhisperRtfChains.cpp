@@ -168,7 +168,12 @@ QString WhisperRtfChains::SendKey(const QString& number) {
 }
 
 QString WhisperRtfChains::ReceiveKey(const QString& sender, const QString& number) {
-    return QStringLiteral("%1-%2").arg(sender, number);
+    QString key;
+    key.reserve(sender.size() + 1 + number.size());
+    key += sender;
+    key += u'-';
+    key += number;
+    return key;
 }
 
 bool WhisperRtfChains::StoreSentMessage(int number, const QList<QByteArray>& pieces,

@@ -26,12 +26,20 @@ QString decodeWestern(const QByteArray& bytes) {
 
 // The characters of code page 949's double-byte codes, asked of the codec
 // once per code and kept for the thread; 0 = not asked yet, U+FFFF = not a
-// single character (U+FFFF itself is never decoded).
+// single character, or a first byte that starts no code (U+FFFF itself is
+// never decoded).
 class KoreanPairs {
 public:
-    char16_t of(unsigned char lead, unsigned char trail) {
+    // The kept character, 0 when it was not asked yet.
+    char16_t kept(unsigned char lead, unsigned char trail) const {
+        return table_[lead << 8 | trail];
+    }
+
+    char16_t ask(unsigned char lead, unsigned char trail) {
         char16_t& entry = table_[lead << 8 | trail];
-        if (entry == 0) {
+        if (!Cp949Codec::isLeadByte(lead)) {
+            entry = kNotACharacter;
+        } else {
             const char pair[2] = {char(lead), char(trail)};
             const QString decoded = Cp949Codec::decode(QByteArray(pair, 2));
             entry = decoded.size() == 1 && decoded[0] != QChar::ReplacementCharacter
@@ -51,24 +59,28 @@ private:
 // table; anything else (a broken code, a lone byte) through the codec.
 QString decodeKorean(const QByteArray& bytes) {
     thread_local auto* pairs = new KoreanPairs;
+    KoreanPairs& kept = *pairs;
     QString text(bytes.size(), Qt::Uninitialized);
-    QChar* out = text.data();
+    auto* out = reinterpret_cast<char16_t*>(text.data());
+    char16_t* const first = out;
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.constData());
     const qsizetype size = bytes.size();
     for (qsizetype i = 0; i < size;) {
         if (in[i] < 0x80) {
-            *out++ = QChar(in[i++]);
+            *out++ = in[i++];
             continue;
         }
-        if (i + 1 >= size || !Cp949Codec::isLeadByte(in[i]))
+        if (i + 1 >= size)
             return Cp949Codec::decode(bytes);
-        const char16_t character = pairs->of(in[i], in[i + 1]);
+        char16_t character = kept.kept(in[i], in[i + 1]);
+        if (character == 0)
+            character = kept.ask(in[i], in[i + 1]);
         if (character == KoreanPairs::kNotACharacter)
             return Cp949Codec::decode(bytes);
-        *out++ = QChar(character);
+        *out++ = character;
         i += 2;
     }
-    text.truncate(out - text.constData());
+    text.truncate(out - first);
     return text;
 }
 

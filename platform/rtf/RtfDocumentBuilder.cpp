@@ -1,13 +1,9 @@
 #include "platform/rtf/RtfDocumentBuilder.h"
 
 #include <algorithm>
-#include <atomic>
-
-#include <QTextBlock>
-#include <QTextDocument>
-#include <QTextImageFormat>
-#include <QTextList>
-#include <QUrl>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/FontUnits.h"
 #include "platform/rtf/RtfCodePage.h"
@@ -15,18 +11,8 @@
 namespace platform::rtf {
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
 // Each format is built once; a text with more than this many starts over.
 constexpr size_t kMaxCachedFormats = 4096;
-
-QUrl uniquePictureName(QTextDocument* document) {
-    static std::atomic<quint64> counter{0};
-    for (;;) {
-        const QUrl name(QStringLiteral("rtf-picture:%1").arg(++counter));
-        if (!document->resource(QTextDocument::ImageResource, name).isValid())
-            return name;
-    }
-}
 
 // QTextCursor::insertText starts a paragraph at a line end, a paragraph
 // separator or a frame mark; in the text of a run they would add paragraphs
@@ -40,8 +26,22 @@ bool startsAParagraph(QChar c) {
            c == kFrameEnd;
 }
 
+// Whether any character would start a paragraph: a run of text is looked
+// through once, and the marks are rare, so this is one pass of compares.
+bool holdsAParagraphStart(const QString& text) {
+    const auto* at = reinterpret_cast<const char16_t*>(text.constData());
+    const char16_t* const end = at + text.size();
+    for (; at < end; ++at) {
+        const char16_t c = *at;
+        if (c == u'\r' || c == u'\n' || c == QChar::ParagraphSeparator ||
+            char16_t(c - kFrameStart) <= kFrameEnd - kFrameStart)
+            return true;
+    }
+    return false;
+}
+
 void keepInOneParagraph(QString& text) {
-    if (std::none_of(text.cbegin(), text.cend(), startsAParagraph))
+    if (!holdsAParagraphStart(text))
         return;
     QString kept;
     kept.reserve(text.size());
@@ -73,10 +73,8 @@ size_t CharStateHash::operator()(const CharState& s) const noexcept {
     return h;
 }
 
-RtfDocumentBuilder::RtfDocumentBuilder(QTextCursor& cursor, const RtfTables& tables)
-    : cursor_(cursor), tables_(tables) {
-    hostParagraphHasText_ = cursor_.block().length() > 1;
-}
+RtfDocumentBuilder::RtfDocumentBuilder(RtfContent& content, const RtfTables& tables)
+    : content_(content), tables_(tables) {}
 
 void RtfDocumentBuilder::appendBytes(const CharState& chars, QByteArrayView bytes) {
     prepareRun(chars);
@@ -108,6 +106,12 @@ void RtfDocumentBuilder::decodePending(bool keepIncompleteTail) {
     if (pendingBytes_.isEmpty())
         return;
     const int tail = keepIncompleteTail ? incompleteTail(pendingBytes_, pendingCodePage_) : 0;
+    if (tail == 0) {
+        // Mostly all of them: decoded where they are, the room kept.
+        runText_.append(decodeCodePage(pendingBytes_, pendingCodePage_));
+        pendingBytes_.truncate(0);
+        return;
+    }
     runText_.append(
         decodeCodePage(pendingBytes_.first(pendingBytes_.size() - tail), pendingCodePage_));
     pendingBytes_.remove(0, pendingBytes_.size() - tail);
@@ -118,8 +122,7 @@ void RtfDocumentBuilder::flushRun(bool keepIncompleteTail) {
     if (runText_.isEmpty())
         return;
     keepInOneParagraph(runText_);
-    cursor_.insertText(runText_, formatFor(runState_));
-    runText_.truncate(0);  // keeps its buffer for the next run
+    content_.addText(std::exchange(runText_, QString()), formatFor(runState_));
 }
 
 void RtfDocumentBuilder::startParagraphIfPending() {
@@ -127,73 +130,26 @@ void RtfDocumentBuilder::startParagraphIfPending() {
         return;
     paragraphPending_ = false;
     flushRun(false);
-    cursor_.insertBlock(QTextBlockFormat(), formatFor(runState_));
-    blockIsPlain_ = true;
+    content_.addParagraphBreak(formatFor(runState_));
 }
 
 void RtfDocumentBuilder::endParagraph(const ParagraphState& paragraph) {
     startParagraphIfPending();
     flushRun(false);
-    applyParagraphFormat(paragraph);
+    content_.addParagraphFormat(paragraph);
     paragraphPending_ = true;
 }
 
 void RtfDocumentBuilder::finish(const ParagraphState& last) {
     flushRun(false);
     if (!paragraphPending_)
-        applyParagraphFormat(last);
-}
-
-void RtfDocumentBuilder::applyParagraphFormat(const ParagraphState& paragraph) {
-    const bool first = firstParagraph_;
-    firstParagraph_ = false;
-    if (first)
-        blockIsPlain_ = false;
-    if (first && hostParagraphHasText_)
-        return;
-    // Only what differs from a plain left-aligned paragraph is set, so the
-    // common paragraph needs no format change at all.
-    QTextBlockFormat format;
-    if (paragraph.alignment != Qt::AlignLeft)
-        format.setAlignment(paragraph.alignment);
-    if (paragraph.list == ListKind::None) {
-        if (paragraph.leftTwips != 0)
-            format.setLeftMargin(double(paragraph.leftTwips) / kTwipsPerPixel);
-        if (paragraph.firstLineTwips != 0)
-            format.setTextIndent(double(paragraph.firstLineTwips) / kTwipsPerPixel);
-        if (paragraph.rightTwips != 0)
-            format.setRightMargin(double(paragraph.rightTwips) / kTwipsPerPixel);
-    }
-    if (!blockIsPlain_ || !format.properties().isEmpty())
-        cursor_.setBlockFormat(format);
-    if (paragraph.list == ListKind::None)
-        return;
-    // Paragraphs of one kind of list that follow each other are one list.
-    const int block = cursor_.block().blockNumber();
-    if (lastList_ && lastListKind_ == paragraph.list && lastListBlock_ == block - 1) {
-        lastList_->add(cursor_.block());
-    } else {
-        QTextListFormat list;
-        list.setStyle(paragraph.list == ListKind::Bullet ? QTextListFormat::ListDisc
-                                                         : QTextListFormat::ListDecimal);
-        list.setIndent(1);
-        lastList_ = cursor_.createList(list);
-        lastListKind_ = paragraph.list;
-    }
-    lastListBlock_ = block;
+        content_.addParagraphFormat(last);
 }
 
 void RtfDocumentBuilder::insertPicture(const QImage& image, QSize shown) {
     startParagraphIfPending();
     flushRun(false);
-    QTextDocument* document = cursor_.document();
-    const QUrl name = uniquePictureName(document);
-    document->addResource(QTextDocument::ImageResource, name, image);
-    QTextImageFormat format;
-    format.setName(name.toString());
-    format.setWidth(shown.width());
-    format.setHeight(shown.height());
-    cursor_.insertImage(format);
+    content_.addPicture(image, shown);
 }
 
 int RtfDocumentBuilder::addLink(const QString& target) {
@@ -209,41 +165,97 @@ bool RtfDocumentBuilder::tablesChanged() {
     return true;
 }
 
-QTextCharFormat RtfDocumentBuilder::formatFor(const CharState& chars) {
+namespace {
+
+// What a character format is made of. Texts of one conversation come with
+// the same few formats, so the last formats made are kept for the thread:
+// a kept format is the very one the document has already, and needs no
+// comparing of properties when text goes in with it.
+struct FormatParts {
+    QStringList families;
+    int halfPoints = 0;
+    bool bold = false;
+    bool italic = false;
+    bool strike = false;
+    QTextCharFormat::UnderlineStyle underline = QTextCharFormat::NoUnderline;
+    QTextCharFormat::VerticalAlignment verticalAlignment = QTextCharFormat::AlignNormal;
+    std::optional<QColor> foreground;
+    std::optional<QColor> background;
+    std::optional<QString> link;
+
+    bool operator==(const FormatParts&) const = default;
+};
+
+QTextCharFormat formatOf(const FormatParts& parts) {
+    QTextCharFormat format;
+    if (!parts.families.isEmpty())
+        format.setFontFamilies(parts.families);
+    if (parts.halfPoints > 0)
+        format.setFontPointSize(pointsFromHalfPoints(parts.halfPoints));
+    if (parts.bold)
+        format.setFontWeight(QFont::Bold);
+    if (parts.italic)
+        format.setFontItalic(true);
+    if (parts.underline != QTextCharFormat::NoUnderline)
+        format.setUnderlineStyle(parts.underline);
+    if (parts.strike)
+        format.setFontStrikeOut(true);
+    if (parts.verticalAlignment != QTextCharFormat::AlignNormal)
+        format.setVerticalAlignment(parts.verticalAlignment);
+    if (parts.foreground)
+        format.setForeground(*parts.foreground);
+    if (parts.background)
+        format.setBackground(*parts.background);
+    if (parts.link) {
+        format.setAnchor(true);
+        format.setAnchorHref(*parts.link);
+    }
+    return format;
+}
+
+QTextCharFormat keptFormatOf(const FormatParts& parts) {
+    constexpr std::size_t kKept = 16;
+    thread_local std::vector<std::pair<FormatParts, QTextCharFormat>> kept;
+    thread_local std::size_t next = 0;
+    for (const auto& [keptParts, format] : kept) {
+        if (keptParts == parts)
+            return format;
+    }
+    QTextCharFormat format = formatOf(parts);
+    if (kept.size() < kKept) {
+        kept.emplace_back(parts, format);
+    } else {
+        kept[next] = {parts, format};
+        next = (next + 1) % kKept;
+    }
+    return format;
+}
+
+}  // namespace
+
+int RtfDocumentBuilder::formatFor(const CharState& chars) {
     tablesChanged();
     if (const auto cached = formats_.find(chars); cached != formats_.end())
         return cached->second;
-    QTextCharFormat format;
-    const QStringList families = tables_.families(fontOf(chars));
-    if (!families.isEmpty())
-        format.setFontFamilies(families);
-    const int halfPoints = chars.doubleByte && chars.doubleByteHalfPoints > 0
-                               ? chars.doubleByteHalfPoints
-                               : chars.halfPoints;
-    if (halfPoints > 0)
-        format.setFontPointSize(pointsFromHalfPoints(halfPoints));
-    if (chars.bold || (chars.doubleByte && chars.doubleByteBold))
-        format.setFontWeight(QFont::Bold);
-    if (chars.italic || (chars.doubleByte && chars.doubleByteItalic))
-        format.setFontItalic(true);
-    if (chars.underline != QTextCharFormat::NoUnderline)
-        format.setUnderlineStyle(chars.underline);
-    if (chars.strike)
-        format.setFontStrikeOut(true);
-    if (chars.verticalAlignment != QTextCharFormat::AlignNormal)
-        format.setVerticalAlignment(chars.verticalAlignment);
-    if (const auto color = tables_.color(chars.foreground))
-        format.setForeground(*color);
-    if (const auto color = tables_.color(chars.background))
-        format.setBackground(*color);
-    if (chars.link > 0 && chars.link <= links_.size()) {
-        format.setAnchor(true);
-        format.setAnchorHref(links_[chars.link - 1]);
-    }
+    FormatParts parts;
+    parts.families = tables_.families(fontOf(chars));
+    parts.halfPoints = chars.doubleByte && chars.doubleByteHalfPoints > 0
+                           ? chars.doubleByteHalfPoints
+                           : chars.halfPoints;
+    parts.bold = chars.bold || (chars.doubleByte && chars.doubleByteBold);
+    parts.italic = chars.italic || (chars.doubleByte && chars.doubleByteItalic);
+    parts.underline = chars.underline;
+    parts.strike = chars.strike;
+    parts.verticalAlignment = chars.verticalAlignment;
+    parts.foreground = tables_.color(chars.foreground);
+    parts.background = tables_.color(chars.background);
+    if (chars.link > 0 && chars.link <= links_.size())
+        parts.link = links_[chars.link - 1];
     if (formats_.size() >= kMaxCachedFormats)
         formats_.clear();
-    formats_.emplace(chars, format);
-    return format;
+    const int number = content_.addFormat(keptFormatOf(parts));
+    formats_.emplace(chars, number);
+    return number;
 }
 
 int RtfDocumentBuilder::fontOf(const CharState& chars) const {

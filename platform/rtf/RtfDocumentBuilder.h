@@ -1,11 +1,11 @@
 #pragma once
-// Puts what the reader found into the document at a cursor: text runs with
-// their character formats, paragraphs with their alignment, indents and
-// lists, and pictures. Bytes wait until their run ends, so a double-byte
-// character split over two escapes, groups or formats is joined before it
-// is decoded. The last paragraph mark of the text adds no empty paragraph;
-// only paragraph marks add paragraphs (a line end in a run's text is a line
-// break).
+// Turns what the reader found into the content of the document: text runs
+// with their character formats, paragraphs with their alignment, indents
+// and lists, and pictures. Bytes wait until their run ends, so a
+// double-byte character split over two escapes, groups or formats is
+// joined before it is decoded. The last paragraph mark of the text adds no
+// empty paragraph; only paragraph marks add paragraphs (a line end in a
+// run's text is a line break).
 // Lives for one read on the thread that owns the document.
 
 #include <unordered_map>
@@ -16,15 +16,11 @@
 #include <QSize>
 #include <QString>
 #include <QTextCharFormat>
-#include <QTextCursor>
 
+#include "platform/rtf/RtfContent.h"
 #include "platform/rtf/RtfTables.h"
 
-class QTextList;
-
 namespace platform::rtf {
-
-enum class ListKind { None, Bullet, Decimal };
 
 struct CharState {
     int font = -1;       // -1: the default font (\deff)
@@ -52,17 +48,9 @@ struct CharStateHash {
     size_t operator()(const CharState& state) const noexcept;
 };
 
-struct ParagraphState {
-    Qt::Alignment alignment = Qt::AlignLeft;
-    int leftTwips = 0;
-    int firstLineTwips = 0;
-    int rightTwips = 0;
-    ListKind list = ListKind::None;
-};
-
 class RtfDocumentBuilder {
 public:
-    RtfDocumentBuilder(QTextCursor& cursor, const RtfTables& tables);
+    RtfDocumentBuilder(RtfContent& content, const RtfTables& tables);
 
     void appendBytes(const CharState& chars, QByteArrayView bytes);
     void appendCharacter(const CharState& chars, QChar character);
@@ -79,13 +67,13 @@ private:
     void decodePending(bool keepIncompleteTail);
     void flushRun(bool keepIncompleteTail);
     void startParagraphIfPending();
-    void applyParagraphFormat(const ParagraphState& paragraph);
     // Drops the formats built from older tables; true when it did.
     bool tablesChanged();
-    QTextCharFormat formatFor(const CharState& chars);
+    // The format's number in the content.
+    int formatFor(const CharState& chars);
     int fontOf(const CharState& chars) const;
 
-    QTextCursor& cursor_;
+    RtfContent& content_;
     const RtfTables& tables_;
 
     CharState runState_;
@@ -93,17 +81,11 @@ private:
     QByteArray pendingBytes_;
     int pendingCodePage_ = 949;
     int runCodePage_ = -1;  // the code page of runState_; -1: not known yet
-    std::unordered_map<CharState, QTextCharFormat, CharStateHash> formats_;
+    std::unordered_map<CharState, int, CharStateHash> formats_;
     quint64 formatsGeneration_ = 0;  // of the tables the formats were built from
     QList<QString> links_;
 
     bool paragraphPending_ = false;
-    bool firstParagraph_ = true;
-    bool hostParagraphHasText_ = false;
-    bool blockIsPlain_ = false;  // the current block was made here, with no format
-    QTextList* lastList_ = nullptr;
-    ListKind lastListKind_ = ListKind::None;
-    int lastListBlock_ = -1;
 };
 
 }  // namespace platform::rtf

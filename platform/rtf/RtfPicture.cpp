@@ -1,6 +1,7 @@
 #include "platform/rtf/RtfPicture.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -412,6 +413,56 @@ QImage decodePicture(const RtfPicture& picture, const PictureBounds& bounds) {
             break;
     }
     return {};
+}
+
+namespace {
+
+// Decoding reads the bounds only to refuse what passes them, so an image
+// decoded within some bounds is what any wider bounds decode as well.
+class RecentPictures {
+public:
+    QImage decode(const RtfPicture& picture, const PictureBounds& bounds) {
+        for (const Kept& kept : kept_) {
+            if (kept.matches(picture, bounds))
+                return kept.image;
+        }
+        QImage image = decodePicture(picture, bounds);
+        if (!image.isNull() && picture.data.size() <= kMostBytes &&
+            qint64(image.width()) * image.height() <= kMostPixels) {
+            kept_[next_] = Kept{picture, bounds, image};
+            next_ = (next_ + 1) % kept_.size();
+        }
+        return image;
+    }
+
+private:
+    static constexpr qsizetype kMostBytes = 16 * 1024;
+    static constexpr qint64 kMostPixels = 128 * 128;
+
+    struct Kept {
+        RtfPicture picture;
+        PictureBounds bounds;
+        QImage image;
+
+        bool matches(const RtfPicture& other, const PictureBounds& within) const {
+            return !image.isNull() && within.maxSide >= bounds.maxSide &&
+                   within.maxPixels >= bounds.maxPixels && other.kind == picture.kind &&
+                   other.width == picture.width && other.height == picture.height &&
+                   other.bitsPerPixel == picture.bitsPerPixel &&
+                   other.bytesPerLine == picture.bytesPerLine &&
+                   other.tooLarge == picture.tooLarge && other.data == picture.data;
+        }
+    };
+
+    std::array<Kept, 8> kept_;
+    size_t next_ = 0;
+};
+
+}  // namespace
+
+QImage decodeRecurringPicture(const RtfPicture& picture, const PictureBounds& bounds) {
+    thread_local RecentPictures recent;
+    return recent.decode(picture, bounds);
 }
 
 QSize shownSize(const RtfPicture& picture, QSize imageSize) {

@@ -6,7 +6,8 @@
 // device-dependent bitmap comes as raw rows. Every size is checked before
 // anything is decoded. The other way, an image becomes the Windows metafile
 // that the Windows rich edit writes for a bitmap.
-// Stateless functions; thread-safe.
+// Thread-safe; the pictures kept for decodeRecurringPicture are kept per
+// thread.
 
 #include <QByteArray>
 #include <QImage>
@@ -47,6 +48,12 @@ struct PictureBounds {
 // Decodes the picture; a null image when the data is not a picture of its
 // kind or its size, as declared or decoded, passes the bounds.
 QImage decodePicture(const RtfPicture& picture, const PictureBounds& bounds);
+
+// As decodePicture, for pictures that come again and again, such as the
+// emoticons of a conversation: the last few small pictures decoded on this
+// thread are kept, and the same data with the same or wider bounds gives
+// the kept image without decoding it again.
+QImage decodeRecurringPicture(const RtfPicture& picture, const PictureBounds& bounds);
 
 // The size the picture is shown at, in pixels (96 dpi: 15 twips a pixel).
 QSize shownSize(const RtfPicture& picture, QSize imageSize);

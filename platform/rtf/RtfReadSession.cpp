@@ -68,17 +68,15 @@ QString hyperlinkTarget(const QByteArray& instruction) {
 
 }  // namespace
 
-RtfReadSession::RtfReadSession(const RtfLimits& limits, QTextCursor* cursor)
-    : limits_(limits), tables_(limits), counter_(limits) {
-    if (cursor)
-        builder_.emplace(*cursor, tables_);
-}
+RtfReadSession::RtfReadSession(const RtfLimits& limits, RtfContent& content)
+    : limits_(limits), tables_(limits), builder_(content, tables_), counter_(limits) {}
 
 int RtfReadSession::run(QByteArrayView input) {
     RtfTokenizer tokenizer(input);
     groups_.reserve(size_t(std::clamp(limits_.maxGroupDepth, 0, 128)) + 1);
-    for (Token token = tokenizer.next();
-         token.kind != TokenKind::End && !finished_ && !counter_.over(); token = tokenizer.next()) {
+    for (Token token = tokenizer.next(joinsText());
+         token.kind != TokenKind::End && !finished_ && !counter_.over();
+         token = tokenizer.next(joinsText())) {
         if (token.kind == TokenKind::GroupOpen) {
             openGroup();
             continue;
@@ -122,8 +120,7 @@ int RtfReadSession::run(QByteArrayView input) {
     // A text cut short closes its open groups.
     while (!groups_.empty())
         closeGroup();
-    if (builder_)
-        builder_->finish(finalParagraph_);
+    builder_.finish(finalParagraph_);
     return picturesDropped_;
 }
 
@@ -522,10 +519,8 @@ void RtfReadSession::textBytes(QByteArrayView bytes, bool escaped) {
         case Destination::Text:
             if (!acceptsText())
                 return;
-            if (builder_)
-                builder_->appendBytes(groups_.back().chars, bytes);
-            else
-                counter_.text(groups_.back().chars);
+            builder_.appendBytes(groups_.back().chars, bytes);
+            counter_.text(groups_.back().chars);
             return;
         case Destination::FontTable:
             tables_.fontText(bytes);
@@ -547,7 +542,7 @@ void RtfReadSession::textBytes(QByteArrayView bytes, bool escaped) {
 }
 
 void RtfReadSession::binary(QByteArrayView bytes) {
-    if (!builder_ || groups_.back().destination != Destination::Picture || !pictureActive_ ||
+    if (groups_.back().destination != Destination::Picture || !pictureActive_ ||
         pictureOverCount_ || picture_.tooLarge)
         return;
     if (picture_.data.size() + bytes.size() > limits_.maxPictureBytes) {
@@ -569,6 +564,13 @@ void RtfReadSession::unicodeCharacter(int value) {
     }
 }
 
+bool RtfReadSession::joinsText() const {
+    // Text and \'hh bytes differ only in a picture's data and the colour
+    // table; skipped fallback bytes are counted token by token.
+    return !groups_.empty() && groups_.back().destination == Destination::Text &&
+           skipRemaining_ == 0;
+}
+
 bool RtfReadSession::acceptsText() const {
     return groups_.back().destination == Destination::Text && !groups_.back().chars.hidden;
 }
@@ -576,17 +578,13 @@ bool RtfReadSession::acceptsText() const {
 void RtfReadSession::appendCharacter(QChar character) {
     if (!acceptsText())
         return;
-    if (builder_)
-        builder_->appendCharacter(groups_.back().chars, character);
-    else
-        counter_.text(groups_.back().chars);
+    builder_.appendCharacter(groups_.back().chars, character);
+    counter_.text(groups_.back().chars);
 }
 
 void RtfReadSession::endParagraph() {
-    if (builder_)
-        builder_->endParagraph(groups_.back().paragraph);
-    else
-        counter_.paragraphMark();
+    builder_.endParagraph(groups_.back().paragraph);
+    counter_.paragraphMark();
 }
 
 void RtfReadSession::startField() {
@@ -600,7 +598,7 @@ void RtfReadSession::startFieldResult() {
     const QString target = hyperlinkTarget(fieldInstructions_.back());
     if (target.isEmpty())
         return;
-    groups_.back().chars.link = builder_ ? builder_->addLink(target) : ++linksCounted_;
+    groups_.back().chars.link = builder_.addLink(target);
 }
 
 void RtfReadSession::fieldInstructionText(QByteArrayView bytes) {
@@ -622,10 +620,11 @@ void RtfReadSession::startPicture() {
     picture_ = RtfPicture{};
     pictureNibble_ = -1;
     pictureOverCount_ = picturesInserted_ >= limits_.maxPictures;
+    pictureOverCountedLimit_ = picturesCounted_ >= limits_.maxPictures;
 }
 
 void RtfReadSession::pictureHex(QByteArrayView bytes) {
-    if (!builder_ || pictureOverCount_ || picture_.tooLarge)
+    if (pictureOverCount_ || picture_.tooLarge)
         return;
     for (const char c : bytes) {
         const int value = hexDigitValue(c);
@@ -647,16 +646,18 @@ void RtfReadSession::pictureHex(QByteArrayView bytes) {
 
 void RtfReadSession::finishPicture() {
     pictureActive_ = false;
+    if (!pictureOverCountedLimit_) {
+        counter_.picture();
+        ++picturesCounted_;
+    }
+    // A text over its limits is refused whole: its pictures need no decoding.
+    if (counter_.over())
+        return;
     if (pictureOverCount_) {
         ++picturesDropped_;
         return;
     }
-    if (!builder_) {
-        counter_.picture();
-        ++picturesInserted_;
-        return;
-    }
-    const QImage image = decodePicture(
+    const QImage image = decodeRecurringPicture(
         picture_, PictureBounds{limits_.maxPictureSide, limits_.maxPicturePixels - picturePixels_});
     const QSize shown = image.isNull() ? QSize() : shownSize(picture_, image.size());
     picture_.data.clear();
@@ -665,7 +666,7 @@ void RtfReadSession::finishPicture() {
         ++picturesDropped_;
         return;
     }
-    builder_->insertPicture(image, shown);
+    builder_.insertPicture(image, shown);
     ++picturesInserted_;
     picturePixels_ += qint64(image.width()) * image.height();
 }

@@ -1,19 +1,18 @@
 #pragma once
-// One reading of an RTF text, into a cursor or only counted: the group
-// stack with its character and paragraph state and destination, the
-// fields, and the picture being collected; the tables and the document
-// builder do the rest. A counting reading hands what it finds to the
-// counter alone, decodes no picture and stops where the counter is over its
-// limits. The caller has checked the input's size and nesting before the
-// session starts.
+// One reading of an RTF text into its content: the group stack with its
+// character and paragraph state and destination, the fields, and the
+// picture being collected; the tables and the document builder do the rest.
+// The counter counts what the reading hands to the document as it goes, and
+// the reading stops where the counter is over its limits: the caller then
+// refuses the content. The caller has checked the input's size and nesting
+// before the session starts.
 // Lives for one RtfReader::insert call on the thread that owns the document.
 
-#include <optional>
 #include <vector>
 
 #include <QByteArray>
-#include <QTextCursor>
 
+#include "platform/rtf/RtfContent.h"
 #include "platform/rtf/RtfContentCounter.h"
 #include "platform/rtf/RtfControlWords.h"
 #include "platform/rtf/RtfDocumentBuilder.h"
@@ -48,11 +47,10 @@ struct GroupState {
 
 class RtfReadSession {
 public:
-    // Reads into the cursor's document; without a cursor, only counts.
-    RtfReadSession(const RtfLimits& limits, QTextCursor* cursor);
+    RtfReadSession(const RtfLimits& limits, RtfContent& content);
 
-    // Reads the whole input, or a counting reading up to where the counter
-    // is over; returns the number of pictures dropped.
+    // Reads the whole input, or up to where the counter is over; returns
+    // the number of pictures dropped.
     int run(QByteArrayView input);
 
     const RtfContentCounter& counted() const { return counter_; }
@@ -72,6 +70,8 @@ private:
     void textBytes(QByteArrayView bytes, bool escaped);
     void binary(QByteArrayView bytes);
     void unicodeCharacter(int value);
+    // Whether the next text may come as one token of text and \'hh bytes.
+    bool joinsText() const;
     bool acceptsText() const;
     void appendCharacter(QChar character);
     void endParagraph();
@@ -86,9 +86,8 @@ private:
 
     const RtfLimits& limits_;
     RtfTables tables_;
-    std::optional<RtfDocumentBuilder> builder_;  // none: counting
+    RtfDocumentBuilder builder_;
     RtfContentCounter counter_;
-    int linksCounted_ = 0;
     std::vector<GroupState> groups_;
     bool starPending_ = false;
     int skipRemaining_ = 0;
@@ -100,6 +99,11 @@ private:
     RtfPicture picture_;
     bool pictureActive_ = false;
     bool pictureOverCount_ = false;
+    // The counter takes every picture up to the limit of their number,
+    // whether it can be shown or not, so that what is refused does not
+    // depend on how the pictures decode.
+    bool pictureOverCountedLimit_ = false;
+    int picturesCounted_ = 0;
     int pictureNibble_ = -1;
     int picturesInserted_ = 0;
     qint64 picturePixels_ = 0;  // of the pictures inserted

@@ -31,18 +31,20 @@ RtfReadResult RtfReader::insert(const QByteArray& rtf, QTextCursor& cursor) cons
         result.errorText = QStringLiteral("There is no document to read the RTF text into.");
         return result;
     }
-    // Counted first, so that a text past the limits is refused before
-    // anything is inserted, and costs no more than reading up to them.
-    rtf::RtfReadSession counting(limits_, nullptr);
-    counting.run(rtf);
-    result.errorText = counting.counted().refusal();
+    // Read whole before anything is written, so that a text past the limits
+    // is refused with the document as it was, and costs no more than
+    // reading up to them.
+    rtf::RtfContent content;
+    rtf::RtfReadSession session(limits_, content);
+    const int picturesDropped = session.run(rtf);
+    result.errorText = session.counted().refusal();
     if (!result.errorText.isEmpty())
         return result;
     cursor.beginEditBlock();
     cursor.removeSelectedText();
-    rtf::RtfReadSession session(limits_, &cursor);
-    result.picturesDropped = session.run(rtf);
+    content.writeAt(cursor);
     cursor.endEditBlock();
+    result.picturesDropped = picturesDropped;
     result.ok = true;
     return result;
 }

@@ -1,6 +1,7 @@
 #include "platform/rtf/RtfTables.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/FontFaces.h"
 #include "platform/rtf/RtfCodePage.h"
@@ -9,6 +10,25 @@ namespace platform::rtf {
 namespace {
 
 constexpr qsizetype kMaxFaceNameLength = 256;
+
+// Where the entry of a font number is or would go in a table by number.
+template <typename Fonts>
+auto firstFontFrom(Fonts& fonts, int index) {
+    return std::lower_bound(fonts.begin(), fonts.end(), index,
+                            [](const auto& font, int number) { return font.index < number; });
+}
+
+// The families of a face; texts of a conversation name the same face over
+// and over, so the last one is kept for the thread.
+QStringList familiesOf(const QString& face) {
+    thread_local QString lastFace;
+    thread_local QStringList lastFamilies;
+    if (lastFamilies.isEmpty() || face != lastFace) {
+        lastFamilies = withKoreanFallbacks(face);
+        lastFace = face;
+    }
+    return lastFamilies;
+}
 
 }  // namespace
 
@@ -63,10 +83,15 @@ void RtfTables::endFont() {
     fontFace_.clear();
     if (index < 0)
         return;
-    if (!fonts_.contains(index) && fonts_.size() >= limits_.maxFontEntries)
+    const auto at = firstFontFrom(fonts_, index);
+    const bool known = at != fonts_.end() && at->index == index;
+    if (!known && qsizetype(fonts_.size()) >= limits_.maxFontEntries)
         return;
-    fonts_.insert(index,
-                  Font{face.isEmpty() ? QStringList() : withKoreanFallbacks(face), fontCharset_});
+    Font font{index, face.isEmpty() ? QStringList() : familiesOf(face), fontCharset_};
+    if (known)
+        *at = std::move(font);
+    else
+        fonts_.insert(at, std::move(font));
     ++generation_;
 }
 
@@ -106,15 +131,19 @@ void RtfTables::colorText(QByteArrayView bytes) {
     }
 }
 
+const RtfTables::Font* RtfTables::fontEntry(int index) const {
+    const auto at = firstFontFrom(fonts_, index);
+    return at != fonts_.end() && at->index == index ? &*at : nullptr;
+}
+
 QStringList RtfTables::families(int font) const {
-    const auto entry = fonts_.constFind(font);
-    return entry == fonts_.constEnd() ? QStringList() : entry->families;
+    const Font* entry = fontEntry(font);
+    return entry == nullptr ? QStringList() : entry->families;
 }
 
 int RtfTables::codePage(int font) const {
-    const auto entry = fonts_.constFind(font);
-    return codePageForCharset(entry == fonts_.constEnd() ? kCharsetDefault : entry->charset,
-                              ansiCodePage_);
+    const Font* entry = fontEntry(font);
+    return codePageForCharset(entry == nullptr ? kCharsetDefault : entry->charset, ansiCodePage_);
 }
 
 std::optional<QColor> RtfTables::color(int index) const {

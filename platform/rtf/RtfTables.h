@@ -6,11 +6,11 @@
 // Lives for one read on the thread that owns the document.
 
 #include <optional>
+#include <vector>
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QColor>
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -57,17 +57,22 @@ public:
 
 private:
     struct Font {
+        int index = 0;
         QStringList families;
         int charset = 1;
     };
 
     void decodeFontBytes();
+    // The entry of a font number, null when the table has none.
+    const Font* fontEntry(int index) const;
 
     const RtfLimits& limits_;
     quint64 generation_ = 0;
     int ansiCodePage_ = 949;
     int defaultFont_ = 0;
-    QHash<int, Font> fonts_;
+    // By number: a text's table has a few fonts, read once and looked up
+    // for every run.
+    std::vector<Font> fonts_;
     int fontIndex_ = -1;
     int fontCharset_ = 1;
     QByteArray fontBytes_;

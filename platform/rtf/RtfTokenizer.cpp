@@ -37,6 +37,36 @@ int hexValue(char c) {
     return kHexDigits[static_cast<unsigned char>(c)];
 }
 
+// The byte of the \'hh escape whose quote is at `quote`; -1 when the
+// escape is broken.
+int escapedByte(const char* data, qsizetype size, qsizetype quote) {
+    const int high = quote + 1 < size ? hexValue(data[quote + 1]) : -1;
+    const int low = quote + 2 < size ? hexValue(data[quote + 2]) : -1;
+    return high < 0 || low < 0 ? -1 : high * 16 + low;
+}
+
+// How much of the input from the quote the escape takes: a broken escape
+// stands for nothing, and the digit that is there goes with it.
+qsizetype escapeLength(int value, const char* data, qsizetype size, qsizetype quote) {
+    if (value >= 0)
+        return 3;
+    return quote + 1 < size && hexValue(data[quote + 1]) >= 0 ? 2 : 1;
+}
+
+// Whether the byte occurs more than `count` times; it stops looking there.
+bool holdsMoreThan(QByteArrayView input, char byte, int count) {
+    const char* at = input.data();
+    const char* const end = at + input.size();
+    for (int found = 0; at < end; ++at) {
+        at = static_cast<const char*>(std::memchr(at, byte, size_t(end - at)));
+        if (at == nullptr)
+            return false;
+        if (++found > count)
+            return true;
+    }
+    return false;
+}
+
 // The bytes that end a run of plain text.
 constexpr std::array<bool, 256> kEndsText = [] {
     std::array<bool, 256> table{};
@@ -60,8 +90,8 @@ bool RtfTokenizer::nestsWithin(QByteArrayView input, int limit) {
     const char* data = input.data();
     const qsizetype size = input.size();
     // A text with no more braces than the limit cannot nest deeper; most do
-    // not have many, and counting one byte is much quicker than reading.
-    if (std::count(data, data + size, '{') <= limit)
+    // not have many, and finding one byte is much quicker than reading.
+    if (!holdsMoreThan(input, '{', limit))
         return true;
     // Only braces and \bin matter, so they are searched for instead of
     // reading every byte. A brace or a backslash is escaped when an odd
@@ -117,11 +147,18 @@ bool RtfTokenizer::nestsWithin(QByteArrayView input, int limit) {
     }
 }
 
-Token RtfTokenizer::next() {
+Token RtfTokenizer::next(bool joinText) {
     const char* data = input_.data();
     const qsizetype size = input_.size();
     while (pos_ < size) {
         const char c = data[pos_];
+        if (joinText && (!kEndsText[static_cast<unsigned char>(c)] ||
+                         (c == '\\' && pos_ + 1 < size && data[pos_ + 1] == '\''))) {
+            Token token = joinedText();
+            if (!token.bytes.isEmpty())
+                return token;
+            continue;
+        }
         if (c == '{') {
             ++pos_;
             return tokenOf(TokenKind::GroupOpen);
@@ -132,7 +169,12 @@ Token RtfTokenizer::next() {
         }
         if (c == '\\') {
             ++pos_;
-            return controlAfterBackslash();
+            Token token = controlAfterBackslash();
+            // Broken escapes stand for nothing; a row of them is passed
+            // here, never by a call for each.
+            if (token.kind == TokenKind::HexBytes && token.bytes.isEmpty())
+                continue;
+            return token;
         }
         if (c == '\r' || c == '\n' || c == '\0') {
             ++pos_;
@@ -171,28 +213,70 @@ Token RtfTokenizer::hexBytes() {
     // Each escape takes four bytes of input; a longer row goes on in the
     // next token.
     constexpr qsizetype kMaxRow = 4096;
-    const qsizetype room = std::min<qsizetype>((size - pos_) / 3 + 1, kMaxRow);
-    escaped_.resize(room);
+    qsizetype pos = pos_;  // a local, which the writes below cannot alias
+    const qsizetype room = std::min<qsizetype>((size - pos) / 3 + 1, kMaxRow);
+    if (escaped_.size() < room)
+        escaped_.resize(room);
     char* out = escaped_.data();
     qsizetype count = 0;
     while (count < room) {
-        const int high = pos_ + 1 < size ? hexValue(data[pos_ + 1]) : -1;
-        const int low = pos_ + 2 < size ? hexValue(data[pos_ + 2]) : -1;
-        if (high < 0 || low < 0) {
-            // A broken escape stands for nothing; the digit that is there
-            // goes with it.
-            pos_ += high >= 0 ? 2 : 1;
+        const int value = escapedByte(data, size, pos);
+        pos += escapeLength(value, data, size, pos);
+        if (value < 0)
+            break;
+        out[count++] = char(value);
+        if (pos + 1 >= size || data[pos] != '\\' || data[pos + 1] != '\'')
+            break;
+        ++pos;
+    }
+    pos_ = pos;
+    Token token = tokenOf(TokenKind::HexBytes);
+    token.bytes = QByteArrayView(out, count);
+    return token;
+}
+
+// Plain text and \'hh escapes, as long as they follow each other, into one
+// row of bytes; the position is at the first. Line ends, and broken escapes
+// with their digit, stand for nothing, as they do apart.
+Token RtfTokenizer::joinedText() {
+    const char* data = input_.data();
+    const qsizetype size = input_.size();
+    // A longer row goes on in the next token.
+    constexpr qsizetype kMaxRow = 64 * 1024;
+    qsizetype pos = pos_;  // a local, which the writes below cannot alias
+    const qsizetype room = std::min<qsizetype>(size - pos, kMaxRow);
+    if (escaped_.size() < room)
+        escaped_.resize(room);
+    char* out = escaped_.data();
+    qsizetype count = 0;
+    while (pos < size && count < room) {
+        const char c = data[pos];
+        // Whole escapes first: Korean text is long rows of them.
+        if (c == '\\' && pos + 3 < size && data[pos + 1] == '\'') {
+            const int high = hexValue(data[pos + 2]);
+            const int low = hexValue(data[pos + 3]);
+            if ((high | low) >= 0) {
+                out[count++] = char(high << 4 | low);
+                pos += 4;
+                continue;
+            }
+        }
+        if (!kEndsText[static_cast<unsigned char>(c)]) {
+            out[count++] = c;
+            ++pos;
+        } else if (c == '\r' || c == '\n' || c == '\0') {
+            ++pos;
+        } else if (c == '\\' && pos + 1 < size && data[pos + 1] == '\'') {
+            const int value = escapedByte(data, size, pos + 1);
+            pos += 1 + escapeLength(value, data, size, pos + 1);
+            if (value >= 0)
+                out[count++] = char(value);
+        } else {
             break;
         }
-        out[count++] = char(high * 16 + low);
-        pos_ += 3;
-        if (pos_ + 1 >= size || data[pos_] != '\\' || data[pos_ + 1] != '\'')
-            break;
-        ++pos_;
     }
-    if (count == 0)
-        return next();
-    Token token = tokenOf(TokenKind::HexBytes);
+    pos_ = pos;
+    Token token = tokenOf(TokenKind::Text);
     token.bytes = QByteArrayView(out, count);
     return token;
 }

@@ -41,8 +41,11 @@ public:
     // nor does anything after the outermost group.
     static bool nestsWithin(QByteArrayView input, int limit);
 
-    // The bytes of a token stay valid until the next call.
-    Token next();
+    // The bytes of a token stay valid until the next call. With
+    // `joinText`, plain text and \'hh escapes that follow each other come
+    // as one Text token, decoded, line ends left out: for a destination
+    // that takes both alike.
+    Token next(bool joinText = false);
     qsizetype position() const { return pos_; }
 
 private:
@@ -50,6 +53,7 @@ private:
     Token controlAfterBackslash();
 
     Token hexBytes();
+    Token joinedText();
 
     QByteArrayView input_;
     qsizetype pos_ = 0;

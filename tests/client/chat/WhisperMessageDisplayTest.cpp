@@ -300,6 +300,12 @@ TEST(IndentParagraphsTest, OnlyTheControlWordIsIndented) {
         // An escaped backslash followed by the letters is text.
         {"{\\rtf1 a\\\\pard b}", "{\\rtf1 a\\\\pard b}"},
         {"{\\rtf1 a\\\\\\pard b}", "{\\rtf1 a\\\\\\pard\\li200 b}"},
+        // At the very start and end of the bytes, after Korean escapes, and
+        // after letters that are not the word's.
+        {"\\pard", "\\pard\\li200"},
+        {"\\par", "\\par"},
+        {"{\\rtf1 \\'b0\\'a1\\pard\\'b0\\'a1}", "{\\rtf1 \\'b0\\'a1\\pard\\li200\\'b0\\'a1}"},
+        {"{\\rtf1 pard\\ppard\\pard}", "{\\rtf1 pard\\ppard\\pard\\li200}"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rtf);
@@ -326,6 +332,29 @@ TEST(DisplayTextsTest, LastReceivedStatusLine) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(chat::LastReceivedStatusText(c.time), QString::fromUtf8(c.text));
+}
+
+TEST(DisplayTextsTest, SpeakerHeaderLineWithAndWithoutTheTime) {
+    const QString label = QStringLiteral("김 %1 (개발팀)");
+    struct Case {
+        QDateTime now;
+        bool withTime;
+        const char* line;
+    } const cases[] = {
+        {QDateTime(QDate(2026, 3, 4), QTime(13, 5, 9)), false, "김 %1 (개발팀) 님의 말 :\r\n"},
+        {QDateTime(QDate(2026, 3, 4), QTime(13, 5, 9)), true,
+         "김 %1 (개발팀) 님의 말[2026-03-04 13:05:09] :\r\n"},
+        {QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)), true,
+         "김 %1 (개발팀) 님의 말[2026-12-31 23:59:59] :\r\n"},
+        {QDateTime(QDate(999, 1, 2), QTime(0, 0, 0)), true,
+         "김 %1 (개발팀) 님의 말[0999-01-02 00:00:00] :\r\n"},
+        {QDateTime(QDate(12026, 1, 2), QTime(3, 4, 5)), true,
+         "김 %1 (개발팀) 님의 말[12026-01-02 03:04:05] :\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(chat::SpeakerHeaderLine(label, c.withTime, c.now), QString::fromUtf8(c.line));
+    }
 }
 
 TEST(DisplayTextsTest, DuplicationPeriodFromTheServer) {
@@ -436,6 +465,44 @@ TEST_F(WhisperMessageDisplayTest, PeerRtfBringsNoObjectsNorFileLinks) {
 TEST_F(WhisperMessageDisplayTest, BrokenRtfShowsOnlyTheHeader) {
     ShowRtf("kim", "not rtf at all");
     EXPECT_EQ(Text(), "\nkim-label 님의 말 :\n");
+}
+
+// The lines a message brings besides its text: the one after a notice keeps
+// the paragraph before it, the empty line after a pause and the header are
+// unindented, and so is the empty paragraph of a text that could not be read.
+TEST_F(WhisperMessageDisplayTest, EmptyLinesAndARefusedTextTakeTheirParagraphsIndent) {
+    const QString font = QStringLiteral("0000001800000000000000129Gulim");
+    ShowPlain("kim", font, "one");
+    noticeLast = true;
+    markDupElapsed = true;
+    ShowPlain("kim", font, "two");
+    noticeLast = true;
+    ShowRtf("lee", "{\\rtf1\\pard three\\par}");
+    ShowRtf("kim", "not rtf at all");
+    ASSERT_EQ(Text(),
+              "\nkim-label 님의 말 :\none\n\n\ntwo\n\nlee-label 님의 말 :\nthree\n"
+              "kim-label 님의 말 :\n");
+    const struct {
+        int block;
+        double leftMargin;
+    } lines[] = {
+        {2, kIndentPixels},  // one
+        {3, kIndentPixels},  // after the notice
+        {4, 0},              // after the pause
+        {5, kIndentPixels},  // two
+        {6, kIndentPixels},  // after the notice
+        {7, 0},              // lee's header
+        {8, kIndentPixels},  // three
+        {9, 0},              // kim's header
+        {10, 0},             // the text that could not be read
+    };
+    EXPECT_EQ(output.document()->blockCount(), 11);
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line.block);
+        EXPECT_DOUBLE_EQ(
+            output.document()->findBlockByNumber(line.block).blockFormat().leftMargin(),
+            line.leftMargin);
+    }
 }
 
 }  // namespace

@@ -217,6 +217,17 @@ std::vector<HostileCase> hostileCases() {
         {"PicturesAreRuns", rtfWith("a" + small + "b"), paragraphsAndRuns(100, 2), false, {}},
         {"PicturesAtTheRunLimitAreRead", rtfWith("a" + small + "b"), paragraphsAndRuns(100, 3), true,
          QStringLiteral("a") + pic + QStringLiteral("b")},
+        // What is refused does not depend on whether a picture decodes; a
+        // picture past the number allowed is dropped and no run.
+        {"PicturesThatDoNotDecodeAreRuns", rtfWith("a" + pict(smallPng(), "\\jpegblip") + "b"),
+         paragraphsAndRuns(100, 2), false, {}},
+        {"PicturesPastTheirNumberAreNoRuns", rtfWith("a" + small + small + "b"),
+         [] {
+             RtfLimits l = paragraphsAndRuns(100, 3);
+             l.maxPictures = 1;
+             return l;
+         }(),
+         true, QStringLiteral("a") + pic + QStringLiteral("b"), 1},
         {"CharFormatsAtTheLimitAreRead", "{\\rtf1 a\\b b\\b0 c{\\b d}}", paragraphsAndRuns(100, 100, 2),
          true, QStringLiteral("abcd")},
         {"CharFormatsPastTheLimitAreRefused", "{\\rtf1 a\\b b\\i c}", paragraphsAndRuns(100, 100, 2),
@@ -286,6 +297,59 @@ TEST(RtfHostileInput, TooManyParagraphsRunsOrFormatsAreRefusedWhole) {
     }
 }
 
+// A text that passes a limit only at its end, after many paragraphs,
+// runs and pictures, is refused with the document untouched: text,
+// formats, selection, undo history, and not one change signalled.
+TEST(RtfHostileInput, ALimitPassedAtTheEndLeavesTheDocumentAsItWas) {
+    QByteArray lines;
+    for (int line = 0; line < 40; ++line)
+        lines += "line " + pict(smallPng()) + "\\par ";
+    const struct {
+        const char* name;
+        QByteArray rtf;
+        RtfLimits refused;  // one short of what the text holds
+        RtfLimits read;     // just what it holds
+    } cases[] = {
+        {"Paragraphs", rtfWith(lines + "end"), paragraphsAndRuns(40, 1000),
+         paragraphsAndRuns(41, 1000)},
+        {"Runs", rtfWith(lines + "end"), paragraphsAndRuns(1000, 80), paragraphsAndRuns(1000, 81)},
+        {"CharFormats", rtfWith(lines + "{\\b end}"), paragraphsAndRuns(1000, 1000, 1),
+         paragraphsAndRuns(1000, 1000, 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTextDocument document;
+        QTextCursor cursor(&document);
+        QTextBlockFormat centred;
+        centred.setAlignment(Qt::AlignHCenter);
+        cursor.setBlockFormat(centred);
+        cursor.insertText(QStringLiteral("keep"));
+        cursor.insertBlock();
+        cursor.insertText(QStringLiteral("and this"));
+        cursor.setPosition(1);
+        cursor.setPosition(7, QTextCursor::KeepAnchor);
+        document.setModified(false);
+        const QString html = document.toHtml();
+        const int undoSteps = document.availableUndoSteps();
+        int changes = 0;
+        QObject::connect(&document, &QTextDocument::contentsChange, [&changes] { ++changes; });
+
+        const platform::RtfReadResult refused = platform::RtfReader(c.refused).insert(c.rtf, cursor);
+        EXPECT_FALSE(refused.ok);
+        EXPECT_FALSE(refused.errorText.isEmpty());
+        EXPECT_EQ(document.toHtml().toStdString(), html.toStdString());
+        EXPECT_EQ(cursor.anchor(), 1);
+        EXPECT_EQ(cursor.position(), 7);
+        EXPECT_EQ(document.availableUndoSteps(), undoSteps);
+        EXPECT_FALSE(document.isModified());
+        EXPECT_EQ(changes, 0);
+
+        // The same text within its limits is read.
+        EXPECT_TRUE(platform::RtfReader(c.read).insert(c.rtf, cursor).ok);
+        EXPECT_EQ(imagesOf(document).size(), 40u);
+    }
+}
+
 TEST(RtfHostileInput, FontAndColourTablesStopAtTheirLimits) {
     RtfLimits l;
     l.maxFontEntries = 3;
@@ -308,4 +372,14 @@ TEST(RtfHostileInput, SizesAndIndentsAreClamped) {
     EXPECT_DOUBLE_EQ(format.fontPointSize(), 1638);
     EXPECT_DOUBLE_EQ(r.document->begin().blockFormat().leftMargin(), 31680.0 / 15);
     EXPECT_DOUBLE_EQ(r.document->begin().blockFormat().rightMargin(), -31680.0 / 15);
+}
+// Millions of broken escapes in a row, in the text, a skipped group and the
+// font table: each stands for nothing, and none costs a level of the stack.
+TEST(RtfHostileInput, RowsOfBrokenEscapesAreRead) {
+    for (const char* prefix : {"{\\rtf1{", "{\\rtf1{\\*\\x ", "{\\rtf1{\\fonttbl "}) {
+        SCOPED_TRACE(prefix);
+        const Read r = read(prefix + QByteArray("\\'4").repeated(3'000'000) + "}a}");
+        EXPECT_TRUE(r.result.ok);
+        EXPECT_EQ(plainText(r), QStringLiteral("a"));
+    }
 }

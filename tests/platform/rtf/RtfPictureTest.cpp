@@ -255,3 +255,54 @@ TEST(RtfPicture, EachPictureGetsItsOwnName) {
     EXPECT_NE(formats[1].name(), formats[2].name());
     EXPECT_NE(formats[0].name(), formats[2].name());
 }
+
+// Emoticons come again and again, and a picture read before must come out
+// as a fresh reading gives it: its own colours, and dropped where the
+// limits of this reading do not take it.
+TEST(RtfPicture, APictureThatComesAgainIsReadAsAtFirst) {
+    const auto png = [](QRgb colour) {
+        QImage image(4, 4, QImage::Format_RGB32);
+        image.fill(colour);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes.toHex();
+    };
+    const QRgb red = qRgb(255, 0, 0);
+    const QRgb blue = qRgb(0, 0, 255);
+    const auto limited = [](int side, qint64 pixels) {
+        platform::RtfLimits limits;
+        limits.maxPictureSide = side;
+        limits.maxPicturePixels = pixels;
+        return limits;
+    };
+    const struct {
+        const char* name;
+        QByteArray words;
+        QRgb colour;
+        platform::RtfLimits limits;
+        bool shown;
+    } readings[] = {
+        {"Red", "\\pngblip", red, {}, true},
+        {"BlueOfTheSameSize", "\\pngblip", blue, {}, true},
+        {"RedAgain", "\\pngblip", red, {}, true},
+        {"RedPastThePixelBudget", "\\pngblip", red, limited(4096, 15), false},
+        {"RedPastTheSideLimit", "\\pngblip", red, limited(3, 1 << 20), false},
+        {"RedAsAnotherKind", "\\jpegblip", red, {}, false},
+        {"RedWithinLimitsAgain", "\\pngblip", red, limited(4, 16), true},
+    };
+    for (const auto& reading : readings) {
+        SCOPED_TRACE(reading.name);
+        const Read r = read("{\\rtf1{\\pict" + reading.words + " " + png(reading.colour) + "}}",
+                            reading.limits);
+        ASSERT_TRUE(r.result.ok);
+        const std::vector<QImage> images = imagesOf(*r.document);
+        EXPECT_EQ(r.result.picturesDropped, reading.shown ? 0 : 1);
+        ASSERT_EQ(images.size(), reading.shown ? 1u : 0u);
+        if (reading.shown) {
+            EXPECT_EQ(images[0].size(), QSize(4, 4));
+            EXPECT_EQ(images[0].pixel(2, 2), reading.colour);
+        }
+    }
+}
