@@ -250,17 +250,20 @@ Token RtfTokenizer::joinedText() {
     char* out = escaped_.data();
     qsizetype count = 0;
     while (pos < size && count < room) {
-        const char c = data[pos];
-        // Whole escapes first: Korean text is long rows of them.
-        if (c == '\\' && pos + 3 < size && data[pos + 1] == '\'') {
+        // Whole escapes first, a row at a time: Korean text is long rows of
+        // them, and a loop of its own keeps them apart from the plain bytes.
+        const qsizetype rowEnd = pos + 4 * std::min(room - count, (size - pos) / 4);
+        while (pos < rowEnd && data[pos] == '\\' && data[pos + 1] == '\'') {
             const int high = hexValue(data[pos + 2]);
             const int low = hexValue(data[pos + 3]);
-            if ((high | low) >= 0) {
-                out[count++] = char(high << 4 | low);
-                pos += 4;
-                continue;
-            }
+            if ((high | low) < 0)
+                break;
+            out[count++] = char(high << 4 | low);
+            pos += 4;
         }
+        if (pos >= size || count >= room)
+            break;
+        const char c = data[pos];
         if (!kEndsText[static_cast<unsigned char>(c)]) {
             out[count++] = c;
             ++pos;
