@@ -285,7 +285,11 @@ QString Cp949Codec::decode(const QByteArray& bytes) {
     qsizetype written = 0;
     for (qsizetype i = 0; i < size;) {
         if (in[i] < 0x80) {
-            widenAsciiRun(in, size, out, i, written);
+            // A lone blank between Korean words is copied as it is.
+            if (size - i >= 2 && in[i + 1] >= 0x80)
+                out[written++] = in[i++];
+            else
+                widenAsciiRun(in, size, out, i, written);
             continue;
         }
         // Two characters at a time where both are double-byte ones, so the
