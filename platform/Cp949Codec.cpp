@@ -8,6 +8,10 @@
 #include <iconv.h>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 namespace {
 
@@ -140,7 +144,11 @@ Converter& encoder() {
     return c;
 }
 
-// ASCII is looked at eight bytes at a time: most fields are runs of it.
+// ASCII is widened a block at a time: most fields are runs of it. The
+// widening is written out for SSE2, which every x86-64 processor has: left
+// to the compiler, a loop of eight byte-to-unit copies is gathered through
+// the stack at -O3 and stalls on every block.
+constexpr qsizetype kWideBlock = 16;
 constexpr qsizetype kBlock = 8;
 constexpr std::uint64_t kHighBits = 0x8080808080808080;
 
@@ -156,6 +164,47 @@ int asciiBytesOfBlock(const unsigned char* p) {
     else
         return std::countl_zero(high) / 8;
 }
+
+#if defined(__SSE2__)
+
+// Copies the sixteen bytes at in, each as the unit of the same value, and
+// tells how many come before the first that is not ASCII (16 when none).
+int widenWideBlock(const unsigned char* in, char16_t* out) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    const __m128i zero = _mm_setzero_si128();
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(bytes, zero));
+    const auto high = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+    return high == 0 ? static_cast<int>(kWideBlock) : std::countr_zero(high);
+}
+
+// The same for eight bytes.
+int widenBlock(const unsigned char* in, char16_t* out) {
+    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                     _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+    const auto high = static_cast<unsigned>(_mm_movemask_epi8(bytes)) & 0xFF;
+    return high == 0 ? static_cast<int>(kBlock) : std::countr_zero(high);
+}
+
+#else
+
+// Copies the eight bytes at in, each as the unit of the same value, and
+// tells how many come before the first that is not ASCII (8 when none).
+int widenBlock(const unsigned char* __restrict in, char16_t* __restrict out) {
+    for (qsizetype k = 0; k < kBlock; ++k)
+        out[k] = in[k];
+    return asciiBytesOfBlock(in);
+}
+
+// The same for sixteen bytes.
+int widenWideBlock(const unsigned char* in, char16_t* out) {
+    const int first = widenBlock(in, out);
+    return first < kBlock ? first
+                          : static_cast<int>(kBlock) + widenBlock(in + kBlock, out + kBlock);
+}
+
+#endif
 
 // The length of the run of ASCII bytes at the start of the size bytes at in.
 qsizetype asciiPrefixLength(const unsigned char* in, qsizetype size) {
@@ -175,10 +224,33 @@ bool isAscii(const QByteArray& bytes) {
                              bytes.size()) == bytes.size();
 }
 
-// Copies the eight bytes at in, each as the unit of the same value.
-void widenBlock(const unsigned char* __restrict in, char16_t* __restrict out) {
-    for (qsizetype k = 0; k < kBlock; ++k)
-        out[k] = in[k];
+// Widens the run of ASCII that starts at in[at] into out[written] onward,
+// as far as the first byte that is not ASCII or the end; moves both on.
+// Blocks are widened whole: the units past the run are written over by
+// what follows, and since every byte gives at most one unit, a block at
+// `written` never reaches past the text.
+void widenAsciiRun(const unsigned char* in, qsizetype size, char16_t* out, qsizetype& at,
+                   qsizetype& written) {
+    for (;;) {
+        const qsizetype left = size - at;
+        int ascii = 0;
+        int whole = 0;
+        if (left >= kWideBlock) {
+            ascii = widenWideBlock(in + at, out + written);
+            whole = kWideBlock;
+        } else if (left >= kBlock) {
+            ascii = widenBlock(in + at, out + written);
+            whole = kBlock;
+        } else {
+            while (at < size && in[at] < 0x80)
+                out[written++] = in[at++];
+            return;
+        }
+        at += ascii;
+        written += ascii;
+        if (ascii < whole)
+            return;
+    }
 }
 
 size_t utf8SequenceLength(const char* p, size_t left) {
@@ -203,26 +275,21 @@ QByteArray Cp949Codec::encode(const QString& text) {
 QString Cp949Codec::decode(const QByteArray& bytes) {
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.constData());
     const qsizetype size = bytes.size();
-    if (asciiPrefixLength(in, size) == size)
+    if (size == 0)
         return QString::fromLatin1(bytes);
     const DoubleByteTable& table = doubleByteTable();
     // Every byte gives at most one unit, so the text never outgrows the
-    // bytes, and a block widened at `written` never reaches past the end.
+    // bytes; text made of ASCII alone fills it exactly.
     QString text(size, Qt::Uninitialized);
     auto* out = reinterpret_cast<char16_t*>(text.data());
     qsizetype written = 0;
     for (qsizetype i = 0; i < size;) {
         if (in[i] < 0x80) {
-            if (size - i < kBlock) {
+            // A lone blank between Korean words is copied as it is.
+            if (size - i >= 2 && in[i + 1] >= 0x80)
                 out[written++] = in[i++];
-                continue;
-            }
-            // The whole block is widened; the units past its ASCII run are
-            // written over by what follows.
-            widenBlock(in + i, out + written);
-            const int ascii = asciiBytesOfBlock(in + i);
-            i += ascii;
-            written += ascii;
+            else
+                widenAsciiRun(in, size, out, i, written);
             continue;
         }
         // Two characters at a time where both are double-byte ones, so the

@@ -140,6 +140,13 @@ TEST(Cp949Codec, DecodesEdgeBytesAlikeWhereverTheyStandInALongerText) {
          QStringLiteral("메\uFFFD ")},
         {"character, then 0x80 and a lone lead", QByteArray("\xB8\xDE\x80\xB8"),
          QStringLiteral("메\uFFFD\uFFFD")},
+        {"run of pairs ending in a lead before a letter that is a trail",
+         QByteArray(
+             "\xB8\xDE\xBD\xC5\xC0\xFA\xB8\xDE\xBD\xC5\xC0\xFA\xB8\xDE\xBD\xC5\xC0\xFA\x81\x41"),
+         QStringLiteral("메신저메신저메신저\uAC02")},
+        {"run of pairs with a pair that is no character in it",
+         QByteArray("\xB8\xDE\xBD\xC5\x80\xB8\xDE\xBD\xC5\xC0\xFA\xB8\xDE\xBD\xC5\xC0\xFA\xB8"),
+         QStringLiteral("메신\uFFFD메신저메신저\uFFFD")},
         {"mixed runs",
          QByteArray("\xB8\xDE\xBD\xC5\xC0\xFA ab\xB8\xDE"
                     "0123456789\xBD\xC5\xC0\xFA\xB8\xDE\xBD\xC5."),
@@ -147,8 +154,8 @@ TEST(Cp949Codec, DecodesEdgeBytesAlikeWhereverTheyStandInALongerText) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Cp949Codec::decode(c.bytes), c.expected) << c.name;
-        for (int before = 0; before <= 17; ++before) {
-            for (int after : {0, 1, 7, 8, 9}) {
+        for (int before = 0; before <= 33; ++before) {
+            for (int after : {0, 1, 7, 8, 9, 15, 16, 17}) {
                 const QByteArray bytes = QByteArray(before, 'a') + c.bytes + QByteArray(after, '0');
                 const QString expected = QString(before, u'a') + c.expected + QString(after, u'0');
                 ASSERT_EQ(Cp949Codec::decode(bytes), expected)
