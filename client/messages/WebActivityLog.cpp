@@ -1,7 +1,6 @@
 #include "client/messages/WebActivityLog.h"
 
 #include <QThreadPool>
-#include <QUrl>
 
 #include "core/HttpPostUrl.h"
 #include "platform/Cp949Codec.h"
@@ -11,7 +10,7 @@ namespace {
 constexpr int kPostTimeoutMs = 3000;
 
 QString Encoded(const QString& value) {
-    return QString::fromLatin1(QUrl::toPercentEncoding(platform::Cp949Codec::encode(value)));
+    return QString::fromLatin1(platform::Cp949Codec::encode(value).toPercentEncoding());
 }
 
 }  // namespace
