@@ -19,9 +19,9 @@ NoteSendItem::NoteSendItem(const NoteContentSource& source, const SendEngineHost
 
 SendPayload NoteSendItem::BuildPayload() {
     m_note = m_source.GetOutgoingNote();
-    m_sendTime = OutgoingNoteData::SendTimeText(
-        platform::clock().now(), m_host.IsReserved(),
-        QDateTime::fromSecsSinceEpoch(m_host.GetReservedTime()));
+    m_sendTime =
+        OutgoingNoteData::SendTimeText(platform::clock().now(), m_host.IsReserved(),
+                                       QDateTime::fromSecsSinceEpoch(m_host.GetReservedTime()));
     const QString ownId = CMyInfo_::GetUserId();
     const QString ownName =
         FormatUserDisplayName(CDBEmulator::Instance().GetUserName(ownId), kSenderNameForm);

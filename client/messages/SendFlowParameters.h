@@ -13,10 +13,10 @@
 #include <QStringList>
 
 struct SendFlowParameters {
-    QString preparingText;   // 1001
-    QString failedText;      // 1004
-    QString cancelledText;   // 1005 and rows cancelled before they started
-    QString refusedText;     // 1012
+    QString preparingText;  // 1001
+    QString failedText;     // 1004
+    QString cancelledText;  // 1005 and rows cancelled before they started
+    QString refusedText;    // 1012
     // Codes that give a reason and mark the row; the row ends on the
     // terminal code its transfer reports after them.
     QMap<int, QString> reasonTexts;

@@ -159,8 +159,7 @@ bool TransferSendEngine::StartNextTransfer() {
 }
 
 bool TransferSendEngine::CreateTransfer(const QString& userId, const QString& address, int row,
-                                        bool store, bool reserved,
-                                        const QString& reservationText) {
+                                        bool store, bool reserved, const QString& reservationText) {
     SendTransferRequest request;
     request.recipientId = userId;
     if (store || IsConfigurationYes("USE_RELAY_COMPLETED_TO_NOTIFY")) {
@@ -396,8 +395,7 @@ void TransferSendEngine::SendWebActivityLog(bool end) {
     QStringList recipients;
     for (int row = 0; row < m_rows.GetItemCount(); ++row)
         recipients << m_rows.GetItemText(row, SendRecipientRows::kUserIdColumn);
-    WebActivityLog::Post(address,
-                         WebActivityLog::FormText(m_parameters.webLogFlag, end, userId,
-                                                  CDBEmulator::Instance().GetParentId(userId),
-                                                  recipients));
+    WebActivityLog::Post(
+        address, WebActivityLog::FormText(m_parameters.webLogFlag, end, userId,
+                                          CDBEmulator::Instance().GetParentId(userId), recipients));
 }

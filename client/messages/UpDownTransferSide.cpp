@@ -12,9 +12,9 @@ UpDownTransferSide::SocketMaker UpDownTransferSide::NoteSockets() {
     return [](const SendTransferRequest& request) -> std::unique_ptr<CMDAsyncSocket> {
         auto socket = std::make_unique<CMessageMDAsyncSocket>();
         if (!socket->SetTransferInfo(request.recipientId, request.relay, request.relaySession,
-                                     request.reserved, request.reservationText,
-                                     request.ownerData, request.payload, request.total,
-                                     request.paths, request.owner)) {
+                                     request.reserved, request.reservationText, request.ownerData,
+                                     request.payload, request.total, request.paths,
+                                     request.owner)) {
             return nullptr;
         }
         return socket;

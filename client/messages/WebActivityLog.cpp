@@ -22,7 +22,8 @@ QString WebActivityLog::FormText(const QString& logFlag, bool end, const QString
         if (!id.isEmpty())
             recipients += Encoded(id) + u'@';
     }
-    return QStringLiteral("mode=update&log_flag=%1&se_flag=%2&user_id=%3&orgn_id=%4&recv_user_id=%5")
+    return QStringLiteral(
+               "mode=update&log_flag=%1&se_flag=%2&user_id=%3&orgn_id=%4&recv_user_id=%5")
         .arg(Encoded(logFlag), end ? QStringLiteral("end") : QStringLiteral("start"),
              Encoded(userId), Encoded(departmentId), recipients);
 }

@@ -23,8 +23,8 @@
 #include "core/CIniWriter.h"
 #include "core/CLogFile.h"
 #include "core/CMyInfo_.h"
-#include "core/FormatUserDisplayName.h"
 #include "core/CQuarrowMessengerApp.h"
+#include "core/FormatUserDisplayName.h"
 #include "platform/Clock.h"
 #include "platform/Cp949Codec.h"
 #include "platform/rtf/RtfWriter.h"
@@ -77,8 +77,8 @@ TEST(OutgoingNoteDataTest, APlainNoteHasTheBareRecord) {
     note.plainText = QStringLiteral("hi");
     note.richText = kRtf;
     const QString time = OutgoingNoteData::SendTimeText(kNow, false, QDateTime());
-    const QByteArray record = "kimmj\n" + cp949("김민준\t2026년 03월 05일 14:07:09\t") + QByteArray::number(kRtf.size()) + '\t' +
-                              "{{{TACSS}}}hi\t\f";
+    const QByteArray record = "kimmj\n" + cp949("김민준\t2026년 03월 05일 14:07:09\t") +
+                              QByteArray::number(kRtf.size()) + '\t' + "{{{TACSS}}}hi\t\f";
     EXPECT_EQ(OutgoingNoteData::BuildNoteData(note, QStringLiteral("kimmj"), text("김민준"), time),
               QByteArray::number(record.size()).rightJustified(16, '0') + record + kRtf);
 }
@@ -86,19 +86,21 @@ TEST(OutgoingNoteDataTest, APlainNoteHasTheBareRecord) {
 TEST(OutgoingNoteDataTest, EscapesMarkAndAttachmentsInBothStrings) {
     const OutgoingNote note = TwoFileNote();
     const QString time = OutgoingNoteData::SendTimeText(kNow, false, QDateTime());
-    const QByteArray marked = QByteArray(CMDFile::kReadConfirmMark) +
-                              cp949("주간{{{TAB}}}회의{{{FORM_FEED}}}안내{{{TACSS}}}3층 회의실\r\n10시");
+    const QByteArray marked =
+        QByteArray(CMDFile::kReadConfirmMark) +
+        cp949("주간{{{TAB}}}회의{{{FORM_FEED}}}안내{{{TACSS}}}3층 회의실\r\n10시");
     const QByteArray files = "a.txt\n10\vb.doc\n2048";
 
     const QByteArray noteRecord = "kimmj\n" + cp949("김민준\t2026년 03월 05일 14:07:09\t") +
-                                  QByteArray::number(kRtf.size()) + '\t' + marked + '\t' + files + '\f';
+                                  QByteArray::number(kRtf.size()) + '\t' + marked + '\t' + files +
+                                  '\f';
     EXPECT_EQ(OutgoingNoteData::BuildNoteData(note, QStringLiteral("kimmj"), text("김민준"), time),
               QByteArray::number(noteRecord.size()).rightJustified(16, '0') + noteRecord + kRtf);
 
     const QByteArray copyRecord = "leesy\n" + cp949("이서연\vjungdh\n정도현\t") +
-                                  cp949("2026년 03월 05일 14:07:09\t") + QByteArray::number(kRtf.size()) + '\t' + marked + '\t' +
-                                  files + '\t' + cp949("/data/a.txt\n10\v/data/문서/b.doc\n2048") +
-                                  '\f';
+                                  cp949("2026년 03월 05일 14:07:09\t") +
+                                  QByteArray::number(kRtf.size()) + '\t' + marked + '\t' + files +
+                                  '\t' + cp949("/data/a.txt\n10\v/data/문서/b.doc\n2048") + '\f';
     const QList<QPair<QString, QString>> recipients{{QStringLiteral("leesy"), text("이서연")},
                                                     {QStringLiteral("jungdh"), text("정도현")}};
     EXPECT_EQ(OutgoingNoteData::BuildMailboxCopy(note, recipients, time),
@@ -147,9 +149,9 @@ TEST_F(NoteArchiveTest, TheReceivedNoteReaderReadsTheNoteDataWithItsAttachments)
     QTextDocument document;
     document.setPlainText(text("회의 자료를 보냅니다."));
     note.richText = platform::RtfWriter::write(document);
-    const QByteArray data = OutgoingNoteData::BuildNoteData(
-        note, QStringLiteral("kimmj"), text("김민준"),
-        OutgoingNoteData::SendTimeText(kNow, false, QDateTime()));
+    const QByteArray data =
+        OutgoingNoteData::BuildNoteData(note, QStringLiteral("kimmj"), text("김민준"),
+                                        OutgoingNoteData::SendTimeText(kNow, false, QDateTime()));
     // The receiver stores the note data and the attachments' bytes after it.
     const QString path = dir.filePath(QStringLiteral("note.rmb"));
     ASSERT_TRUE(WriteFile(path, data + QByteArray(10, 'a') + QByteArray(2048, 'b')));
@@ -187,7 +189,8 @@ TEST_F(NoteArchiveTest, TheNoteItemWritesTheMailboxCopyOnTheClockAndSequence) {
     NoteSendItem item(source, host);
 
     const SendPayload payload = item.BuildPayload();
-    EXPECT_EQ(payload.paths, QStringList({QStringLiteral("/data/a.txt"), text("/data/문서/b.doc")}));
+    EXPECT_EQ(payload.paths,
+              QStringList({QStringLiteral("/data/a.txt"), text("/data/문서/b.doc")}));
     EXPECT_EQ(payload.names, QStringList({QStringLiteral("a.txt"), QStringLiteral("b.doc")}));
     EXPECT_EQ(payload.attachmentBytes, 2058u);
     EXPECT_EQ(item.SendTime(), text("2026년 03월 05일 14:07:09||2026년 03월 06일 14:07:00"));
@@ -202,11 +205,12 @@ TEST_F(NoteArchiveTest, TheNoteItemWritesTheMailboxCopyOnTheClockAndSequence) {
     ASSERT_TRUE(WriteFile(taken, "older item"));
     item.KeepCopy(rows);
     EXPECT_EQ(ReadFile(taken), QByteArray("older item"));
-    const QString written = CMDFile::MakeMDFileName(SentFolder(), seconds, 43, QStringLiteral("smb"));
+    const QString written =
+        CMDFile::MakeMDFileName(SentFolder(), seconds, 43, QStringLiteral("smb"));
     EXPECT_EQ(item.LastCopyPath(), written);
     EXPECT_EQ(ReadFile(written),
-              OutgoingNoteData::BuildMailboxCopy(source.note, {{QStringLiteral("leesy"), text("이서연")}},
-                                                 item.SendTime()));
+              OutgoingNoteData::BuildMailboxCopy(
+                  source.note, {{QStringLiteral("leesy"), text("이서연")}}, item.SendTime()));
 
     QTextEdit control;
     CSendMessageMD copy(written, &control);

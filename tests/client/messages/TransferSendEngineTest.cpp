@@ -48,8 +48,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(SetUpMessages());
         ASSERT_TRUE(LogIn());
         for (qsizetype at = 0; at < kOnline.size(); ++at)
-            ASSERT_TRUE(CDBEmulator::Instance().SetAddress(kOnline[at],
-                                                           QStringLiteral("10.0.0.%1").arg(at + 1)));
+            ASSERT_TRUE(CDBEmulator::Instance().SetAddress(
+                kOnline[at], QStringLiteral("10.0.0.%1").arg(at + 1)));
         CServerInfo_::SetRelayAddress(QStringLiteral("relay.example"));
         CServerInfo_::SetRelayPort(kRelayPort);
         source.note.title = text("회의");
@@ -315,9 +315,9 @@ TEST_P(SendEngineRetryTest, OneFailureOutOfThree) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, SendEngineRetryTest,
-    ::testing::Values(RetryCase{"Yes", platform::PromptAnswer::Yes, {kOnline[1]}, 1},
-                      RetryCase{"No", platform::PromptAnswer::No,
-                                {kOnline[0], kOnline[1], kOnline[2]}, 0}),
+    ::testing::Values(
+        RetryCase{"Yes", platform::PromptAnswer::Yes, {kOnline[1]}, 1},
+        RetryCase{"No", platform::PromptAnswer::No, {kOnline[0], kOnline[1], kOnline[2]}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SendEngineTest, AtLogoutTheWindowClosesWithoutABox) {
@@ -401,8 +401,8 @@ TEST_F(SendEngineTest, AStreamOf4GiBIsRefusedBeforeAnyRow) {
 // Routes: which flags, endpoint and reservation each recipient gets.
 struct RouteCase {
     const char* name;
-    const char* config;  // a configuration line, or null
-    const char* address; // the recipient's directory address, or null to keep 10.0.0.1
+    const char* config;   // a configuration line, or null
+    const char* address;  // the recipient's directory address, or null to keep 10.0.0.1
     bool offline;
     int reserveInMinutes;  // 0: not reserved; negative: in the past
     bool relay;
@@ -452,13 +452,12 @@ TEST_P(SendEngineRouteTest, RecipientRoute) {
     EXPECT_EQ(request.paths, QStringList{QStringLiteral("/data/f0.bin")});
     if (c.reserved) {
         const QDateTime at = QDateTime::fromSecsSinceEpoch(host.reservedTime);
-        EXPECT_EQ(request.reservationText,
-                  QStringLiteral("%1\t%2\t%3\t%4\t%5")
-                      .arg(at.date().year())
-                      .arg(at.date().month())
-                      .arg(at.date().day())
-                      .arg(at.time().hour())
-                      .arg(at.time().minute()));
+        EXPECT_EQ(request.reservationText, QStringLiteral("%1\t%2\t%3\t%4\t%5")
+                                               .arg(at.date().year())
+                                               .arg(at.date().month())
+                                               .arg(at.date().day())
+                                               .arg(at.time().hour())
+                                               .arg(at.time().minute()));
     } else {
         EXPECT_TRUE(request.reservationText.isEmpty());
     }
@@ -510,7 +509,8 @@ TEST_F(SendEngineTest, TheRelaySessionNumberGoesToTheServer) {
     engine.OnRelayWelcome(4711, 0);
     const QByteArrayList requests = PacketsUpToNow({"RequestConnect"});
     ASSERT_EQ(requests.size(), 1);
-    EXPECT_TRUE(requests[0].startsWith("RequestConnect\tjungdh\t4711\t")) << requests[0].constData();
+    EXPECT_TRUE(requests[0].startsWith("RequestConnect\tjungdh\t4711\t"))
+        << requests[0].constData();
 }
 
 TEST_F(SendEngineTest, TheActivityPacketCarriesTheReservation) {

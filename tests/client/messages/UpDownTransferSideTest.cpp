@@ -110,7 +110,8 @@ protected:
         for (qsizetype at = 0; at < files.size(); ++at) {
             const QString path = dir.filePath(QStringLiteral("files/") + names[at]);
             QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(files[at]) == files[at].size());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly) &&
+                        file.write(files[at]) == files[at].size());
             source.note.attachments.append({path, names[at], quint64(files[at].size())});
         }
         window.engine = &engine;
@@ -205,9 +206,8 @@ TEST_F(RealTransferSideTest, ADirectNoteArrivesByteForByte) {
 }
 
 TEST_F(RealTransferSideTest, ANoteForAnAwayRecipientWaitsOnTheRelay) {
-    CDBEmulator::Instance().AddOrganization(QStringLiteral("bob"), QStringLiteral("D1"),
-                                            QString(), QStringLiteral("0"),
-                                            QString::fromUtf8("밥#"));
+    CDBEmulator::Instance().AddOrganization(QStringLiteral("bob"), QStringLiteral("D1"), QString(),
+                                            QStringLiteral("0"), QString::fromUtf8("밥#"));
     QByteArray sent;
     ASSERT_NO_FATAL_FAILURE(SendAndWaitForDelivery(sent));
     ASSERT_TRUE(relay.waitForWaitingItems(QStringLiteral("bob"), 1, kWaitMs));

@@ -40,22 +40,42 @@ TEST_P(WebActivityFormTest, FormText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WebActivityFormTest,
-    ::testing::Values(
-        FormCase{"Start", false, "kimmj", "D110", {QStringLiteral("jungdh"), QStringLiteral("leesy")},
-                 "mode=update&log_flag=MSG&se_flag=start&user_id=kimmj&orgn_id=D110&"
-                 "recv_user_id=jungdh@leesy@"},
-        FormCase{"EndSkipsEmptyIds", true, "kimmj", "D110", {QString(), QStringLiteral("leesy")},
-                 "mode=update&log_flag=MSG&se_flag=end&user_id=kimmj&orgn_id=D110&"
-                 "recv_user_id=leesy@"},
-        FormCase{"ValuesCannotAddFields", false, "a&b=c", "D 1", {QStringLiteral("x&se_flag=end")},
-                 "mode=update&log_flag=MSG&se_flag=start&user_id=a%26b%3Dc&orgn_id=D%201&"
-                 "recv_user_id=x%26se_flag%3Dend@"},
-        FormCase{"AtInsideAnIdIsEncoded", false, "kimmj", "", {QStringLiteral("a@b")},
-                 "mode=update&log_flag=MSG&se_flag=start&user_id=kimmj&orgn_id=&"
-                 "recv_user_id=a%40b@"},
-        FormCase{"Cp949Bytes", false, "김", "D110", {},
-                 "mode=update&log_flag=MSG&se_flag=start&user_id=%B1%E8&orgn_id=D110&"
-                 "recv_user_id="}),
+    ::testing::Values(FormCase{"Start",
+                               false,
+                               "kimmj",
+                               "D110",
+                               {QStringLiteral("jungdh"), QStringLiteral("leesy")},
+                               "mode=update&log_flag=MSG&se_flag=start&user_id=kimmj&orgn_id=D110&"
+                               "recv_user_id=jungdh@leesy@"},
+                      FormCase{"EndSkipsEmptyIds",
+                               true,
+                               "kimmj",
+                               "D110",
+                               {QString(), QStringLiteral("leesy")},
+                               "mode=update&log_flag=MSG&se_flag=end&user_id=kimmj&orgn_id=D110&"
+                               "recv_user_id=leesy@"},
+                      FormCase{
+                          "ValuesCannotAddFields",
+                          false,
+                          "a&b=c",
+                          "D 1",
+                          {QStringLiteral("x&se_flag=end")},
+                          "mode=update&log_flag=MSG&se_flag=start&user_id=a%26b%3Dc&orgn_id=D%201&"
+                          "recv_user_id=x%26se_flag%3Dend@"},
+                      FormCase{"AtInsideAnIdIsEncoded",
+                               false,
+                               "kimmj",
+                               "",
+                               {QStringLiteral("a@b")},
+                               "mode=update&log_flag=MSG&se_flag=start&user_id=kimmj&orgn_id=&"
+                               "recv_user_id=a%40b@"},
+                      FormCase{"Cp949Bytes",
+                               false,
+                               "김",
+                               "D110",
+                               {},
+                               "mode=update&log_flag=MSG&se_flag=start&user_id=%B1%E8&orgn_id=D110&"
+                               "recv_user_id="}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class WebActivitySendingTest : public MessagesServerTest {
