@@ -2,7 +2,10 @@
 // five transfers run at a time, each reports 199 progress steps and then its
 // end, which starts the next recipient, until every row is delivered. Beside
 // it the same row updates (progress, value, state text) go straight to a
-// plain vector: the floor of what the rows themselves cost.
+// plain vector: the floor of what the rows themselves cost. With
+// activity_packets:1 each start builds its "ACTLOG" packet through the core
+// (not connected here, so it is built and dropped); with 0 the engine alone
+// is measured.
 
 #include <cstdint>
 #include <vector>
@@ -123,7 +126,12 @@ void BM_SendEngineEvents(benchmark::State& state) {
         BenchHost host;
         BenchTransfers transfers;
         NoteSendItem item(host, host);
-        TransferSendEngine engine(rows, host, item, transfers, SendFlowParameters::ForNotes());
+        SendFlowParameters flow = SendFlowParameters::ForNotes();
+        if (state.range(0) == 0)
+            flow.sendActivityLog = [](const QString&, const QStringList&, const QDateTime&) {
+                return true;
+            };
+        TransferSendEngine engine(rows, host, item, transfers, flow);
         engine.StartTransfers();
         int sent = 0;
         while (true) {
@@ -145,7 +153,11 @@ void BM_SendEngineEvents(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kRecipients * kEventsPerRecipient);
 }
-BENCHMARK(BM_SendEngineEvents)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SendEngineEvents)
+    ->ArgName("activity_packets")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond);
 
 // The same updates straight to a vector: the waiting rows' texts, the
 // progress of the running rows, the ends and the starts that follow.

@@ -85,6 +85,7 @@ void TransferSendEngine::ResetSending() {
     m_payload = SendPayload();
     m_nRecipientCount = 0;
     m_nNextRecipient = 0;
+    m_nRunningRows = 0;
     m_reasonRows.clear();
 }
 
@@ -101,6 +102,7 @@ void TransferSendEngine::StartTransfers() {
     }
     m_bSending = true;
     m_reasonRows.clear();
+    m_nRunningRows = CountRunningRows();
     m_nNextRecipient = 0;
     m_nRecipientCount = m_rows.GetItemCount();
     const int limit = std::min(kBatchLimit, m_nRecipientCount);
@@ -145,7 +147,7 @@ bool TransferSendEngine::StartNextTransfer() {
         registered = CreateTransfer(userId, address, row, false, false, QString());
     } else if (IsOverOfflineLimit(m_payload.attachmentBytes)) {
         refusal = text(kTooLargeForRelayText);
-        m_rows.SetItemData(row, SendRecipientRows::kNotDelivered);
+        SetRowValue(row, SendRecipientRows::kNotDelivered);
     } else {
         registered = CreateTransfer(userId, QString(), row, true, reserved, reservationText);
     }
@@ -188,13 +190,30 @@ bool TransferSendEngine::CreateTransfer(const QString& userId, const QString& ad
         return false;
     std::lock_guard lock(m_lock);
     m_transferIds.append(id);
-    m_rows.SetItemData(row, id);
+    SetRowValue(row, id);
     return true;
 }
 
-bool TransferSendEngine::IsRowFinal(int row) const {
-    const std::int64_t value = m_rows.GetItemData(row);
+namespace {
+bool IsFinalValue(std::int64_t value) {
     return value == SendRecipientRows::kNotDelivered || value == SendRecipientRows::kDelivered;
+}
+}  // namespace
+
+bool TransferSendEngine::IsRowFinal(int row) const {
+    return IsFinalValue(m_rows.GetItemData(row));
+}
+
+void TransferSendEngine::SetRowValue(int row, std::int64_t value) {
+    m_nRunningRows += int(!IsFinalValue(value)) - int(!IsRowFinal(row));
+    m_rows.SetItemData(row, value);
+}
+
+int TransferSendEngine::CountRunningRows() const {
+    int running = 0;
+    for (int row = 0, count = m_rows.GetItemCount(); row < count; ++row)
+        running += int(!IsRowFinal(row));
+    return running;
 }
 
 void TransferSendEngine::ResetProgress(int row, const QString& stateText) {
@@ -208,7 +227,7 @@ void TransferSendEngine::EndRow(int row, const QString& stateText) {
     if (!IsRowFinal(row) && !m_reasonRows.contains(row))
         ResetProgress(row, stateText);
     m_reasonRows.remove(row);
-    m_rows.SetItemData(row, SendRecipientRows::kNotDelivered);
+    SetRowValue(row, SendRecipientRows::kNotDelivered);
     CheckCompletion();
 }
 
@@ -272,7 +291,7 @@ void TransferSendEngine::OnTransferSucceeded(int row) {
             CClientSocketIOAgent::Instance().SendRCTN(userId, m_parameters.completionNoticeKind);
     }
     m_reasonRows.remove(row);
-    m_rows.SetItemData(row, SendRecipientRows::kDelivered);
+    SetRowValue(row, SendRecipientRows::kDelivered);
     CheckCompletion();
 }
 
@@ -292,14 +311,11 @@ void TransferSendEngine::CheckCompletion() {
     // end that never comes: go on until one registers or none is left.
     while (!m_bCancelled && m_nNextRecipient < m_nRecipientCount && !StartNextTransfer()) {
     }
+    if (m_nRunningRows > 0)
+        return;
     bool anyNotDelivered = false;
-    for (int row = 0; row < m_rows.GetItemCount(); ++row) {
-        const std::int64_t value = m_rows.GetItemData(row);
-        if (value == SendRecipientRows::kNotDelivered)
-            anyNotDelivered = true;
-        else if (value != SendRecipientRows::kDelivered)
-            return;
-    }
+    for (int row = 0, count = m_rows.GetItemCount(); row < count && !anyNotDelivered; ++row)
+        anyNotDelivered = m_rows.GetItemData(row) == SendRecipientRows::kNotDelivered;
     if (m_transfers.IsCleaningUp()) {
         m_bSending = false;
         m_host.CloseWindow();
@@ -367,7 +383,7 @@ void TransferSendEngine::CancelTransfers() {
         m_nNextRecipient = m_nRecipientCount;
         for (int row = waitingFrom; row < waitingTo; ++row) {
             ResetProgress(row, m_parameters.cancelledText);
-            m_rows.SetItemData(row, SendRecipientRows::kNotDelivered);
+            SetRowValue(row, SendRecipientRows::kNotDelivered);
         }
         if (waitingFrom < waitingTo)
             CheckCompletion();
@@ -385,6 +401,7 @@ void TransferSendEngine::ForgetTransfers() {
     std::lock_guard lock(m_lock);
     m_transferIds.clear();
     m_bSending = false;
+    m_nRunningRows = 0;
 }
 
 void TransferSendEngine::SendWebActivityLog(bool end) {

@@ -88,6 +88,10 @@ private:
     void EndRow(int row, const QString& text);
     void ResetProgress(int row, const QString& text);
     bool IsRowFinal(int row) const;
+    // Every row value the engine writes goes through here, so that it knows
+    // how many rows hold a running transfer without reading them all.
+    void SetRowValue(int row, std::int64_t value);
+    int CountRunningRows() const;
     bool IsRecipientOnline(const QString& userId, QString* address) const;
     QDateTime ReservedTimeAhead() const;
 
@@ -104,6 +108,7 @@ private:
     bool m_bCancelled = false;
     int m_nRecipientCount = 0;
     int m_nNextRecipient = 0;
+    int m_nRunningRows = 0;
     // Rows whose transfer gave a reason (a time-out) and waits for its end.
     QSet<int> m_reasonRows;
 };

@@ -45,7 +45,7 @@ const QStringList kOnline{QStringLiteral("jungdh"), QStringLiteral("limsa"),
 class SendEngineTest : public MessagesServerTest {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(SetUpMessages());
+        ASSERT_NO_FATAL_FAILURE(SetUpChat());
         ASSERT_TRUE(LogIn());
         for (qsizetype at = 0; at < kOnline.size(); ++at)
             ASSERT_TRUE(CDBEmulator::Instance().SetAddress(
@@ -61,7 +61,7 @@ protected:
     void TearDown() override {
         CServerInfo_::SetRelayAddress(QString());
         CServerInfo_::SetRelayPort(0);
-        TearDownMessages();
+        TearDownChat();
     }
 
     void AddRows(const QStringList& ids) {

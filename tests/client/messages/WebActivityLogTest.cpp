@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
 class WebActivitySendingTest : public MessagesServerTest {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(SetUpMessages());
+        ASSERT_NO_FATAL_FAILURE(SetUpChat());
         ASSERT_TRUE(LogIn());
         ASSERT_TRUE(root.isValid());
         QFile answer(root.filePath(QStringLiteral("update")));
@@ -96,7 +96,7 @@ protected:
     }
     void TearDown() override {
         web.reset();
-        TearDownMessages();
+        TearDownChat();
     }
 
     // One sending to jungdh and limsa; limsa's fails when told.
