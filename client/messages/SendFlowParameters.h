@@ -27,6 +27,9 @@ struct SendFlowParameters {
     // Sending refused before any row: the whole stream would reach 4 GiB.
     QString tooLargeText;
     QString tooLargeCaption;
+    // Whether the size announced to a transfer counts the payload besides
+    // the attached files (a note's does; a file item announces its files).
+    bool totalCountsPayload = true;
     QString completionNoticeKind;  // "M" or "F" in "RCTN"
     QString webLogFlag;            // "MSG" or "FILE"
     // The activity packet of one started recipient: id, attachment names,

@@ -91,7 +91,7 @@ void TransferSendEngine::ResetSending() {
 
 void TransferSendEngine::StartTransfers() {
     m_payload = m_item.BuildPayload();
-    if (IsStreamTooLarge(quint64(m_payload.bytes.size()), m_payload.attachmentBytes)) {
+    if (IsStreamTooLarge(AnnouncedPayloadBytes(), m_payload.attachmentBytes)) {
         platform::PromptRequest box;
         box.caption = m_parameters.tooLargeCaption;
         box.text = m_parameters.tooLargeText;
@@ -111,6 +111,10 @@ void TransferSendEngine::StartTransfers() {
     SendWebActivityLog(false);
     if (m_nNextRecipient >= m_nRecipientCount)
         CheckCompletion();
+}
+
+quint64 TransferSendEngine::AnnouncedPayloadBytes() const {
+    return m_parameters.totalCountsPayload ? quint64(m_payload.bytes.size()) : 0;
 }
 
 QDateTime TransferSendEngine::ReservedTimeAhead() const {
@@ -181,7 +185,7 @@ bool TransferSendEngine::CreateTransfer(const QString& userId, const QString& ad
     request.reservationText = reservationText;
     request.ownerData = row;
     request.payload = m_payload.bytes;
-    request.total = quint64(m_payload.bytes.size()) + m_payload.attachmentBytes;
+    request.total = AnnouncedPayloadBytes() + m_payload.attachmentBytes;
     request.paths = m_payload.paths;
     request.owner = m_host.TransferEventWindow();
 

@@ -20,9 +20,18 @@
 // that the manager reports after it. Events that arrive once the sending has
 // ended change the rows only: the end is never run twice.
 //
-// The whole stream (payload and attachments) must stay below 4 GiB, the
-// largest size the transfer protocol announces: a larger sending is refused
-// before any row starts, with a box.
+// The announced size (the attachments, with the payload when the flow
+// counts it) must stay below 4 GiB, the largest size the transfer protocol
+// announces: a larger sending is refused before any row starts, with a box.
+//
+// How a window drives it: Send clears the cancelled flag, runs
+// CancelTransfers, checks its rows and text, enters its sending state
+// (SetCancelled(false), ResetSending), sets every row to progress 0 and
+// "전송 대기중입니다.", then StartTransfers; when TransferIds() is empty
+// afterwards it leaves the sending state. Its LeaveSendingState runs
+// ResetSending. Cancel runs CancelTransfers; UM_TRANSFER_EVENT and
+// UM_RELAY_WELCOME go to OnTransferEvent and OnRelayWelcome. On destruction
+// it runs CancelTransfers, or ForgetTransfers while the manager cleans up.
 //
 // Not thread-safe: every call on the user-interface thread, where the
 // transfer events arrive as window messages. The lock is the view's
@@ -94,6 +103,7 @@ private:
     int CountRunningRows() const;
     bool IsRecipientOnline(const QString& userId, QString* address) const;
     QDateTime ReservedTimeAhead() const;
+    quint64 AnnouncedPayloadBytes() const;
 
     SendRecipientRows& m_rows;
     SendEngineHost& m_host;

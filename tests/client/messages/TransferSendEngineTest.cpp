@@ -13,6 +13,7 @@
 #include "client/messages/SendFlowParameters.h"
 #include "client/messages/TransferSendEngine.h"
 #include "client/transfer/TransferConstants.h"
+#include "client/transfer/archive/CSendMessageMD.h"
 #include "core/CDBEmulator.h"
 #include "core/CServerInfo_.h"
 #include "tests/client/messages/MessagesServerTest.h"
@@ -320,6 +321,41 @@ INSTANTIATE_TEST_SUITE_P(
         RetryCase{"No", platform::PromptAnswer::No, {kOnline[0], kOnline[1], kOnline[2]}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// One mailbox copy per sending: the failed one with both recipients, the
+// retry with the one left.
+TEST_F(SendEngineTest, EachSendingKeepsItsMailboxCopy) {
+    source.note.keepInMailbox = true;
+    AddRows({kOnline[0], kOnline[1]});
+    Send();
+    prompts.queueAnswer(platform::PromptAnswer::Yes);
+    Deliver(0);
+    // The retry starts inside the end of the first sending: its copy is
+    // written by then.
+    QString first;
+    host.onSendAgain = [&] {
+        first = item.LastCopyPath();
+        Send();
+    };
+    Fail(1);
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_EQ(rows.GetItemCount(), 1);
+    Deliver(0);
+    const QString second = item.LastCopyPath();
+    ASSERT_FALSE(second.isEmpty());
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(second.endsWith(QStringLiteral(".smb")));
+    QList<QPair<QString, QString>> peers;
+    CSendMessageMD retried(second, nullptr);
+    ASSERT_TRUE(retried.IsLoaded());
+    retried.GetPeers(peers);
+    ASSERT_EQ(peers.size(), 1);
+    EXPECT_EQ(peers[0].first, kOnline[1]);
+    CSendMessageMD failed(first, nullptr);
+    failed.GetPeers(peers);
+    EXPECT_EQ(peers.size(), 2);
+    EXPECT_EQ(host.closes, 1);
+}
+
 TEST_F(SendEngineTest, AtLogoutTheWindowClosesWithoutABox) {
     AddRows({kOnline[0], kOnline[1]});
     Send();
@@ -396,6 +432,19 @@ TEST_F(SendEngineTest, AStreamOf4GiBIsRefusedBeforeAnyRow) {
     EXPECT_EQ(host.leaves, 1);
     EXPECT_TRUE(TransferSendEngine::IsStreamTooLarge(10, (quint64(1) << 32) - 10));
     EXPECT_FALSE(TransferSendEngine::IsStreamTooLarge(10, (quint64(1) << 32) - 11));
+}
+
+TEST_F(SendEngineTest, AFlowThatAnnouncesItsFilesAloneLeavesThePayloadOut) {
+    Attach(quint64(1) << 31);
+    Attach((quint64(1) << 31) - 10);
+    AddRows({kOnline[0]});
+    SendFlowParameters files = SendFlowParameters::ForNotes();
+    files.totalCountsPayload = false;
+    TransferSendEngine fileEngine{rows, host, item, transfers, files};
+    fileEngine.StartTransfers();
+    ASSERT_EQ(transfers.requests.size(), 1u);
+    EXPECT_EQ(transfers.requests[0].total, (quint64(1) << 32) - 10);
+    EXPECT_TRUE(prompts.requests().isEmpty());
 }
 
 // Routes: which flags, endpoint and reservation each recipient gets.
