@@ -40,12 +40,13 @@ QByteArray TitleAndText(const OutgoingNote& note) {
     return bytes;
 }
 
-QByteArray PathListText(const QList<NoteAttachment>& attachments) {
+// field "\n" size per file, "\v" between them.
+QByteArray FileListText(const QList<NoteAttachment>& attachments, QString NoteAttachment::*field) {
     QByteArray bytes;
     for (qsizetype at = 0; at < attachments.size(); ++at) {
         if (at > 0)
             bytes += kVerticalTab;
-        bytes += Cp949Codec::encode(attachments[at].path) + kLineFeed +
+        bytes += Cp949Codec::encode(attachments[at].*field) + kLineFeed +
                  QByteArray::number(attachments[at].size);
     }
     return bytes;
@@ -66,14 +67,7 @@ QString OutgoingNoteData::SendTimeText(const QDateTime& now, bool reserved,
 }
 
 QByteArray OutgoingNoteData::AttachmentListText(const QList<NoteAttachment>& attachments) {
-    QByteArray bytes;
-    for (qsizetype at = 0; at < attachments.size(); ++at) {
-        if (at > 0)
-            bytes += kVerticalTab;
-        bytes += Cp949Codec::encode(attachments[at].name) + kLineFeed +
-                 QByteArray::number(attachments[at].size);
-    }
-    return bytes;
+    return FileListText(attachments, &NoteAttachment::name);
 }
 
 QByteArray OutgoingNoteData::BuildNoteData(const OutgoingNote& note, const QString& ownId,
@@ -101,7 +95,7 @@ QByteArray OutgoingNoteData::BuildMailboxCopy(const OutgoingNote& note,
     record += QByteArray::number(note.richText.size()) + kTab;
     record += TitleAndText(note) + kTab;
     record += AttachmentListText(note.attachments) + kTab;
-    record += PathListText(note.attachments) + kFormFeed;
+    record += FileListText(note.attachments, &NoteAttachment::path) + kFormFeed;
     return Framed(record, note.richText);
 }
 
