@@ -1,0 +1,203 @@
+#include "client/messages/CFontFormatToolBar.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include "controls/WhisperFontInfo.h"
+#include "core/CEnviromentInfo_.h"
+#include "core/CIniWriter.h"
+
+namespace {
+
+constexpr int kSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
+constexpr int kTwipsPerPoint = 20;
+constexpr int kFaceBoxCharacters = 32;
+constexpr int kSizeBoxCharacters = 10;
+
+bool IsReturnKey(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// The leading number of a size text, as atoi reads it.
+int LeadingNumber(const QString& text) {
+    const QString trimmed = text.trimmed();
+    qsizetype end = 0;
+    if (end < trimmed.size() && (trimmed[end] == u'-' || trimmed[end] == u'+'))
+        ++end;
+    while (end < trimmed.size() && trimmed[end].isDigit())
+        ++end;
+    return trimmed.left(end).toInt();
+}
+
+}  // namespace
+
+CFontFormatToolBar::CFontFormatToolBar(FormatToolbarOwner& owner, QWidget* parent)
+    : QToolBar(parent), m_owner(owner), m_faceBox(new QComboBox(this)),
+      m_sizeBox(new QComboBox(this)) {
+    setWindowTitle(QStringLiteral("Format"));
+    setIconSize(QSize(13, 13));
+    setMovable(false);
+    setFloatable(false);
+    const int average = fontMetrics().averageCharWidth();
+
+    m_faceBox->setObjectName(QStringLiteral("faceBox"));
+    m_faceBox->setEditable(false);
+    m_faceBox->setMinimumContentsLength(kFaceBoxCharacters);
+    m_faceBox->setFixedWidth(kFaceBoxCharacters * average);
+    QStringList faces = QFontDatabase::families();
+    faces.sort(Qt::CaseInsensitive);
+    m_faceBox->addItems(faces);
+    m_faceBox->setCurrentIndex(-1);
+    addWidget(m_faceBox);
+
+    m_sizeBox->setObjectName(QStringLiteral("sizeBox"));
+    m_sizeBox->setEditable(true);
+    m_sizeBox->setInsertPolicy(QComboBox::NoInsert);
+    m_sizeBox->lineEdit()->setMaxLength(kSizeTextLimit);
+    m_sizeBox->setFixedWidth(kSizeBoxCharacters * average);
+    for (int size : kSizes)
+        m_sizeBox->addItem(QString::number(size));
+    m_sizeBox->setCurrentIndex(-1);
+    addWidget(m_sizeBox);
+
+    addSeparator();
+    AddCommand(RichEditFormatCommands::kBold, QStringLiteral("굵게"), true);
+    AddCommand(RichEditFormatCommands::kItalic, QStringLiteral("기울임꼴"), true);
+    AddCommand(RichEditFormatCommands::kUnderline, QStringLiteral("밑줄"), true);
+    addSeparator();
+    AddCommand(RichEditFormatCommands::kAlignLeft, QStringLiteral("왼쪽 맞춤"), true);
+    AddCommand(RichEditFormatCommands::kAlignCenter, QStringLiteral("가운데 맞춤"), true);
+    AddCommand(RichEditFormatCommands::kAlignRight, QStringLiteral("오른쪽 맞춤"), true);
+    addSeparator();
+    AddCommand(RichEditFormatCommands::kTextColor, QStringLiteral("글자색"), false);
+
+    // A choice with the mouse or the keys of the list; Enter in the boxes
+    // comes through the event filter.
+    connect(m_faceBox, &QComboBox::activated, this, [this] { OnFaceSelected(); });
+    connect(m_sizeBox, &QComboBox::activated, this, [this] { OnSizeSelected(); });
+    m_faceBox->installEventFilter(this);
+    m_sizeBox->installEventFilter(this);
+    m_sizeBox->lineEdit()->installEventFilter(this);
+}
+
+CFontFormatToolBar::~CFontFormatToolBar() = default;
+
+void CFontFormatToolBar::AddCommand(int command, const QString& text, bool checkable) {
+    QAction* action = addAction(text);
+    action->setData(command);
+    action->setCheckable(checkable);
+    connect(action, &QAction::triggered, this, [this, command] {
+        m_owner.OnToolbarCommand(command);
+        OnUpdateCmdUI();
+    });
+}
+
+QAction* CFontFormatToolBar::CommandAction(int command) const {
+    for (QAction* action : actions()) {
+        if (action->data().isValid() && action->data().toInt() == command)
+            return action;
+    }
+    return nullptr;
+}
+
+void CFontFormatToolBar::WriteFontSetting(const char* key, const QString& value) const {
+    const QString path =
+        m_strConfigPath.isEmpty() ? CEnviromentInfo_::GetConfigFilePath() : m_strConfigPath;
+    CIniWriter(path).WriteString(QString::fromLatin1(WhisperFontInfo::kSection),
+                                 QString::fromLatin1(key), value);
+}
+
+void CFontFormatToolBar::OnFaceSelected() {
+    const QString face = WhisperFontInfo::FormatFace(m_faceBox->currentText());
+    if (face.isEmpty())
+        return;
+    ToolbarCharFormat format;
+    format.mask = ToolbarCharFormat::kMaskFace;
+    format.faceName = face;
+    WriteFontSetting("FONT_FACE", face);
+    m_owner.OnToolbarNotify(RichEditFormatCommands::kToolbarApplyCharFormat, format);
+}
+
+// The settings keep the size in tenths of a point: the points as typed and
+// a "0". Only the number is written, so that a typed "13pt" is kept as 13
+// points and never read back as 1.3.
+void CFontFormatToolBar::OnSizeSelected() {
+    const int points = LeadingNumber(m_sizeBox->currentText());
+    const int twips = points * kTwipsPerPoint;
+    if (twips == 0)
+        return;
+    ToolbarCharFormat format;
+    format.mask = ToolbarCharFormat::kMaskSize;
+    format.heightTwips = twips;
+    WriteFontSetting("FONT_SIZE", QString::number(points) + u'0');
+    m_owner.OnToolbarNotify(RichEditFormatCommands::kToolbarApplyCharFormat, format);
+    m_owner.OnToolbarReturn();
+}
+
+bool CFontFormatToolBar::IsInsideBox(const QComboBox& box) const {
+    const QWidget* focus = QApplication::focusWidget();
+    return focus != nullptr && (focus == &box || box.isAncestorOf(focus));
+}
+
+void CFontFormatToolBar::OnUpdateCmdUI() {
+    for (QAction* action : actions()) {
+        if (!action->data().isValid())
+            continue;
+        const std::optional<int> state = m_owner.ToolbarCheckState(action->data().toInt());
+        if (state.has_value())
+            action->setChecked(*state == RichEditFormatCommands::kCheckOn);
+    }
+    if (IsInsideBox(*m_faceBox) || IsInsideBox(*m_sizeBox))
+        return;
+    ToolbarCharFormat format;
+    if (!m_owner.OnToolbarNotify(RichEditFormatCommands::kToolbarGetCharFormat, format))
+        return;
+    ShowFace(format);
+    ShowSize(format);
+}
+
+// A selection of several faces shows none; a face not in the list neither.
+void CFontFormatToolBar::ShowFace(const ToolbarCharFormat& format) {
+    if ((format.mask & ToolbarCharFormat::kMaskFace) == 0) {
+        m_faceBox->setCurrentIndex(-1);
+        return;
+    }
+    if (m_faceBox->currentText() == format.faceName)
+        return;
+    m_faceBox->setCurrentIndex(m_faceBox->findText(format.faceName, Qt::MatchStartsWith));
+}
+
+// A size of one point count shows it, even one the list does not offer.
+void CFontFormatToolBar::ShowSize(const ToolbarCharFormat& format) {
+    const bool hasSize = (format.mask & ToolbarCharFormat::kMaskSize) != 0;
+    const int answered = hasSize ? format.heightTwips / kTwipsPerPoint : 0;
+    if (LeadingNumber(m_sizeBox->currentText()) == answered)
+        return;
+    if (hasSize)
+        m_sizeBox->setEditText(QString::number(answered));
+    else
+        m_sizeBox->setCurrentIndex(-1);
+}
+
+bool CFontFormatToolBar::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return QToolBar::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (IsReturnKey(key)) {
+        if (watched == m_faceBox)
+            OnFaceSelected();
+        else
+            OnSizeSelected();
+        m_owner.OnToolbarReturn();
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
+        m_owner.OnToolbarReturn();
+        return true;
+    }
+    return QToolBar::eventFilter(watched, event);
+}
