@@ -6,6 +6,8 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 
 #include "controls/WhisperFontInfo.h"
 #include "core/CEnviromentInfo_.h"
@@ -17,6 +19,61 @@ constexpr int kSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 
 constexpr int kTwipsPerPoint = 20;
 constexpr int kFaceBoxCharacters = 32;
 constexpr int kSizeBoxCharacters = 10;
+
+constexpr int kIconSize = 13;
+
+// The buttons' 13 by 13 pictures: the letter of an effect drawn with it,
+// the lines of an alignment, and a letter over a red bar for the colour.
+QIcon CommandIcon(int command) {
+    QPixmap picture(kIconSize, kIconSize);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setPen(Qt::black);
+    const auto letter = [&](const char* text, bool bold, bool italic, bool underline) {
+        QFont font = painter.font();
+        font.setPixelSize(kIconSize - 1);
+        font.setBold(bold);
+        font.setItalic(italic);
+        font.setUnderline(underline);
+        painter.setFont(font);
+        painter.drawText(QRect(0, 0, kIconSize, kIconSize), Qt::AlignCenter,
+                         QString::fromLatin1(text));
+    };
+    const auto lines = [&](Qt::Alignment alignment) {
+        for (int row = 0; row < 5; ++row) {
+            const int length = row % 2 == 0 ? kIconSize - 1 : kIconSize - 5;
+            const int left = alignment == Qt::AlignLeft    ? 0
+                             : alignment == Qt::AlignRight ? kIconSize - 1 - length
+                                                           : (kIconSize - 1 - length) / 2;
+            painter.drawLine(left, 1 + row * 2 + row / 2, left + length - 1, 1 + row * 2 + row / 2);
+        }
+    };
+    switch (command) {
+        case RichEditFormatCommands::kBold:
+            letter("B", true, false, false);
+            break;
+        case RichEditFormatCommands::kItalic:
+            letter("I", false, true, false);
+            break;
+        case RichEditFormatCommands::kUnderline:
+            letter("U", false, false, true);
+            break;
+        case RichEditFormatCommands::kAlignLeft:
+            lines(Qt::AlignLeft);
+            break;
+        case RichEditFormatCommands::kAlignCenter:
+            lines(Qt::AlignHCenter);
+            break;
+        case RichEditFormatCommands::kAlignRight:
+            lines(Qt::AlignRight);
+            break;
+        default:
+            painter.fillRect(0, kIconSize - 3, kIconSize, 3, Qt::red);
+            letter("A", true, false, false);
+            break;
+    }
+    return QIcon(picture);
+}
 
 bool IsReturnKey(int key) {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
@@ -87,7 +144,8 @@ CFontFormatToolBar::CFontFormatToolBar(FormatToolbarOwner& owner, QWidget* paren
 CFontFormatToolBar::~CFontFormatToolBar() = default;
 
 void CFontFormatToolBar::AddCommand(int command, const QString& text, bool checkable) {
-    QAction* action = addAction(text);
+    QAction* action = addAction(CommandIcon(command), text);
+    action->setToolTip(text);
     action->setData(command);
     action->setCheckable(checkable);
     connect(action, &QAction::triggered, this, [this, command] {

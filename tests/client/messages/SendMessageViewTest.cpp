@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/contacts/CSelectUserDialog.h"
 #include "client/messages/CFormatTbEditView.h"
 #include "client/messages/CUserListView.h"
 #include "client/transfer/archive/CMDFile.h"
@@ -154,6 +155,25 @@ TEST_F(SendMessageViewTest, RowsCarryTheDirectorysNameAndDepartment) {
     EXPECT_EQ(rows.index(0, 2).data().toString(), u("개발팀"));
     EXPECT_EQ(rows.index(1, 2).data().toString(), QString());
     EXPECT_FALSE(rows.index(0, 1).data().toString().isEmpty());
+}
+
+// The add button opens the picker that answers to this view; a second
+// click shows the same picker again.
+TEST_F(SendMessageViewTest, AddButtonOpensThePickerThatAnswersHere) {
+    CSendMessageView& view = open();
+    QTest::mouseClick(&view.AddReceiverButton(), Qt::LeftButton);
+    CSelectUserDialog* picker = view.UserPicker();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_TRUE(picker->isVisible());
+    EXPECT_EQ(picker->OwnerWindow(), view.handle());
+    EXPECT_TRUE(picker->windowTitle().startsWith(u("사용자 선택")));
+    EXPECT_TRUE(picker->windowTitle().endsWith(u("쪽지 전송")));
+    picker->hide();
+    // The list's own Add (Ctrl+A) reaches the same picker.
+    view.RecipientList().setFocus();
+    QTest::keyClick(&view.RecipientList(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(view.UserPicker(), picker);
+    EXPECT_TRUE(picker->isVisible());
 }
 
 // --- options ---
