@@ -12,6 +12,7 @@
 #include "controls/WhisperFontInfo.h"
 #include "core/CEnviromentInfo_.h"
 #include "core/CIniWriter.h"
+#include "core/LeadingDecimal.h"
 
 namespace {
 
@@ -77,17 +78,6 @@ QIcon CommandIcon(int command) {
 
 bool IsReturnKey(int key) {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-// The leading number of a size text, as atoi reads it.
-int LeadingNumber(const QString& text) {
-    const QString trimmed = text.trimmed();
-    qsizetype end = 0;
-    if (end < trimmed.size() && (trimmed[end] == u'-' || trimmed[end] == u'+'))
-        ++end;
-    while (end < trimmed.size() && trimmed[end].isDigit())
-        ++end;
-    return trimmed.left(end).toInt();
 }
 
 }  // namespace
@@ -181,13 +171,14 @@ void CFontFormatToolBar::OnFaceSelected() {
 }
 
 // The settings keep the size in tenths of a point: the points as typed and
-// a "0". Only the number is written, so that a typed "13pt" is kept as 13
+// a "0". Only the number is written, so that a typed "13p" is kept as 13
 // points and never read back as 1.3.
 void CFontFormatToolBar::OnSizeSelected() {
-    const int points = LeadingNumber(m_sizeBox->currentText());
-    const int twips = points * kTwipsPerPoint;
-    if (twips == 0)
+    const int points = leadingDecimal(m_sizeBox->currentText());
+    // A size below one point ("-5") is no size either.
+    if (points <= 0)
         return;
+    const int twips = points * kTwipsPerPoint;
     ToolbarCharFormat format;
     format.mask = ToolbarCharFormat::kMaskSize;
     format.heightTwips = twips;
@@ -233,7 +224,7 @@ void CFontFormatToolBar::ShowFace(const ToolbarCharFormat& format) {
 void CFontFormatToolBar::ShowSize(const ToolbarCharFormat& format) {
     const bool hasSize = (format.mask & ToolbarCharFormat::kMaskSize) != 0;
     const int answered = hasSize ? format.heightTwips / kTwipsPerPoint : 0;
-    if (LeadingNumber(m_sizeBox->currentText()) == answered)
+    if (leadingDecimal(m_sizeBox->currentText()) == answered)
         return;
     if (hasSize)
         m_sizeBox->setEditText(QString::number(answered));

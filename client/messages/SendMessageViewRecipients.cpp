@@ -9,6 +9,7 @@
 #include "core/CQuarrowMessengerApp.h"
 #include "core/DroppedUsers.h"
 #include "core/FormatUserDisplayName.h"
+#include "core/LeadingDecimal.h"
 #include "core/TreeData.h"
 #include "platform/Prompt.h"
 
@@ -33,13 +34,7 @@ QString CSendMessageView::ConfiguredLimit() const {
 
 // The limit reads as atol does: its leading number; none (0) is no limit.
 bool CSendMessageView::CanAddRecipients(int more) const {
-    const QString limitText = ConfiguredLimit().trimmed();
-    qsizetype end = 0;
-    if (end < limitText.size() && (limitText[end] == u'-' || limitText[end] == u'+'))
-        ++end;
-    while (end < limitText.size() && limitText[end].isDigit())
-        ++end;
-    const qint64 limit = limitText.left(end).toLongLong();
+    const int limit = leadingDecimal(ConfiguredLimit());
     if (limit == 0)
         return true;
     return qint64(m_list->GetRowCount()) + more <= limit;

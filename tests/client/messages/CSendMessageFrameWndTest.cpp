@@ -3,6 +3,7 @@
 // which the logout finds it, the painted caption with the recipient count,
 // the close button while sending, the placement written at close, a skin
 // change, the kinds not built yet, and a picture of the whole window.
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QTest>
@@ -77,6 +78,22 @@ TEST_F(CSendMessageFrameWndTest, OpenerMakesPlacesAndShowsANoteWindow) {
     EXPECT_EQ(window->GetView()->RecipientList().GetRowCount(), 2);
     EXPECT_EQ(window->PaintedCaption(), u("쪽지 보내기 (수신자 : 2명)"));
     EXPECT_TRUE(prompts.requests().isEmpty());
+}
+
+// A skin that cannot be read: the skin error box, and the half-made window
+// goes.
+TEST_F(CSendMessageFrameWndTest, ASkinThatCannotBeReadClosesTheWindow) {
+    setting("MessengerAppInfo", "SKIN_NAME", "none-such");
+    ComposeWindowRequest request;
+    request.kind = Kind::Note;
+    request.recipients = {"leesy"};
+    EXPECT_EQ(OpenComposeWindow(&factory, configPath, nullptr, request), nullptr);
+    ASSERT_EQ(prompts.requests().size(), 1);
+    EXPECT_EQ(prompts.lastRequest().caption, u("스킨 초기화 오류"));
+    EXPECT_TRUE(prompts.lastRequest().text.startsWith(u("스킨을 초기화할 수 없습니다.\r\n\r\n")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        EXPECT_EQ(dynamic_cast<CSendMessageFrameWnd*>(window), nullptr);
 }
 
 TEST_F(CSendMessageFrameWndTest, KindsNotBuiltYetMakeNothing) {

@@ -79,7 +79,7 @@ TEST_F(FontFormatToolBarTest, TypedSizeAndReturnSetTheSelection) {
 TEST_F(FontFormatToolBarTest, SizeThatIsNoNumberChangesAndWritesNothing) {
     const int before = RichEditFormatCommands::GetSelectionCharFormat(text()).heightTwips;
     const QString stored = fontSetting("FONT_SIZE");
-    for (const char* typedText : {"0", "ab"}) {
+    for (const char* typedText : {"0", "ab", "-5"}) {
         SCOPED_TRACE(typedText);
         QLineEdit& typed = *bar().SizeBox().lineEdit();
         typed.setFocus();
@@ -89,6 +89,17 @@ TEST_F(FontFormatToolBarTest, SizeThatIsNoNumberChangesAndWritesNothing) {
         EXPECT_EQ(RichEditFormatCommands::GetSelectionCharFormat(text()).heightTwips, before);
         EXPECT_EQ(fontSetting("FONT_SIZE"), stored);
     }
+}
+
+// What the settings keep is the number: "13p" is 13 points, "130".
+TEST_F(FontFormatToolBarTest, SizeWithTrailingLettersKeepsItsNumber) {
+    QLineEdit& typed = *bar().SizeBox().lineEdit();
+    typed.setFocus();
+    typed.clear();
+    QTest::keyClicks(&typed, QStringLiteral("13p"));
+    QTest::keyClick(&typed, Qt::Key_Return);
+    EXPECT_EQ(RichEditFormatCommands::GetSelectionCharFormat(text()).heightTwips, 260);
+    EXPECT_EQ(fontSetting("FONT_SIZE"), QStringLiteral("130"));
 }
 
 TEST_F(FontFormatToolBarTest, ChosenSizeFromTheListGoesBackToTheText) {

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include "client/contacts/CSelectUserDialog.h"
+#include "client/mainwnd/ComposeWindowOpening.h"
+#include "client/messages/ComposeWindows.h"
 #include "client/messages/CFormatTbEditView.h"
 #include "client/messages/CUserListView.h"
 #include "client/transfer/archive/CMDFile.h"
@@ -309,6 +311,22 @@ TEST_F(Forwarding, ReadMarkedFileWithoutTitle) {
     EXPECT_TRUE(view.TitleField().text().isEmpty());
     EXPECT_TRUE(plainText(view).contains(u("보낸사람 : 이수영\n")));
     EXPECT_TRUE(plainText(view).endsWith(u("원래 본문")));
+}
+
+// The received-note window's Forward opens a note window through the
+// opener with the note's path.
+TEST_F(Forwarding, OpenerStartsTheWindowAsAForward) {
+    ComposeWindows factory;
+    ComposeWindowRequest request;
+    request.kind = ComposeWindow::Kind::Note;
+    request.forwardPath = writeReceivedNote(u("주간 보고"), false);
+    auto* window = dynamic_cast<CSendMessageFrameWnd*>(
+        OpenComposeWindow(&factory, configPath, nullptr, request));
+    ASSERT_NE(window, nullptr);
+    windows.append(window);
+    EXPECT_EQ(window->GetView()->TitleField().text(), u("[전달]주간 보고"));
+    EXPECT_TRUE(plainText(*window->GetView()).endsWith(u("원래 본문")));
+    EXPECT_EQ(window->GetView()->RecipientList().GetRowCount(), 0);
 }
 
 TEST_F(Forwarding, AnythingButAReceivedNoteLeavesTheNoteAlone) {
