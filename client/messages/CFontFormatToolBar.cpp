@@ -83,7 +83,9 @@ bool IsReturnKey(int key) {
 }  // namespace
 
 CFontFormatToolBar::CFontFormatToolBar(FormatToolbarOwner& owner, QWidget* parent)
-    : QToolBar(parent), m_owner(owner), m_faceBox(new QComboBox(this)),
+    : QToolBar(parent),
+      m_owner(owner),
+      m_faceBox(new QComboBox(this)),
       m_sizeBox(new QComboBox(this)) {
     setWindowTitle(QStringLiteral("Format"));
     setIconSize(QSize(13, 13));

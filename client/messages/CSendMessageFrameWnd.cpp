@@ -198,6 +198,5 @@ void CSendMessageFrameWnd::WritePlacement() const {
     settings.WriteInt(section, QStringLiteral("SEND_MESSAGE_LEFT"), place.left());
     settings.WriteInt(section, QStringLiteral("SEND_MESSAGE_TOP"), place.top());
     settings.WriteInt(section, QStringLiteral("SEND_MESSAGE_RIGHT"), place.left() + place.width());
-    settings.WriteInt(section, QStringLiteral("SEND_MESSAGE_BOTTOM"),
-                      place.top() + place.height());
+    settings.WriteInt(section, QStringLiteral("SEND_MESSAGE_BOTTOM"), place.top() + place.height());
 }

@@ -56,7 +56,7 @@ constexpr int kSplitterBar = 3;
 constexpr unsigned kTitleStyle = 0x56010000u;
 
 const char* const kPictureNames[] = {
-    "smv_po_top_left",    "smv_po_top_right",    "smv_po_top_middle",     "smv_po_bottom_left",
+    "smv_po_top_left",     "smv_po_top_right",     "smv_po_top_middle",     "smv_po_bottom_left",
     "smv_po_bottom_right", "smv_po_bottom_middle", "smv_po_info_text_icon", "smv_po_title_icon",
 };
 
@@ -109,10 +109,14 @@ platform::WindowHandle CSendMessageView::handle() const {
 // Buttons, boxes and the link speak to the view as its commands.
 void CSendMessageView::ConnectControls() {
     const std::pair<QAbstractButton*, int> buttons[] = {
-        {&m_btnAddReceiver, kAddReceiverCommand}, {&m_btnDelReceiver, kDeleteReceiverCommand},
-        {&m_btnAddFile, kAddFileCommand},         {&m_btnRemoveFile, kRemoveFileCommand},
-        {&m_btnSend, kSendCommand},               {&m_btnSendCancel, kSendCancelCommand},
-        {&m_btnClose, kCloseCommand},             {&m_chkStore, kStoreCheckCommand},
+        {&m_btnAddReceiver, kAddReceiverCommand},
+        {&m_btnDelReceiver, kDeleteReceiverCommand},
+        {&m_btnAddFile, kAddFileCommand},
+        {&m_btnRemoveFile, kRemoveFileCommand},
+        {&m_btnSend, kSendCommand},
+        {&m_btnSendCancel, kSendCancelCommand},
+        {&m_btnClose, kCloseCommand},
+        {&m_chkStore, kStoreCheckCommand},
         {&m_chkConfirm, kConfirmCheckCommand},
     };
     for (const auto& [button, id] : buttons) {
@@ -196,10 +200,9 @@ void CSendMessageView::SkinControlAdjustPosition() {
     CJSkinView::SkinControlAdjustPosition();
     const SkinRect area = skinRectFromQRect(rect());
     CSkinControlBase* const inOrder[] = {
-        &m_staticInfo,    &m_staticTitle,   &m_splitter,      &m_btnAddReceiver,
-        &m_btnDelReceiver, &m_btnAddFile,   &m_btnRemoveFile, &m_btnSend,
-        &m_btnSendCancel, &m_btnClose,      &m_chkStore,      &m_chkConfirm,
-        &m_title,         &m_link,
+        &m_staticInfo, &m_staticTitle,   &m_splitter, &m_btnAddReceiver, &m_btnDelReceiver,
+        &m_btnAddFile, &m_btnRemoveFile, &m_btnSend,  &m_btnSendCancel,  &m_btnClose,
+        &m_chkStore,   &m_chkConfirm,    &m_title,    &m_link,
     };
     for (CSkinControlBase* control : inOrder)
         control->OnParentResize(this, area);

@@ -46,7 +46,9 @@ namespace platform {
 class WindowAdapter;
 }
 
-class CSendMessageView : public CJSkinView, public RecipientListOwner, public platform::MessageTarget {
+class CSendMessageView : public CJSkinView,
+                         public RecipientListOwner,
+                         public platform::MessageTarget {
 public:
     static constexpr int kViewId = 20001;
     static constexpr int kAddReceiverCommand = 21001;

@@ -55,8 +55,7 @@ public:
     // A row at the end: the display name of the name text, the department's
     // name (none for an empty department id, "0" or "ZERO"), value -1 and
     // the waiting state. Returns the row.
-    int AddRecipient(const QString& userId, const QString& nameText,
-                     const QString& departmentId);
+    int AddRecipient(const QString& userId, const QString& nameText, const QString& departmentId);
     bool ContainsUser(const QString& userId) const;
 
     int GetRowCount() const;

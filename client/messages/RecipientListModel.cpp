@@ -40,8 +40,7 @@ QVariant RecipientListModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-QVariant RecipientListModel::headerData(int section, Qt::Orientation orientation,
-                                        int role) const {
+QVariant RecipientListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= kColumnCount)
         return {};
     if (role == Qt::DisplayRole)

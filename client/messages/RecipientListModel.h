@@ -40,8 +40,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     // A new row at the end; its state waits for sending ("전송 대기중입니다.").
-    int AppendRow(const QString& userId, const QString& displayName,
-                  const QString& departmentName);
+    int AppendRow(const QString& userId, const QString& displayName, const QString& departmentName);
     bool RemoveRow(int row);
     // The row of the id (exact, whole text), or -1.
     int FindUser(const QString& userId) const;

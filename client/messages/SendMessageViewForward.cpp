@@ -48,11 +48,12 @@ void CSendMessageView::LoadForwardMessage(const QString& path) {
     if (!title.isEmpty()) {
         // The title keeps to its limit however long the received one was.
         m_title.setText(platform::Cp949Codec::leftBytes(QString::fromUtf8(kForwardTitle).arg(title),
-                                                       kTitleMaxBytes));
+                                                        kTitleMaxBytes));
     }
     QList<QPair<QString, QString>> peers;
     item->GetPeers(peers);
-    const QString sender = peers.isEmpty() ? QString::fromUtf8(kUnknownSender) : peers.front().second;
+    const QString sender =
+        peers.isEmpty() ? QString::fromUtf8(kUnknownSender) : peers.front().second;
     const QString sentTime = item->GetTimeText();
 
     QTextCursor cursor(text.document());

@@ -895,10 +895,10 @@ std::vector<Picture> skinPictures() {
     // The note composition window: the recipient and file buttons, Send,
     // Cancel and Close, and the icons of the title and the hint.
     addButtonFaces(pictures, "smv_btn_add_receiver", {24, 24}, chatButton, peopleGlyph);
-    addButtonFaces(pictures, "smv_btn_del_receiver", {24, 24}, QColor(0xc0, 0x3c, 0x3c), closeGlyph);
-    addButtonFaces(pictures, "smv_btn_add_file", {24, 24}, chatButton, pageGlyph);
-    addButtonFaces(pictures, "smv_btn_remove_file", {24, 24}, QColor(0xc0, 0x3c, 0x3c),
+    addButtonFaces(pictures, "smv_btn_del_receiver", {24, 24}, QColor(0xc0, 0x3c, 0x3c),
                    closeGlyph);
+    addButtonFaces(pictures, "smv_btn_add_file", {24, 24}, chatButton, pageGlyph);
+    addButtonFaces(pictures, "smv_btn_remove_file", {24, 24}, QColor(0xc0, 0x3c, 0x3c), closeGlyph);
     addButtonFaces(pictures, "smv_btn_send", {72, 26}, QColor(0x3a, 0x7a, 0xc8), Glyph());
     addButtonFaces(pictures, "smv_btn_send_cancel", {72, 26}, QColor(0xc0, 0x3c, 0x3c), Glyph());
     addButtonFaces(pictures, "smv_btn_close", {72, 26}, chatButton, Glyph());

@@ -42,8 +42,8 @@ protected:
     }
 
     int storedInt(const char* key) const {
-        return CIniReader(configPath).GetInt(QStringLiteral("MessageInfo"),
-                                             QString::fromLatin1(key), -1);
+        return CIniReader(configPath)
+            .GetInt(QStringLiteral("MessageInfo"), QString::fromLatin1(key), -1);
     }
 
     ComposeWindows factory;

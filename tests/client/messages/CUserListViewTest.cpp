@@ -30,7 +30,8 @@ using notetest::u;
 // An owner that records what the list asks of it and the users it hands on.
 class RecordingOwner : public RecipientListOwner, public platform::MessageTarget {
 public:
-    RecordingOwner() : registration(platform::MessageDispatcher::instance().registerTarget(*this)) {}
+    RecordingOwner()
+        : registration(platform::MessageDispatcher::instance().registerTarget(*this)) {}
     bool IsSending() const override { return sending; }
     void ShowUserPicker() override { ++pickerShown; }
     void UpdateRecipientCount() override { ++countUpdates; }

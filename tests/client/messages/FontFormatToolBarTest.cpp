@@ -40,8 +40,8 @@ protected:
     }
 
     QString fontSetting(const char* key) const {
-        return CIniReader(configPath).GetString(QStringLiteral("WhisperFontInfo"),
-                                                QString::fromLatin1(key), QString());
+        return CIniReader(configPath)
+            .GetString(QStringLiteral("WhisperFontInfo"), QString::fromLatin1(key), QString());
     }
 
     CFormatTbEditView editor;

@@ -73,12 +73,13 @@ protected:
     }
 
     void setting(const char* section, const char* key, const QString& value) const {
-        CIniWriter(configPath).WriteString(QString::fromLatin1(section), QString::fromLatin1(key),
-                                           value);
+        CIniWriter(configPath)
+            .WriteString(QString::fromLatin1(section), QString::fromLatin1(key), value);
     }
 
     void limit(const QString& value) const {
-        CDBEmulator::Instance().AddConfigurationInfo(QStringLiteral("MAX_SEND_USER_COUNT:") + value);
+        CDBEmulator::Instance().AddConfigurationInfo(QStringLiteral("MAX_SEND_USER_COUNT:") +
+                                                     value);
     }
 
     CSendMessageFrameWnd* OpenNoteWindow(const QStringList& recipients = {}) {

@@ -5,20 +5,20 @@
 // boxes, and the reserved-sending text.
 #include <QApplication>
 #include <QClipboard>
-#include <QKeyEvent>
 #include <QDir>
-#include <QTextDocument>
+#include <QKeyEvent>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
 #include "client/contacts/CSelectUserDialog.h"
 #include "client/mainwnd/ComposeWindowOpening.h"
-#include "client/messages/ComposeWindows.h"
 #include "client/messages/CFormatTbEditView.h"
 #include "client/messages/CUserListView.h"
+#include "client/messages/ComposeWindows.h"
 #include "client/transfer/archive/CMDFile.h"
 #include "client/transfer/archive/_tagReceiveMessageMD.h"
 #include "controls/CRichEditCtrlEx.h"
@@ -59,14 +59,14 @@ protected:
         _tagTreeData entry;
         entry.strID = id;
         const DroppedUsers users{entry};
-        platform::sendMessage(view.RecipientList().handle(), UM_ADD_USERS,
-                              droppedUsersParam(users), kDroppedUsersList);
+        platform::sendMessage(view.RecipientList().handle(), UM_ADD_USERS, droppedUsersParam(users),
+                              kDroppedUsersList);
     }
 
     bool boolSetting(const char* key) const {
-        return CIniReader(configPath).GetString(QStringLiteral("MessengerAppInfo"),
-                                                QString::fromLatin1(key), QString()) ==
-               QStringLiteral("True");
+        return CIniReader(configPath)
+                   .GetString(QStringLiteral("MessengerAppInfo"), QString::fromLatin1(key),
+                              QString()) == QStringLiteral("True");
     }
 };
 
@@ -118,8 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         AddCase{"OwnIdDroppedSilently", "", {}, {"kimmj"}, true, {}, nullptr, nullptr},
         AddCase{"UnknownDroppedSilently", "", {}, {"nobody"}, true, {}, nullptr, nullptr},
-        AddCase{"ListedDroppedSilently", "", {"leesy"}, {"leesy"}, true, {"leesy"}, nullptr,
-                nullptr},
+        AddCase{
+            "ListedDroppedSilently", "", {"leesy"}, {"leesy"}, true, {"leesy"}, nullptr, nullptr},
         AddCase{"OneAdded", "", {}, {"leesy", "hanmk"}, true, {"leesy", "hanmk"}, nullptr, nullptr},
         AddCase{"SingleOverLimit",
                 "3",
@@ -129,8 +129,14 @@ INSTANTIATE_TEST_SUITE_P(
                 {"leesy", "jungdh", "parkjs"},
                 "사용자 추가",
                 kSingleOverLimit},
-        AddCase{"ZeroIsNoLimit", "0", {"leesy", "jungdh", "parkjs"}, {"choiyh"}, true,
-                {"leesy", "jungdh", "parkjs", "choiyh"}, nullptr, nullptr},
+        AddCase{"ZeroIsNoLimit",
+                "0",
+                {"leesy", "jungdh", "parkjs"},
+                {"choiyh"},
+                true,
+                {"leesy", "jungdh", "parkjs", "choiyh"},
+                nullptr,
+                nullptr},
         AddCase{"PickedListedReportedByName",
                 "",
                 {"leesy", "jungdh"},
@@ -147,8 +153,14 @@ INSTANTIATE_TEST_SUITE_P(
                 {"leesy"},
                 "사용자 추가",
                 kSingleOverLimit},
-        AddCase{"InitialRecipientsWithoutOwnId", "", {"kimmj", "leesy", "nobody"}, {}, false,
-                {"leesy"}, nullptr, nullptr}),
+        AddCase{"InitialRecipientsWithoutOwnId",
+                "",
+                {"kimmj", "leesy", "nobody"},
+                {},
+                false,
+                {"leesy"},
+                nullptr,
+                nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SendMessageViewTest, RowsCarryTheDirectorysNameAndDepartment) {
@@ -266,13 +278,14 @@ protected:
         body.setPlainText(u("원래 본문"));
         const QByteArray rtf = platform::RtfWriter::write(body);
         record.m_strField3 = QString::number(rtf.size());
-        const QByteArray image = CMDFile::BuildMDImage(
-            CMDFile::BuildMDRecord(record, QByteArray("\f")), rtf);
+        const QByteArray image =
+            CMDFile::BuildMDImage(CMDFile::BuildMDRecord(record, QByteArray("\f")), rtf);
         const QString folder = this->folder.filePath(QStringLiteral("md/"));
         QDir().mkpath(folder);
         QString path, error;
-        EXPECT_TRUE(CMDFile::WriteNewMDItem(folder, CMDFile::kReceiveMessage, 1766900000,
-                                            [] { return 7; }, image, readMarked, path, error))
+        EXPECT_TRUE(CMDFile::WriteNewMDItem(
+            folder, CMDFile::kReceiveMessage, 1766900000, [] { return 7; }, image, readMarked, path,
+            error))
             << error.toStdString();
         return path;
     }
@@ -287,8 +300,9 @@ TEST_F(Forwarding, PutsTheHeaderBelowRoomForTheUsersWords) {
     const QString path = writeReceivedNote(u("주간 보고"), false);
     view.LoadForwardMessage(path);
     EXPECT_EQ(view.TitleField().text(), u("[전달]주간 보고"));
-    const QString expected = u("\n\n-------- 원본 메시지 --------\n보낸사람 : 이수영\n받는사람 : "
-                               "김민준\n보낸시간 : 2026년 12월 28일 17:05:09\n\n원래 본문");
+    const QString expected =
+        u("\n\n-------- 원본 메시지 --------\n보낸사람 : 이수영\n받는사람 : "
+          "김민준\n보낸시간 : 2026년 12월 28일 17:05:09\n\n원래 본문");
     EXPECT_EQ(plainText(view), expected);
     // The header is bold, 9 points; the room above it is not.
     QTextCursor cursor(view.Editor().TextControl().document());
@@ -374,13 +388,19 @@ TEST_P(SendChecks, RefuseWithTheirBox) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SendChecks,
     ::testing::Values(
-        SendCase{"NoRecipient", "", {"kimmj"}, "안녕하세요",
+        SendCase{"NoRecipient",
+                 "",
+                 {"kimmj"},
+                 "안녕하세요",
                  "쪽지를 수신할 사용자가 없습니다. 사용자를 추가하여 주세요."},
-        SendCase{"OverTheLimit", "2", {"leesy", "jungdh", "parkjs"}, "안녕하세요",
+        SendCase{"OverTheLimit",
+                 "2",
+                 {"leesy", "jungdh", "parkjs"},
+                 "안녕하세요",
                  "쪽지를 전송하실 수 있는 최대 사용자 수를 초과하였습니다.\r\n현재 추가된 사용자는 "
                  "3명이고, 전송 가능한 최대 사용자 수는 2명입니다."},
-        SendCase{"NoText", "", {"leesy"}, "",
-                 "전송할 메시지가 없습니다. 메시지를 작성하여 주세요."}),
+        SendCase{
+            "NoText", "", {"leesy"}, "", "전송할 메시지가 없습니다. 메시지를 작성하여 주세요."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A full list at the limit may still be sent; with no engine registering a
@@ -411,13 +431,12 @@ TEST_F(SendMessageViewTest, ReservationTextFollowsTheReservedTime) {
     *view.ReservedFlag() = true;
     *view.ReservedTime() = later.toSecsSinceEpoch();
     platform::sendMessage(view.handle(), CSendMessageView::UM_RESERVATION_CHANGED, 0, 0);
-    EXPECT_EQ(view.ReservationLink().text(),
-              u("쪽지를 %1년 %2월 %3일 %4시 %5분에 예약 전송합니다.")
-                  .arg(later.date().year())
-                  .arg(later.date().month())
-                  .arg(later.date().day())
-                  .arg(later.time().hour())
-                  .arg(later.time().minute()));
+    EXPECT_EQ(view.ReservationLink().text(), u("쪽지를 %1년 %2월 %3일 %4시 %5분에 예약 전송합니다.")
+                                                 .arg(later.date().year())
+                                                 .arg(later.date().month())
+                                                 .arg(later.date().day())
+                                                 .arg(later.time().hour())
+                                                 .arg(later.time().minute()));
     EXPECT_TRUE(prompts.requests().isEmpty());
     // A time gone by is cancelled with its box.
     *view.ReservedTime() = platform::clock().secondsSinceEpoch() - 60;
