@@ -7,6 +7,8 @@
 #include <vector>
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QImage>
 #include <QMenu>
@@ -183,6 +185,19 @@ TEST_F(CUserListViewTest, ContextMenuGreysDeleteWithoutSelection) {
     platform::sendMessage(list.handle(), platform::WM_COMMAND, CUserListView::kDeleteUserCommand,
                           0);
     EXPECT_EQ(list.GetRowCount(), 4);
+}
+
+// While the owner sends, a right-click opens no menu at all.
+TEST_F(CUserListViewTest, NoContextMenuWhileTheOwnerSends) {
+    addFive();
+    owner.sending = true;
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(40, 40),
+                            list.mapToGlobal(QPoint(40, 40)));
+    QApplication::sendEvent(list.viewport(), &click);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_TRUE(click.isAccepted());
 }
 
 // A tree's drop reaches the owner one user at a time; while it sends, none.
