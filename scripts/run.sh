@@ -209,7 +209,8 @@ echo "run: local update server on $web with an update list of three actions"
 # A program folder: the programs, the skin and the emoticons as built.
 make_program_folder() {
   mkdir -p "$1"
-  for file in tessaly launcher upsprig libferrit.so LauncherBackground.png LauncherProgress.png; do
+  for file in tessaly launcher upsprig libferrit.so LauncherBackground.png LauncherProgress.png \
+    Messenger.Config; do
     cp "$program_build_folder/$file" "$1/"
   done
   cp -r "$program_build_folder/Skins" "$program_build_folder/Emoticons" "$1/"
@@ -222,8 +223,9 @@ sed "s|<item name=\"url\" value=\"\"/>|<item name=\"url\" value=\"$web/update/li
   "$program_build_folder/Launcher.xml" >"$program_folder/Launcher.xml"
 grep -q "$web/update/list.txt" "$program_folder/Launcher.xml" ||
   fail "Launcher.xml has no update address"
-# The messenger server's port comes with the update.
-printf '[MessengerServerInfo]\r\nSERVER=127.0.0.1\r\n' >"$program_folder/Messenger.Config"
+# The messenger server's port comes with the update; the shipped settings
+# (the captions of the note windows) stay.
+printf '[MessengerServerInfo]\r\nSERVER=127.0.0.1\r\n' >>"$program_folder/Messenger.Config"
 export XDG_RUNTIME_DIR="$work/run"
 # A fresh home: the client makes the folders it receives into.
 export HOME="$work/home"

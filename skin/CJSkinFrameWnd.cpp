@@ -176,6 +176,11 @@ std::intptr_t CJSkinFrameWnd::handleMessage(std::uint32_t message, std::uintptr_
     }
 }
 
+void CJSkinFrameWnd::SetCaptionText(const QString& text) {
+    m_settings.captionText = text;
+    update();
+}
+
 QPoint CJSkinFrameWnd::GetMinTrackSize() const {
     return QPoint(m_settings.minWidth, m_settings.minHeight);
 }

@@ -91,6 +91,10 @@ protected:
     CJSkinView* GetSkinView() const { return static_cast<CJSkinView*>(m_view.data()); }
     void SetHasView(bool hasView) { m_bHasView = hasView; }
     const SkinFrameSettings& GetSettings() const { return m_settings; }
+    // Changes the caption painted in the caption bar alone: the window's
+    // title stays the skin's caption text, by which other windows find it.
+    // The next skinning paints the skin's text again.
+    void SetCaptionText(const QString& text);
 
     virtual QPoint GetMinTrackSize() const;
     virtual bool CreateView();

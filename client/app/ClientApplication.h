@@ -24,6 +24,7 @@
 #include "platform/WindowMessages.h"
 
 class ClientGroupDialogs;
+class ComposeWindows;
 class CWhisperFrameFactory;
 class LinkPacketHandler;
 class LoginPagePasswordStore;
@@ -94,5 +95,8 @@ private:
     std::unique_ptr<ClientGroupDialogs> m_groupDialogs;
     // Where the main view's chat windows come from; it outlives the frame.
     std::unique_ptr<CWhisperFrameFactory> m_whisperFrames;
+    // Where the note windows the frame and its view open come from; it
+    // outlives the frame.
+    std::unique_ptr<ComposeWindows> m_composeWindows;
     QPointer<CMainFrame> m_frame;
 };

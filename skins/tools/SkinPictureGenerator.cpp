@@ -892,6 +892,18 @@ std::vector<Picture> skinPictures() {
     pictures.push_back({"wv_po_toolbar_right.png", 6, 28, [](QPainter& painter, const QRect& area) {
                             toolbarBand(painter, area, kRight | kTop | kBottom);
                         }});
+    // The note composition window: the recipient and file buttons, Send,
+    // Cancel and Close, and the icons of the title and the hint.
+    addButtonFaces(pictures, "smv_btn_add_receiver", {24, 24}, chatButton, peopleGlyph);
+    addButtonFaces(pictures, "smv_btn_del_receiver", {24, 24}, QColor(0xc0, 0x3c, 0x3c),
+                   closeGlyph);
+    addButtonFaces(pictures, "smv_btn_add_file", {24, 24}, chatButton, pageGlyph);
+    addButtonFaces(pictures, "smv_btn_remove_file", {24, 24}, QColor(0xc0, 0x3c, 0x3c), closeGlyph);
+    addButtonFaces(pictures, "smv_btn_send", {72, 26}, QColor(0x3a, 0x7a, 0xc8), Glyph());
+    addButtonFaces(pictures, "smv_btn_send_cancel", {72, 26}, QColor(0xc0, 0x3c, 0x3c), Glyph());
+    addButtonFaces(pictures, "smv_btn_close", {72, 26}, chatButton, Glyph());
+    pictures.push_back({"smv_po_title_icon.png", 14, 14, titleIcon(envelopeGlyph)});
+    pictures.push_back({"smv_po_info_text_icon.png", 14, 14, titleIcon(helpGlyph)});
     pictures.push_back({"iul_no_camera.png", 120, 100, noCameraPicture});
     pictures.push_back({"iul_no_picture.png", 120, 100, noUserPicture});
     pictures.push_back({"iul_large_frame.png", 130, 110, pictureFrame(QColor(0xa0, 0xb0, 0xc8))});
