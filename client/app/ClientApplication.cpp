@@ -50,6 +50,7 @@ ClientApplication::ClientApplication(LoginPagePasswordStore& passwords, platform
       m_whisperFrames(std::make_unique<CWhisperFrameFactory>()) {}
 
 ClientApplication::~ClientApplication() {
+    ReceivedNoteHost::Install(nullptr);
     delete m_frame.data();
     CClientSocketIOAgent& agent = CClientSocketIOAgent::Instance();
     agent.Stop();
@@ -114,6 +115,8 @@ bool ClientApplication::CreateMainFrame() {
     collaborators.groupDialogs = m_groupDialogs.get();
     collaborators.whisperFrames = m_whisperFrames.get();
     frame->SetCollaborators(collaborators);
+    m_noteHost.SetFrame(frame);
+    ReceivedNoteHost::Install(&m_noteHost);
     QString errorText;
     if (!frame->InitializeSkin(SkinNameSetting(ClientSettingsReader()), errorText, nullptr,
                                false)) {
