@@ -1,7 +1,10 @@
 #pragma once
-// What the note windows' tests share: a settings file and message-data
-// folder of their own, a scripted prompt, and a desktop opener that only
-// records what it is asked to open (one line per file, in a log beside it).
+// What the note windows' tests share: a desktop opener that only records
+// what it is asked to open (one line per file, in a log in its folder),
+// and a bed with a settings file and message-data folder of its own and a
+// scripted prompt.
+
+#include <optional>
 
 #include <QByteArray>
 #include <QDir>
@@ -38,6 +41,53 @@ inline QByteArray ReadBytes(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// While alive, the desktop's opener is a script that writes each argument
+// on a line of its log.
+class RecordingOpener {
+public:
+    explicit RecordingOpener(const QString& folder)
+        : script_(QDir(folder).filePath(QStringLiteral("opener.sh"))),
+          log_(QDir(folder).filePath(QStringLiteral("opened.log"))) {
+        WriteBytes(script_, "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\" >> \"" + log_.toUtf8() +
+                                "\"; done\n");
+        QFile(script_).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                      QFileDevice::ExeOwner);
+        platform::DesktopOpener::setOpenerProgram(script_);
+    }
+    ~RecordingOpener() { platform::DesktopOpener::setOpenerProgram(QString()); }
+
+    // The files it was handed (as local paths, sorted: the opener is not
+    // waited for), once `count` have come.
+    QStringList Opened(qsizetype count) const {
+        QStringList paths;
+        QTest::qWaitFor(
+            [&] {
+                paths = OpenedNow();
+                return paths.size() >= count;
+            },
+            10000);
+        return paths;
+    }
+    // What it was handed by now, after a pause long enough for a start
+    // that was wrongly made to show.
+    QStringList OpenedAfterPause() const {
+        QTest::qWait(300);
+        return OpenedNow();
+    }
+    QStringList OpenedNow() const {
+        QStringList paths;
+        for (const QString& line :
+             QString::fromUtf8(ReadBytes(log_)).split(u'\n', Qt::SkipEmptyParts))
+            paths << QUrl(line).toLocalFile();
+        paths.sort();
+        return paths;
+    }
+
+private:
+    QString script_;
+    QString log_;
+};
+
 class MessagesFolders : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -49,14 +99,10 @@ protected:
                                            QStringLiteral("DEFAULT_MD_PATH"), MdFolder());
         platform::setPrompt(&prompts);
         CQuarrowMessengerApp::Instance().SetAppName(QStringLiteral("Tessaly"));
-        ASSERT_TRUE(WriteBytes(openerScript, "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\" >> \"" +
-                                                 openerLog.toUtf8() + "\"; done\n"));
-        QFile(openerScript).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                           QFileDevice::ExeOwner);
-        platform::DesktopOpener::setOpenerProgram(openerScript);
+        opener.emplace(data.path());
     }
     void TearDown() override {
-        platform::DesktopOpener::setOpenerProgram(QString());
+        opener.reset();
         platform::setPrompt(nullptr);
         CEnviromentInfo_::SetConfigFilePath(previousConfig);
     }
@@ -64,40 +110,14 @@ protected:
     QString MdFolder() const { return data.filePath(QStringLiteral("md")) + u'/'; }
     QString TempFolder() const { return MdFolder() + QStringLiteral("temp/"); }
     QString At(const QString& name) const { return data.filePath(name); }
-
-    // The files the opener was handed (as local paths, sorted: the opener
-    // is not waited for), once `count` have come.
-    QStringList Opened(qsizetype count) const {
-        QStringList lines;
-        QTest::qWaitFor(
-            [&] {
-                lines = OpenedNow();
-                return lines.size() >= count;
-            },
-            10000);
-        return lines;
-    }
-    QStringList OpenedNow() const {
-        QStringList paths;
-        for (const QString& line :
-             QString::fromUtf8(ReadBytes(openerLog)).split(u'\n', Qt::SkipEmptyParts))
-            paths << QUrl(line).toLocalFile();
-        paths.sort();
-        return paths;
-    }
-    // What the opener was handed by now, after a pause long enough for a
-    // start that was wrongly made to show.
-    QStringList OpenedAfterPause() const {
-        QTest::qWait(300);
-        return OpenedNow();
-    }
+    QStringList Opened(qsizetype count) const { return opener->Opened(count); }
+    QStringList OpenedAfterPause() const { return opener->OpenedAfterPause(); }
 
     QTemporaryDir data;
     QString configPath = data.filePath(QStringLiteral("Messenger.Config"));
-    QString openerScript = data.filePath(QStringLiteral("opener.sh"));
-    QString openerLog = data.filePath(QStringLiteral("opened.log"));
     QString previousConfig;
     platform::ScriptedPrompt prompts;
+    std::optional<RecordingOpener> opener;
 };
 
 }  // namespace messagestest
