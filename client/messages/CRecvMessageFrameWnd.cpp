@@ -168,6 +168,13 @@ bool CRecvMessageFrameWnd::InitializeSkinInner(const QString& skinName, QString&
     }
     if (!CJSkinFrameWnd::InitializeSkinInner(skinName, errorText, manager, true))
         return false;
+    // The skin chooser and the logout find the window by the configured
+    // caption; the skin's caption stays the painted one.
+    const QString caption = ClientSettingsReader().GetString(
+        QStringLiteral("OtherAppCaptionInfo"), QStringLiteral("RCV_MSG_DLG_CAPTION_TEXT"),
+        QString());
+    if (!caption.isEmpty())
+        setWindowTitle(caption);
     if (skipView)
         return true;
     if (!InitializeSkinView(skinName, errorText, manager))

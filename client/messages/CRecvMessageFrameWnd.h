@@ -6,7 +6,9 @@
 // inside it, or its activation while shown and not minimised. The first
 // touch closes the note popup that opened it and sends the read receipt
 // (CRecvMessageView::ConfirmRead), once. It keeps its place in
-// "MessageInfo" ("RECV_MESSAGE_*") and re-skins on UM_SKIN_CHANGED.
+// "MessageInfo" ("RECV_MESSAGE_*"), is titled by the configured caption
+// ("OtherAppCaptionInfo" "RCV_MSG_DLG_CAPTION_TEXT") when one is set, and
+// re-skins on UM_SKIN_CHANGED.
 //
 // Created with new; it deletes itself once closed. User-interface thread
 // only.

@@ -253,12 +253,8 @@ bool CRecvMessageView::LoadMessage() {
     m_titleEdit.setText(note->GetTitle());
     m_staticSentTime.setText(Text(kSentTimePrefix) + m_strSentTime);
     m_staticSender.setText(Text(kSenderPrefix) + peers.first().second);
-    QList<MDFieldEntry> entries;
-    note->GetAttachments(entries);
-    const qint64 first = CMDFile::kHeaderLength + note->GetTextLength() + note->GetRtfSize();
     int dropped = 0;
-    for (const ReceivedAttachmentRow& row :
-         received_files::RowsInFile(first, entries, note->GetFileLength(), &dropped))
+    for (const ReceivedAttachmentRow& row : received_files::NoteRows(*note, &dropped))
         m_fileList.AddFile(row.name, row.converted, row.size, row.storedSize, row.offset);
     if (dropped > 0)
         CLogFile::Instance().WriteText(

@@ -9,6 +9,9 @@
 #include <QMimeDatabase>
 #include <QMimeType>
 
+#include "client/transfer/archive/CMDFile.h"
+#include "client/transfer/archive/CReceiveMessageMD.h"
+
 namespace {
 
 // Types whose files the desktop hands to an interpreter or a loader.
@@ -69,6 +72,18 @@ QList<ReceivedAttachmentRow> RowsInFile(qint64 firstOffset, const QList<MDFieldE
     if (dropped != nullptr)
         *dropped = static_cast<int>(entries.size() - rows.size());
     return rows;
+}
+
+QList<ReceivedAttachmentRow> NoteRows(const CReceiveMessageMD& note, int* dropped) {
+    QList<MDFieldEntry> entries;
+    note.GetAttachments(entries);
+    // Lengths the file cannot hold place the copies past its end.
+    const qint64 length = note.GetFileLength();
+    const qint64 text = note.GetTextLength();
+    const qint64 rtf = note.GetRtfSize();
+    const bool held = text >= 0 && rtf >= 0 && text <= length && rtf <= length;
+    const qint64 first = held ? CMDFile::kHeaderLength + text + rtf : length + 1;
+    return RowsInFile(first, entries, length, dropped);
 }
 
 QString DestinationInFolder(const QString& folder, const QString& name) {

@@ -18,6 +18,8 @@
 
 #include "client/transfer/archive/MDFieldEntry.h"
 
+class CReceiveMessageMD;
+
 struct ReceivedAttachmentRow {
     // The plain name the row shows and copies are named by.
     QString name;
@@ -42,6 +44,10 @@ QString PlainFileName(const QString& name);
 // entries left out.
 QList<ReceivedAttachmentRow> RowsInFile(qint64 firstOffset, const QList<MDFieldEntry>& entries,
                                         qint64 fileLength, int* dropped = nullptr);
+
+// The rows of a loaded received note: its copies start after the header,
+// the record text and the RTF block.
+QList<ReceivedAttachmentRow> NoteRows(const CReceiveMessageMD& note, int* dropped = nullptr);
 
 // folder + the plain form of `name`; empty when the result would not be a
 // file directly inside `folder`.

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "client/mainwnd/LoginPageController.h"
+#include "client/mainwnd/StoredWindowRect.h"
 #include "client/messages/CRecvMessageFrameWnd.h"
 #include "client/messages/CRecvMessageView.h"
 #include "client/messages/ReceivedNoteHost.h"
@@ -25,6 +26,7 @@
 #include "client/transfer/archive/IMD.h"
 #include "client/transfer/archive/_tagMessengerData.h"
 #include "core/CDBEmulator.h"
+#include "core/CIniReader.h"
 #include "platform/Cp949Codec.h"
 #include "tests/client/mainwnd/LocalServerLoginTest.h"
 #include "tests/client/messages/MessagesTestSupport.h"
@@ -276,12 +278,48 @@ TEST_F(RecvMessageWindowTest, ShowsTheReservedTimeWhenThereIsOneAlsoAfterASkinCh
     EXPECT_EQ(view.ReservedTimeLabel().text(), u("예약 발송 시간  2026년 01월 02일 07:00:00"));
     EXPECT_NE(view.SentTimeLabel().GetOffsetY(), view.SenderLabel().GetOffsetY());
 
+    // The skin chooser finds it by the configured caption.
+    setting("OtherAppCaptionInfo", "RCV_MSG_DLG_CAPTION_TEXT", u("쪽지 수신"));
     CRecvMessageFrameWnd* plain = Open(Write(Note{}));
     ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->windowTitle(), u("쪽지 수신"));
     platform::sendMessage(plain->GetWindowHandle(), platform::WM_USER + 607, 0, 0);
     EXPECT_TRUE(ViewOf(plain).ReservedTimeLabel().isHidden());
     EXPECT_EQ(ViewOf(plain).SentTimeLabel().GetOffsetY(), ViewOf(plain).SenderLabel().GetOffsetY());
+    EXPECT_EQ(plain->windowTitle(), u("쪽지 수신"));
     EXPECT_TRUE(prompts.requests().isEmpty());
+}
+
+TEST_F(RecvMessageWindowTest, OpensWhereItLastClosedAndWritesItsPlaceWhenClosed) {
+    setting("MessageInfo", "RECV_MESSAGE_LEFT", u("100"));
+    setting("MessageInfo", "RECV_MESSAGE_TOP", u("120"));
+    setting("MessageInfo", "RECV_MESSAGE_RIGHT", u("560"));
+    setting("MessageInfo", "RECV_MESSAGE_BOTTOM", u("620"));
+    CRecvMessageFrameWnd* window = Open(Write(Note{}));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->normalGeometry(), QRect(100, 120, 460, 500));
+    window->showNormal();
+    window->setGeometry(QRect(40, 50, 470, 510));
+    QPointer<CRecvMessageFrameWnd> alive(window);
+    window->close();
+    Settle();
+    EXPECT_TRUE(alive.isNull());
+    const CIniReader settings(configPath);
+    const auto key = [&](const char* name) {
+        return settings.GetInt(QStringLiteral("MessageInfo"), QString::fromLatin1(name), -1);
+    };
+    EXPECT_EQ(key("RECV_MESSAGE_LEFT"), 40);
+    EXPECT_EQ(key("RECV_MESSAGE_TOP"), 50);
+    EXPECT_EQ(key("RECV_MESSAGE_RIGHT"), 510);
+    EXPECT_EQ(key("RECV_MESSAGE_BOTTOM"), 560);
+
+    // A place out of sight is not used: the window is centred.
+    setting("MessageInfo", "RECV_MESSAGE_LEFT", u("0"));
+    setting("MessageInfo", "RECV_MESSAGE_RIGHT", u("0"));
+    CRecvMessageFrameWnd* centred = Open(Write(Note{}));
+    ASSERT_NE(centred, nullptr);
+    EXPECT_EQ(centred->normalGeometry().center(),
+              QRect(QPoint(0, 0), PrimaryScreenSize()).center());
 }
 
 TEST_F(RecvMessageWindowTest, AFileThatIsNotAReadableNoteClosesTheWindowWithABox) {

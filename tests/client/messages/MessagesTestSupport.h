@@ -60,12 +60,13 @@ public:
     // waited for), once `count` have come.
     QStringList Opened(qsizetype count) const {
         QStringList paths;
-        QTest::qWaitFor(
-            [&] {
-                paths = OpenedNow();
-                return paths.size() >= count;
-            },
-            10000);
+        if (!QTest::qWaitFor(
+                [&] {
+                    paths = OpenedNow();
+                    return paths.size() >= count;
+                },
+                10000))
+            ADD_FAILURE() << "the opener was handed " << paths.size() << " files, not " << count;
         return paths;
     }
     // What it was handed by now, after a pause long enough for a start
