@@ -159,9 +159,9 @@ void CRecvMessageFrameWnd::OnSkinChanged() {
 
 bool CRecvMessageFrameWnd::InitializeSkinInner(const QString& skinName, QString& errorText,
                                                const CSkinManager* manager, bool skipView) {
-    m_bSkinReady = false;
     CSkinManager ownManager;
     if (manager == nullptr) {
+        SetSkinInitialized(false);
         if (!ownManager.Open(skinName, QString::fromLatin1(kSkinFile), errorText))
             return false;
         manager = &ownManager;
@@ -175,15 +175,7 @@ bool CRecvMessageFrameWnd::InitializeSkinInner(const QString& skinName, QString&
         QString());
     if (!caption.isEmpty())
         setWindowTitle(caption);
-    if (skipView)
-        return true;
-    if (!InitializeSkinView(skinName, errorText, manager))
-        return false;
-    m_bSkinReady = true;
-    SetSkinInitialized(true);
-    OnSkinSize(width(), height());
-    OnSkinInitialUpdate();
-    return true;
+    return CompleteSkinInitialization(skinName, errorText, manager, skipView);
 }
 
 bool CRecvMessageFrameWnd::InitializeSkinView(const QString& skinName, QString& errorText,
@@ -196,6 +188,6 @@ bool CRecvMessageFrameWnd::InitializeSkinView(const QString& skinName, QString& 
 }
 
 void CRecvMessageFrameWnd::SkinControlAdjustPosition() {
-    if (m_bSkinReady)
+    if (IsSkinInitialized())
         CJSkinFrameWnd::SkinControlAdjustPosition();
 }

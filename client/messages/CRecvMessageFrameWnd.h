@@ -33,7 +33,7 @@ public:
     CRecvMessageView* GetView() const { return m_pView; }
     bool IsUnread() const { return m_nUnread != 0; }
     bool FlashState() const { return m_nFlashState != 0; }
-    bool IsSkinReady() const { return m_bSkinReady; }
+    bool IsSkinReady() const { return IsSkinInitialized(); }
 
     std::intptr_t handleMessage(std::uint32_t message, std::uintptr_t wParam,
                                 std::intptr_t lParam) override;
@@ -56,7 +56,6 @@ private:
     void SavePlacement() const;
     bool IsInsideFrame(const QObject* object) const;
 
-    bool m_bSkinReady = false;
     int m_nUnread = 1;
     int m_nFlashState = 0;
     QString m_strDataFilePath;

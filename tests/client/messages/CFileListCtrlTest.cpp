@@ -28,7 +28,7 @@ protected:
     void SetUp() override {
         MessagesFolders::SetUp();
         dataPath = At(QStringLiteral("note.rmb"));
-        ASSERT_TRUE(WriteBytes(dataPath, DataFile()));
+        ASSERT_TRUE(writeBytes(dataPath, DataFile()));
         list.InitColumns();
         CFileListCtrl::FileDialogs dialogs;
         dialogs.chooseSavePath = [this](QWidget*, const QString& name) -> std::optional<QString> {
@@ -166,7 +166,7 @@ TEST_F(FileListTest, OneRowNeedsNoSelectionTwoRowsDo) {
     list.AddFile(u("a.txt"), false, 10, 10, 100);
     savePath = At(QStringLiteral("saved.txt"));
     EXPECT_TRUE(list.SaveAs(true, nullptr));
-    EXPECT_EQ(ReadBytes(*savePath), QByteArray(10, 'A'));
+    EXPECT_EQ(readBytes(*savePath), QByteArray(10, 'A'));
     EXPECT_EQ(proposedNames, QStringList{u("a.txt")});
 
     list.AddFile(u("b.bin"), true, 30, 20, 110);
@@ -231,14 +231,14 @@ TEST_F(FileListTest, AFolderSaveGivesSameNamedFilesFreeNames) {
     list.AddFile(u("D:\\b\\same.txt"), true, 30, 20, 110);
     const QString folder = At(QStringLiteral("out"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    ASSERT_TRUE(WriteBytes(folder + u("/same.txt"), "mine"));
+    ASSERT_TRUE(writeBytes(folder + u("/same.txt"), "mine"));
     saveFolder = folder;
     list.SelectAll();
     EXPECT_TRUE(list.SaveAs(false, nullptr));
     EXPECT_EQ(folderTitles, QStringList{u("저장할 경로를 선택하여 주세요.")});
-    EXPECT_EQ(ReadBytes(folder + u("/same.txt")), "mine");
-    EXPECT_EQ(ReadBytes(folder + u("/(1)same.txt")), QByteArray(10, 'A'));
-    EXPECT_EQ(ReadBytes(folder + u("/(2)same.txt")), QByteArray(20, 'B'));
+    EXPECT_EQ(readBytes(folder + u("/same.txt")), "mine");
+    EXPECT_EQ(readBytes(folder + u("/(1)same.txt")), QByteArray(10, 'A'));
+    EXPECT_EQ(readBytes(folder + u("/(2)same.txt")), QByteArray(20, 'B'));
     const platform::PromptRequest done = prompts.lastRequest();
     EXPECT_EQ(done.caption, u("정보"));
     EXPECT_EQ(done.text, u("파일 저장이 완료되었습니다."));
@@ -259,8 +259,8 @@ TEST_F(FileListTest, ForwardCopiesEveryRowToTheTemporaryFolder) {
     QString files;
     EXPECT_TRUE(list.SelectAllAndForward(files));
     EXPECT_EQ(files, TempFolder() + u("a.txt\t") + TempFolder() + u("b.bin\t"));
-    EXPECT_EQ(ReadBytes(TempFolder() + u("a.txt")), QByteArray(10, 'A'));
-    EXPECT_EQ(ReadBytes(TempFolder() + u("b.bin")), QByteArray(20, 'B'));
+    EXPECT_EQ(readBytes(TempFolder() + u("a.txt")), QByteArray(10, 'A'));
+    EXPECT_EQ(readBytes(TempFolder() + u("b.bin")), QByteArray(20, 'B'));
 
     CFileListCtrl empty;
     empty.InitColumns();
@@ -274,7 +274,7 @@ TEST_F(FileListTest, ForwardCopiesEveryRowToTheTemporaryFolder) {
 TEST_F(FileListTest, RunOpensCopiesThroughTheDesktopOpenerAndAsksForRunnableTypes) {
     const QByteArray script = "#!/bin/sh\necho hi\n";
     const QByteArray text = "plain words\n";
-    ASSERT_TRUE(WriteBytes(dataPath, QByteArray(100, '-') + script + text + script));
+    ASSERT_TRUE(writeBytes(dataPath, QByteArray(100, '-') + script + text + script));
     list.SetSource(CMDFile::kReceiveMessage, dataPath);
     list.AddFile(u("tool.sh"), false, script.size(), script.size(), 100);
     list.AddFile(u("read.txt"), false, text.size(), text.size(), 100 + script.size());

@@ -59,14 +59,10 @@ struct Note {
     std::vector<Attachment> attachments;
 };
 
-QByteArray RtfOf(const char* plain) {
-    return QByteArray("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 ") + plain + "\\par}";
-}
-
 // The note as the receiving side stores it: the archive's record and
 // container, the RTF block, then the stored copies back to back.
 QString WriteNote(const QString& folder, const Note& note, bool readMarked, quint64 seconds) {
-    const QByteArray rtf = RtfOf(note.body);
+    const QByteArray rtf = note_test::rtfOf(note.body);
     _tagMessengerData record;
     record.m_nKind = CMDFile::kReceiveMessage;
     record.m_lstPeer = {{note.senderId, u(note.senderName)}};
@@ -324,7 +320,7 @@ TEST_F(RecvMessageWindowTest, OpensWhereItLastClosedAndWritesItsPlaceWhenClosed)
 
 TEST_F(RecvMessageWindowTest, AFileThatIsNotAReadableNoteClosesTheWindowWithABox) {
     const QString broken = NoteFolder() + QStringLiteral("broken.rmb");
-    ASSERT_TRUE(WriteBytes(broken, "0000000000000099short"));
+    ASSERT_TRUE(writeBytes(broken, "0000000000000099short"));
     CRecvMessageFrameWnd* window = OpenReceivedNoteWindow(broken, {});
     QPointer<CRecvMessageFrameWnd> alive(window);
     const platform::PromptRequest box = prompts.lastRequest();
@@ -467,8 +463,8 @@ TEST_F(RecvMessageWindowTest, ForwardHandsTheNoteAndCopiesOfEveryAttachment) {
     const QString temp = data.filePath(QStringLiteral("md/temp/"));
     ASSERT_EQ(host.forwards.size(), 1);
     EXPECT_EQ(host.forwards[0], path + u'|' + temp + u("안건.txt\t") + temp + u("data.bin\t"));
-    EXPECT_EQ(ReadBytes(temp + u("안건.txt")), "first item\nsecond item\n");
-    EXPECT_EQ(ReadBytes(temp + u("data.bin")), QByteArray(700, 'z'));
+    EXPECT_EQ(readBytes(temp + u("안건.txt")), "first item\nsecond item\n");
+    EXPECT_EQ(readBytes(temp + u("data.bin")), QByteArray(700, 'z'));
     Command(window, CRecvMessageView::kCommandChat);
     EXPECT_EQ(host.chats, QStringList{kSenderId});
     EXPECT_EQ(prompts.requests().size(), 0);
@@ -498,7 +494,7 @@ TEST_F(RecvMessageWindowTest, SaveAsksToCloseAndRunOpensThroughTheDesktop) {
 
     prompts.queueAnswer(PromptAnswer::No);
     QTest::keyClick(&list, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(ReadBytes(folder + u("/안건.txt")), "first item\nsecond item\n");
+    EXPECT_EQ(readBytes(folder + u("/안건.txt")), "first item\nsecond item\n");
     EXPECT_EQ(prompts.lastRequest().caption, u("수신 쪽지창 닫기"));
     Settle();
     ASSERT_FALSE(alive.isNull());
@@ -507,8 +503,8 @@ TEST_F(RecvMessageWindowTest, SaveAsksToCloseAndRunOpensThroughTheDesktop) {
     prompts.queueAnswer(PromptAnswer::Yes);
     QTest::keyClick(&list, Qt::Key_A, Qt::ControlModifier);
     Command(window, CRecvMessageView::kCommandSave);
-    EXPECT_EQ(ReadBytes(folder + u("/data.bin")), QByteArray(700, 'z'));
-    EXPECT_EQ(ReadBytes(folder + u("/(1)안건.txt")), "first item\nsecond item\n");
+    EXPECT_EQ(readBytes(folder + u("/data.bin")), QByteArray(700, 'z'));
+    EXPECT_EQ(readBytes(folder + u("/(1)안건.txt")), "first item\nsecond item\n");
     EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, kWaitMs));
 }
 

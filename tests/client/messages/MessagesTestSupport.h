@@ -23,23 +23,13 @@
 #include "platform/DesktopOpener.h"
 #include "platform/Prompt.h"
 #include "platform/ScriptedPrompt.h"
+#include "tests/client/transfer/archive/NoteTestFiles.h"
 
 namespace messagestest {
 
-inline QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-inline bool WriteBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(bytes) == bytes.size();
-}
-
-inline QByteArray ReadBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using note_test::readBytes;
+using note_test::u;
+using note_test::writeBytes;
 
 // While alive, the desktop's opener is a script that writes each argument
 // on a line of its log.
@@ -48,7 +38,7 @@ public:
     explicit RecordingOpener(const QString& folder)
         : script_(QDir(folder).filePath(QStringLiteral("opener.sh"))),
           log_(QDir(folder).filePath(QStringLiteral("opened.log"))) {
-        WriteBytes(script_, "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\" >> \"" + log_.toUtf8() +
+        writeBytes(script_, "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\" >> \"" + log_.toUtf8() +
                                 "\"; done\n");
         QFile(script_).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                       QFileDevice::ExeOwner);
@@ -78,7 +68,7 @@ public:
     QStringList OpenedNow() const {
         QStringList paths;
         for (const QString& line :
-             QString::fromUtf8(ReadBytes(log_)).split(u'\n', Qt::SkipEmptyParts))
+             QString::fromUtf8(readBytes(log_)).split(u'\n', Qt::SkipEmptyParts))
             paths << QUrl(line).toLocalFile();
         paths.sort();
         return paths;
