@@ -10,9 +10,11 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
+#include <QMenu>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -262,6 +264,60 @@ TEST_F(RecvMessageWindowTest, OpensMinimisedShowsTheNoteAndFlashesUntilTheFirstT
     Touch(window);
     Settle();
     EXPECT_EQ(popup.codes.size(), 1u);
+}
+
+// Brought up through the taskbar, by keyboard only: the activation of the
+// restored window is the first touch; an activation while still minimised
+// is not.
+TEST_F(RecvMessageWindowTest, ActivatingTheRestoredWindowIsTheFirstTouch) {
+    CRecvMessageFrameWnd* window = Open(Write(Note{}));
+    ASSERT_NE(window, nullptr);
+    window->activateWindow();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->IsUnread());
+    window->showNormal();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_FALSE(window->IsUnread());
+    Settle();
+    EXPECT_EQ(popup.codes, std::vector<std::uint32_t>{platform::WM_CLOSE});
+}
+
+// The list's menu: save and run greyed without a selection, select all
+// selects every row.
+TEST_F(RecvMessageWindowTest, TheListsMenuOffersItsCommandsByTheSelection) {
+    CRecvMessageFrameWnd* window = Open(Write(TwoAttachments()));
+    ASSERT_NE(window, nullptr);
+    CFileListCtrl& list = ViewOf(window).FileList();
+    QStringList shown;
+    QTimer::singleShot(0, [&] {
+        QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr)
+            return;
+        QAction* selectAll = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            shown << action->text() + (action->isEnabled() ? u("") : u(" (greyed)"));
+            if (action->data().toInt() == CRecvMessageView::kCommandSelectAll)
+                selectAll = action;
+        }
+        if (selectAll == nullptr) {
+            menu->close();
+            return;
+        }
+        menu->setActiveAction(selectAll);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    emit list.customContextMenuRequested(QPoint(5, 5));
+    EXPECT_EQ(shown, (QStringList{u("선택 파일 저장(&S)\tCtrl+S (greyed)"),
+                                  u("선택 파일 실행(&R)\tCtrl+R (greyed)"),
+                                  u("전체 선택(&A)\tCtrl+A")}));
+    EXPECT_EQ(list.selectedItems().size(), 2);
+    // With rows selected, Ctrl+R runs them.
+    QTest::keyClick(&list, Qt::Key_R, Qt::ControlModifier);
+    const QString temp = data.filePath(QStringLiteral("md/temp/"));
+    EXPECT_EQ(opener->Opened(2), (QStringList{temp + u("data.bin"), temp + u("안건.txt")}));
 }
 
 TEST_F(RecvMessageWindowTest, ShowsTheReservedTimeWhenThereIsOneAlsoAfterASkinChange) {
