@@ -129,12 +129,19 @@ void CFileListCtrl::SetFileDialogs(FileDialogs dialogs) {
 
 CFileListCtrl::FileDialogs CFileListCtrl::StandardFileDialogs() {
     FileDialogs dialogs;
+    // A name typed without an extension takes the proposed name's.
     dialogs.chooseSavePath = [](QWidget* owner, const QString& name) -> std::optional<QString> {
-        const QString path = QFileDialog::getSaveFileName(owner, QString(), name,
-                                                          QString::fromUtf8(kAllFilesFilter));
-        if (path.isEmpty())
+        QFileDialog dialog(owner);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setNameFilter(QString::fromUtf8(kAllFilesFilter));
+        const qsizetype point = name.lastIndexOf(u'.');
+        if (point >= 0)
+            dialog.setDefaultSuffix(name.mid(point + 1));
+        dialog.selectFile(name);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return std::nullopt;
-        return path;
+        return dialog.selectedFiles().first();
     };
     dialogs.chooseFolder = [](QWidget* owner, const QString& title) -> std::optional<QString> {
         const QString folder = QFileDialog::getExistingDirectory(owner, title);
