@@ -52,6 +52,7 @@ ClientApplication::ClientApplication(LoginPagePasswordStore& passwords, platform
       m_composeWindows(std::make_unique<ComposeWindows>()) {}
 
 ClientApplication::~ClientApplication() {
+    ReceivedNoteHost::Install(nullptr);
     delete m_frame.data();
     CClientSocketIOAgent& agent = CClientSocketIOAgent::Instance();
     agent.Stop();
@@ -117,6 +118,8 @@ bool ClientApplication::CreateMainFrame() {
     collaborators.whisperFrames = m_whisperFrames.get();
     collaborators.composeWindows = m_composeWindows.get();
     frame->SetCollaborators(collaborators);
+    m_noteHost.SetFrame(frame);
+    ReceivedNoteHost::Install(&m_noteHost);
     QString errorText;
     if (!frame->InitializeSkin(SkinNameSetting(ClientSettingsReader()), errorText, nullptr,
                                false)) {

@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "client/app/ClientNoteHost.h"
 #include "client/mainwnd/CMainFrame.h"
 #include "client/transfer/TransferManagerServices.h"
 #include "core/CDuplicationProcess.h"
@@ -98,5 +99,7 @@ private:
     // Where the note windows the frame and its view open come from; it
     // outlives the frame.
     std::unique_ptr<ComposeWindows> m_composeWindows;
+    // What the received-note windows open through the main frame.
+    ClientNoteHost m_noteHost;
     QPointer<CMainFrame> m_frame;
 };

@@ -904,6 +904,55 @@ std::vector<Picture> skinPictures() {
     addButtonFaces(pictures, "smv_btn_close", {72, 26}, chatButton, Glyph());
     pictures.push_back({"smv_po_title_icon.png", 14, 14, titleIcon(envelopeGlyph)});
     pictures.push_back({"smv_po_info_text_icon.png", 14, 14, titleIcon(helpGlyph)});
+    // The received-note window: its tool buttons, the frame of its body, the
+    // bar and header above its attachment list, and the bullets of its
+    // sender lines.
+    const struct {
+        const char* name;
+        QSize size;
+        Glyph glyph;
+    } noteTools[] = {
+        {"rmv_btn_reply", {24, 24}, arrowLeft},
+        {"rmv_btn_foward", {24, 24}, arrowRight},
+        {"rmv_btn_chatting", {24, 24}, bubbleGlyph},
+        {"rmv_btn_print", {24, 24}, printerGlyph},
+        {"rmv_btn_delete", {24, 24}, closeGlyph},
+        {"rmv_btn_save_as", {24, 20}, diskGlyph},
+        {"rmv_btn_execute", {24, 20}, pageGlyph},
+    };
+    for (const auto& tool : noteTools)
+        addButtonFaces(pictures, tool.name, tool.size, chatButton, tool.glyph);
+    for (const auto& piece : areaPieces) {
+        const QString name = QLatin1String(piece.piece);
+        if (name.startsWith(QStringLiteral("top")) || name.startsWith(QStringLiteral("bottom")))
+            pictures.push_back({QStringLiteral("rmv_po_%1.png").arg(name), 6, 6,
+                                viewEdge(piece.edges)});
+    }
+    pictures.push_back({"rmv_po_splitter_bar.png", 6, 4, splitterBar(Qt::Horizontal)});
+    const struct {
+        const char* name;
+        int edges;
+    } headerPieces[] = {
+        {"rmv_po_attached_file_header_left.png", kLeft | kTop | kBottom},
+        {"rmv_po_attached_file_header_middle.png", kTop | kBottom},
+        {"rmv_po_attached_file_header_right.png", kRight | kTop | kBottom},
+    };
+    for (const auto& piece : headerPieces) {
+        pictures.push_back({piece.name, 6, 24, [edges = piece.edges](QPainter& painter,
+                                                                     const QRect& area) {
+                                toolbarBand(painter, area, edges);
+                            }});
+    }
+    pictures.push_back({"rmv_po_attached_file_header_text.png", 64, 12, titleMark});
+    pictures.push_back({"rmv_po_attached_file_header_text_icon.png", 16, 16, titleIcon(pageGlyph)});
+    for (const char* bullet : {"rmv_po_bullet.png", "rmv_po_bullet2.png"}) {
+        pictures.push_back({bullet, 8, 8, [](QPainter& painter, const QRect& area) {
+                                painter.setRenderHint(QPainter::Antialiasing);
+                                painter.setPen(Qt::NoPen);
+                                painter.setBrush(QColor(0x3a, 0x6e, 0xb4));
+                                painter.drawEllipse(QRectF(area).adjusted(1.5, 1.5, -1.5, -1.5));
+                            }});
+    }
     pictures.push_back({"iul_no_camera.png", 120, 100, noCameraPicture});
     pictures.push_back({"iul_no_picture.png", 120, 100, noUserPicture});
     pictures.push_back({"iul_large_frame.png", 130, 110, pictureFrame(QColor(0xa0, 0xb0, 0xc8))});

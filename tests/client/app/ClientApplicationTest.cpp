@@ -17,6 +17,7 @@
 
 #include "client/app/ClientApplication.h"
 #include "client/chat/CWhisperFrameWnd.h"
+#include "client/messages/ReceivedNoteHost.h"
 #include "client/contacts/CGroupListTreeCtrl.h"
 #include "client/contacts/CMyListTreeCtrl.h"
 #include "client/contacts/CSendFAMSetupDlg.h"
@@ -219,6 +220,33 @@ TEST_F(ClientApplicationTest, ANoteForAUserOpensANoteWindow) {
         frame->OpenComposeWindowForUser(ComposeWindow::Kind::File, QStringLiteral("leesh")));
     note->close();
     runEvents();
+}
+
+// The received-note windows reach the client's main frame: its chat opener
+// for a chat with the sender. The host goes with the client.
+TEST_F(ClientApplicationTest, AReceivedNoteReachesTheMainFramesOpeners) {
+    ASSERT_TRUE(startClient({}));
+    CMainView* view = client->GetMainFrame()->GetMainView();
+    ASSERT_NE(view, nullptr);
+    CMyInfo_::SetUserId(QStringLiteral("kimmj"));
+    CMyInfo_::SetMyState(1);
+    CDBEmulator::Instance().AddOrganization("leesh", "D100", "", "1", QString::fromUtf8("이서현"));
+    ReceivedNoteHost* host = ReceivedNoteHost::Installed();
+    ASSERT_NE(host, nullptr);
+    host->StartChat({QStringLiteral("leesh")});
+    runEvents();
+    int chats = 0;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* chat = dynamic_cast<CWhisperFrameWnd*>(window);
+        if (chat != nullptr && chat->isVisible() && chat->IsParticipant(QStringLiteral("leesh")))
+            ++chats;
+    }
+    EXPECT_EQ(chats, 1);
+    view->CloseAllWhispers();
+    runEvents();
+    CMyInfo_::SetMyState(0);
+    client.reset();
+    EXPECT_EQ(ReceivedNoteHost::Installed(), nullptr);
 }
 
 TEST_F(ClientApplicationTest, TheFrameStartsHiddenOnlyForAnArgumentLoginWithHidewndOnSuperlogin) {
