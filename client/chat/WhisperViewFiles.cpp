@@ -34,6 +34,7 @@
 #include "core/CQuarrowMessengerApp.h"
 #include "core/FormatUserDisplayName.h"
 #include "platform/Cp949Codec.h"
+#include "platform/FolderWalk.h"
 #include "platform/Prompt.h"
 
 namespace {
@@ -453,32 +454,11 @@ void CWhisperView::SendDroppedFiles(const QStringList& recipientIds,
     if (recipientIds.isEmpty())
         return;
     std::vector<OfferItem> items;
-    for (const QString& path : droppedPaths) {
-        const QFileInfo info(path);
-        if (info.isDir()) {
-            // A link to a folder is not walked: it may lead back above itself.
-            if (!info.isSymLink())
-                CollectFolderFiles(info.absoluteFilePath(), items);
-        } else if (auto item = OfferItemOf(info)) {
+    platform::FolderWalk::ForEachDroppedFile(droppedPaths, [&items](const QFileInfo& file) {
+        if (auto item = OfferItemOf(file))
             items.push_back(std::move(*item));
-        }
-    }
+    });
     OfferFiles(recipientIds, std::move(items));
-}
-
-void CWhisperView::CollectFolderFiles(const QString& folder, std::vector<OfferItem>& items) {
-    const QFileInfoList entries = QDir(folder).entryInfoList(
-        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QFileInfo& entry : entries) {
-        // Links are never followed, so no loop of links can keep the walk
-        // going.
-        if (entry.isSymLink())
-            continue;
-        if (entry.isDir())
-            CollectFolderFiles(entry.absoluteFilePath(), items);
-        else if (auto item = OfferItemOf(entry))
-            items.push_back(std::move(*item));
-    }
 }
 
 // --- the offer ---

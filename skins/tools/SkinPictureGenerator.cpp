@@ -7,6 +7,7 @@
 //   skin_picture_generator --icons <name> <theme folder> <size>...
 // Only shapes and fills, never text, so the result depends on no installed
 // font and every run writes the same bytes.
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -673,6 +674,20 @@ void skinSelectionUnknown(QPainter& painter, const QRect& area) {
     painter.fillRect(area, kSkinMarker);
 }
 
+// The attached-file list's header: a mark standing for its caption, three
+// short bars as a line of text.
+void fileListHeaderText(QPainter& painter, const QRect& area) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kBorder);
+    const int bar = std::max(area.height() / 3, 2);
+    const int top = area.top() + (area.height() - bar) / 2;
+    int left = area.left();
+    for (const int width : {area.width() / 3, area.width() / 4, area.width() / 3}) {
+        painter.drawRect(left, top, width, bar);
+        left += width + 4;
+    }
+}
+
 void frameLine(QPainter& painter, const QRect& area) {
     painter.fillRect(area, kBorder);
 }
@@ -896,6 +911,19 @@ std::vector<Picture> skinPictures() {
     pictures.push_back({"iul_no_picture.png", 120, 100, noUserPicture});
     pictures.push_back({"iul_large_frame.png", 130, 110, pictureFrame(QColor(0xa0, 0xb0, 0xc8))});
     pictures.push_back({"iul_small_frame.png", 48, 48, pictureFrame(QColor(0xa0, 0xb0, 0xc8))});
+    // The attached-file list of the note window: the ends and middle of its
+    // header strip, its caption mark and icon.
+    pictures.push_back({"flvw_header_left.png", 6, 24, [](QPainter& painter, const QRect& area) {
+                            toolbarBand(painter, area, kLeft | kTop | kBottom);
+                        }});
+    pictures.push_back(
+        {"flvw_header_middle.png", 4, 24,
+         [](QPainter& painter, const QRect& area) { toolbarBand(painter, area, kTop | kBottom); }});
+    pictures.push_back({"flvw_header_right.png", 6, 24, [](QPainter& painter, const QRect& area) {
+                            toolbarBand(painter, area, kRight | kTop | kBottom);
+                        }});
+    pictures.push_back({"flvw_header_text.png", 72, 12, fileListHeaderText});
+    pictures.push_back({"flvw_header_text_icon.png", 16, 16, titleIcon(pageGlyph)});
     return pictures;
 }
 
