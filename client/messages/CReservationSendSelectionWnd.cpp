@@ -1,7 +1,6 @@
 #include "client/messages/CReservationSendSelectionWnd.h"
 
 #include <QApplication>
-#include <QCalendarWidget>
 #include <QCursor>
 #include <QEvent>
 #include <QPainter>
@@ -157,7 +156,6 @@ void CReservationSendSelectionWnd::OnSkinInitialUpdate() {
     m_date.setDisplayFormat(kDateFormat);
     m_date.setCalendarPopup(true);
     m_date.setFont(m_font);
-    WatchCalendar();
     SetTexts();
     FillLists();
     ShowChoice();
@@ -227,42 +225,18 @@ void CReservationSendSelectionWnd::mouseMoveEvent(QMouseEvent* event) {
 
 // --- the calendar and the commit ---
 
-// The date picker's calendar is a window of its own: while it is open the
-// window has lost activation to it and must not commit; when it closes, the
-// window takes the keyboard back.
-void CReservationSendSelectionWnd::WatchCalendar() {
-    QCalendarWidget* calendar = m_date.calendarWidget();
-    QWidget* popup = calendar != nullptr ? calendar->window() : nullptr;
-    if (popup == nullptr || popup == this || popup == m_calendarPopup.data())
-        return;
-    m_calendarPopup = popup;
-    popup->installEventFilter(this);
-}
-
-bool CReservationSendSelectionWnd::IsOwnCalendarOpen() const {
-    const QWidget* popup = m_calendarPopup.data();
-    return popup != nullptr && popup->isVisible();
-}
-
 bool CReservationSendSelectionWnd::IsReserveChosen() const {
     return m_reserve.isChecked();
 }
 
-bool CReservationSendSelectionWnd::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_calendarPopup.data() && event->type() == QEvent::Hide && !m_committed) {
-        if (!isActiveWindow()) {
-            activateWindow();
-            raise();
-        }
-        setFocus(Qt::PopupFocusReason);
-    }
-    return CJSkinFrameWnd::eventFilter(watched, event);
-}
-
+// The date picker's calendar is a popup: while it is open the window system
+// may move the activation to it, but Qt keeps this window the active one
+// (activation changes wait while a popup is open) and gives it the keyboard
+// back when the calendar closes, so only a real loss of activation commits.
 void CReservationSendSelectionWnd::changeEvent(QEvent* event) {
     CJSkinFrameWnd::changeEvent(event);
     if (event->type() != QEvent::ActivationChange || m_committed || !isVisible() ||
-        isActiveWindow() || IsOwnCalendarOpen())
+        isActiveWindow())
         return;
     Commit();
 }

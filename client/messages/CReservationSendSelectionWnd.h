@@ -87,7 +87,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool SetSkinControls(const CSkinManager& manager, QString& errorText);
@@ -95,8 +94,6 @@ private:
     void FillLists();
     void ShowChoice();
     void EnableTimeControls(bool enabled);
-    bool IsOwnCalendarOpen() const;
-    void WatchCalendar();
     void Commit();
 
     const int m_kind;
@@ -111,5 +108,4 @@ private:
     CSkinControlCustomT<QDateEdit> m_date;
     CSkinControlCustomT<QComboBox> m_hour;
     CSkinControlCustomT<QComboBox> m_minute;
-    QPointer<QWidget> m_calendarPopup;
 };
