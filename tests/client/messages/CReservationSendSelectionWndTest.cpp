@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QCursor>
+#include <QScreen>
 #include <QDir>
 #include <QImage>
 #include <QTableView>
@@ -17,9 +19,12 @@
 #include <gtest/gtest.h>
 
 #include "client/messages/CReservationSendSelectionWnd.h"
+#include "core/CEnviromentInfo_.h"
+#include "core/CIniWriter.h"
 #include "platform/Clock.h"
 #include "platform/Folders.h"
 #include "platform/MessageDispatcher.h"
+#include "platform/ScriptedPrompt.h"
 
 namespace {
 
@@ -246,6 +251,45 @@ TEST_F(ReservationWindowTest, OpensBelowTheLinkShiftedLeftAtTheScreensRightEdge)
     // 537 + 264 reaches a screen 801 wide: shifted by one pixel only.
     EXPECT_EQ(CReservationSendSelectionWnd::PlaceBelowLink(link, 537, size, 801), QPoint(537, 316));
     EXPECT_EQ(CReservationSendSelectionWnd::PlaceBelowLink(link, 538, size, 801), QPoint(537, 316));
+}
+
+TEST_F(ReservationWindowTest, OpenSkinsItWithTheSettingAndPlacesItBelowTheLinkAtTheCursor) {
+    QTemporaryDir settings;
+    ASSERT_TRUE(settings.isValid());
+    const QString configPath = settings.filePath(QStringLiteral("Messenger.Config"));
+    CEnviromentInfo_::SetConfigFilePath(configPath);
+    platform::ScriptedPrompt prompts;
+    platform::setPrompt(&prompts);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect link(screen.right() - 300, 200, 150, 16);
+    QCursor::setPos(QPoint(screen.right() - 100, 5));
+    ASSERT_EQ(QCursor::pos(), QPoint(screen.right() - 100, 5));
+
+    window = CReservationSendSelectionWnd::Open(2, &reserved, &reservedTime, ownerWindow.handle(),
+                                                link, nullptr);
+    ASSERT_FALSE(window.isNull());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->pos(), QPoint(screen.right() + 1 - 264, 216)) << "it ends at the screen edge";
+    delete window.data();
+
+    QCursor::setPos(QPoint(screen.left() + 40, 5));
+    window = CReservationSendSelectionWnd::Open(2, &reserved, &reservedTime, ownerWindow.handle(),
+                                                link, nullptr);
+    ASSERT_FALSE(window.isNull());
+    EXPECT_EQ(window->pos(), QPoint(screen.left() + 40, 216));
+    delete window.data();
+    EXPECT_TRUE(prompts.requests().isEmpty());
+
+    CIniWriter(configPath).WriteString(QStringLiteral("MessengerAppInfo"),
+                                       QStringLiteral("SKIN_NAME"), QStringLiteral("77"));
+    window = CReservationSendSelectionWnd::Open(2, &reserved, &reservedTime, ownerWindow.handle(),
+                                                link, nullptr);
+    EXPECT_TRUE(window.isNull());
+    ASSERT_EQ(prompts.requests().size(), 1);
+    EXPECT_EQ(prompts.lastRequest().caption, QStringLiteral("스킨 초기화 오류"));
+    EXPECT_TRUE(prompts.lastRequest().text.startsWith(QStringLiteral("스킨을 초기화할 수 없습니다.")));
+    platform::setPrompt(nullptr);
+    CEnviromentInfo_::SetConfigFilePath(QString());
 }
 
 TEST_F(ReservationWindowTest, IsAFramelessToolWindowOnAPaleGroundWithABlackLine) {
