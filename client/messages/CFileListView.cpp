@@ -3,9 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>

@@ -21,7 +21,6 @@
 // User-interface thread only.
 
 #include <cstdint>
-#include <optional>
 
 #include <QHash>
 #include <QString>

@@ -122,9 +122,10 @@ bool CReservationSendSelectionWnd::InitializeSkinInner(const QString& skinName,
     return CompleteSkinInitialization(skinName, errorText, manager, skipView);
 }
 
+// A combo box that cannot be edited is the drop-down list the hours and
+// minutes are chosen from.
 bool CReservationSendSelectionWnd::SetSkinControls(const CSkinManager& manager,
                                                    QString& errorText) {
-    constexpr unsigned kListStyle = 0;
     return m_info.SetSkin(manager, QStringLiteral("rss_static_info"), 0, 0, this, this,
                           errorText) &&
            m_sendNow.SetSkin(manager, QStringLiteral("rss_rdo_now_send"), 0, kSendNowCommand,
@@ -133,9 +134,9 @@ bool CReservationSendSelectionWnd::SetSkinControls(const CSkinManager& manager,
                              kReserveCommand, this, this, errorText) &&
            m_date.SetSkin(manager, QStringLiteral("rss_custom_reservation_date"), 0,
                           kDateControlId, this, this, errorText) &&
-           m_hour.SetSkin(manager, QStringLiteral("rss_custom_reservation_hour"), kListStyle,
+           m_hour.SetSkin(manager, QStringLiteral("rss_custom_reservation_hour"), 0,
                           kHourControlId, this, this, errorText) &&
-           m_minute.SetSkin(manager, QStringLiteral("rss_custom_reservation_minute"), kListStyle,
+           m_minute.SetSkin(manager, QStringLiteral("rss_custom_reservation_minute"), 0,
                             kMinuteControlId, this, this, errorText);
 }
 
@@ -241,8 +242,14 @@ void CReservationSendSelectionWnd::changeEvent(QEvent* event) {
     Commit();
 }
 
+// The owner's variables live as long as its window: once that is gone (its
+// window closed while this one stayed open), there is nothing to write into.
 void CReservationSendSelectionWnd::Commit() {
     m_committed = true;
+    if (!platform::isWindow(m_owner)) {
+        platform::postMessage(GetWindowHandle(), platform::WM_CLOSE);
+        return;
+    }
     if (!m_reserve.isChecked()) {
         *m_reserved = false;
         *m_reservedTime = platform::clock().secondsSinceEpoch();

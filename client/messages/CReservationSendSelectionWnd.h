@@ -14,8 +14,9 @@
 // every deactivation commits. Times come from the platform clock.
 //
 // The window owns itself: made with new, it deletes itself once closed
-// (hold it in a QPointer). The owner keeps both variables alive while it
-// lives. User-interface thread only.
+// (hold it in a QPointer). The owner keeps both variables alive while its
+// own window lives; once that window is gone a deactivation writes nothing
+// and only closes. User-interface thread only.
 
 #include <cstdint>
 

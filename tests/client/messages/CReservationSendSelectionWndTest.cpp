@@ -202,6 +202,17 @@ TEST_F(ReservationWindowTest, LosingActivationWithSendNowClearsTheReservationToN
     EXPECT_EQ(owner.notices, 1);
 }
 
+TEST_F(ReservationWindowTest, AnOwnerThatIsGoneGetsNothingWrittenAndTheWindowCloses) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    QTest::mouseClick(&window->ReserveButton(), Qt::LeftButton, {}, QPoint(6, 9));
+    ownerWindow = platform::WindowRegistration();
+    ASSERT_NO_FATAL_FAILURE(clickElsewhere());
+    ASSERT_NO_FATAL_FAILURE(waitUntilClosed());
+    EXPECT_FALSE(reserved);
+    EXPECT_EQ(reservedTime, 0);
+    EXPECT_EQ(owner.notices, 0);
+}
+
 TEST_F(ReservationWindowTest, ItsOwnCalendarDoesNotCommitAndClosingItGivesTheKeyboardBack) {
     ASSERT_NO_FATAL_FAILURE(open());
     QTest::mouseClick(&window->ReserveButton(), Qt::LeftButton, {}, QPoint(6, 9));
