@@ -5,9 +5,8 @@
 // once. The list should stay within twice the plain walk.
 
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 #include <QDir>
@@ -37,7 +36,8 @@ const QString& DroppedFolder() {
             const QString sub = QStringLiteral("part%1").arg(folder, 2, 10, QChar(u'0'));
             QDir(root.path()).mkpath(sub);
             for (int file = 0; file < kFilesPerFolder; ++file) {
-                QFile out(root.filePath(sub + QStringLiteral("/file%1.dat").arg(file, 4, 10, QChar(u'0'))));
+                QFile out(root.filePath(
+                    sub + QStringLiteral("/file%1.dat").arg(file, 4, 10, QChar(u'0'))));
                 if (!out.open(QIODevice::WriteOnly))
                     return false;
                 out.write(QByteArray(100, 'x'));
@@ -69,8 +69,8 @@ void BM_DroppedFolderThroughTheChecks(benchmark::State& state) {
         state.ResumeTiming();
     }
     platform::setPrompt(nullptr);
-    state.counters["files_per_s"] =
-        benchmark::Counter(double(kFiles) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["files_per_s"] = benchmark::Counter(double(kFiles) * double(state.iterations()),
+                                                       benchmark::Counter::kIsRate);
 }
 
 struct PlainFile {
@@ -99,8 +99,8 @@ void BM_DroppedFolderPlainWalk(benchmark::State& state) {
             return state.SkipWithError("the walk missed files");
         benchmark::DoNotOptimize(files.data());
     }
-    state.counters["files_per_s"] =
-        benchmark::Counter(double(kFiles) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["files_per_s"] = benchmark::Counter(double(kFiles) * double(state.iterations()),
+                                                       benchmark::Counter::kIsRate);
 }
 
 }  // namespace

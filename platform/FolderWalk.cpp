@@ -58,9 +58,8 @@ void FolderWalk::ForEachDroppedFile(const QStringList& droppedPaths, const FileV
 
 QStringList FolderWalk::DroppedFiles(const QStringList& droppedPaths) {
     QStringList files;
-    ForEachDroppedFile(droppedPaths, [&files](const QFileInfo& file) {
-        files.append(file.filePath());
-    });
+    ForEachDroppedFile(droppedPaths,
+                       [&files](const QFileInfo& file) { files.append(file.filePath()); });
     return files;
 }
 

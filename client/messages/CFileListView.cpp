@@ -1,12 +1,11 @@
 #include "client/messages/CFileListView.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <fcntl.h>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
@@ -121,7 +120,8 @@ CFileListView::CFileListView(QWidget* parent) : QTreeView(parent) {
 CFileListView::~CFileListView() = default;
 
 bool CFileListView::IsTransferring() const {
-    for (const AttachmentOwner* owner : {m_sendFileView, m_sendMessageView, m_sendGroupMessageView}) {
+    for (const AttachmentOwner* owner :
+         {m_sendFileView, m_sendMessageView, m_sendGroupMessageView}) {
         if (owner != nullptr && owner->IsSending())
             return true;
     }

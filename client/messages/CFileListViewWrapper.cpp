@@ -8,7 +8,7 @@
 namespace {
 
 const char* const kHeaderPictureNames[] = {
-    "flvw_po_header_left", "flvw_po_header_right", "flvw_po_header_middle",
+    "flvw_po_header_left", "flvw_po_header_right",     "flvw_po_header_middle",
     "flvw_po_header_text", "flvw_po_header_text_icon",
 };
 const char* const kHeaderHeightProperty = "flvw_header_height";
@@ -48,8 +48,8 @@ void CFileListViewWrapper::ReadSkinViewWndInfo(const CSkinManager& manager) {
     }
     qint32 height = 0;
     if (!CSkinManager::GetSinglePropertyValue(
-            manager.GetDocument(),
-            SkinXPath::Property(QString::fromLatin1(kHeaderHeightProperty)), height))
+            manager.GetDocument(), SkinXPath::Property(QString::fromLatin1(kHeaderHeightProperty)),
+            height))
         height = 0;
     m_headerHeight = height;
 }

@@ -98,16 +98,15 @@ QPointer<CReservationSendSelectionWnd> CReservationSendSelectionWnd::Open(
 
 QPoint CReservationSendSelectionWnd::PlaceBelowLink(const QRect& link, int cursorX, QSize window,
                                                     int screenWidth) {
-    const int left = cursorX + window.width() < screenWidth ? cursorX : screenWidth - window.width();
+    const int left =
+        cursorX + window.width() < screenWidth ? cursorX : screenWidth - window.width();
     return QPoint(left, link.y() + link.height());
 }
 
 // --- skin ---
 
-bool CReservationSendSelectionWnd::InitializeSkinInner(const QString& skinName,
-                                                       QString& errorText,
-                                                       const CSkinManager* manager,
-                                                       bool skipView) {
+bool CReservationSendSelectionWnd::InitializeSkinInner(const QString& skinName, QString& errorText,
+                                                       const CSkinManager* manager, bool skipView) {
     SetSkinInitialized(false);
     CSkinManager ownManager;
     if (manager == nullptr) {
@@ -128,14 +127,14 @@ bool CReservationSendSelectionWnd::SetSkinControls(const CSkinManager& manager,
                                                    QString& errorText) {
     return m_info.SetSkin(manager, QStringLiteral("rss_static_info"), 0, 0, this, this,
                           errorText) &&
-           m_sendNow.SetSkin(manager, QStringLiteral("rss_rdo_now_send"), 0, kSendNowCommand,
-                             this, this, errorText) &&
+           m_sendNow.SetSkin(manager, QStringLiteral("rss_rdo_now_send"), 0, kSendNowCommand, this,
+                             this, errorText) &&
            m_reserve.SetSkin(manager, QStringLiteral("rss_rdo_reservation_send"), 0,
                              kReserveCommand, this, this, errorText) &&
-           m_date.SetSkin(manager, QStringLiteral("rss_custom_reservation_date"), 0,
-                          kDateControlId, this, this, errorText) &&
-           m_hour.SetSkin(manager, QStringLiteral("rss_custom_reservation_hour"), 0,
-                          kHourControlId, this, this, errorText) &&
+           m_date.SetSkin(manager, QStringLiteral("rss_custom_reservation_date"), 0, kDateControlId,
+                          this, this, errorText) &&
+           m_hour.SetSkin(manager, QStringLiteral("rss_custom_reservation_hour"), 0, kHourControlId,
+                          this, this, errorText) &&
            m_minute.SetSkin(manager, QStringLiteral("rss_custom_reservation_minute"), 0,
                             kMinuteControlId, this, this, errorText);
 }
@@ -254,8 +253,8 @@ void CReservationSendSelectionWnd::Commit() {
         *m_reserved = false;
         *m_reservedTime = platform::clock().secondsSinceEpoch();
     } else {
-        const QTime time(LeadingNumber(m_hour.currentText()),
-                         LeadingNumber(m_minute.currentText()), 0);
+        const QTime time(LeadingNumber(m_hour.currentText()), LeadingNumber(m_minute.currentText()),
+                         0);
         *m_reservedTime = QDateTime(m_date.date(), time).toSecsSinceEpoch();
         *m_reserved = true;
     }

@@ -8,11 +8,8 @@ struct ColumnLook {
 };
 
 const ColumnLook kColumns[FileListModel::kColumnCount] = {
-    {"전송할 파일", Qt::AlignLeft},
-    {"크기(Byte)", Qt::AlignRight},
-    {"크기", Qt::AlignRight},
-    {"수정한 날짜", Qt::AlignRight},
-    {"파일명", Qt::AlignRight},
+    {"전송할 파일", Qt::AlignLeft},  {"크기(Byte)", Qt::AlignRight}, {"크기", Qt::AlignRight},
+    {"수정한 날짜", Qt::AlignRight}, {"파일명", Qt::AlignRight},
 };
 
 QString WithThousandsSeparators(std::uint64_t value) {
@@ -70,16 +67,16 @@ int FileListModel::columnCount(const QModelIndex& parent) const {
 
 QString FileListModel::CellText(const AttachedFile& file, int column) const {
     switch (column) {
-    case kPathColumn:
-        return file.path;
-    case kByteSizeColumn:
-        return QString::number(file.size);
-    case kDisplaySizeColumn:
-        return DisplaySize(file.size);
-    case kModifiedColumn:
-        return ModifiedText(file.modified);
-    default:
-        return file.fileName;
+        case kPathColumn:
+            return file.path;
+        case kByteSizeColumn:
+            return QString::number(file.size);
+        case kDisplaySizeColumn:
+            return DisplaySize(file.size);
+        case kModifiedColumn:
+            return ModifiedText(file.modified);
+        default:
+            return file.fileName;
     }
 }
 
@@ -88,16 +85,16 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
         return {};
     const AttachedFile& file = At(index.row());
     switch (role) {
-    case Qt::DisplayRole:
-        return CellText(file, index.column());
-    case Qt::TextAlignmentRole:
-        return QVariant::fromValue(kColumns[index.column()].alignment | Qt::AlignVCenter);
-    case Qt::DecorationRole:
-        if (index.column() == kPathColumn && images_ != nullptr)
-            return images_->GetIcon(file.iconIndex);
-        return {};
-    default:
-        return {};
+        case Qt::DisplayRole:
+            return CellText(file, index.column());
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(kColumns[index.column()].alignment | Qt::AlignVCenter);
+        case Qt::DecorationRole:
+            if (index.column() == kPathColumn && images_ != nullptr)
+                return images_->GetIcon(file.iconIndex);
+            return {};
+        default:
+            return {};
     }
 }
 

@@ -346,6 +346,10 @@ void toolbarBand(QPainter& painter, const QRect& area, int edges) {
     drawOutline(painter, area, edges, QColor(0xa0, 0xb0, 0xc8));
 }
 
+Drawing toolbarPiece(int edges) {
+    return [edges](QPainter& painter, const QRect& area) { toolbarBand(painter, area, edges); };
+}
+
 Drawing titleIcon(Glyph glyph) {
     return [glyph](QPainter& painter, const QRect& area) {
         painter.setRenderHint(QPainter::Antialiasing);
@@ -898,30 +902,18 @@ std::vector<Picture> skinPictures() {
     pictures.push_back({"wv_po_output_chat_edit_title_icon.png", 14, 14, titleIcon(bubbleGlyph)});
     pictures.push_back({"wv_po_invite_list_title_icon.png", 14, 14, titleIcon(peopleGlyph)});
     pictures.push_back({"wv_po_input_chat_edit_background.png", 8, 8, whiteGround});
-    pictures.push_back({"wv_po_toolbar_left.png", 6, 28, [](QPainter& painter, const QRect& area) {
-                            toolbarBand(painter, area, kLeft | kTop | kBottom);
-                        }});
-    pictures.push_back(
-        {"wv_po_toolbar_middle.png", 6, 28,
-         [](QPainter& painter, const QRect& area) { toolbarBand(painter, area, kTop | kBottom); }});
-    pictures.push_back({"wv_po_toolbar_right.png", 6, 28, [](QPainter& painter, const QRect& area) {
-                            toolbarBand(painter, area, kRight | kTop | kBottom);
-                        }});
+    pictures.push_back({"wv_po_toolbar_left.png", 6, 28, toolbarPiece(kLeft | kTop | kBottom)});
+    pictures.push_back({"wv_po_toolbar_middle.png", 6, 28, toolbarPiece(kTop | kBottom)});
+    pictures.push_back({"wv_po_toolbar_right.png", 6, 28, toolbarPiece(kRight | kTop | kBottom)});
     pictures.push_back({"iul_no_camera.png", 120, 100, noCameraPicture});
     pictures.push_back({"iul_no_picture.png", 120, 100, noUserPicture});
     pictures.push_back({"iul_large_frame.png", 130, 110, pictureFrame(QColor(0xa0, 0xb0, 0xc8))});
     pictures.push_back({"iul_small_frame.png", 48, 48, pictureFrame(QColor(0xa0, 0xb0, 0xc8))});
     // The attached-file list of the note window: the ends and middle of its
     // header strip, its caption mark and icon.
-    pictures.push_back({"flvw_header_left.png", 6, 24, [](QPainter& painter, const QRect& area) {
-                            toolbarBand(painter, area, kLeft | kTop | kBottom);
-                        }});
-    pictures.push_back(
-        {"flvw_header_middle.png", 4, 24,
-         [](QPainter& painter, const QRect& area) { toolbarBand(painter, area, kTop | kBottom); }});
-    pictures.push_back({"flvw_header_right.png", 6, 24, [](QPainter& painter, const QRect& area) {
-                            toolbarBand(painter, area, kRight | kTop | kBottom);
-                        }});
+    pictures.push_back({"flvw_header_left.png", 6, 24, toolbarPiece(kLeft | kTop | kBottom)});
+    pictures.push_back({"flvw_header_middle.png", 4, 24, toolbarPiece(kTop | kBottom)});
+    pictures.push_back({"flvw_header_right.png", 6, 24, toolbarPiece(kRight | kTop | kBottom)});
     pictures.push_back({"flvw_header_text.png", 72, 12, fileListHeaderText});
     pictures.push_back({"flvw_header_text_icon.png", 16, 16, titleIcon(pageGlyph)});
     return pictures;

@@ -119,7 +119,8 @@ TEST_F(FileListTest, EachFileMeetsTheChecksInTheirOrder) {
         {"a missing file counts as empty, without a name", missing, false, "", emptyText("")},
         {"unreadable", unreadable, false, "", kNoReadText},
         {"unreadable before too large", unreadableBig, false, "2", kNoReadText},
-        {"too large alone, MAX_FILE as received", big, false, " 2abc", tooLargeText("big.bin", " 2abc")},
+        {"too large alone, MAX_FILE as received", big, false, " 2abc",
+         tooLargeText("big.bin", " 2abc")},
         {"too large before listed", listed, false, "1", tooLargeText("listed.txt", "1")},
         {"listed", listed, false, "", duplicateText("listed.txt")},
     };
@@ -144,8 +145,10 @@ TEST_F(FileListTest, MaxFileLimitsOnlyWhenItStartsWithAPositiveNumber) {
         bool limited;
     };
     const Case cases[] = {
-        {nullptr, false}, {"", false},    {"0", false},  {"-5", false},
-        {"many", false},  {"10", true},   {" 10", true}, {"10MB", true},
+        {nullptr, false}, {"", false},
+        {"0", false},     {"-5", false},
+        {"many", false},  {"10", true},
+        {" 10", true},    {"10MB", true},
         {"+10", true},    {"9999999999999999999999", false},
     };
     const QString exact = make(QStringLiteral("exact.bin"), 10 * kMiB);
@@ -262,7 +265,8 @@ TEST_F(FileListTest, WhileSendingDropsKeysMenuAndDeleteDoNothing) {
     QTest::keyClick(&list, Qt::Key_Delete);
     ModalDriver<QFileDialog> noDialog([](QFileDialog& dialog) { dialog.reject(); });
     QTest::keyClick(&list, Qt::Key_I, Qt::ControlModifier);
-    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(20, 20), list.mapToGlobal(QPoint(20, 20)));
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(20, 20),
+                           list.mapToGlobal(QPoint(20, 20)));
     QApplication::sendEvent(list.viewport(), &menu);
     list.DeleteSelectedFiles();
     list.AddFilesByDialog();
@@ -282,13 +286,15 @@ TEST_F(FileListTest, ADroppedFolderOffersEveryFileBelowItFollowingNoLink) {
     makeUnreadable(QStringLiteral("top/sub/locked.txt"), 4);
     const QString outside = make(QStringLiteral("outside.txt"), 6);
     // A loop back up, links to a file and to a folder: none is followed.
-    ASSERT_TRUE(QFile::link(path(QStringLiteral("top")), path(QStringLiteral("top/sub/deeper/loop"))));
+    ASSERT_TRUE(
+        QFile::link(path(QStringLiteral("top")), path(QStringLiteral("top/sub/deeper/loop"))));
     ASSERT_TRUE(QFile::link(outside, path(QStringLiteral("top/link.txt"))));
     ASSERT_TRUE(QFile::link(path(QStringLiteral("top")), path(QStringLiteral("toplink"))));
 
     {
         PlainUserFiles plainUser;
-        ASSERT_NO_FATAL_FAILURE(drop({path(QStringLiteral("top")), path(QStringLiteral("toplink")), outside}));
+        ASSERT_NO_FATAL_FAILURE(
+            drop({path(QStringLiteral("top")), path(QStringLiteral("toplink")), outside}));
     }
     EXPECT_EQ(rowNames(), (QStringList{"a.txt", "c.txt", "z.txt", "outside.txt"}))
         << "depth first: a folder is entered where it is met";
@@ -400,7 +406,8 @@ TEST_F(FileListTest, TheMenusDeleteCommandRemovesTheSelection) {
         }
         QTest::keyClick(menu, Qt::Key_Return);
     });
-    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20), list.mapToGlobal(QPoint(20, 20)));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20),
+                            list.mapToGlobal(QPoint(20, 20)));
     QApplication::sendEvent(list.viewport(), &event);
     EXPECT_TRUE(shown);
     EXPECT_EQ(list.GetFileCount(), 0);

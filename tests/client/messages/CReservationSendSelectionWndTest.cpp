@@ -9,9 +9,9 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCursor>
-#include <QScreen>
 #include <QDir>
 #include <QImage>
+#include <QScreen>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -56,8 +56,8 @@ protected:
 
     // Made and skinned as the owners make it, shown and active.
     void open(int kind = CReservationSendSelectionWnd::kNoteKind) {
-        window = new CReservationSendSelectionWnd(kind, &reserved, &reservedTime,
-                                                  ownerWindow.handle());
+        window =
+            new CReservationSendSelectionWnd(kind, &reserved, &reservedTime, ownerWindow.handle());
         ASSERT_TRUE(window->Create());
         QString error;
         ASSERT_TRUE(window->InitializeSkin(QStringLiteral("01"), error, nullptr, false))
@@ -256,7 +256,8 @@ TEST_F(ReservationWindowTest, OpensBelowTheLinkShiftedLeftAtTheScreensRightEdge)
         {790, QPoint(536, 316)},
     };
     for (const Case& c : cases) {
-        const QPoint place = CReservationSendSelectionWnd::PlaceBelowLink(link, c.cursorX, size, 800);
+        const QPoint place =
+            CReservationSendSelectionWnd::PlaceBelowLink(link, c.cursorX, size, 800);
         EXPECT_EQ(place, c.place) << c.cursorX;
     }
     // 537 + 264 reaches a screen 801 wide: shifted by one pixel only.
@@ -291,14 +292,16 @@ TEST_F(ReservationWindowTest, OpenSkinsItWithTheSettingAndPlacesItBelowTheLinkAt
     delete window.data();
     EXPECT_TRUE(prompts.requests().isEmpty());
 
-    CIniWriter(configPath).WriteString(QStringLiteral("MessengerAppInfo"),
-                                       QStringLiteral("SKIN_NAME"), QStringLiteral("77"));
+    CIniWriter(configPath)
+        .WriteString(QStringLiteral("MessengerAppInfo"), QStringLiteral("SKIN_NAME"),
+                     QStringLiteral("77"));
     window = CReservationSendSelectionWnd::Open(2, &reserved, &reservedTime, ownerWindow.handle(),
                                                 link, nullptr);
     EXPECT_TRUE(window.isNull());
     ASSERT_EQ(prompts.requests().size(), 1);
     EXPECT_EQ(prompts.lastRequest().caption, QStringLiteral("스킨 초기화 오류"));
-    EXPECT_TRUE(prompts.lastRequest().text.startsWith(QStringLiteral("스킨을 초기화할 수 없습니다.")));
+    EXPECT_TRUE(
+        prompts.lastRequest().text.startsWith(QStringLiteral("스킨을 초기화할 수 없습니다.")));
     platform::setPrompt(nullptr);
     CEnviromentInfo_::SetConfigFilePath(QString());
 }

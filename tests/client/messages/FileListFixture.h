@@ -5,11 +5,10 @@
 // file-system identity that is not root's), the box prompt, the server's
 // MAX_FILE and an owner that says whether it is sending.
 
-#include <sys/fsuid.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <ostream>
+#include <sys/fsuid.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -78,8 +77,8 @@ protected:
     QString make(const QString& relative, std::uint64_t size) {
         const QString full = path(relative);
         QDir().mkpath(QFileInfo(full).path());
-        for (QString up = QFileInfo(full).path(); up.startsWith(folder.path()) && up != folder.path();
-             up = QFileInfo(up).path())
+        for (QString up = QFileInfo(full).path();
+             up.startsWith(folder.path()) && up != folder.path(); up = QFileInfo(up).path())
             QFile::setPermissions(up, kReachable);
         QFile file(full);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
