@@ -107,18 +107,9 @@ QPoint CReservationSendSelectionWnd::PlaceBelowLink(const QRect& link, int curso
 
 bool CReservationSendSelectionWnd::InitializeSkinInner(const QString& skinName, QString& errorText,
                                                        const CSkinManager* manager, bool skipView) {
-    SetSkinInitialized(false);
-    CSkinManager ownManager;
-    if (manager == nullptr) {
-        if (!ownManager.Open(skinName, QString::fromLatin1(kSkinFileName), errorText))
-            return false;
-        manager = &ownManager;
-    }
-    if (!CJSkinFrameWnd::InitializeSkinInner(skinName, errorText, manager, true))
-        return false;
-    if (!SetSkinControls(*manager, errorText))
-        return false;
-    return CompleteSkinInitialization(skinName, errorText, manager, skipView);
+    return InitializeSkinWithControls(
+        skinName, QString::fromLatin1(kSkinFileName), errorText, manager, skipView,
+        [this](const CSkinManager& open, QString& error) { return SetSkinControls(open, error); });
 }
 
 // A combo box that cannot be edited is the drop-down list the hours and
