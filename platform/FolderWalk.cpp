@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <QDir>
+#include <QUrl>
 
 namespace platform {
 
@@ -20,6 +21,17 @@ struct OpenFolder {
 };
 
 }  // namespace
+
+QStringList FolderWalk::LocalPaths(const QMimeData* data) {
+    QStringList paths;
+    if (data == nullptr || !data->hasUrls())
+        return paths;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
+            paths.append(url.toLocalFile());
+    }
+    return paths;
+}
 
 bool FolderWalk::IsWalkableFolder(const QFileInfo& path) {
     return path.isDir() && !path.isSymLink();

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include <QFileInfo>
+#include <QMimeData>
 #include <QString>
 #include <QStringList>
 
@@ -20,6 +21,10 @@ namespace platform {
 class FolderWalk {
 public:
     using FileVisit = std::function<void(const QFileInfo& file)>;
+
+    // The local paths among the URLs of dropped data, in their order; empty
+    // for no data and for data that holds no local file.
+    static QStringList LocalPaths(const QMimeData* data);
 
     // A folder that a drop walks: a folder, and not a link to one.
     static bool IsWalkableFolder(const QFileInfo& path);

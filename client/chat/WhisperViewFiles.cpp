@@ -15,7 +15,6 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QTextDocument>
-#include <QUrl>
 
 #include "client/chat/ActionLinkRegistry.h"
 #include "client/chat/COutputChatEditView.h"
@@ -92,15 +91,6 @@ std::optional<CWhisperView::OfferItem> OfferItemOf(const QFileInfo& info) {
     SplitPath(info.absoluteFilePath(), item.folder, item.fileName);
     item.size = static_cast<std::uint64_t>(file.size());
     return item;
-}
-
-QStringList DroppedLocalPaths(const QMimeData& data) {
-    QStringList paths;
-    for (const QUrl& url : data.urls()) {
-        if (url.isLocalFile())
-            paths.append(url.toLocalFile());
-    }
-    return paths;
 }
 
 CWhisperView::FileDialogs StandardFileDialogs() {
@@ -428,7 +418,7 @@ void CWhisperView::OnSendFileButton() {
 }
 
 void CWhisperView::dragEnterEvent(QDragEnterEvent* event) {
-    if (DroppedLocalPaths(*event->mimeData()).isEmpty()) {
+    if (platform::FolderWalk::LocalPaths(event->mimeData()).isEmpty()) {
         event->ignore();
         return;
     }
@@ -436,7 +426,7 @@ void CWhisperView::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void CWhisperView::dropEvent(QDropEvent* event) {
-    const QStringList paths = DroppedLocalPaths(*event->mimeData());
+    const QStringList paths = platform::FolderWalk::LocalPaths(event->mimeData());
     if (paths.isEmpty()) {
         event->ignore();
         return;

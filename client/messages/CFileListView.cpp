@@ -15,9 +15,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QMimeData>
 #include <QPointer>
-#include <QUrl>
 
 #include "controls/menu/CNewMenu.h"
 #include "controls/menu/CNewMenuItemData.h"
@@ -90,17 +88,6 @@ std::optional<std::uint64_t> SizeLimitOf(const QString& maxFile) {
     if (std::uint64_t(megabytes) > std::numeric_limits<std::uint64_t>::max() / kMegabyte)
         return std::nullopt;
     return std::uint64_t(megabytes) * kMegabyte;
-}
-
-QStringList LocalFilesOf(const QMimeData* data) {
-    QStringList paths;
-    if (data == nullptr)
-        return paths;
-    for (const QUrl& url : data->urls()) {
-        if (url.isLocalFile())
-            paths.append(url.toLocalFile());
-    }
-    return paths;
 }
 
 }  // namespace
@@ -342,7 +329,7 @@ void CFileListView::keyPressEvent(QKeyEvent* event) {
 }
 
 void CFileListView::dragEnterEvent(QDragEnterEvent* event) {
-    if (LocalFilesOf(event->mimeData()).isEmpty()) {
+    if (platform::FolderWalk::LocalPaths(event->mimeData()).isEmpty()) {
         event->ignore();
         return;
     }
@@ -350,7 +337,7 @@ void CFileListView::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void CFileListView::dragMoveEvent(QDragMoveEvent* event) {
-    if (LocalFilesOf(event->mimeData()).isEmpty()) {
+    if (platform::FolderWalk::LocalPaths(event->mimeData()).isEmpty()) {
         event->ignore();
         return;
     }
@@ -360,7 +347,7 @@ void CFileListView::dragMoveEvent(QDragMoveEvent* event) {
 // The files are taken once the drop has ended, so the boxes they may bring
 // never hold the dragging program.
 void CFileListView::dropEvent(QDropEvent* event) {
-    const QStringList paths = LocalFilesOf(event->mimeData());
+    const QStringList paths = platform::FolderWalk::LocalPaths(event->mimeData());
     if (paths.isEmpty()) {
         event->ignore();
         return;

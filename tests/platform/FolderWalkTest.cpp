@@ -1,13 +1,15 @@
 // The one walk of dropped folders: depth first in name order, regular files
 // only, no symbolic link followed (a loop ends, a link out of the folder is
 // not taken), a dropped link to a folder gives nothing, other dropped paths
-// pass as given, and a deep tree does not exhaust the stack.
+// pass as given, the local files among dropped URLs, and a deep tree.
 
 #include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
+#include <QMimeData>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +67,18 @@ TEST_F(FolderWalkTest, DroppedPathsKeepTheirOrderAndOnlyRealFoldersAreWalked) {
               (QStringList{single, path(QStringLiteral("folder/inside.txt")),
                            path(QStringLiteral("file-link")), missing}))
         << "a dropped link to a file is the file the user chose";
+}
+
+TEST_F(FolderWalkTest, OnlyTheLocalFilesOfDroppedDataCount) {
+    QMimeData data;
+    EXPECT_TRUE(platform::FolderWalk::LocalPaths(&data).isEmpty());
+    EXPECT_TRUE(platform::FolderWalk::LocalPaths(nullptr).isEmpty());
+    data.setUrls({QUrl(QStringLiteral("https://example.kr/a.txt")),
+                  QUrl::fromLocalFile(QStringLiteral("/srv/share/b.txt")),
+                  QUrl(QStringLiteral("file:")),
+                  QUrl::fromLocalFile(QStringLiteral("/srv/share/폴더"))});
+    EXPECT_EQ(platform::FolderWalk::LocalPaths(&data),
+              (QStringList{"/srv/share/b.txt", QStringLiteral("/srv/share/폴더")}));
 }
 
 TEST_F(FolderWalkTest, ADeepTreeIsWalkedToItsLeaf) {
