@@ -11,6 +11,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QImage>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
@@ -235,6 +236,34 @@ TEST_F(FileListTest, ColumnsAreThoseOfTheListWithTheByteAndNameColumnsHidden) {
     EXPECT_EQ(list.header()->sectionSize(FileListModel::kModifiedColumn), 120);
     EXPECT_EQ(list.windowTitle(), QStringLiteral("FileList"));
     EXPECT_EQ(list.selectionBehavior(), QAbstractItemView::SelectRows);
+}
+
+TEST_F(FileListTest, AShownListDrawsItsRowsUnderTheHeader) {
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    const auto darkPixelsOfFirstRow = [&] {
+        const QImage image = list.grab().toImage();
+        const QRect row = list.visualRect(list.Model().index(0, FileListModel::kPathColumn))
+                              .translated(list.viewport()->pos());
+        int dark = 0;
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            for (int x = row.left(); x <= row.right(); ++x)
+                dark += qGray(image.pixel(x, y)) < 96 ? 1 : 0;
+        return dark;
+    };
+    ASSERT_EQ(add(make(QStringLiteral("보고서.hwp"), 2048)), QString());
+    QCoreApplication::processEvents();
+    EXPECT_GT(darkPixelsOfFirstRow(), 20) << "the path is written in the row";
+    list.selectAll();
+    list.DeleteSelectedFiles();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list.GetFileCount(), 0);
+    const QImage empty = list.grab().toImage();
+    int dark = 0;
+    for (int y = list.viewport()->y() + 2; y < list.viewport()->y() + 16; ++y)
+        for (int x = 2; x < 300; ++x)
+            dark += qGray(empty.pixel(x, y)) < 96 ? 1 : 0;
+    EXPECT_EQ(dark, 0) << "nothing is left where the row was";
 }
 
 // --- owners ---
