@@ -10,8 +10,10 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
@@ -367,8 +369,25 @@ TEST_F(FileListTest, TheDialogAddsTheChosenFilesAndReportsEachRefusal) {
     ModalDriver<QFileDialog> choose([&](QFileDialog& dialog) {
         EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFiles);
         EXPECT_EQ(dialog.parentWidget(), &list);
+        // The dialog lists a folder in the background; the names are typed
+        // once it is listed, so that no late listing changes the choice (a
+        // name it does not find would stop it in a box of its own).
+        auto* files = dialog.findChild<QFileSystemModel*>();
+        auto* names = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(files, nullptr);
+        ASSERT_NE(names, nullptr);
         dialog.setDirectory(folder.path());
-        dialog.selectFile(QStringLiteral("\"good.txt\" \"zero.txt\" \"other.txt\""));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return files->rowCount(files->index(folder.path())) == 3; }, 20000));
+        for (QAbstractItemView* view : dialog.findChildren<QAbstractItemView*>())
+            view->clearSelection();
+        names->setText(QStringLiteral("\"good.txt\" \"zero.txt\" \"other.txt\""));
+        const QStringList typed = dialog.selectedFiles();
+        if (typed != QStringList{good, path(QStringLiteral("zero.txt")), other}) {
+            ADD_FAILURE() << "the dialog chose " << typed.join(u' ').toStdString();
+            dialog.reject();
+            return;
+        }
         static_cast<QDialog&>(dialog).accept();
     });
     list.AddFilesByDialog();
@@ -434,6 +453,10 @@ TEST_F(FileListTest, TheMenusDeleteCommandRemovesTheSelection) {
                 menu->setActiveAction(action);
         }
         QTest::keyClick(menu, Qt::Key_Return);
+        // Should the key not choose, the menu closes without a choice and
+        // the test fails on the row left.
+        if (menu->isVisible())
+            menu->close();
     });
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20),
                             list.mapToGlobal(QPoint(20, 20)));
