@@ -247,6 +247,24 @@ bool CJSkinFrameWnd::CompleteSkinInitialization(const QString& skinName, QString
     return true;
 }
 
+bool CJSkinFrameWnd::InitializeSkinWithControls(
+    const QString& skinName, const QString& fileName, QString& errorText,
+    const CSkinManager* manager, bool skipView,
+    const std::function<bool(const CSkinManager& manager, QString& errorText)>& setControls) {
+    SetSkinInitialized(false);
+    CSkinManager ownManager;
+    if (manager == nullptr) {
+        if (!ownManager.Open(skinName, fileName, errorText))
+            return false;
+        manager = &ownManager;
+    }
+    if (!CJSkinFrameWnd::InitializeSkinInner(skinName, errorText, manager, true))
+        return false;
+    if (!setControls(*manager, errorText))
+        return false;
+    return CompleteSkinInitialization(skinName, errorText, manager, skipView);
+}
+
 bool CJSkinFrameWnd::InitializeSkinView(const QString& skinName, QString& errorText,
                                         const CSkinManager* manager) {
     CJSkinView* view = GetSkinView();

@@ -7,6 +7,7 @@
 //   skin_picture_generator --icons <name> <theme folder> <size>...
 // Only shapes and fills, never text, so the result depends on no installed
 // font and every run writes the same bytes.
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -345,6 +346,10 @@ void toolbarBand(QPainter& painter, const QRect& area, int edges) {
     drawOutline(painter, area, edges, QColor(0xa0, 0xb0, 0xc8));
 }
 
+Drawing toolbarPiece(int edges) {
+    return [edges](QPainter& painter, const QRect& area) { toolbarBand(painter, area, edges); };
+}
+
 Drawing titleIcon(Glyph glyph) {
     return [glyph](QPainter& painter, const QRect& area) {
         painter.setRenderHint(QPainter::Antialiasing);
@@ -673,6 +678,20 @@ void skinSelectionUnknown(QPainter& painter, const QRect& area) {
     painter.fillRect(area, kSkinMarker);
 }
 
+// The attached-file list's header: a mark standing for its caption, three
+// short bars as a line of text.
+void fileListHeaderText(QPainter& painter, const QRect& area) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kBorder);
+    const int bar = std::max(area.height() / 3, 2);
+    const int top = area.top() + (area.height() - bar) / 2;
+    int left = area.left();
+    for (const int width : {area.width() / 3, area.width() / 4, area.width() / 3}) {
+        painter.drawRect(left, top, width, bar);
+        left += width + 4;
+    }
+}
+
 void frameLine(QPainter& painter, const QRect& area) {
     painter.fillRect(area, kBorder);
 }
@@ -883,15 +902,9 @@ std::vector<Picture> skinPictures() {
     pictures.push_back({"wv_po_output_chat_edit_title_icon.png", 14, 14, titleIcon(bubbleGlyph)});
     pictures.push_back({"wv_po_invite_list_title_icon.png", 14, 14, titleIcon(peopleGlyph)});
     pictures.push_back({"wv_po_input_chat_edit_background.png", 8, 8, whiteGround});
-    pictures.push_back({"wv_po_toolbar_left.png", 6, 28, [](QPainter& painter, const QRect& area) {
-                            toolbarBand(painter, area, kLeft | kTop | kBottom);
-                        }});
-    pictures.push_back(
-        {"wv_po_toolbar_middle.png", 6, 28,
-         [](QPainter& painter, const QRect& area) { toolbarBand(painter, area, kTop | kBottom); }});
-    pictures.push_back({"wv_po_toolbar_right.png", 6, 28, [](QPainter& painter, const QRect& area) {
-                            toolbarBand(painter, area, kRight | kTop | kBottom);
-                        }});
+    pictures.push_back({"wv_po_toolbar_left.png", 6, 28, toolbarPiece(kLeft | kTop | kBottom)});
+    pictures.push_back({"wv_po_toolbar_middle.png", 6, 28, toolbarPiece(kTop | kBottom)});
+    pictures.push_back({"wv_po_toolbar_right.png", 6, 28, toolbarPiece(kRight | kTop | kBottom)});
     // The note composition window: the recipient and file buttons, Send,
     // Cancel and Close, and the icons of the title and the hint.
     addButtonFaces(pictures, "smv_btn_add_receiver", {24, 24}, chatButton, peopleGlyph);
@@ -938,10 +951,7 @@ std::vector<Picture> skinPictures() {
         {"rmv_po_attached_file_header_right.png", kRight | kTop | kBottom},
     };
     for (const auto& piece : headerPieces) {
-        pictures.push_back({piece.name, 6, 24, [edges = piece.edges](QPainter& painter,
-                                                                     const QRect& area) {
-                                toolbarBand(painter, area, edges);
-                            }});
+        pictures.push_back({piece.name, 6, 24, toolbarPiece(piece.edges)});
     }
     pictures.push_back({"rmv_po_attached_file_header_text.png", 64, 12, titleMark});
     pictures.push_back({"rmv_po_attached_file_header_text_icon.png", 16, 16, titleIcon(pageGlyph)});
@@ -957,6 +967,13 @@ std::vector<Picture> skinPictures() {
     pictures.push_back({"iul_no_picture.png", 120, 100, noUserPicture});
     pictures.push_back({"iul_large_frame.png", 130, 110, pictureFrame(QColor(0xa0, 0xb0, 0xc8))});
     pictures.push_back({"iul_small_frame.png", 48, 48, pictureFrame(QColor(0xa0, 0xb0, 0xc8))});
+    // The attached-file list of the note window: the ends and middle of its
+    // header strip, its caption mark and icon.
+    pictures.push_back({"flvw_header_left.png", 6, 24, toolbarPiece(kLeft | kTop | kBottom)});
+    pictures.push_back({"flvw_header_middle.png", 4, 24, toolbarPiece(kTop | kBottom)});
+    pictures.push_back({"flvw_header_right.png", 6, 24, toolbarPiece(kRight | kTop | kBottom)});
+    pictures.push_back({"flvw_header_text.png", 72, 12, fileListHeaderText});
+    pictures.push_back({"flvw_header_text_icon.png", 16, 16, titleIcon(pageGlyph)});
     return pictures;
 }
 
