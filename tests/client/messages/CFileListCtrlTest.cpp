@@ -23,7 +23,7 @@ QByteArray DataFile() {
     return QByteArray(100, '-') + QByteArray(10, 'A') + QByteArray(20, 'B');
 }
 
-class FileListTest : public MessagesFolders {
+class ReceivedFileListTest : public MessagesFolders {
 protected:
     void SetUp() override {
         MessagesFolders::SetUp();
@@ -63,7 +63,7 @@ struct RequestCase {
     bool ownFiles;
 };
 
-class Requests : public FileListTest, public ::testing::WithParamInterface<RequestCase> {};
+class Requests : public ReceivedFileListTest, public ::testing::WithParamInterface<RequestCase> {};
 
 TEST_P(Requests, TakeOffsetCountAndConvertedFlagByKind) {
     const RequestCase& c = GetParam();
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RequestCase{"SentGroupMessage", CMDFile::kSendGroupMessage, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(FileListTest, ShowsTheColumnsOfEachRow) {
+TEST_F(ReceivedFileListTest, ShowsTheColumnsOfEachRow) {
     list.SetSource(CMDFile::kReceiveMessage, dataPath);
     list.AddFile(u("C:\\temp\\보고서.doc"), true, 5 * 1024 * 1024 + 5, 1234, 100);
     list.AddFile(u("작은.txt"), false, 1023, 1023, 2000);
@@ -133,7 +133,7 @@ TEST_F(FileListTest, ShowsTheColumnsOfEachRow) {
     EXPECT_EQ(list.headerItem()->text(CFileListCtrl::kStoredBytes), u("변환후의 파일 크기(Byte)"));
 }
 
-TEST_F(FileListTest, HostileNamesBecomePlainNamesInTheirFolder) {
+TEST_F(ReceivedFileListTest, HostileNamesBecomePlainNamesInTheirFolder) {
     list.SetSource(CMDFile::kReceiveMessage, dataPath);
     for (const char* hostile : {"..\\x", "/etc/passwd", "a/b"})
         list.AddFile(u(hostile), false, 1, 1, 100);
@@ -147,7 +147,7 @@ TEST_F(FileListTest, HostileNamesBecomePlainNamesInTheirFolder) {
                                     TempFolder() + u("b")}));
 }
 
-TEST_F(FileListTest, ASecondReadingCopiesFromTheReadMarkedFile) {
+TEST_F(ReceivedFileListTest, ASecondReadingCopiesFromTheReadMarkedFile) {
     AddNoteRows();
     const QString marked = CMDFile::AddMDReadMark(dataPath);
     ASSERT_TRUE(QFile::rename(dataPath, marked));
@@ -161,7 +161,7 @@ TEST_F(FileListTest, ASecondReadingCopiesFromTheReadMarkedFile) {
 
 // ---- preselection and the boxes ----
 
-TEST_F(FileListTest, OneRowNeedsNoSelectionTwoRowsDo) {
+TEST_F(ReceivedFileListTest, OneRowNeedsNoSelectionTwoRowsDo) {
     list.SetSource(CMDFile::kReceiveMessage, dataPath);
     list.AddFile(u("a.txt"), false, 10, 10, 100);
     savePath = At(QStringLiteral("saved.txt"));
@@ -195,7 +195,7 @@ TEST_F(FileListTest, OneRowNeedsNoSelectionTwoRowsDo) {
     EXPECT_TRUE(OpenedAfterPause().isEmpty());
 }
 
-TEST_F(FileListTest, AMissingSourceIsNamedByItsKindGroup) {
+TEST_F(ReceivedFileListTest, AMissingSourceIsNamedByItsKindGroup) {
     AddNoteRows();
     ASSERT_TRUE(QFile::remove(dataPath));
     list.SelectAll();
@@ -213,7 +213,7 @@ TEST_F(FileListTest, AMissingSourceIsNamedByItsKindGroup) {
               u("시스템에서 지정된 파일을 찾을 수 없습니다. 파일이 삭제되었거나 이동되었을 수 있습니다."));
 }
 
-TEST_F(FileListTest, AnEmptyAttachmentFailsWithTheDialogsText) {
+TEST_F(ReceivedFileListTest, AnEmptyAttachmentFailsWithTheDialogsText) {
     list.SetSource(CMDFile::kReceiveMessage, dataPath);
     list.AddFile(u("empty.txt"), false, 0, 0, 100);
     QString files;
@@ -225,7 +225,7 @@ TEST_F(FileListTest, AnEmptyAttachmentFailsWithTheDialogsText) {
 
 // ---- save, forward and run ----
 
-TEST_F(FileListTest, AFolderSaveGivesSameNamedFilesFreeNames) {
+TEST_F(ReceivedFileListTest, AFolderSaveGivesSameNamedFilesFreeNames) {
     list.SetSource(CMDFile::kReceiveMessage, dataPath);
     list.AddFile(u("C:\\a\\same.txt"), false, 10, 10, 100);
     list.AddFile(u("D:\\b\\same.txt"), true, 30, 20, 110);
@@ -245,7 +245,7 @@ TEST_F(FileListTest, AFolderSaveGivesSameNamedFilesFreeNames) {
     EXPECT_EQ(done.icon, PromptIcon::Information);
 }
 
-TEST_F(FileListTest, CancelledChoosersSaveNothing) {
+TEST_F(ReceivedFileListTest, CancelledChoosersSaveNothing) {
     AddNoteRows();
     list.topLevelItem(0)->setSelected(true);
     EXPECT_FALSE(list.SaveAs(false, nullptr));
@@ -254,7 +254,7 @@ TEST_F(FileListTest, CancelledChoosersSaveNothing) {
     EXPECT_TRUE(prompts.requests().isEmpty());
 }
 
-TEST_F(FileListTest, ForwardCopiesEveryRowToTheTemporaryFolder) {
+TEST_F(ReceivedFileListTest, ForwardCopiesEveryRowToTheTemporaryFolder) {
     AddNoteRows();
     QString files;
     EXPECT_TRUE(list.SelectAllAndForward(files));
@@ -271,7 +271,7 @@ TEST_F(FileListTest, ForwardCopiesEveryRowToTheTemporaryFolder) {
 
 // Run copies, takes off every executable bit and hands each copy to the
 // desktop's opener; a type the desktop would run is opened only on Yes.
-TEST_F(FileListTest, RunOpensCopiesThroughTheDesktopOpenerAndAsksForRunnableTypes) {
+TEST_F(ReceivedFileListTest, RunOpensCopiesThroughTheDesktopOpenerAndAsksForRunnableTypes) {
     const QByteArray script = "#!/bin/sh\necho hi\n";
     const QByteArray text = "plain words\n";
     ASSERT_TRUE(writeBytes(dataPath, QByteArray(100, '-') + script + text + script));

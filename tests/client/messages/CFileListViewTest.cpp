@@ -46,7 +46,7 @@ QString duplicateText(const QString& name) {
 
 constexpr std::uint64_t kMiB = 1048576;
 
-class FileListTest : public FileListFixture {
+class AttachedFileListTest : public FileListFixture {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(FileListFixture::SetUp());
@@ -97,7 +97,7 @@ protected:
 
 // --- the checks, in their order ---
 
-TEST_F(FileListTest, EachFileMeetsTheChecksInTheirOrder) {
+TEST_F(AttachedFileListTest, EachFileMeetsTheChecksInTheirOrder) {
     const QString listed = make(QStringLiteral("listed.txt"), kMiB + 1);
     ASSERT_EQ(add(listed), QString());
     struct Case {
@@ -142,7 +142,7 @@ TEST_F(FileListTest, EachFileMeetsTheChecksInTheirOrder) {
     EXPECT_TRUE(prompts.requests().isEmpty()) << "AddFile itself shows no box";
 }
 
-TEST_F(FileListTest, MaxFileLimitsOnlyWhenItStartsWithAPositiveNumber) {
+TEST_F(AttachedFileListTest, MaxFileLimitsOnlyWhenItStartsWithAPositiveNumber) {
     struct Case {
         const char* maxFile;  // nullptr: absent
         bool limited;
@@ -171,7 +171,7 @@ TEST_F(FileListTest, MaxFileLimitsOnlyWhenItStartsWithAPositiveNumber) {
     }
 }
 
-TEST_F(FileListTest, PathsAreComparedExactly) {
+TEST_F(AttachedFileListTest, PathsAreComparedExactly) {
     const QString lower = make(QStringLiteral("report.txt"), 5);
     const QString upper = make(QStringLiteral("REPORT.txt"), 5);
     EXPECT_EQ(add(lower), QString());
@@ -184,7 +184,7 @@ TEST_F(FileListTest, PathsAreComparedExactly) {
 
 // --- the rows ---
 
-TEST_F(FileListTest, RowsShowPathSizesTimeAndNameWithSixtyFourBitSizes) {
+TEST_F(AttachedFileListTest, RowsShowPathSizesTimeAndNameWithSixtyFourBitSizes) {
     struct Case {
         const char* name;
         std::uint64_t size;
@@ -225,7 +225,7 @@ TEST_F(FileListTest, RowsShowPathSizesTimeAndNameWithSixtyFourBitSizes) {
     EXPECT_GT(list.GetTotalSize(), std::uint64_t(1) << 32);
 }
 
-TEST_F(FileListTest, ColumnsAreThoseOfTheListWithTheByteAndNameColumnsHidden) {
+TEST_F(AttachedFileListTest, ColumnsAreThoseOfTheListWithTheByteAndNameColumnsHidden) {
     const char* headers[] = {"전송할 파일", "크기(Byte)", "크기", "수정한 날짜", "파일명"};
     for (int column = 0; column < FileListModel::kColumnCount; ++column)
         EXPECT_EQ(list.Model().headerData(column, Qt::Horizontal).toString(),
@@ -240,7 +240,7 @@ TEST_F(FileListTest, ColumnsAreThoseOfTheListWithTheByteAndNameColumnsHidden) {
     EXPECT_EQ(list.selectionBehavior(), QAbstractItemView::SelectRows);
 }
 
-TEST_F(FileListTest, AShownListDrawsItsRowsUnderTheHeader) {
+TEST_F(AttachedFileListTest, AShownListDrawsItsRowsUnderTheHeader) {
     list.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
     const auto darkPixelsOfFirstRow = [&] {
@@ -270,7 +270,7 @@ TEST_F(FileListTest, AShownListDrawsItsRowsUnderTheHeader) {
 
 // --- owners ---
 
-TEST_F(FileListTest, AnyOwnerThatSendsStopsEveryChange) {
+TEST_F(AttachedFileListTest, AnyOwnerThatSendsStopsEveryChange) {
     CFileListView bare;
     SendingOwner fileOwner, noteOwner, groupOwner;
     bare.SetSendFileView(&fileOwner);
@@ -284,7 +284,7 @@ TEST_F(FileListTest, AnyOwnerThatSendsStopsEveryChange) {
     }
 }
 
-TEST_F(FileListTest, WhileSendingDropsKeysMenuAndDeleteDoNothing) {
+TEST_F(AttachedFileListTest, WhileSendingDropsKeysMenuAndDeleteDoNothing) {
     const QString file = make(QStringLiteral("one.txt"), 3);
     ASSERT_EQ(add(file), QString());
     select({0});
@@ -309,7 +309,7 @@ TEST_F(FileListTest, WhileSendingDropsKeysMenuAndDeleteDoNothing) {
 
 // --- drops ---
 
-TEST_F(FileListTest, ADroppedFolderOffersEveryFileBelowItFollowingNoLink) {
+TEST_F(AttachedFileListTest, ADroppedFolderOffersEveryFileBelowItFollowingNoLink) {
     make(QStringLiteral("top/a.txt"), 1);
     make(QStringLiteral("top/sub/deeper/c.txt"), 3);
     make(QStringLiteral("top/sub/z.txt"), 2);
@@ -337,7 +337,7 @@ TEST_F(FileListTest, ADroppedFolderOffersEveryFileBelowItFollowingNoLink) {
     }
 }
 
-TEST_F(FileListTest, DroppedFilesAreCheckedAsAddedOnesWithOneBoxEach) {
+TEST_F(AttachedFileListTest, DroppedFilesAreCheckedAsAddedOnesWithOneBoxEach) {
     const QString first = make(QStringLiteral("first.txt"), 10);
     const QString second = make(QStringLiteral("second.txt"), 10);
     ASSERT_EQ(add(first), QString());
@@ -352,7 +352,7 @@ TEST_F(FileListTest, DroppedFilesAreCheckedAsAddedOnesWithOneBoxEach) {
         << "a pipe is refused, never waited on";
 }
 
-TEST_F(FileListTest, ADropThatIsNoFileIsNotTaken) {
+TEST_F(AttachedFileListTest, ADropThatIsNoFileIsNotTaken) {
     QMimeData data;
     data.setUrls({QUrl(QStringLiteral("https://example.kr/a.txt"))});
     QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, {});
@@ -362,7 +362,7 @@ TEST_F(FileListTest, ADropThatIsNoFileIsNotTaken) {
 
 // --- the dialog, deleting, keys and menu ---
 
-TEST_F(FileListTest, TheDialogAddsTheChosenFilesAndReportsEachRefusal) {
+TEST_F(AttachedFileListTest, TheDialogAddsTheChosenFilesAndReportsEachRefusal) {
     const QString good = make(QStringLiteral("good.txt"), 7);
     make(QStringLiteral("zero.txt"), 0);
     const QString other = make(QStringLiteral("other.txt"), 9);
@@ -397,7 +397,7 @@ TEST_F(FileListTest, TheDialogAddsTheChosenFilesAndReportsEachRefusal) {
     EXPECT_EQ(list.GetFilePaths(), (QStringList{good, other}));
 }
 
-TEST_F(FileListTest, DeletingTakesEverySelectedRowWhateverTheOrder) {
+TEST_F(AttachedFileListTest, DeletingTakesEverySelectedRowWhateverTheOrder) {
     for (const char* name : {"0.txt", "1.txt", "2.txt", "3.txt", "4.txt"})
         ASSERT_EQ(add(make(QString::fromUtf8(name), 10)), QString());
     select({3, 0, 2});
@@ -407,7 +407,7 @@ TEST_F(FileListTest, DeletingTakesEverySelectedRowWhateverTheOrder) {
     EXPECT_EQ(add(path(QStringLiteral("0.txt"))), QString()) << "a deleted path may come back";
 }
 
-TEST_F(FileListTest, DeleteKeyDeletesAndCtrlIOpensTheDialog) {
+TEST_F(AttachedFileListTest, DeleteKeyDeletesAndCtrlIOpensTheDialog) {
     for (const char* name : {"a.txt", "b.txt"})
         ASSERT_EQ(add(make(QString::fromUtf8(name), 10)), QString());
     list.show();
@@ -426,7 +426,7 @@ TEST_F(FileListTest, DeleteKeyDeletesAndCtrlIOpensTheDialog) {
     EXPECT_FALSE(none.ran()) << "only Ctrl+I opens it";
 }
 
-TEST_F(FileListTest, TheContextMenuGreysDeleteWithoutASelection) {
+TEST_F(AttachedFileListTest, TheContextMenuGreysDeleteWithoutASelection) {
     ASSERT_EQ(add(make(QStringLiteral("a.txt"), 10)), QString());
     list.clearSelection();
     EXPECT_EQ(describeMenuItems(list.ContextMenuItems()),
@@ -436,7 +436,7 @@ TEST_F(FileListTest, TheContextMenuGreysDeleteWithoutASelection) {
               (QStringList{"32818 파일 추가(&I)\tCtrl + I", "32819 파일 삭제(&D)\tDel"}));
 }
 
-TEST_F(FileListTest, TheMenusDeleteCommandRemovesTheSelection) {
+TEST_F(AttachedFileListTest, TheMenusDeleteCommandRemovesTheSelection) {
     ASSERT_EQ(add(make(QStringLiteral("a.txt"), 10)), QString());
     list.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
