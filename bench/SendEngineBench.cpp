@@ -177,7 +177,6 @@ void BM_SendEngineEventsPlainVector(benchmark::State& state) {
         };
         while (next < 5)
             start();
-        const std::uint32_t sending = engine.SendingNumber();
         int sent = 0;
         while (true) {
             const std::vector<int> running = Running(rows);

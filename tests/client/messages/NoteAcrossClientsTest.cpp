@@ -23,7 +23,6 @@
 #include <QFile>
 #include <QInputMethodEvent>
 #include <QPointer>
-#include <QRandomGenerator>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -54,6 +53,7 @@
 #include "platform/MessageDispatcher.h"
 #include "tests/client/messages/MessagesServerTest.h"
 #include "tests/client/popups/ModalDriver.h"
+#include "tests/integration/transfer/PatternBytes.h"
 #include "tests/integration/transfer/TransferPeerProcess.h"
 #include "tests/servers/relay/RelayServer.h"
 
@@ -66,14 +66,6 @@ struct RouteCase {
     const char* name;
     Route route;
 };
-
-QByteArray PatternBytes(qint64 size, quint32 seed) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator random(seed);
-    for (qint64 i = 0; i < size; ++i)
-        bytes[i] = static_cast<char>(random.generate() & 0xFF);
-    return bytes;
-}
 
 // The owner window of the transfer manager: this client receives nothing.
 class QuietOwner final : public platform::MessageTarget {
