@@ -133,6 +133,7 @@ void BM_SendEngineEvents(benchmark::State& state) {
             };
         TransferSendEngine engine(rows, host, item, transfers, flow);
         engine.StartTransfers();
+        const std::uint32_t sending = engine.SendingNumber();
         int sent = 0;
         while (true) {
             const std::vector<int> running = Running(rows.rows);
@@ -141,10 +142,12 @@ void BM_SendEngineEvents(benchmark::State& state) {
             // Each running row reports its progress in turn; the oldest ends.
             for (int step = 1; step < kEventsPerRecipient; ++step) {
                 const int row = running[step % running.size()];
-                engine.OnTransferEvent(std::uintptr_t(step % 100), row);
+                engine.OnTransferEvent(std::uintptr_t(step % 100),
+                                       TransferSendEngine::OwnerData(sending, row));
                 ++sent;
             }
-            engine.OnTransferEvent(transfer::event::kDone, running.front());
+            engine.OnTransferEvent(transfer::event::kDone,
+                                   TransferSendEngine::OwnerData(sending, running.front()));
             ++sent;
         }
         if (sent != kRecipients * kEventsPerRecipient || host.leaves != 1)

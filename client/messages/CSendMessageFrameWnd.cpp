@@ -74,14 +74,10 @@ void CSendMessageFrameWnd::Close() {
     close();
 }
 
-// Files go to the attached-file list, which reports each refused file.
+// Files go to the view's attached-file list, one box per refused file.
 void CSendMessageFrameWnd::AddFiles(const QStringList& paths) {
-    if (m_pView == nullptr || paths.isEmpty())
-        return;
-    CLogFile::Instance().Write(
-        "[ WARNING ] CSendMessageFrameWnd::AddFiles() - no attached-file list: %d files not "
-        "attached.",
-        int(paths.size()));
+    if (m_pView != nullptr)
+        m_pView->AddFiles(paths);
 }
 
 void CSendMessageFrameWnd::SetForward(const QString& path) {

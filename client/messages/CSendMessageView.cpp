@@ -7,13 +7,17 @@
 #include <QValidator>
 
 #include "client/contacts/CSelectUserDialog.h"
+#include "client/messages/CFileListViewWrapper.h"
 #include "client/messages/CFormatTbEditView.h"
+#include "client/messages/CReservationSendSelectionWnd.h"
 #include "client/messages/CSendMessageFrameWnd.h"
 #include "client/messages/CUserListView.h"
+#include "client/messages/TransferSendEngine.h"
+#include "client/messages/UpDownTransferSide.h"
+#include "client/transfer/TransferConstants.h"
 #include "controls/CRichEditCtrlEx.h"
 #include "core/CIniReader.h"
 #include "core/CIniWriter.h"
-#include "core/CLogFile.h"
 #include "core/CQuarrowMessengerApp.h"
 #include "core/ClientMessages.h"
 #include "core/ClientSettings.h"
@@ -81,7 +85,8 @@ public:
 CSendMessageView::CSendMessageView(const QStringList& recipients, CSendMessageFrameWnd* frame)
     : m_pFrame(frame),
       m_initialRecipients(recipients),
-      m_splitter(kSplitterPanes, kSplitterStacked, kSplitterMinPane, kSplitterBar) {
+      m_splitter(kSplitterPanes, kSplitterStacked, kSplitterMinPane, kSplitterBar),
+      m_transfers(std::make_unique<UpDownTransferSide>(UpDownTransferSide::NoteSockets())) {
     for (size_t index = 0; index < std::size(kPictureNames); ++index)
         m_pictures.push_back(std::make_unique<CSkinPictureObj>());
     ConnectControls();
@@ -91,6 +96,7 @@ CSendMessageView::~CSendMessageView() {
     // The picker answers to this view; it goes with it.
     if (m_picker)
         delete m_picker.data();
+    EndTransfersOnDestroy();
     m_adapter.reset();
 }
 
@@ -218,6 +224,7 @@ void CSendMessageView::OnSkinInitialUpdate() {
     if (m_link.text().isEmpty())
         m_link.setText(Utf8(kLinkIdleText));
     CreatePanesOnce();
+    InitializeAttachmentSkin();
     if (!m_bInitialUpdateDone)
         SetUpOnce();
     UpdateRecipientCount();
@@ -229,13 +236,12 @@ void CSendMessageView::CreatePanesOnce() {
         return;
     m_editor = new CFormatTbEditView();
     m_list = new CUserListView();
-    // The attached-file list stands in this pane.
-    m_attachmentPane = new QWidget();
-    m_attachmentPane->setObjectName(QStringLiteral("attachmentPane"));
+    CreateAttachmentPane();
     m_splitter.CreatePane(0, m_list);
     m_splitter.CreatePane(1, m_editor);
     m_splitter.CreatePane(2, m_attachmentPane);
     m_splitter.SetPaneSizes({2, 4, 3});
+    CreateEngine();
 }
 
 void CSendMessageView::SetUpOnce() {
@@ -251,10 +257,12 @@ void CSendMessageView::SetUpOnce() {
     m_title.installEventFilter(this);
 
     m_list->SetOwner(this);
+    FileList().SetSendMessageView(this);
     m_list->InitColumns();
     if (!m_initialRecipients.isEmpty())
         m_list->AddRecipients(m_initialRecipients);
     m_initialRecipients.clear();
+    FileList().InitColumns();
 
     const CIniReader settings = ClientSettingsReader();
     const QString section = QString::fromLatin1(kMessengerAppInfo);
@@ -285,6 +293,14 @@ std::intptr_t CSendMessageView::handleMessage(std::uint32_t message, std::uintpt
         case UM_RESERVATION_CHANGED:
             OnReservationChanged();
             return 0;
+        case transfer::UM_TRANSFER_EVENT:
+            if (m_engine)
+                m_engine->OnTransferEvent(wParam, lParam);
+            return 0;
+        case transfer::UM_RELAY_WELCOME:
+            if (m_engine)
+                m_engine->OnRelayWelcome(static_cast<std::uint32_t>(wParam), lParam);
+            return 0;
         default:
             return 0;
     }
@@ -314,11 +330,16 @@ void CSendMessageView::OnCommand(int command) {
         case kConfirmCheckCommand:
             OnConfirmCheck();
             break;
+        case kAddFileCommand:
+            FileList().AddFilesByDialog();
+            break;
+        case kRemoveFileCommand:
+            FileList().DeleteSelectedFiles();
+            break;
+        case kReservationLinkCommand:
+            OnReservationLink();
+            break;
         default:
-            // The attached-file list's buttons (21008, 21080) and the
-            // reservation link (21073) are served by those parts.
-            CLogFile::Instance().Write("[ INFO ] CSendMessageView - command %d not served here.",
-                                       command);
             break;
     }
 }

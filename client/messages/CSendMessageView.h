@@ -13,7 +13,10 @@
 //   CSendMessageView.cpp            construction, skin, layout, messages,
 //                                   options, title keys, reservation text
 //   SendMessageViewRecipients.cpp   the user picker, adding users, the limit
-//   SendMessageViewSending.cpp      Send's checks and the two states
+//   SendMessageViewSending.cpp      Send's checks, the two states and the
+//                                   send engine (TransferSendEngine) it owns
+//   SendMessageViewAttachments.cpp  the attached-file list, the files handed
+//                                   in and the reserved-sending window
 //   SendMessageViewForward.cpp      a received note as the start of a new one
 //
 // User-interface thread only.
@@ -25,7 +28,11 @@
 #include <QString>
 #include <QStringList>
 
+#include "client/messages/AttachmentOwner.h"
+#include "client/messages/NoteSendItem.h"
+#include "client/messages/OutgoingNote.h"
 #include "client/messages/RecipientListOwner.h"
+#include "client/messages/SendEngineHost.h"
 #include "controls/CSymbolEdit.h"
 #include "platform/MessageTarget.h"
 #include "skin/CJSkinView.h"
@@ -38,16 +45,24 @@
 #include "skin/CSkinSimpleSplitterWnd.h"
 #include "skin/CSkinStatic.h"
 
+class CFileListView;
+class CFileListViewWrapper;
 class CFormatTbEditView;
+class CReservationSendSelectionWnd;
 class CSelectUserDialog;
 class CSendMessageFrameWnd;
 class CUserListView;
+class SendTransferSide;
+class TransferSendEngine;
 namespace platform {
 class WindowAdapter;
 }
 
 class CSendMessageView : public CJSkinView,
                          public RecipientListOwner,
+                         public AttachmentOwner,
+                         public NoteContentSource,
+                         public SendEngineHost,
                          public platform::MessageTarget {
 public:
     static constexpr int kViewId = 20001;
@@ -64,7 +79,6 @@ public:
     static constexpr int kAttachmentPaneId = 21105;
     // The title holds at most this many bytes in code page 949.
     static constexpr int kTitleMaxBytes = 200;
-    static constexpr std::uint32_t UM_RESERVATION_CHANGED = 0x0400 + 728;
 
     // `recipients`: user ids for the first rows; `frame` is not owned.
     CSendMessageView(const QStringList& recipients, CSendMessageFrameWnd* frame);
@@ -84,7 +98,7 @@ public:
     void SkinObjectDraw(QPainter& painter) override;
     void SkinControlAdjustPosition() override;
 
-    // --- RecipientListOwner ---
+    // --- RecipientListOwner and AttachmentOwner ---
     bool IsSending() const override { return m_bSending; }
     void ShowUserPicker() override;
     void UpdateRecipientCount() override;
@@ -98,6 +112,28 @@ public:
     void OnAddUsers(const QStringList& userIds);
     void OnSend();
     void OnReservationChanged();
+    // Each path through the attached-file list's checks; one box per
+    // refused file, naming it.
+    void AddFiles(const QStringList& paths);
+
+    // --- NoteContentSource ---
+    OutgoingNote GetOutgoingNote() const override;
+
+    // --- SendEngineHost ---
+    void LeaveSendingState() override;
+    void CloseWindow() override;
+    void SendAgain() override { OnSend(); }
+    bool IsReserved() const override { return m_bReserved; }
+    std::int64_t GetReservedTime() const override { return m_nReservedTime; }
+    platform::WindowHandle TransferEventWindow() const override { return handle(); }
+    void RedrawNow() override;
+    QObject* PromptOwner() const override;
+
+    // The transfer manager the sends go through; the real one unless a
+    // test hands another in while the view is idle.
+    void SetTransferSide(std::unique_ptr<SendTransferSide> transfers);
+    TransferSendEngine* Engine() const { return m_engine.get(); }
+    const NoteSendItem& SendItemOfNote() const { return m_item; }
 
     // The parts, for the owner frame and the window's tests.
     CUserListView& RecipientList() const { return *m_list; }
@@ -113,12 +149,15 @@ public:
     CSkinSimpleSplitterWnd& Splitter() { return m_splitter; }
     CSelectUserDialog* UserPicker() const;
     // The pane below the editor, where the attached-file list stands.
-    QWidget& AttachmentPane() const { return *m_attachmentPane; }
-    bool IsReserved() const { return m_bReserved; }
+    CFileListViewWrapper& AttachmentPane() const { return *m_attachmentPane; }
+    CFileListView& FileList() const;
+    CSkinBitmapButton& AddFileButton() { return m_btnAddFile; }
+    CSkinBitmapButton& RemoveFileButton() { return m_btnRemoveFile; }
+    // The reservation window opened last by the link, while it is open.
+    CReservationSendSelectionWnd* ReservationWindow() const;
     // The reservation window writes both, then posts UM_RESERVATION_CHANGED.
     bool* ReservedFlag() { return &m_bReserved; }
     std::int64_t* ReservedTime() { return &m_nReservedTime; }
-    QStringList AttachmentPaths() const { return m_attachmentPaths; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -140,13 +179,18 @@ private:
                           const QString& departmentId);
 
     // Sending.
+    void CreateEngine();
     void EnterSendingState();
-    void LeaveSendingState();
     void EnableIdleControls(bool enable);
-    void ResetSendState();
-    bool StartTransfers();
+    void StartTransfers();
     void CancelTransfers();
+    void EndTransfersOnDestroy();
     void FailSend(const QString& text);
+
+    // Attachments and reservation.
+    void CreateAttachmentPane();
+    void InitializeAttachmentSkin();
+    void OnReservationLink();
 
     CSendMessageFrameWnd* m_pFrame;
     QStringList m_initialRecipients;
@@ -169,11 +213,13 @@ private:
     std::vector<std::unique_ptr<CSkinPictureObj>> m_pictures;
     CUserListView* m_list = nullptr;
     CFormatTbEditView* m_editor = nullptr;
-    QWidget* m_attachmentPane = nullptr;
+    CFileListViewWrapper* m_attachmentPane = nullptr;
+    QPointer<CReservationSendSelectionWnd> m_reservationWindow;
     bool m_bSending = false;
-    bool m_bCancelled = false;
     bool m_bReserved = false;
     std::int64_t m_nReservedTime = 0;
-    QStringList m_attachmentPaths;
+    std::unique_ptr<SendTransferSide> m_transfers;
+    NoteSendItem m_item{*this, *this};
+    std::unique_ptr<TransferSendEngine> m_engine;
     std::unique_ptr<platform::WindowAdapter> m_adapter;
 };

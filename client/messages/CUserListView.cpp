@@ -112,12 +112,12 @@ QString CUserListView::GetRowDisplayName(int row) const {
     return at != nullptr ? at->displayName : QString();
 }
 
-std::int32_t CUserListView::GetRowValue(int row) const {
+std::int64_t CUserListView::GetRowValue(int row) const {
     const RecipientListModel::Row* at = m_model->RowAt(row);
     return at != nullptr ? at->value : RecipientListModel::kNotDelivered;
 }
 
-void CUserListView::SetRowValue(int row, std::int32_t value) {
+void CUserListView::SetRowValue(int row, std::int64_t value) {
     m_model->SetValue(row, value);
 }
 
@@ -133,6 +133,10 @@ void CUserListView::SetRowStateText(int row, const QString& text) {
 const CProgressCtrlEx* CUserListView::GetRowProgress(int row) const {
     const RecipientListModel::Row* at = m_model->RowAt(row);
     return at != nullptr ? &at->progress : nullptr;
+}
+
+QString CUserListView::GetItemText(int row, int column) const {
+    return column == kUserIdColumn ? GetRowUserId(row) : GetRowDisplayName(row);
 }
 
 void CUserListView::DeleteRow(int row) {

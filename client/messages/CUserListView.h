@@ -20,6 +20,7 @@
 #include <QTableView>
 
 #include "client/messages/RecipientListModel.h"
+#include "client/messages/SendRecipientRows.h"
 #include "platform/MessageTarget.h"
 #include "platform/WindowHandle.h"
 
@@ -30,7 +31,9 @@ namespace platform {
 class WindowAdapter;
 }
 
-class CUserListView : public QTableView, public platform::MessageTarget {
+class CUserListView : public QTableView,
+                      public platform::MessageTarget,
+                      public SendRecipientRows {
 public:
     static constexpr int kControlId = 21102;
     static constexpr int kAddUserCommand = 32816;
@@ -61,13 +64,20 @@ public:
     int GetRowCount() const;
     QString GetRowUserId(int row) const;
     QString GetRowDisplayName(int row) const;
-    std::int32_t GetRowValue(int row) const;
-    void SetRowValue(int row, std::int32_t value);
-    void SetRowProgress(int row, int position, bool showPercent);
-    void SetRowStateText(int row, const QString& text);
+    std::int64_t GetRowValue(int row) const;
+    void SetRowValue(int row, std::int64_t value);
+    void SetRowProgress(int row, int position, bool showPercent) override;
+    void SetRowStateText(int row, const QString& text) override;
     // The row's state as it is drawn; null outside the rows.
     const CProgressCtrlEx* GetRowProgress(int row) const;
     void DeleteRow(int row);
+
+    // --- SendRecipientRows: the rows as the send engine drives them ---
+    int GetItemCount() const override { return GetRowCount(); }
+    QString GetItemText(int row, int column) const override;
+    std::int64_t GetItemData(int row) const override { return GetRowValue(row); }
+    void SetItemData(int row, std::int64_t value) override { SetRowValue(row, value); }
+    void DeleteItem(int row) override { DeleteRow(row); }
 
     // Command 32817: the selected rows from the highest to the lowest, then
     // the owner's caption count; nothing while the owner sends.

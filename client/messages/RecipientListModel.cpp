@@ -86,7 +86,7 @@ const RecipientListModel::Row* RecipientListModel::RowAt(int row) const {
     return &m_rows[size_t(row)];
 }
 
-bool RecipientListModel::SetValue(int row, std::int32_t value) {
+bool RecipientListModel::SetValue(int row, std::int64_t value) {
     if (RowAt(row) == nullptr)
         return false;
     m_rows[size_t(row)].value = value;

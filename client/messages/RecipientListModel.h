@@ -21,14 +21,14 @@ public:
     static constexpr int kColumnCount = 4;
     // The row's CProgressCtrlEx, as a pointer (valid until the row changes).
     static constexpr int kProgressRole = Qt::UserRole + 1;
-    static constexpr std::int32_t kNotDelivered = -1;
-    static constexpr std::int32_t kDelivered = -2;
+    static constexpr std::int64_t kNotDelivered = -1;
+    static constexpr std::int64_t kDelivered = -2;
 
     struct Row {
         QString userId;
         QString displayName;
         QString departmentName;
-        std::int32_t value = kNotDelivered;
+        std::int64_t value = kNotDelivered;
         CProgressCtrlEx progress;
     };
 
@@ -47,7 +47,7 @@ public:
 
     // Null outside the rows.
     const Row* RowAt(int row) const;
-    bool SetValue(int row, std::int32_t value);
+    bool SetValue(int row, std::int64_t value);
     bool SetProgress(int row, int position, bool showPercent);
     bool SetStateText(int row, const QString& text);
 

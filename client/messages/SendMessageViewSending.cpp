@@ -1,12 +1,17 @@
 // Sending a note: the checks of Send, the sending and idle states, and the
-// two places where the send engine takes over.
+// send engine the view owns, with what it asks of the view.
 
+#include "client/messages/CFileListView.h"
 #include "client/messages/CFormatTbEditView.h"
+#include "client/messages/CSendMessageFrameWnd.h"
 #include "client/messages/CSendMessageView.h"
 #include "client/messages/CUserListView.h"
+#include "client/messages/SendTransferSide.h"
+#include "client/messages/TransferSendEngine.h"
 #include "controls/CRichEditCtrlEx.h"
-#include "core/CLogFile.h"
-#include "platform/Prompt.h"
+#include "platform/MessageDispatcher.h"
+#include "platform/WindowMessages.h"
+#include "platform/rtf/RtfWriter.h"
 
 namespace {
 
@@ -26,7 +31,7 @@ void CSendMessageView::FailSend(const QString& text) {
 }
 
 void CSendMessageView::OnSend() {
-    m_bCancelled = false;
+    m_engine->SetCancelled(false);
     CancelTransfers();
     if (m_list->GetRowCount() == 0) {
         FailSend(QString::fromUtf8(kNoRecipientText));
@@ -47,29 +52,75 @@ void CSendMessageView::OnSend() {
         m_list->SetRowProgress(row, 0, false);
         m_list->SetRowStateText(row, QString::fromUtf8(kWaitingText));
     }
-    // The attached-file list fills the paths in its order (column 0).
-    m_attachmentPaths.clear();
-    if (!StartTransfers())
+    StartTransfers();
+    if (m_engine->TransferIds().isEmpty())
         LeaveSendingState();
 }
 
-// The send engine starts the recipients' transfers here and reports whether
-// it registered one; it is built and connected apart from this window, so
-// this window registers none and goes back to idle at once.
-bool CSendMessageView::StartTransfers() {
-    CLogFile::Instance().Write(
-        "[ WARNING ] CSendMessageView::StartTransfers() - no send engine: nothing was sent.");
-    return false;
+// The engine takes the note as it stands now (GetOutgoingNote) and starts
+// the first recipients' transfers.
+void CSendMessageView::StartTransfers() {
+    m_engine->StartTransfers();
 }
 
-// The send engine ends what is left of a sending here; with no transfer
-// registered there is nothing to end, and the sending counts as cancelled.
 void CSendMessageView::CancelTransfers() {
-    m_bCancelled = true;
+    if (m_engine)
+        m_engine->CancelTransfers();
 }
 
-void CSendMessageView::ResetSendState() {
-    m_attachmentPaths.clear();
+void CSendMessageView::CreateEngine() {
+    m_engine = std::make_unique<TransferSendEngine>(*m_list, *this, m_item, *m_transfers,
+                                                    SendFlowParameters::ForNotes());
+}
+
+void CSendMessageView::SetTransferSide(std::unique_ptr<SendTransferSide> transfers) {
+    if (m_bSending || !transfers)
+        return;
+    m_transfers = std::move(transfers);
+    if (m_engine)
+        CreateEngine();
+}
+
+// While the manager ends every transfer itself (logout) the view only
+// forgets them; otherwise what still runs is cancelled.
+void CSendMessageView::EndTransfersOnDestroy() {
+    if (!m_engine)
+        return;
+    if (m_transfers->IsCleaningUp()) {
+        m_engine->ForgetTransfers();
+        LeaveSendingState();
+    } else {
+        CancelTransfers();
+    }
+}
+
+OutgoingNote CSendMessageView::GetOutgoingNote() const {
+    OutgoingNote note;
+    note.title = m_title.text();
+    const QTextDocument& document = *m_editor->TextControl().document();
+    note.plainText = document.toPlainText();
+    note.richText = platform::RtfWriter::write(document);
+    note.keepInMailbox = m_chkStore.isChecked();
+    note.askReceipt = m_chkConfirm.isChecked();
+    const FileListModel& files = FileList().Model();
+    for (int row = 0; row < files.Count(); ++row) {
+        const AttachedFile& file = files.At(row);
+        note.attachments.append({file.path, file.fileName, quint64(file.size)});
+    }
+    return note;
+}
+
+void CSendMessageView::CloseWindow() {
+    if (m_pFrame != nullptr)
+        platform::postMessage(m_pFrame->GetWindowHandle(), platform::WM_CLOSE);
+}
+
+void CSendMessageView::RedrawNow() {
+    repaint();
+}
+
+QObject* CSendMessageView::PromptOwner() const {
+    return const_cast<CSendMessageView*>(this);
 }
 
 void CSendMessageView::EnableIdleControls(bool enable) {
@@ -81,6 +132,7 @@ void CSendMessageView::EnableIdleControls(bool enable) {
     m_btnDelReceiver.setEnabled(enable);
     m_btnAddFile.setEnabled(enable);
     m_btnRemoveFile.setEnabled(enable);
+    FileList().setEnabled(enable);
     m_btnClose.setEnabled(enable);
     m_link.setEnabled(enable);
     m_btnSend.setVisible(enable);
@@ -89,15 +141,15 @@ void CSendMessageView::EnableIdleControls(bool enable) {
 
 void CSendMessageView::EnterSendingState() {
     m_bSending = true;
-    m_bCancelled = false;
+    m_engine->SetCancelled(false);
     EnableIdleControls(false);
-    ResetSendState();
+    m_engine->ResetSending();
 }
 
 void CSendMessageView::LeaveSendingState() {
     m_bSending = false;
     EnableIdleControls(true);
-    ResetSendState();
+    m_engine->ResetSending();
     // A checked receipt box holds the mailbox box again.
     OnConfirmCheck();
 }

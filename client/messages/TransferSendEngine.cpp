@@ -101,6 +101,7 @@ void TransferSendEngine::StartTransfers() {
         return;
     }
     m_bSending = true;
+    ++m_nSending;
     m_reasonRows.clear();
     m_nRunningRows = CountRunningRows();
     m_nNextRecipient = 0;
@@ -183,7 +184,7 @@ bool TransferSendEngine::CreateTransfer(const QString& userId, const QString& ad
     }
     request.reserved = reserved;
     request.reservationText = reservationText;
-    request.ownerData = row;
+    request.ownerData = OwnerData(m_nSending, row);
     request.payload = m_payload.bytes;
     request.total = AnnouncedPayloadBytes() + m_payload.attachmentBytes;
     request.paths = m_payload.paths;
@@ -235,10 +236,24 @@ void TransferSendEngine::EndRow(int row, const QString& stateText) {
     CheckCompletion();
 }
 
-void TransferSendEngine::OnTransferEvent(std::uintptr_t code, std::intptr_t rowIndex) {
-    if (rowIndex < 0 || rowIndex >= m_rows.GetItemCount())
+static_assert(sizeof(std::intptr_t) >= 8, "the owner value holds a sending and a row");
+
+std::intptr_t TransferSendEngine::OwnerData(std::uint32_t sending, int row) {
+    return std::intptr_t((std::uint64_t(sending) << 32) | std::uint32_t(row));
+}
+
+int TransferSendEngine::RowOfOwnerData(std::intptr_t ownerData) const {
+    const auto value = std::uint64_t(ownerData);
+    if (std::uint32_t(value >> 32) != m_nSending)
+        return -1;
+    const auto row = std::uint32_t(value);
+    return row < std::uint32_t(m_rows.GetItemCount()) ? int(row) : -1;
+}
+
+void TransferSendEngine::OnTransferEvent(std::uintptr_t code, std::intptr_t ownerData) {
+    const int row = RowOfOwnerData(ownerData);
+    if (row < 0)
         return;
-    const int row = int(rowIndex);
     // A row that ended, or that waits for its end after a reason, shows no
     // more progress or preparation.
     const bool showsState = !IsRowFinal(row) && !m_reasonRows.contains(row);
@@ -299,10 +314,11 @@ void TransferSendEngine::OnTransferSucceeded(int row) {
     CheckCompletion();
 }
 
-void TransferSendEngine::OnRelayWelcome(std::uint32_t sessionNumber, std::intptr_t rowIndex) {
-    if (rowIndex < 0 || rowIndex >= m_rows.GetItemCount())
+void TransferSendEngine::OnRelayWelcome(std::uint32_t sessionNumber, std::intptr_t ownerData) {
+    const int row = RowOfOwnerData(ownerData);
+    if (row < 0)
         return;
-    const QString userId = m_rows.GetItemText(int(rowIndex), SendRecipientRows::kUserIdColumn);
+    const QString userId = m_rows.GetItemText(row, SendRecipientRows::kUserIdColumn);
     CClientSocketIOAgent::Instance().SendRequestConnect(userId, sessionNumber,
                                                         m_host.TransferEventWindow());
 }

@@ -33,6 +33,11 @@
 // UM_RELAY_WELCOME go to OnTransferEvent and OnRelayWelcome. On destruction
 // it runs CancelTransfers, or ForgetTransfers while the manager cleans up.
 //
+// Each transfer reports with an owner value that names the sending as well
+// as the row (OwnerData): a retry deletes the delivered rows, so an event of
+// an earlier sending still queued would otherwise land on a shifted row. The
+// events and relay welcomes of an earlier sending are ignored.
+//
 // Not thread-safe: every call on the user-interface thread, where the
 // transfer events arrive as window messages. The lock is the view's
 // re-entrant one and is released before any box.
@@ -63,10 +68,11 @@ public:
     // Builds the payload and starts the first batch; a refused sending
     // (too large) starts nothing. Call with every row reset to waiting.
     void StartTransfers();
-    // UM_TRANSFER_EVENT: wParam, lParam (the row).
-    void OnTransferEvent(std::uintptr_t code, std::intptr_t row);
-    // UM_RELAY_WELCOME: the relay session number for the row's recipient.
-    void OnRelayWelcome(std::uint32_t sessionNumber, std::intptr_t row);
+    // UM_TRANSFER_EVENT: wParam, lParam (the owner value of the transfer).
+    void OnTransferEvent(std::uintptr_t code, std::intptr_t ownerData);
+    // UM_RELAY_WELCOME: the relay session number for the owner value's
+    // recipient.
+    void OnRelayWelcome(std::uint32_t sessionNumber, std::intptr_t ownerData);
     // Cancels the rows not started yet and disconnects the running ones;
     // they end the sending when they report.
     void CancelTransfers();
@@ -81,12 +87,20 @@ public:
     // Whether the whole stream would reach the protocol's limit.
     static bool IsStreamTooLarge(quint64 payloadBytes, quint64 attachmentBytes);
 
+    // The value handed to a transfer of the row in the given sending: the
+    // sending's number in the upper half, the row in the lower.
+    static std::intptr_t OwnerData(std::uint32_t sending, int row);
+    // The number of the current (or last) sending; the first is 1.
+    std::uint32_t SendingNumber() const { return m_nSending; }
+
     const QList<std::uint32_t>& TransferIds() const { return m_transferIds; }
     const SendPayload& Payload() const { return m_payload; }
     int NextRecipient() const { return m_nNextRecipient; }
     int RecipientCount() const { return m_nRecipientCount; }
 
 private:
+    // The row of a current sending's owner value, or -1.
+    int RowOfOwnerData(std::intptr_t ownerData) const;
     bool StartNextTransfer();
     bool CreateTransfer(const QString& userId, const QString& address, int row, bool store,
                         bool reserved, const QString& reservationText);
@@ -119,6 +133,7 @@ private:
     int m_nRecipientCount = 0;
     int m_nNextRecipient = 0;
     int m_nRunningRows = 0;
+    std::uint32_t m_nSending = 0;
     // Rows whose transfer gave a reason (a time-out) and waits for its end.
     QSet<int> m_reasonRows;
 };

@@ -17,6 +17,7 @@
 #include "client/contacts/CSelectUserDialog.h"
 #include "client/mainwnd/ComposeWindowOpening.h"
 #include "client/messages/CFormatTbEditView.h"
+#include "client/messages/CReservationSendSelectionWnd.h"
 #include "client/messages/CUserListView.h"
 #include "client/messages/ComposeWindows.h"
 #include "client/transfer/archive/CMDFile.h"
@@ -30,6 +31,7 @@
 #include "platform/MessageDispatcher.h"
 #include "platform/rtf/RtfWriter.h"
 #include "tests/client/messages/MessagesTestSupport.h"
+#include "tests/client/messages/SendEngineDoubles.h"
 
 namespace {
 
@@ -403,23 +405,24 @@ INSTANTIATE_TEST_SUITE_P(
             "NoText", "", {"leesy"}, "", "전송할 메시지가 없습니다. 메시지를 작성하여 주세요."}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A full list at the limit may still be sent; with no engine registering a
-// transfer the window goes back to idle at once, the rows waiting.
-TEST_F(SendMessageViewTest, ANoteThatPassesTheChecksComesBackIdleWithoutATransfer) {
+// A full list at the limit may still be sent: every row is handed to the
+// transfer manager, its earlier state replaced.
+TEST_F(SendMessageViewTest, ANoteAtTheLimitPassesTheChecksAndStartsEveryRow) {
     limit(QStringLiteral("3"));
-    setting("MessengerAppInfo", "SEND_MESSAGE_CONFIRM", "True");
     CSendMessageView& view = open({"leesy", "jungdh", "parkjs"});
+    auto transfers = std::make_unique<messagestest::RecordingTransferSide>();
+    const messagestest::RecordingTransferSide& record = *transfers;
+    view.SetTransferSide(std::move(transfers));
     view.RecipientList().SetRowProgress(0, 70, true);
     view.Editor().TextControl().setPlainText(u("안녕하세요"));
     QTest::mouseClick(&view.SendButton(), Qt::LeftButton);
     EXPECT_TRUE(prompts.requests().isEmpty());
-    EXPECT_FALSE(view.IsSending());
-    EXPECT_TRUE(view.SendButton().isVisible());
-    EXPECT_EQ(view.RecipientList().GetRowProgress(0)->GetText(), u("전송 대기중입니다."));
+    EXPECT_TRUE(view.IsSending());
+    ASSERT_EQ(record.requests.size(), 3u);
+    EXPECT_EQ(record.requests[2].recipientId, QStringLiteral("parkjs"));
+    EXPECT_EQ(view.RecipientList().GetRowProgress(0)->GetText(), u("상대방과 연결중입니다."));
     EXPECT_EQ(view.RecipientList().GetRowProgress(0)->GetPercent(), 0);
-    EXPECT_TRUE(view.Editor().TextControl().isEnabled());
-    // Leaving the sending state holds the mailbox box under the receipt again.
-    EXPECT_FALSE(view.StoreBox().isEnabled());
+    EXPECT_FALSE(view.Editor().TextControl().isEnabled());
 }
 
 // --- reserved sending ---
@@ -430,7 +433,7 @@ TEST_F(SendMessageViewTest, ReservationTextFollowsTheReservedTime) {
     const QDateTime later = QDateTime::currentDateTime().addDays(2);
     *view.ReservedFlag() = true;
     *view.ReservedTime() = later.toSecsSinceEpoch();
-    platform::sendMessage(view.handle(), CSendMessageView::UM_RESERVATION_CHANGED, 0, 0);
+    platform::sendMessage(view.handle(), UM_RESERVATION_CHANGED, 0, 0);
     EXPECT_EQ(view.ReservationLink().text(), u("쪽지를 %1년 %2월 %3일 %4시 %5분에 예약 전송합니다.")
                                                  .arg(later.date().year())
                                                  .arg(later.date().month())
@@ -440,7 +443,7 @@ TEST_F(SendMessageViewTest, ReservationTextFollowsTheReservedTime) {
     EXPECT_TRUE(prompts.requests().isEmpty());
     // A time gone by is cancelled with its box.
     *view.ReservedTime() = platform::clock().secondsSinceEpoch() - 60;
-    platform::sendMessage(view.handle(), CSendMessageView::UM_RESERVATION_CHANGED, 0, 0);
+    platform::sendMessage(view.handle(), UM_RESERVATION_CHANGED, 0, 0);
     ASSERT_EQ(prompts.requests().size(), 1);
     EXPECT_EQ(prompts.lastRequest().caption, notetest::kAppName);
     EXPECT_EQ(prompts.lastRequest().text,

@@ -84,7 +84,11 @@ protected:
             host.LeaveSendingState();
     }
     std::uint32_t IdOf(int row) const { return std::uint32_t(rows.rows[row].value); }
-    void Event(int row, int code) { engine.OnTransferEvent(std::uintptr_t(code), row); }
+    // An event of the current sending's transfer for the row.
+    void Event(int row, int code) {
+        engine.OnTransferEvent(std::uintptr_t(code),
+                               TransferSendEngine::OwnerData(engine.SendingNumber(), row));
+    }
     // Ends the row's transfer well, as the manager reports it.
     void Deliver(int row) {
         transfers.closeStates[IdOf(row)] = transfer::kEndedWell;
@@ -321,6 +325,40 @@ INSTANTIATE_TEST_SUITE_P(
         RetryCase{"No", platform::PromptAnswer::No, {kOnline[0], kOnline[1], kOnline[2]}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// After a retry deleted the delivered rows, the row indices have shifted:
+// events still queued from the earlier sending, whatever row they name, do
+// not touch the rows of the new one.
+TEST_F(SendEngineTest, EventsOfAnEarlierSendingAreIgnoredAfterARetry) {
+    AddRows({kOnline[0], kOnline[1], kOnline[2]});
+    Send();
+    const std::uint32_t first = engine.SendingNumber();
+    prompts.queueAnswer(platform::PromptAnswer::Yes);
+    Deliver(0);
+    Deliver(1);
+    Fail(2);
+    ASSERT_EQ(rows.GetItemCount(), 1);
+    ASSERT_EQ(rows.rows[0].id, kOnline[2]);
+    ASSERT_NE(engine.SendingNumber(), first);
+    const std::int64_t running = rows.rows[0].value;
+    ASSERT_GT(running, 0);
+    const QString shown = rows.rows[0].text;
+    const std::size_t requests = transfers.requests.size();
+    for (const int code : {int(event::kFailed), int(event::kFailedOrCancelled), 40,
+                           int(event::kConnected), int(event::kDone)}) {
+        engine.OnTransferEvent(std::uintptr_t(code), TransferSendEngine::OwnerData(first, 0));
+        engine.OnRelayWelcome(99, TransferSendEngine::OwnerData(first, 0));
+    }
+    EXPECT_EQ(rows.rows[0].value, running);
+    EXPECT_EQ(rows.rows[0].text, shown);
+    EXPECT_EQ(transfers.requests.size(), requests);
+    EXPECT_EQ(host.leaves, 1);
+    EXPECT_TRUE(PacketsUpToNow({"RequestConnect"}).isEmpty());
+    // The new sending's own events still drive its row.
+    Deliver(0);
+    EXPECT_EQ(rows.rows[0].value, kDelivered);
+    EXPECT_EQ(host.closes, 1);
+}
+
 // One mailbox copy per sending: the failed one with both recipients, the
 // retry with the one left.
 TEST_F(SendEngineTest, EachSendingKeepsItsMailboxCopy) {
@@ -495,7 +533,7 @@ TEST_P(SendEngineRouteTest, RecipientRoute) {
     EXPECT_EQ(request.reserved, c.reserved);
     EXPECT_EQ(request.host, c.relay ? QStringLiteral("relay.example") : QStringLiteral("10.0.0.1"));
     EXPECT_EQ(request.port, c.relay ? kRelayPort : CServerInfo_::GetP2PPort());
-    EXPECT_EQ(request.ownerData, 0);
+    EXPECT_EQ(request.ownerData, TransferSendEngine::OwnerData(engine.SendingNumber(), 0));
     EXPECT_EQ(request.payload, engine.Payload().bytes);
     EXPECT_EQ(request.total, quint64(request.payload.size()) + 10);
     EXPECT_EQ(request.paths, QStringList{QStringLiteral("/data/f0.bin")});
@@ -555,7 +593,7 @@ TEST_F(SendEngineTest, TheRelaySessionNumberGoesToTheServer) {
     ASSERT_TRUE(CDBEmulator::Instance().SetAddress(kOnline[0], QStringLiteral("peer.example")));
     AddRows({kOnline[0]});
     Send();
-    engine.OnRelayWelcome(4711, 0);
+    engine.OnRelayWelcome(4711, TransferSendEngine::OwnerData(engine.SendingNumber(), 0));
     const QByteArrayList requests = PacketsUpToNow({"RequestConnect"});
     ASSERT_EQ(requests.size(), 1);
     EXPECT_TRUE(requests[0].startsWith("RequestConnect\tjungdh\t4711\t"))

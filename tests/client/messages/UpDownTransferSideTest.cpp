@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -33,6 +32,7 @@
 #include "platform/WindowHandle.h"
 #include "platform/rtf/RtfWriter.h"
 #include "tests/client/messages/SendEngineDoubles.h"
+#include "tests/integration/transfer/PatternBytes.h"
 #include "tests/integration/transfer/TransferPeerProcess.h"
 #include "tests/servers/relay/RelayServer.h"
 
@@ -40,14 +40,6 @@ namespace messagestest {
 namespace {
 
 constexpr int kWaitMs = 20000;
-
-QByteArray PatternBytes(qint64 size, quint32 seed) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator random(seed);
-    for (qint64 i = 0; i < size; ++i)
-        bytes[i] = static_cast<char>(random.generate() & 0xFF);
-    return bytes;
-}
 
 QByteArray ReadFile(const QString& path) {
     QFile file(path);

@@ -110,10 +110,11 @@ protected:
         engine.StartTransfers();
         ASSERT_EQ(transfers.ids.size(), 2u);
         transfers.closeStates[transfers.ids[0]] = transfer::kEndedWell;
-        engine.OnTransferEvent(100, 0);
+        engine.OnTransferEvent(100, TransferSendEngine::OwnerData(engine.SendingNumber(), 0));
         transfers.closeStates[transfers.ids[1]] =
             limsaFails ? transfer::kEndedBadly : transfer::kEndedWell;
-        engine.OnTransferEvent(limsaFails ? 1004 : 100, 1);
+        engine.OnTransferEvent(limsaFails ? 1004 : 100,
+                               TransferSendEngine::OwnerData(engine.SendingNumber(), 1));
     }
     QTemporaryDir root;
     std::unique_ptr<webdouble::WebDouble> web;
