@@ -52,10 +52,18 @@ class RtfDocumentBuilder {
 public:
     RtfDocumentBuilder(RtfContent& content, const RtfTables& tables);
 
-    void appendBytes(const CharState& chars, QByteArrayView bytes);
+    // Text in `chars`: characters already decoded, then bytes that wait to
+    // be decoded with what follows them. Characters come only while no
+    // bytes wait (see waitsForBytes).
+    void appendText(const CharState& chars, QStringView characters, QByteArrayView bytes);
     void appendCharacter(const CharState& chars, QChar character);
     void endParagraph(const ParagraphState& paragraph);
     void insertPicture(const QImage& image, QSize shown);
+    // Whether bytes of text wait for the end of their run: text that follows
+    // must then come as bytes too, so that it is decoded with them.
+    bool waitsForBytes() const { return !pendingBytes_.isEmpty(); }
+    // The code page that text in `chars` is decoded with.
+    int codePageOf(const CharState& chars) const;
     // A link target for CharState::link.
     int addLink(const QString& target);
     // Inserts what is still waiting; `last` formats a last paragraph that

@@ -4,6 +4,7 @@
 
 #include <QUrl>
 
+#include "platform/rtf/RtfCodePage.h"
 #include "platform/rtf/RtfControlWords.h"
 
 namespace platform::rtf {
@@ -74,9 +75,9 @@ RtfReadSession::RtfReadSession(const RtfLimits& limits, RtfContent& content)
 int RtfReadSession::run(QByteArrayView input) {
     RtfTokenizer tokenizer(input);
     groups_.reserve(size_t(std::clamp(limits_.maxGroupDepth, 0, 128)) + 1);
-    for (Token token = tokenizer.next(joinsText());
+    for (Token token = tokenizer.next(joinsText(), decodesKorean());
          token.kind != TokenKind::End && !finished_ && !counter_.over();
-         token = tokenizer.next(joinsText())) {
+         token = tokenizer.next(joinsText(), decodesKorean())) {
         if (token.kind == TokenKind::GroupOpen) {
             openGroup();
             continue;
@@ -106,7 +107,10 @@ int RtfReadSession::run(QByteArrayView input) {
                 textBytes(token.bytes, true);
                 break;
             case TokenKind::Text:
-                textBytes(token.bytes, false);
+                if (token.text.isEmpty())
+                    textBytes(token.bytes, false);
+                else
+                    decodedText(token.text, token.bytes);
                 break;
             case TokenKind::Binary:
                 binary(token.bytes);
@@ -519,7 +523,7 @@ void RtfReadSession::textBytes(QByteArrayView bytes, bool escaped) {
         case Destination::Text:
             if (!acceptsText())
                 return;
-            builder_.appendBytes(groups_.back().chars, bytes);
+            builder_.appendText(groups_.back().chars, {}, bytes);
             counter_.text(groups_.back().chars);
             return;
         case Destination::FontTable:
@@ -539,6 +543,13 @@ void RtfReadSession::textBytes(QByteArrayView bytes, bool escaped) {
         default:
             return;
     }
+}
+
+void RtfReadSession::decodedText(QStringView characters, QByteArrayView bytes) {
+    if (!acceptsText())
+        return;
+    builder_.appendText(groups_.back().chars, characters, bytes);
+    counter_.text(groups_.back().chars);
 }
 
 void RtfReadSession::binary(QByteArrayView bytes) {
@@ -569,6 +580,11 @@ bool RtfReadSession::joinsText() const {
     // table; skipped fallback bytes are counted token by token.
     return !groups_.empty() && groups_.back().destination == Destination::Text &&
            skipRemaining_ == 0;
+}
+
+bool RtfReadSession::decodesKorean() const {
+    return joinsText() && !builder_.waitsForBytes() &&
+           builder_.codePageOf(groups_.back().chars) == kCodePageKorean;
 }
 
 bool RtfReadSession::acceptsText() const {

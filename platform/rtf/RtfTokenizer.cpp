@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+
+#include "platform/rtf/RtfCodePage.h"
 
 namespace platform::rtf {
 namespace {
@@ -44,6 +48,53 @@ int escapedByte(const char* data, qsizetype size, qsizetype quote) {
     const int low = quote + 2 < size ? hexValue(data[quote + 2]) : -1;
     return high < 0 || low < 0 ? -1 : high * 16 + low;
 }
+
+// The byte of a whole \'hh escape whose backslash is at `at`; -1 when there
+// is none there.
+int wholeEscapeAt(const char* data, qsizetype size, qsizetype at) {
+    if (size - at < 4 || data[at] != '\\' || data[at + 1] != '\'')
+        return -1;
+    const int high = hexValue(data[at + 2]);
+    const int low = hexValue(data[at + 3]);
+    return (high | low) < 0 ? -1 : high << 4 | low;
+}
+
+std::uint64_t eightBytes(const char* at) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, at, sizeof bytes);
+    return bytes;
+}
+
+// The byte that two hexadecimal digits stand for, looked up by both at once
+// as they lie in memory; -1 for any other two bytes.
+constexpr std::size_t twoDigitIndex(unsigned char first, unsigned char second) {
+    return std::endian::native == std::endian::little ? first | second << 8
+                                                      : first << 8 | second;
+}
+
+constexpr std::array<std::int16_t, 65536> kHexPairs = [] {
+    std::array<std::int16_t, 65536> table{};
+    table.fill(-1);
+    for (int first = 0; first < 256; ++first) {
+        for (int second = 0; second < 256; ++second) {
+            const int high = kHexDigits[std::size_t(first)];
+            const int low = kHexDigits[std::size_t(second)];
+            if (high >= 0 && low >= 0)
+                table[twoDigitIndex(first, second)] = std::int16_t(high << 4 | low);
+        }
+    }
+    return table;
+}();
+
+int hexPairAt(const char* at) {
+    std::uint16_t digits;
+    std::memcpy(&digits, at, sizeof digits);
+    return kHexPairs[digits];
+}
+
+// Two \'hh escapes in a row, seen through eight bytes at once.
+const std::uint64_t kTwoEscapesMask = eightBytes("\xff\xff\0\0\xff\xff\0");
+const std::uint64_t kTwoEscapes = eightBytes("\\'\0\0\\'\0");
 
 // How much of the input from the quote the escape takes: a broken escape
 // stands for nothing, and the digit that is there goes with it.
@@ -147,15 +198,14 @@ bool RtfTokenizer::nestsWithin(QByteArrayView input, int limit) {
     }
 }
 
-Token RtfTokenizer::next(bool joinText) {
+Token RtfTokenizer::next(bool joinText, bool koreanText) {
     const char* data = input_.data();
     const qsizetype size = input_.size();
     while (pos_ < size) {
         const char c = data[pos_];
-        if (joinText && (!kEndsText[static_cast<unsigned char>(c)] ||
-                         (c == '\\' && pos_ + 1 < size && data[pos_ + 1] == '\''))) {
-            Token token = joinedText();
-            if (!token.bytes.isEmpty())
+        if (joinText && startsJoinedText()) {
+            Token token = joinedText(koreanText);
+            if (!token.text.isEmpty() || !token.bytes.isEmpty())
                 return token;
             continue;
         }
@@ -235,10 +285,83 @@ Token RtfTokenizer::hexBytes() {
     return token;
 }
 
+bool RtfTokenizer::startsJoinedText() const {
+    const char* data = input_.data();
+    const qsizetype size = input_.size();
+    if (pos_ >= size)
+        return false;
+    const char c = data[pos_];
+    return !kEndsText[static_cast<unsigned char>(c)] ||
+           (c == '\\' && pos_ + 1 < size && data[pos_ + 1] == '\'');
+}
+
+Token RtfTokenizer::joinedText(bool koreanText) {
+    Token token = tokenOf(TokenKind::Text);
+    if (koreanText)
+        token.text = koreanCharacters();
+    if (startsJoinedText())
+        token.bytes = joinedBytes();
+    return token;
+}
+
+// The characters of plain text and \'hh escapes read as code page 949, as
+// long as they follow each other and are ASCII or whole double-byte codes
+// the kept table holds; the position is at the first. Line ends stand for
+// nothing, as they do among the bytes. Decoding here saves Korean text a
+// row of bytes and a second pass over it.
+QStringView RtfTokenizer::koreanCharacters() {
+    KoreanPairs& pairs = KoreanPairs::ofThisThread();
+    const char* data = input_.data();
+    const qsizetype size = input_.size();
+    // Every character takes a byte at least; a longer row goes on in the
+    // next token.
+    constexpr qsizetype kMaxRow = 64 * 1024;
+    qsizetype pos = pos_;  // a local, which the writes below cannot alias
+    const qsizetype room = std::min<qsizetype>(size - pos, kMaxRow);
+    if (characters_.size() < room)
+        characters_.resize(room);
+    auto* out = reinterpret_cast<char16_t*>(characters_.data());
+    qsizetype count = 0;
+    while (pos < size && count < room) {
+        // Korean text is long rows of double-byte codes, two escapes each,
+        // between plain spaces and punctuation: both are read first.
+        const char* const at = data + pos;
+        if (size - pos >= 8 && (eightBytes(at) & kTwoEscapesMask) == kTwoEscapes) {
+            const int lead = hexPairAt(at + 2);
+            const int trail = hexPairAt(at + 6);
+            const char16_t character = (lead | trail) < 0 || lead < 0x80
+                                           ? KoreanPairs::kNotACharacter
+                                           : pairs.character(lead, trail);
+            if (character != KoreanPairs::kNotACharacter) {
+                out[count++] = character;
+                pos += 8;
+                continue;
+            }
+        }
+        const auto c = static_cast<unsigned char>(*at);
+        if (c < 0x80 && !kEndsText[c]) {
+            out[count++] = c;
+            ++pos;
+            continue;
+        }
+        const int escaped = wholeEscapeAt(data, size, pos);
+        if (escaped >= 0 && escaped < 0x80) {
+            out[count++] = char16_t(escaped);
+            pos += 4;
+        } else if (c == '\r' || c == '\n' || c == '\0') {
+            ++pos;
+        } else {
+            break;
+        }
+    }
+    pos_ = pos;
+    return QStringView(out, count);
+}
+
 // Plain text and \'hh escapes, as long as they follow each other, into one
 // row of bytes; the position is at the first. Line ends, and broken escapes
 // with their digit, stand for nothing, as they do apart.
-Token RtfTokenizer::joinedText() {
+QByteArrayView RtfTokenizer::joinedBytes() {
     const char* data = input_.data();
     const qsizetype size = input_.size();
     // A longer row goes on in the next token.
@@ -279,9 +402,7 @@ Token RtfTokenizer::joinedText() {
         }
     }
     pos_ = pos;
-    Token token = tokenOf(TokenKind::Text);
-    token.bytes = QByteArrayView(out, count);
-    return token;
+    return QByteArrayView(out, count);
 }
 
 Token RtfTokenizer::controlWord() {
