@@ -642,22 +642,41 @@ void RtfReadSession::startPicture() {
 void RtfReadSession::pictureHex(QByteArrayView bytes) {
     if (pictureOverCount_ || picture_.tooLarge)
         return;
-    for (const char c : bytes) {
-        const int value = hexDigitValue(c);
-        if (value < 0)
-            continue;
-        if (pictureNibble_ < 0) {
-            pictureNibble_ = value;
-            continue;
+    QByteArray& data = picture_.data;
+    const qsizetype start = data.size();
+    // Written in place: at most a byte for every two digits, and never past
+    // the limit, which a byte more makes the picture too large.
+    const qsizetype room = std::min<qsizetype>(bytes.size() / 2 + 1,
+                                               std::max<qsizetype>(limits_.maxPictureBytes - start, 0));
+    data.resize(start + room);
+    char* const out = data.data() + start;
+    qsizetype written = 0;
+    const char* const in = bytes.data();
+    for (qsizetype i = 0; i < bytes.size();) {
+        int value = -1;
+        // Two digits at a time while none waits for its partner: the data
+        // is long rows of them.
+        if (pictureNibble_ < 0 && bytes.size() - i >= 2 && (value = hexPairValue(in + i)) >= 0) {
+            i += 2;
+        } else {
+            const int digit = hexDigitValue(in[i++]);
+            if (digit < 0)
+                continue;
+            if (pictureNibble_ < 0) {
+                pictureNibble_ = digit;
+                continue;
+            }
+            value = pictureNibble_ * 16 + digit;
+            pictureNibble_ = -1;
         }
-        if (picture_.data.size() >= limits_.maxPictureBytes) {
+        if (written == room) {
             picture_.tooLarge = true;
-            picture_.data.clear();
+            data.clear();
             return;
         }
-        picture_.data.append(char(pictureNibble_ * 16 + value));
-        pictureNibble_ = -1;
+        out[written++] = char(value);
     }
+    data.truncate(start + written);
 }
 
 void RtfReadSession::finishPicture() {

@@ -132,9 +132,8 @@ int hexDigitValue(char c) {
     return hexValue(c);
 }
 
-bool wordIs(const Token& token, const char* name) {
-    const auto length = qsizetype(std::strlen(name));
-    return token.name.size() == length && std::memcmp(token.name.data(), name, length) == 0;
+int hexPairValue(const char* at) {
+    return hexPairAt(at);
 }
 
 bool RtfTokenizer::nestsWithin(QByteArrayView input, int limit) {

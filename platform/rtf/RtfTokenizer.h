@@ -4,6 +4,8 @@
 // nothing; every count that the text controls is bounded by the input.
 // Not thread-safe; one tokenizer per read.
 
+#include <cstring>
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -72,9 +74,16 @@ private:
     QString characters_;
 };
 
-bool wordIs(const Token& token, const char* name);
+inline bool wordIs(const Token& token, QByteArrayView name) {
+    return token.name.size() == name.size() &&
+           std::memcmp(token.name.data(), name.data(), size_t(name.size())) == 0;
+}
 
 // The value of a hexadecimal digit; -1 for any other byte.
 int hexDigitValue(char c);
+
+// The byte that the two hexadecimal digits at `at` stand for; -1 when
+// either is no digit.
+int hexPairValue(const char* at);
 
 }  // namespace platform::rtf
