@@ -102,8 +102,15 @@ void RtfDocumentBuilder::appendText(const CharState& chars, QStringView characte
     pendingBytes_.append(bytes);
 }
 
-int RtfDocumentBuilder::codePageOf(const CharState& chars) const {
-    return tables_.codePage(fontOf(chars));
+int RtfDocumentBuilder::codePageOf(const CharState& chars) {
+    const int font = fontOf(chars);
+    if (codePageOfFont_ < 0 || font != codePageFont_ ||
+        tables_.generation() != codePageGeneration_) {
+        codePageFont_ = font;
+        codePageGeneration_ = tables_.generation();
+        codePageOfFont_ = tables_.codePage(font);
+    }
+    return codePageOfFont_;
 }
 
 void RtfDocumentBuilder::appendCharacter(const CharState& chars, QChar character) {

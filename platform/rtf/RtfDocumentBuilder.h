@@ -63,7 +63,7 @@ public:
     // must then come as bytes too, so that it is decoded with them.
     bool waitsForBytes() const { return !pendingBytes_.isEmpty(); }
     // The code page that text in `chars` is decoded with.
-    int codePageOf(const CharState& chars) const;
+    int codePageOf(const CharState& chars);
     // A link target for CharState::link.
     int addLink(const QString& target);
     // Inserts what is still waiting; `last` formats a last paragraph that
@@ -89,6 +89,11 @@ private:
     QByteArray pendingBytes_;
     int pendingCodePage_ = 949;
     int runCodePage_ = -1;  // the code page of runState_; -1: not known yet
+    // The last font asked for its code page, with the tables it was asked
+    // of: the reader asks before every piece of text.
+    int codePageFont_ = -1;
+    quint64 codePageGeneration_ = 0;
+    int codePageOfFont_ = -1;
     std::unordered_map<CharState, int, CharStateHash> formats_;
     quint64 formatsGeneration_ = 0;  // of the tables the formats were built from
     QList<QString> links_;

@@ -582,7 +582,7 @@ bool RtfReadSession::joinsText() const {
            skipRemaining_ == 0;
 }
 
-bool RtfReadSession::decodesKorean() const {
+bool RtfReadSession::decodesKorean() {
     return joinsText() && !builder_.waitsForBytes() &&
            builder_.codePageOf(groups_.back().chars) == kCodePageKorean;
 }

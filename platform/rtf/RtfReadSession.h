@@ -75,7 +75,7 @@ private:
     // Whether the next text may come as one token of text and \'hh bytes.
     bool joinsText() const;
     // Whether that text may come decoded as Korean characters already.
-    bool decodesKorean() const;
+    bool decodesKorean();
     bool acceptsText() const;
     void appendCharacter(QChar character);
     void endParagraph();

@@ -96,6 +96,14 @@ int hexPairAt(const char* at) {
 const std::uint64_t kTwoEscapesMask = eightBytes("\xff\xff\0\0\xff\xff\0");
 const std::uint64_t kTwoEscapes = eightBytes("\\'\0\0\\'\0");
 
+// The buffer's data, with room for `room` units at least.
+template <typename Buffer>
+auto* roomIn(Buffer& buffer, qsizetype room) {
+    if (buffer.size() < room)
+        buffer.resize(room);
+    return buffer.data();
+}
+
 // How much of the input from the quote the escape takes: a broken escape
 // stands for nothing, and the digit that is there goes with it.
 qsizetype escapeLength(int value, const char* data, qsizetype size, qsizetype quote) {
@@ -284,6 +292,12 @@ Token RtfTokenizer::hexBytes() {
     return token;
 }
 
+qsizetype RtfTokenizer::joinedRowRoom() const {
+    // A longer row goes on in the next token.
+    constexpr qsizetype kMaxRow = 64 * 1024;
+    return std::min<qsizetype>(input_.size() - pos_, kMaxRow);
+}
+
 bool RtfTokenizer::startsJoinedText() const {
     const char* data = input_.data();
     const qsizetype size = input_.size();
@@ -312,14 +326,10 @@ QStringView RtfTokenizer::koreanCharacters() {
     KoreanPairs& pairs = KoreanPairs::ofThisThread();
     const char* data = input_.data();
     const qsizetype size = input_.size();
-    // Every character takes a byte at least; a longer row goes on in the
-    // next token.
-    constexpr qsizetype kMaxRow = 64 * 1024;
     qsizetype pos = pos_;  // a local, which the writes below cannot alias
-    const qsizetype room = std::min<qsizetype>(size - pos, kMaxRow);
-    if (characters_.size() < room)
-        characters_.resize(room);
-    auto* out = reinterpret_cast<char16_t*>(characters_.data());
+    // Every character takes a byte at least.
+    const qsizetype room = joinedRowRoom();
+    auto* out = reinterpret_cast<char16_t*>(roomIn(characters_, room));
     qsizetype count = 0;
     while (pos < size && count < room) {
         // Korean text is long rows of double-byte codes, two escapes each,
@@ -363,13 +373,9 @@ QStringView RtfTokenizer::koreanCharacters() {
 QByteArrayView RtfTokenizer::joinedBytes() {
     const char* data = input_.data();
     const qsizetype size = input_.size();
-    // A longer row goes on in the next token.
-    constexpr qsizetype kMaxRow = 64 * 1024;
     qsizetype pos = pos_;  // a local, which the writes below cannot alias
-    const qsizetype room = std::min<qsizetype>(size - pos, kMaxRow);
-    if (escaped_.size() < room)
-        escaped_.resize(room);
-    char* out = escaped_.data();
+    const qsizetype room = joinedRowRoom();
+    char* out = roomIn(escaped_, room);
     qsizetype count = 0;
     while (pos < size && count < room) {
         // Whole escapes first, a row at a time: Korean text is long rows of

@@ -62,6 +62,8 @@ private:
     Token controlAfterBackslash();
 
     Token hexBytes();
+    // How much a row of joined text from the position may hold.
+    qsizetype joinedRowRoom() const;
     // Whether plain text or a \'hh escape is at the position.
     bool startsJoinedText() const;
     Token joinedText(bool koreanText);
