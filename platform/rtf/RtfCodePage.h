@@ -39,8 +39,12 @@ public:
     static KoreanPairs& ofThisThread();
 
     char16_t character(unsigned char lead, unsigned char trail) {
-        const char16_t kept = table_[lead << 8 | trail];
-        return kept != 0 ? kept : ask(lead, trail);
+        return character(unsigned(lead) << 8 | trail);
+    }
+    // The same for the code lead * 256 + trail.
+    char16_t character(unsigned code) {
+        const char16_t kept = table_[code & 0xFFFF];
+        return kept != 0 ? kept : ask((code >> 8) & 0xFF, code & 0xFF);
     }
 
 private:

@@ -86,10 +86,24 @@ constexpr std::array<std::int16_t, 65536> kHexPairs = [] {
     return table;
 }();
 
-int hexPairAt(const char* at) {
+// The same for a first byte of a double-byte code: the byte times 256 when
+// it is 0x80 or more, 0 for any other byte, and -1 for other bytes than two
+// digits, so that a second byte's value can be or-ed in.
+constexpr std::array<int, 65536> kHexLeadPairs = [] {
+    std::array<int, 65536> table{};
+    for (std::size_t i = 0; i < table.size(); ++i)
+        table[i] = kHexPairs[i] < 0 ? -1 : kHexPairs[i] >= 0x80 ? kHexPairs[i] << 8 : 0;
+    return table;
+}();
+
+std::uint16_t twoDigitsAt(const char* at) {
     std::uint16_t digits;
     std::memcpy(&digits, at, sizeof digits);
-    return kHexPairs[digits];
+    return digits;
+}
+
+int hexPairAt(const char* at) {
+    return kHexPairs[twoDigitsAt(at)];
 }
 
 // Two \'hh escapes in a row, seen through eight bytes at once.
@@ -332,29 +346,33 @@ QStringView RtfTokenizer::koreanCharacters() {
     auto* out = reinterpret_cast<char16_t*>(roomIn(characters_, room));
     qsizetype count = 0;
     while (pos < size && count < room) {
-        // Korean text is long rows of double-byte codes, two escapes each,
-        // between plain spaces and punctuation: both are read first.
-        const char* const at = data + pos;
-        if (size - pos >= 8 && (eightBytes(at) & kTwoEscapesMask) == kTwoEscapes) {
-            const int lead = hexPairAt(at + 2);
-            const int trail = hexPairAt(at + 6);
-            const char16_t character = (lead | trail) < 0 || lead < 0x80
-                                           ? KoreanPairs::kNotACharacter
-                                           : pairs.character(lead, trail);
-            if (character != KoreanPairs::kNotACharacter) {
-                out[count++] = character;
-                pos += 8;
-                continue;
-            }
+        // Korean text is long rows of double-byte codes, two escapes each:
+        // a row is read in a loop of its own, as far as input and room go.
+        const qsizetype rowEnd = pos + 8 * std::min((size - pos) / 8, room - count);
+        for (; pos < rowEnd; pos += 8) {
+            const char* const at = data + pos;
+            if ((eightBytes(at) & kTwoEscapesMask) != kTwoEscapes)
+                break;
+            // In the code's range only when the first byte leads one and the
+            // second is one.
+            const int code = kHexLeadPairs[twoDigitsAt(at + 2)] | kHexPairs[twoDigitsAt(at + 6)];
+            if (unsigned(code - 0x8000) >= 0x8000u)
+                break;
+            const char16_t character = pairs.character(unsigned(code));
+            if (character == KoreanPairs::kNotACharacter)
+                break;
+            out[count++] = character;
         }
-        const auto c = static_cast<unsigned char>(*at);
+        if (pos >= size || count >= room)
+            break;
+        // Then what comes between the rows: plain text, an escaped ASCII
+        // byte, a line end.
+        const auto c = static_cast<unsigned char>(data[pos]);
+        const int escaped = wholeEscapeAt(data, size, pos);
         if (c < 0x80 && !kEndsText[c]) {
             out[count++] = c;
             ++pos;
-            continue;
-        }
-        const int escaped = wholeEscapeAt(data, size, pos);
-        if (escaped >= 0 && escaped < 0x80) {
+        } else if (escaped >= 0 && escaped < 0x80) {
             out[count++] = char16_t(escaped);
             pos += 4;
         } else if (c == '\r' || c == '\n' || c == '\0') {
