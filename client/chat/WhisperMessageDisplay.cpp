@@ -213,8 +213,9 @@ bool WhisperMessageDisplay::Show(const WhisperDisplayMessage& message, WhisperDi
         InsertRtfAtEnd(end, chat::IndentParagraphs(message.rtf), unindented);
     else
         end.insertText(chat::DocumentText(message.plainText), PlainFormat(message.fontDescriptor));
-    end.setPosition(document.characterCount() - 1);
-    end.setCharFormat(state.senderFormat);
+    // Both kinds of message leave the cursor at the end already.
+    if (!end.atEnd())
+        end.movePosition(QTextCursor::End);
     end.endEditBlock();
     KeepCaretAtTheEnd(end, state.senderFormat);
     return !sameSpeaker;
@@ -238,10 +239,13 @@ void WhisperMessageDisplay::KeepCaretAtTheEnd(const QTextCursor& end,
     // was put elsewhere, or holds a selection, needs setting (which lays out
     // its line again to bring it into view).
     const QTextCursor caret = output_.textCursor();
-    if (caret.hasSelection() || caret.position() != end.position())
-        output_.setTextCursor(end);
-    else
+    if (caret.hasSelection() || caret.position() != end.position()) {
+        QTextCursor moved = end;
+        moved.setCharFormat(format);
+        output_.setTextCursor(moved);
+    } else {
         output_.setCurrentCharFormat(format);
+    }
     if (QScrollBar* bar = output_.verticalScrollBar())
         bar->setValue(bar->maximum());
 }

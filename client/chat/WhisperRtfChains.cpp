@@ -169,11 +169,18 @@ QString WhisperRtfChains::SendKey(const QString& number) {
 
 QString WhisperRtfChains::ReceiveKey(const QString& sender, const QString& number) {
     QString key;
+    WriteReceiveKey(key, sender, number);
+    return key;
+}
+
+void WhisperRtfChains::WriteReceiveKey(QString& key, const QString& sender,
+                                       const QString& number) {
+    // Kept room is used again: resize, unlike clear, keeps it.
+    key.resize(0);
     key.reserve(sender.size() + 1 + number.size());
     key += sender;
     key += u'-';
     key += number;
-    return key;
 }
 
 bool WhisperRtfChains::StoreSentMessage(int number, const QList<QByteArray>& pieces,
@@ -255,7 +262,10 @@ std::optional<QByteArray> WhisperRtfChains::OnNextPiece(const QString& sender,
                                                         const QString& indexText,
                                                         const QByteArray& piece,
                                                         const QString& chatKey) {
-    const auto found = receiveChains_.find(ReceiveKey(sender, number));
+    // Every piece looks its message up: the key is written into a string
+    // kept for it.
+    WriteReceiveKey(keyToFind_, sender, number);
+    const auto found = receiveChains_.find(keyToFind_);
     if (found == receiveChains_.end())
         return std::nullopt;
     QList<QByteArray>& pieces = found->second;

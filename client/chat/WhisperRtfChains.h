@@ -157,10 +157,12 @@ public:
 private:
     // The collections of `sender` in progress.
     int OpenCollections(const QString& sender) const;
+    static void WriteReceiveKey(QString& key, const QString& sender, const QString& number);
 
     RtfSendChainMap& sendChains_;
     std::recursive_mutex& sendLock_;
     RtfReceiveChainMap& receiveChains_;
     WhisperPacketSender& sender_;
     std::function<bool(const QString&)> isParticipant_;
+    QString keyToFind_;
 };
