@@ -220,10 +220,10 @@ QStringList pathsOf(QList<MDFileEntry>& entries) {
     return paths;
 }
 
-// The paths of the files found, ordered as OrderNewestFirst orders them.
-QStringList orderedPaths(const QString& folder, FoundNames& found) {
-    // One sort to the order that searching by name and reversing it for
-    // equal times gives; names are compared only where times are equal.
+// Orders the files found as OrderNewestFirst orders them, in one sort to
+// the order that searching by name and reversing it for equal times gives;
+// names are compared only where times are equal.
+void sortNewestFirst(FoundNames& found) {
     std::vector<FoundNames::Entry>& entries = found.entries();
     std::sort(entries.begin(), entries.end(),
               [&found](const FoundNames::Entry& a, const FoundNames::Entry& b) {
@@ -233,11 +233,6 @@ QStringList orderedPaths(const QString& folder, FoundNames& found) {
                   const QString nameB = QFile::decodeName(found.nameOf(b));
                   return nameComesFirst(nameB.toLower(), nameB, nameA.toLower(), nameA);
               });
-    QStringList paths;
-    paths.reserve(static_cast<qsizetype>(entries.size()));
-    for (const FoundNames::Entry& entry : entries)
-        paths.append(found.pathOf(folder, entry));
-    return paths;
 }
 
 QString folderOfKind(int kind) {
@@ -271,7 +266,12 @@ QStringList OrderNewestFirst(QList<MDFileEntry> entries) {
 
 QStringList ListMDFilesIn(const QString& folder, const QString& extension) {
     FoundNames found = findMDFiles(folder, extension);
-    return orderedPaths(folder, found);
+    sortNewestFirst(found);
+    QStringList paths;
+    paths.reserve(static_cast<qsizetype>(found.entries().size()));
+    for (const FoundNames::Entry& entry : found.entries())
+        paths.append(found.pathOf(folder, entry));
+    return paths;
 }
 
 void ListMDFiles(int kind, QStringList& files) {
@@ -290,6 +290,9 @@ void VisitMDFiles(int kind, const std::function<void(const QString& path)>& visi
     const MDFolderScope scope(folder);
     FoundNames found = scope.fd() >= 0 ? findMDFilesOf(FolderStream(scope.fd()), extension)
                                        : findMDFiles(folder, extension);
-    for (const QString& path : orderedPaths(folder, found))
-        visit(path);
+    sortNewestFirst(found);
+    // Each path is made just before it is handed out, so the item is opened
+    // from a path still in the cache.
+    for (const FoundNames::Entry& entry : found.entries())
+        visit(found.pathOf(folder, entry));
 }
