@@ -199,9 +199,13 @@ QString WhisperRtfChains::ReceiveKey(const QString& sender, const QString& numbe
 
 void WhisperRtfChains::WriteReceiveKey(QString& key, const QString& sender,
                                        const QString& number) {
-    // Kept room is used again: resize, unlike clear, keeps it.
+    // Kept room is used again: resize, unlike clear, keeps it. Room is asked
+    // for only when short: QString::reserve makes new room even when asked
+    // for exactly the room it holds.
+    const qsizetype size = sender.size() + 1 + number.size();
     key.resize(0);
-    key.reserve(sender.size() + 1 + number.size());
+    if (key.capacity() < size)
+        key.reserve(size);
     key += sender;
     key += u'-';
     key += number;
