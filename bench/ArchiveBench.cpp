@@ -378,15 +378,13 @@ void readFields(const IMD& item) {
 int ListAndOpenAll() {
     int loaded = 0;
     for (const KindShare& share : kShares) {
-        QStringList files;
-        ListMDFiles(share.kind, files);
-        for (const QString& path : files) {
+        VisitMDFiles(share.kind, [&loaded](const QString& path) {
             const std::unique_ptr<IMD> item(CreateMDFromFile(path, nullptr));
             if (!item || !item->IsLoaded())
-                continue;
+                return;
             readFields(*item);
             ++loaded;
-        }
+        });
     }
     return loaded;
 }

@@ -187,12 +187,12 @@ void ShowConversation(QTextEdit& output, std::vector<int>* messageEnds) {
                 whole =
                     chains.OnNextPiece(message.speaker, number, QString::number(p), pieces[p], {});
             shown.isRtf = true;
-            shown.rtf = *whole;
+            shown.rtf = std::move(*whole);
         } else {
             shown.fontDescriptor = QStringLiteral("0000001800000000000000129굴림");
             shown.plainText = message.text;
         }
-        display.Show(shown, displayState, true, now);
+        display.Show(std::move(shown), displayState, true, now);
         if (messageEnds != nullptr)
             messageEnds->push_back(output.document()->characterCount() - 1);
     }

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 #include <QApplication>
 #include <QByteArray>
@@ -137,8 +138,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             message.speakerId = from;
             message.speakerLabel = from;
             message.isRtf = true;
-            message.rtf = *whole;
-            display.Show(message, state, false, now);
+            message.rtf = std::move(*whole);
+            display.Show(std::move(message), state, false, now);
         }
         for (const auto& [key, pieces] : receiveChains)
             check(pieces.size() >= 2 && pieces.size() <= chat::kMaxRtfPieces);

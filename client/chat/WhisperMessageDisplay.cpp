@@ -9,6 +9,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QVarLengthArray>
 
 #include "client/chat/ChatConstants.h"
 #include "client/chat/ChatFontDescriptor.h"
@@ -50,6 +51,41 @@ qsizetype nextWord(const QByteArray& rtf, const QByteArray& word, qsizetype from
     return -1;
 }
 
+// Where the indents of a text go: a text mostly has one paragraph mark.
+using IndentEnds = QVarLengthArray<qsizetype, 4>;
+
+// The text with `indent` put after each of `ends`, in a new array.
+QByteArray indentedCopy(const QByteArray& rtf, const IndentEnds& ends, const QByteArray& indent,
+                        qsizetype grown) {
+    QByteArray result;
+    result.reserve(grown);
+    qsizetype from = 0;
+    for (const qsizetype end : ends) {
+        result.append(rtf.constData() + from, end - from);
+        result.append(indent);
+        from = end;
+    }
+    result.append(rtf.constData() + from, rtf.size() - from);
+    return result;
+}
+
+// The same within the text's own room: from the back, each stretch moves
+// up by the indents before it, and the indent goes in the gap left.
+void indentInPlace(QByteArray& rtf, const IndentEnds& ends, const QByteArray& indent) {
+    qsizetype from = rtf.size();
+    rtf.resize(rtf.size() + ends.size() * indent.size());
+    char* const data = rtf.data();
+    qsizetype to = rtf.size();
+    for (auto end = ends.rbegin(); end != ends.rend(); ++end) {
+        const qsizetype stretch = from - *end;
+        to -= stretch;
+        std::memmove(data + to, data + *end, size_t(stretch));
+        to -= indent.size();
+        std::memcpy(data + to, indent.constData(), size_t(indent.size()));
+        from = *end;
+    }
+}
+
 }  // namespace
 
 namespace chat {
@@ -65,22 +101,24 @@ platform::RtfLimits PeerRtfLimits() {
     return limits;
 }
 
-QByteArray IndentParagraphs(const QByteArray& rtf) {
+QByteArray IndentParagraphs(QByteArray rtf) {
     static const QByteArray word = "\\pard";
     static const QByteArray indent = "\\li" + QByteArray::number(kMessageIndentTwips);
-    QByteArray result;
-    result.reserve(rtf.size() + rtf.size() / 16);
-    qsizetype from = 0;
+    // Where each indent goes: right after its control word.
+    IndentEnds ends;
     for (qsizetype at = nextWord(rtf, word, 0); at >= 0; at = nextWord(rtf, word, at + 1)) {
         const qsizetype end = at + word.size();
-        if (!startsControl(rtf, at) || (end < rtf.size() && isRtfWordLetter(rtf[end])))
-            continue;
-        result.append(rtf.constData() + from, end - from);
-        result.append(indent);
-        from = end;
+        if (startsControl(rtf, at) && (end >= rtf.size() || !isRtfWordLetter(rtf[end])))
+            ends.append(end);
     }
-    result.append(rtf.constData() + from, rtf.size() - from);
-    return result;
+    if (ends.isEmpty())
+        return rtf;
+    const qsizetype grown = rtf.size() + ends.size() * indent.size();
+    if (rtf.isDetached() && rtf.capacity() >= grown) {
+        indentInPlace(rtf, ends, indent);
+        return rtf;
+    }
+    return indentedCopy(rtf, ends, indent, grown);
 }
 
 QString SpeakerHeaderLine(const QString& label, bool withTime, const QDateTime& now) {
@@ -169,7 +207,7 @@ QString PlainWireText(const QString& editText) {
 
 WhisperMessageDisplay::WhisperMessageDisplay(QTextEdit& output) : output_(output) {}
 
-bool WhisperMessageDisplay::Show(const WhisperDisplayMessage& message, WhisperDisplayState& state,
+bool WhisperMessageDisplay::Show(WhisperDisplayMessage message, WhisperDisplayState& state,
                                  bool withTime, const QDateTime& now) {
     QTextDocument& document = *output_.document();
     QTextCursor end(&document);
@@ -210,11 +248,12 @@ bool WhisperMessageDisplay::Show(const WhisperDisplayMessage& message, WhisperDi
     end.insertBlock(messageFormat, state.senderFormat);
 
     if (message.isRtf)
-        InsertRtfAtEnd(end, chat::IndentParagraphs(message.rtf), unindented);
+        InsertRtfAtEnd(end, chat::IndentParagraphs(std::move(message.rtf)), unindented);
     else
         end.insertText(chat::DocumentText(message.plainText), PlainFormat(message.fontDescriptor));
-    end.setPosition(document.characterCount() - 1);
-    end.setCharFormat(state.senderFormat);
+    // Both kinds of message leave the cursor at the end already.
+    if (!end.atEnd())
+        end.movePosition(QTextCursor::End);
     end.endEditBlock();
     KeepCaretAtTheEnd(end, state.senderFormat);
     return !sameSpeaker;
@@ -238,10 +277,13 @@ void WhisperMessageDisplay::KeepCaretAtTheEnd(const QTextCursor& end,
     // was put elsewhere, or holds a selection, needs setting (which lays out
     // its line again to bring it into view).
     const QTextCursor caret = output_.textCursor();
-    if (caret.hasSelection() || caret.position() != end.position())
-        output_.setTextCursor(end);
-    else
+    if (caret.hasSelection() || caret.position() != end.position()) {
+        QTextCursor moved = end;
+        moved.setCharFormat(format);
+        output_.setTextCursor(moved);
+    } else {
         output_.setCurrentCharFormat(format);
+    }
     if (QScrollBar* bar = output_.verticalScrollBar())
         bar->setValue(bar->maximum());
 }

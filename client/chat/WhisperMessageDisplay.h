@@ -31,8 +31,9 @@ platform::RtfLimits PeerRtfLimits();
 // Indents every paragraph of a shown RTF text by kMessageIndentTwips: the
 // control word \pard becomes "\pard\li200". Only the control word: text
 // that holds the letters "pard", or a longer word such as \pardirnatural,
-// stays as it is.
-QByteArray IndentParagraphs(const QByteArray& rtf);
+// stays as it is. A text of its own with room enough is rewritten where it
+// is.
+QByteArray IndentParagraphs(QByteArray rtf);
 
 // "<label> 님의 말[yyyy-MM-dd hh:mm:ss] :\r\n", or without the time.
 QString SpeakerHeaderLine(const QString& label, bool withTime, const QDateTime& now);
@@ -80,8 +81,9 @@ public:
     explicit WhisperMessageDisplay(QTextEdit& output);
 
     // Writes the message at the end of the output; true when a header line
-    // naming the speaker was written.
-    bool Show(const WhisperDisplayMessage& message, WhisperDisplayState& state, bool withTime,
+    // naming the speaker was written. A message handed over (moved) lends
+    // its RTF text to be rewritten where it is.
+    bool Show(WhisperDisplayMessage message, WhisperDisplayState& state, bool withTime,
               const QDateTime& now);
 
 private:

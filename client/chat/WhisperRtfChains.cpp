@@ -1,5 +1,6 @@
 #include "client/chat/WhisperRtfChains.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "client/chat/ChatConstants.h"
@@ -152,6 +153,29 @@ QByteArray RtfFromWireText(const QString& text) {
 
 }  // namespace chat
 
+// --- the pieces of one message ---
+
+RtfReceiveChain::RtfReceiveChain(int count) : pieceSizes_(count, 0) {}
+
+void RtfReceiveChain::Put(int index, const QByteArray& piece) {
+    // Pieces come one after the other, each one to the end: room for all
+    // of them is made with the first. A peer's count alone reserves no
+    // more than a long message needs; a longer text grows as it comes.
+    constexpr qsizetype kMostReservedAhead = 64 * 1024;
+    if (text_.capacity() == 0)
+        text_.reserve(std::min(qsizetype(pieceSizes_.size()) * piece.size(), kMostReservedAhead));
+    qsizetype at = 0;
+    for (int i = 0; i < index; ++i)
+        at += pieceSizes_[i];
+    if (at + pieceSizes_[index] == text_.size()) {
+        text_.truncate(at);
+        text_.append(piece);
+    } else {
+        text_.replace(at, pieceSizes_[index], piece);
+    }
+    pieceSizes_[index] = piece.size();
+}
+
 // --- the chains ---
 
 WhisperRtfChains::WhisperRtfChains(RtfSendChainMap& sendChains, std::recursive_mutex& sendLock,
@@ -169,11 +193,22 @@ QString WhisperRtfChains::SendKey(const QString& number) {
 
 QString WhisperRtfChains::ReceiveKey(const QString& sender, const QString& number) {
     QString key;
-    key.reserve(sender.size() + 1 + number.size());
+    WriteReceiveKey(key, sender, number);
+    return key;
+}
+
+void WhisperRtfChains::WriteReceiveKey(QString& key, const QString& sender,
+                                       const QString& number) {
+    // Kept room is used again: resize, unlike clear, keeps it. Room is asked
+    // for only when short: QString::reserve makes new room even when asked
+    // for exactly the room it holds.
+    const qsizetype size = sender.size() + 1 + number.size();
+    key.resize(0);
+    if (key.capacity() < size)
+        key.reserve(size);
     key += sender;
     key += u'-';
     key += number;
-    return key;
 }
 
 bool WhisperRtfChains::StoreSentMessage(int number, const QList<QByteArray>& pieces,
@@ -243,9 +278,9 @@ std::optional<QByteArray> WhisperRtfChains::OnFirstPiece(
                    indexText, countText);
         return std::nullopt;
     }
-    QList<QByteArray> pieces(*count);
-    pieces[*index] = piece;
-    receiveChains_[key] = std::move(pieces);
+    RtfReceiveChain chain(*count);
+    chain.Put(*index, piece);
+    receiveChains_[key] = std::move(chain);
     sender_.SendWhisperRTFChain(sender, number, *index + 1, chatKey);
     return std::nullopt;
 }
@@ -255,27 +290,24 @@ std::optional<QByteArray> WhisperRtfChains::OnNextPiece(const QString& sender,
                                                         const QString& indexText,
                                                         const QByteArray& piece,
                                                         const QString& chatKey) {
-    const auto found = receiveChains_.find(ReceiveKey(sender, number));
+    // Every piece looks its message up: the key is written into a string
+    // kept for it.
+    WriteReceiveKey(keyToFind_, sender, number);
+    const auto found = receiveChains_.find(keyToFind_);
     if (found == receiveChains_.end())
         return std::nullopt;
-    QList<QByteArray>& pieces = found->second;
+    RtfReceiveChain& chain = found->second;
     const std::optional<int> index = strictDecimal(indexText);
-    if (!index || *index >= pieces.size()) {
-        logDropped("next piece", sender, number, indexText, QString::number(pieces.size()));
+    if (!index || *index >= chain.size()) {
+        logDropped("next piece", sender, number, indexText, QString::number(chain.size()));
         return std::nullopt;
     }
-    pieces[*index] = piece;
-    if (*index < pieces.size() - 1) {
+    chain.Put(*index, piece);
+    if (*index < chain.size() - 1) {
         sender_.SendWhisperRTFChain(sender, number, *index + 1, chatKey);
         return std::nullopt;
     }
-    QByteArray whole;
-    qsizetype size = 0;
-    for (const QByteArray& part : pieces)
-        size += part.size();
-    whole.reserve(size);
-    for (const QByteArray& part : pieces)
-        whole.append(part);
+    QByteArray whole = chain.TakeText();
     receiveChains_.erase(found);
     return whole;
 }

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 #include <QByteArray>
 #include <QList>
@@ -34,8 +35,25 @@ struct _tagRtfChain {
 
 // Key "RTF<n>".
 using RtfSendChainMap = std::map<QString, _tagRtfChain>;
-// Key "<sender>-<n>", one entry per piece.
-using RtfReceiveChainMap = std::unordered_map<QString, QList<QByteArray>>;
+// A message coming in pieces, joined as they come: each piece takes the
+// place of its index in the text (a piece not in yet holds no byte there),
+// so the text is whole, with no further copy, once the last one is in.
+class RtfReceiveChain {
+public:
+    explicit RtfReceiveChain(int count = 0);
+    // The pieces the message comes in.
+    qsizetype size() const { return pieceSizes_.size(); }
+    // Puts piece `index` (< size()) in its place, over what it held.
+    void Put(int index, const QByteArray& piece);
+    QByteArray TakeText() { return std::move(text_); }
+
+private:
+    QByteArray text_;
+    QList<qsizetype> pieceSizes_;
+};
+
+// Key "<sender>-<n>".
+using RtfReceiveChainMap = std::unordered_map<QString, RtfReceiveChain>;
 
 // The chat packets a chat view sends; ServerWhisperPacketSender writes them
 // to the messenger server. Each returns false when the packet was not sent.
@@ -157,10 +175,12 @@ public:
 private:
     // The collections of `sender` in progress.
     int OpenCollections(const QString& sender) const;
+    static void WriteReceiveKey(QString& key, const QString& sender, const QString& number);
 
     RtfSendChainMap& sendChains_;
     std::recursive_mutex& sendLock_;
     RtfReceiveChainMap& receiveChains_;
     WhisperPacketSender& sender_;
     std::function<bool(const QString&)> isParticipant_;
+    QString keyToFind_;
 };

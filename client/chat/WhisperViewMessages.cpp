@@ -1,6 +1,8 @@
 // CWhisperView: sending and receiving chat messages, and pictures in the
 // input. The piece chains and the display live in their own classes; this
 // file ties them to the view's state.
+#include <utility>
+
 #include <QTextDocument>
 
 #include "client/chat/CEmoticonManager.h"
@@ -188,8 +190,8 @@ void CWhisperView::DisplayMessage(const QString& header, const QString& body, co
     WhisperDisplayState state{m_bNoticeLast, m_strLastSpeaker, m_bMarkDupPrevention,
                               m_bMarkDupElapsed, m_cfSenderText};
     const QDateTime now = platform::clock().now();
-    m_views->display.Show(message, state, CQuarrowMessengerApp::Instance().GetTimeMethod() != 0,
-                          now);
+    m_views->display.Show(std::move(message), state,
+                          CQuarrowMessengerApp::Instance().GetTimeMethod() != 0, now);
     StartMarkDuplicationTimer();
     if (ownFlag == 0) {
         platform::killTimer(handle(), chat::kStatusClearTimer);

@@ -24,42 +24,10 @@ QString decodeWestern(const QByteArray& bytes) {
     return text;
 }
 
-// The characters of code page 949's double-byte codes, asked of the codec
-// once per code and kept for the thread; 0 = not asked yet, U+FFFF = not a
-// single character, or a first byte that starts no code (U+FFFF itself is
-// never decoded).
-class KoreanPairs {
-public:
-    // The kept character, 0 when it was not asked yet.
-    char16_t kept(unsigned char lead, unsigned char trail) const {
-        return table_[lead << 8 | trail];
-    }
-
-    char16_t ask(unsigned char lead, unsigned char trail) {
-        char16_t& entry = table_[lead << 8 | trail];
-        if (!Cp949Codec::isLeadByte(lead)) {
-            entry = kNotACharacter;
-        } else {
-            const char pair[2] = {char(lead), char(trail)};
-            const QString decoded = Cp949Codec::decode(QByteArray(pair, 2));
-            entry = decoded.size() == 1 && decoded[0] != QChar::ReplacementCharacter
-                        ? decoded[0].unicode()
-                        : kNotACharacter;
-        }
-        return entry;
-    }
-
-    static constexpr char16_t kNotACharacter = 0xFFFF;
-
-private:
-    std::array<char16_t, 65536> table_{};
-};
-
 // Text of plain characters and double-byte codes goes through the kept
 // table; anything else (a broken code, a lone byte) through the codec.
 QString decodeKorean(const QByteArray& bytes) {
-    thread_local auto* pairs = new KoreanPairs;
-    KoreanPairs& kept = *pairs;
+    KoreanPairs& pairs = KoreanPairs::ofThisThread();
     QString text(bytes.size(), Qt::Uninitialized);
     auto* out = reinterpret_cast<char16_t*>(text.data());
     char16_t* const first = out;
@@ -72,9 +40,7 @@ QString decodeKorean(const QByteArray& bytes) {
         }
         if (i + 1 >= size)
             return Cp949Codec::decode(bytes);
-        char16_t character = kept.kept(in[i], in[i + 1]);
-        if (character == 0)
-            character = kept.ask(in[i], in[i + 1]);
+        const char16_t character = pairs.character(in[i], in[i + 1]);
         if (character == KoreanPairs::kNotACharacter)
             return Cp949Codec::decode(bytes);
         *out++ = character;
@@ -93,6 +59,25 @@ bool isAscii(const QByteArray& bytes) {
 }
 
 }  // namespace
+
+KoreanPairs& KoreanPairs::ofThisThread() {
+    thread_local auto* pairs = new KoreanPairs;
+    return *pairs;
+}
+
+char16_t KoreanPairs::ask(unsigned char lead, unsigned char trail) {
+    char16_t& entry = table_[lead << 8 | trail];
+    if (!Cp949Codec::isLeadByte(lead)) {
+        entry = kNotACharacter;
+    } else {
+        const char pair[2] = {char(lead), char(trail)};
+        const QString decoded = Cp949Codec::decode(QByteArray(pair, 2));
+        entry = decoded.size() == 1 && decoded[0] != QChar::ReplacementCharacter
+                    ? decoded[0].unicode()
+                    : kNotACharacter;
+    }
+    return entry;
+}
 
 int codePageForCharset(int charset, int ansiCodePage) {
     switch (charset) {

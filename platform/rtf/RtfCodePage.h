@@ -3,6 +3,8 @@
 // (Korean, double-byte), 1252 (Western) or Latin-1 for anything else.
 // Stateless; thread-safe.
 
+#include <array>
+
 #include <QByteArray>
 #include <QString>
 
@@ -24,6 +26,33 @@ int codePageForCharset(int charset, int ansiCodePage);
 int supportedCodePage(int codePage);
 
 QString decodeCodePage(const QByteArray& bytes, int codePage);
+
+// The characters of code page 949's double-byte codes, asked of the codec
+// once per code and kept for the thread, so that a reader can decode Korean
+// text as it goes.
+class KoreanPairs {
+public:
+    // A lead byte that starts no code, or a code that is not one character,
+    // gives this (U+FFFF itself is never decoded).
+    static constexpr char16_t kNotACharacter = 0xFFFF;
+
+    static KoreanPairs& ofThisThread();
+
+    char16_t character(unsigned char lead, unsigned char trail) {
+        return character(unsigned(lead) << 8 | trail);
+    }
+    // The same for the code lead * 256 + trail.
+    char16_t character(unsigned code) {
+        const char16_t kept = table_[code & 0xFFFF];
+        return kept != 0 ? kept : ask((code >> 8) & 0xFF, code & 0xFF);
+    }
+
+private:
+    char16_t ask(unsigned char lead, unsigned char trail);
+
+    // 0: not asked yet.
+    std::array<char16_t, 65536> table_{};
+};
 
 // How many bytes at the end of `bytes` start a character that is not
 // complete yet (0 or 1; only code page 949 has such characters).

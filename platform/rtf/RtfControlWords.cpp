@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace platform::rtf {
@@ -12,8 +14,6 @@ struct Entry {
     Word word;
 };
 
-// A word is read for nearly every control of a text, so the table is
-// looked up by the word's first letter, then its length, then its letters.
 constexpr Entry kWords[] = {
     {"fonttbl", Word::Fonttbl},
     {"colortbl", Word::Colortbl},
@@ -164,54 +164,54 @@ constexpr bool lowercaseLetters(std::string_view name) {
 static_assert(std::all_of(std::begin(kWords), std::end(kWords),
                           [](const Entry& entry) { return lowercaseLetters(entry.name); }));
 
-// The table's words ordered by first letter, then length, then letters;
-// `from[l]` is where the words that start with letter l begin.
-struct Index {
-    std::array<Entry, std::size(kWords)> ordered{};
-    std::array<unsigned char, 27> from{};
-};
+// The table's words in open addressing by a hash of their letters: a word
+// is read for nearly every control of a text, and mostly found at the
+// first slot it hashes to. Slot s holds a word's place in kWords plus one;
+// 0 is an empty slot, which ends the search.
+constexpr std::size_t kSlots = 512;  // a power of two, some three times the words
+static_assert(std::size(kWords) * 3 <= kSlots);
+static_assert(std::size(kWords) < 65535);
 
-constexpr bool before(const Entry& a, const Entry& b) {
-    if (a.name[0] != b.name[0])
-        return a.name[0] < b.name[0];
-    if (a.name.size() != b.name.size())
-        return a.name.size() < b.name.size();
-    return a.name < b.name;
+constexpr std::size_t slotOf(std::string_view name) {
+    std::size_t hash = name.size();
+    for (const char c : name)
+        hash = hash * 31 + static_cast<unsigned char>(c);
+    return hash & (kSlots - 1);
 }
 
-constexpr Index kIndex = [] {
-    Index index;
-    std::copy(std::begin(kWords), std::end(kWords), index.ordered.begin());
-    std::sort(index.ordered.begin(), index.ordered.end(), before);
-    std::size_t at = 0;
-    for (int letter = 0; letter < 26; ++letter) {
-        index.from[std::size_t(letter)] = static_cast<unsigned char>(at);
-        while (at < index.ordered.size() && index.ordered[at].name[0] == 'a' + letter)
-            ++at;
+constexpr std::size_t nextSlot(std::size_t slot) {
+    return (slot + 1) & (kSlots - 1);
+}
+
+constexpr std::array<std::uint16_t, kSlots> kSlotsOfWords = [] {
+    std::array<std::uint16_t, kSlots> table{};
+    for (std::size_t at = 0; at < std::size(kWords); ++at) {
+        std::size_t slot = slotOf(kWords[at].name);
+        while (table[slot] != 0)
+            slot = nextSlot(slot);
+        table[slot] = static_cast<std::uint16_t>(at + 1);
     }
-    index.from[26] = static_cast<unsigned char>(at);
-    return index;
+    return table;
 }();
-static_assert(std::size(kWords) < 256);
-static_assert(std::adjacent_find(kIndex.ordered.begin(), kIndex.ordered.end(),
-                                 [](const Entry& a, const Entry& b) { return a.name == b.name; }) ==
-                  kIndex.ordered.end(),
+
+constexpr bool inTableOnce(const Entry& entry) {
+    return std::count_if(std::begin(kWords), std::end(kWords),
+                         [&entry](const Entry& other) { return other.name == entry.name; }) == 1;
+}
+static_assert(std::all_of(std::begin(kWords), std::end(kWords), inTableOnce),
               "a word is in the table once");
 
 }  // namespace
 
 std::optional<Word> lookUpWord(const Token& token) {
     const std::string_view name(token.name.data(), size_t(token.name.size()));
-    if (name.empty() || name[0] < 'a' || name[0] > 'z')
-        return std::nullopt;
-    const auto letter = std::size_t(name[0] - 'a');
-    const Entry* const first = kIndex.ordered.data() + kIndex.from[letter];
-    const Entry* const last = kIndex.ordered.data() + kIndex.from[letter + 1];
-    const Entry probe{name, Word::Fonttbl};
-    const Entry* const found = std::lower_bound(first, last, probe, before);
-    if (found == last || found->name != name)
-        return std::nullopt;
-    return found->word;
+    for (std::size_t slot = slotOf(name);; slot = nextSlot(slot)) {
+        const std::uint16_t at = kSlotsOfWords[slot];
+        if (at == 0)
+            return std::nullopt;
+        if (kWords[at - 1].name == name)
+            return kWords[at - 1].word;
+    }
 }
 
 }  // namespace platform::rtf

@@ -26,18 +26,28 @@ bool startsAParagraph(QChar c) {
            c == kFrameEnd;
 }
 
+// 1 when the unit starts a paragraph: a sum of compares with no branch.
+unsigned startsAParagraphUnit(char16_t c) {
+    return unsigned(c == u'\r') | unsigned(c == u'\n') | unsigned(c == QChar::ParagraphSeparator) |
+           unsigned(char16_t(c - kFrameStart) <= kFrameEnd - kFrameStart);
+}
+
 // Whether any character would start a paragraph: a run of text is looked
-// through once, and the marks are rare, so this is one pass of compares.
+// through once, and the marks are rare, so the text is looked through in
+// blocks without stopping early within one, which the compiler turns into
+// comparing many characters at once.
 bool holdsAParagraphStart(const QString& text) {
+    constexpr qsizetype kBlock = 32;
     const auto* at = reinterpret_cast<const char16_t*>(text.constData());
     const char16_t* const end = at + text.size();
-    for (; at < end; ++at) {
-        const char16_t c = *at;
-        if (c == u'\r' || c == u'\n' || c == QChar::ParagraphSeparator ||
-            char16_t(c - kFrameStart) <= kFrameEnd - kFrameStart)
-            return true;
+    unsigned found = 0;
+    for (; end - at >= kBlock && found == 0; at += kBlock) {
+        for (qsizetype i = 0; i < kBlock; ++i)
+            found |= startsAParagraphUnit(at[i]);
     }
-    return false;
+    for (; at < end && found == 0; ++at)
+        found |= startsAParagraphUnit(*at);
+    return found != 0;
 }
 
 void keepInOneParagraph(QString& text) {
@@ -76,15 +86,31 @@ size_t CharStateHash::operator()(const CharState& s) const noexcept {
 RtfDocumentBuilder::RtfDocumentBuilder(RtfContent& content, const RtfTables& tables)
     : content_(content), tables_(tables) {}
 
-void RtfDocumentBuilder::appendBytes(const CharState& chars, QByteArrayView bytes) {
+void RtfDocumentBuilder::appendText(const CharState& chars, QStringView characters,
+                                    QByteArrayView bytes) {
     prepareRun(chars);
     if (runCodePage_ < 0 || tablesChanged())
-        runCodePage_ = tables_.codePage(fontOf(runState_));
+        runCodePage_ = codePageOf(runState_);
     if (runCodePage_ != pendingCodePage_) {
         decodePending(false);
         pendingCodePage_ = runCodePage_;
     }
+    // Nothing waits before the characters, so they go where the bytes would
+    // have been decoded to: the bytes all end where a character does.
+    Q_ASSERT(characters.isEmpty() || pendingBytes_.isEmpty());
+    runText_.append(characters);
     pendingBytes_.append(bytes);
+}
+
+int RtfDocumentBuilder::codePageOf(const CharState& chars) {
+    const int font = fontOf(chars);
+    if (codePageOfFont_ < 0 || font != codePageFont_ ||
+        tables_.generation() != codePageGeneration_) {
+        codePageFont_ = font;
+        codePageGeneration_ = tables_.generation();
+        codePageOfFont_ = tables_.codePage(font);
+    }
+    return codePageOfFont_;
 }
 
 void RtfDocumentBuilder::appendCharacter(const CharState& chars, QChar character) {

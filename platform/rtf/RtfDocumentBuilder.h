@@ -52,10 +52,18 @@ class RtfDocumentBuilder {
 public:
     RtfDocumentBuilder(RtfContent& content, const RtfTables& tables);
 
-    void appendBytes(const CharState& chars, QByteArrayView bytes);
+    // Text in `chars`: characters already decoded, then bytes that wait to
+    // be decoded with what follows them. Characters come only while no
+    // bytes wait (see waitsForBytes).
+    void appendText(const CharState& chars, QStringView characters, QByteArrayView bytes);
     void appendCharacter(const CharState& chars, QChar character);
     void endParagraph(const ParagraphState& paragraph);
     void insertPicture(const QImage& image, QSize shown);
+    // Whether bytes of text wait for the end of their run: text that follows
+    // must then come as bytes too, so that it is decoded with them.
+    bool waitsForBytes() const { return !pendingBytes_.isEmpty(); }
+    // The code page that text in `chars` is decoded with.
+    int codePageOf(const CharState& chars);
     // A link target for CharState::link.
     int addLink(const QString& target);
     // Inserts what is still waiting; `last` formats a last paragraph that
@@ -81,6 +89,11 @@ private:
     QByteArray pendingBytes_;
     int pendingCodePage_ = 949;
     int runCodePage_ = -1;  // the code page of runState_; -1: not known yet
+    // The last font asked for its code page, with the tables it was asked
+    // of: the reader asks before every piece of text.
+    int codePageFont_ = -1;
+    quint64 codePageGeneration_ = 0;
+    int codePageOfFont_ = -1;
     std::unordered_map<CharState, int, CharStateHash> formats_;
     quint64 formatsGeneration_ = 0;  // of the tables the formats were built from
     QList<QString> links_;

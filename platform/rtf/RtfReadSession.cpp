@@ -4,6 +4,7 @@
 
 #include <QUrl>
 
+#include "platform/rtf/RtfCodePage.h"
 #include "platform/rtf/RtfControlWords.h"
 
 namespace platform::rtf {
@@ -74,9 +75,9 @@ RtfReadSession::RtfReadSession(const RtfLimits& limits, RtfContent& content)
 int RtfReadSession::run(QByteArrayView input) {
     RtfTokenizer tokenizer(input);
     groups_.reserve(size_t(std::clamp(limits_.maxGroupDepth, 0, 128)) + 1);
-    for (Token token = tokenizer.next(joinsText());
+    for (Token token = tokenizer.next(joinsText(), decodesKorean());
          token.kind != TokenKind::End && !finished_ && !counter_.over();
-         token = tokenizer.next(joinsText())) {
+         token = tokenizer.next(joinsText(), decodesKorean())) {
         if (token.kind == TokenKind::GroupOpen) {
             openGroup();
             continue;
@@ -106,7 +107,10 @@ int RtfReadSession::run(QByteArrayView input) {
                 textBytes(token.bytes, true);
                 break;
             case TokenKind::Text:
-                textBytes(token.bytes, false);
+                if (token.text.isEmpty())
+                    textBytes(token.bytes, false);
+                else
+                    decodedText(token.text, token.bytes);
                 break;
             case TokenKind::Binary:
                 binary(token.bytes);
@@ -519,7 +523,7 @@ void RtfReadSession::textBytes(QByteArrayView bytes, bool escaped) {
         case Destination::Text:
             if (!acceptsText())
                 return;
-            builder_.appendBytes(groups_.back().chars, bytes);
+            builder_.appendText(groups_.back().chars, {}, bytes);
             counter_.text(groups_.back().chars);
             return;
         case Destination::FontTable:
@@ -539,6 +543,13 @@ void RtfReadSession::textBytes(QByteArrayView bytes, bool escaped) {
         default:
             return;
     }
+}
+
+void RtfReadSession::decodedText(QStringView characters, QByteArrayView bytes) {
+    if (!acceptsText())
+        return;
+    builder_.appendText(groups_.back().chars, characters, bytes);
+    counter_.text(groups_.back().chars);
 }
 
 void RtfReadSession::binary(QByteArrayView bytes) {
@@ -569,6 +580,11 @@ bool RtfReadSession::joinsText() const {
     // table; skipped fallback bytes are counted token by token.
     return !groups_.empty() && groups_.back().destination == Destination::Text &&
            skipRemaining_ == 0;
+}
+
+bool RtfReadSession::decodesKorean() {
+    return joinsText() && !builder_.waitsForBytes() &&
+           builder_.codePageOf(groups_.back().chars) == kCodePageKorean;
 }
 
 bool RtfReadSession::acceptsText() const {
@@ -626,22 +642,41 @@ void RtfReadSession::startPicture() {
 void RtfReadSession::pictureHex(QByteArrayView bytes) {
     if (pictureOverCount_ || picture_.tooLarge)
         return;
-    for (const char c : bytes) {
-        const int value = hexDigitValue(c);
-        if (value < 0)
-            continue;
-        if (pictureNibble_ < 0) {
-            pictureNibble_ = value;
-            continue;
+    QByteArray& data = picture_.data;
+    const qsizetype start = data.size();
+    // Written in place: at most a byte for every two digits, and never past
+    // the limit, which a byte more makes the picture too large.
+    const qsizetype room = std::min<qsizetype>(bytes.size() / 2 + 1,
+                                               std::max<qsizetype>(limits_.maxPictureBytes - start, 0));
+    data.resize(start + room);
+    char* const out = data.data() + start;
+    qsizetype written = 0;
+    const char* const in = bytes.data();
+    for (qsizetype i = 0; i < bytes.size();) {
+        int value = -1;
+        // Two digits at a time while none waits for its partner: the data
+        // is long rows of them.
+        if (pictureNibble_ < 0 && bytes.size() - i >= 2 && (value = hexPairValue(in + i)) >= 0) {
+            i += 2;
+        } else {
+            const int digit = hexDigitValue(in[i++]);
+            if (digit < 0)
+                continue;
+            if (pictureNibble_ < 0) {
+                pictureNibble_ = digit;
+                continue;
+            }
+            value = pictureNibble_ * 16 + digit;
+            pictureNibble_ = -1;
         }
-        if (picture_.data.size() >= limits_.maxPictureBytes) {
+        if (written == room) {
             picture_.tooLarge = true;
-            picture_.data.clear();
+            data.clear();
             return;
         }
-        picture_.data.append(char(pictureNibble_ * 16 + value));
-        pictureNibble_ = -1;
+        out[written++] = char(value);
     }
+    data.truncate(start + written);
 }
 
 void RtfReadSession::finishPicture() {

@@ -68,10 +68,14 @@ private:
     // as \'hh and escaped symbols, which never count as hex picture data
     // or table separators.
     void textBytes(QByteArrayView bytes, bool escaped);
+    // Text of the text destination, decoded ahead of its bytes.
+    void decodedText(QStringView characters, QByteArrayView bytes);
     void binary(QByteArrayView bytes);
     void unicodeCharacter(int value);
     // Whether the next text may come as one token of text and \'hh bytes.
     bool joinsText() const;
+    // Whether that text may come decoded as Korean characters already.
+    bool decodesKorean();
     bool acceptsText() const;
     void appendCharacter(QChar character);
     void endParagraph();

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+
+#include "platform/rtf/RtfCodePage.h"
 
 namespace platform::rtf {
 namespace {
@@ -45,6 +49,75 @@ int escapedByte(const char* data, qsizetype size, qsizetype quote) {
     return high < 0 || low < 0 ? -1 : high * 16 + low;
 }
 
+// The byte of a whole \'hh escape whose backslash is at `at`; -1 when there
+// is none there.
+int wholeEscapeAt(const char* data, qsizetype size, qsizetype at) {
+    if (size - at < 4 || data[at] != '\\' || data[at + 1] != '\'')
+        return -1;
+    const int high = hexValue(data[at + 2]);
+    const int low = hexValue(data[at + 3]);
+    return (high | low) < 0 ? -1 : high << 4 | low;
+}
+
+std::uint64_t eightBytes(const char* at) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, at, sizeof bytes);
+    return bytes;
+}
+
+// The byte that two hexadecimal digits stand for, looked up by both at once
+// as they lie in memory; -1 for any other two bytes.
+constexpr std::size_t twoDigitIndex(unsigned char first, unsigned char second) {
+    return std::endian::native == std::endian::little ? first | second << 8
+                                                      : first << 8 | second;
+}
+
+constexpr std::array<std::int16_t, 65536> kHexPairs = [] {
+    std::array<std::int16_t, 65536> table{};
+    table.fill(-1);
+    for (int first = 0; first < 256; ++first) {
+        for (int second = 0; second < 256; ++second) {
+            const int high = kHexDigits[std::size_t(first)];
+            const int low = kHexDigits[std::size_t(second)];
+            if (high >= 0 && low >= 0)
+                table[twoDigitIndex(first, second)] = std::int16_t(high << 4 | low);
+        }
+    }
+    return table;
+}();
+
+// The same for a first byte of a double-byte code: the byte times 256 when
+// it is 0x80 or more, 0 for any other byte, and -1 for other bytes than two
+// digits, so that a second byte's value can be or-ed in.
+constexpr std::array<int, 65536> kHexLeadPairs = [] {
+    std::array<int, 65536> table{};
+    for (std::size_t i = 0; i < table.size(); ++i)
+        table[i] = kHexPairs[i] < 0 ? -1 : kHexPairs[i] >= 0x80 ? kHexPairs[i] << 8 : 0;
+    return table;
+}();
+
+std::uint16_t twoDigitsAt(const char* at) {
+    std::uint16_t digits;
+    std::memcpy(&digits, at, sizeof digits);
+    return digits;
+}
+
+int hexPairAt(const char* at) {
+    return kHexPairs[twoDigitsAt(at)];
+}
+
+// Two \'hh escapes in a row, seen through eight bytes at once.
+const std::uint64_t kTwoEscapesMask = eightBytes("\xff\xff\0\0\xff\xff\0");
+const std::uint64_t kTwoEscapes = eightBytes("\\'\0\0\\'\0");
+
+// The buffer's data, with room for `room` units at least.
+template <typename Buffer>
+auto* roomIn(Buffer& buffer, qsizetype room) {
+    if (buffer.size() < room)
+        buffer.resize(room);
+    return buffer.data();
+}
+
 // How much of the input from the quote the escape takes: a broken escape
 // stands for nothing, and the digit that is there goes with it.
 qsizetype escapeLength(int value, const char* data, qsizetype size, qsizetype quote) {
@@ -81,9 +154,8 @@ int hexDigitValue(char c) {
     return hexValue(c);
 }
 
-bool wordIs(const Token& token, const char* name) {
-    const auto length = qsizetype(std::strlen(name));
-    return token.name.size() == length && std::memcmp(token.name.data(), name, length) == 0;
+int hexPairValue(const char* at) {
+    return hexPairAt(at);
 }
 
 bool RtfTokenizer::nestsWithin(QByteArrayView input, int limit) {
@@ -147,15 +219,14 @@ bool RtfTokenizer::nestsWithin(QByteArrayView input, int limit) {
     }
 }
 
-Token RtfTokenizer::next(bool joinText) {
+Token RtfTokenizer::next(bool joinText, bool koreanText) {
     const char* data = input_.data();
     const qsizetype size = input_.size();
     while (pos_ < size) {
         const char c = data[pos_];
-        if (joinText && (!kEndsText[static_cast<unsigned char>(c)] ||
-                         (c == '\\' && pos_ + 1 < size && data[pos_ + 1] == '\''))) {
-            Token token = joinedText();
-            if (!token.bytes.isEmpty())
+        if (joinText && startsJoinedText()) {
+            Token token = joinedText(koreanText);
+            if (!token.text.isEmpty() || !token.bytes.isEmpty())
                 return token;
             continue;
         }
@@ -235,19 +306,94 @@ Token RtfTokenizer::hexBytes() {
     return token;
 }
 
+qsizetype RtfTokenizer::joinedRowRoom() const {
+    // A longer row goes on in the next token.
+    constexpr qsizetype kMaxRow = 64 * 1024;
+    return std::min<qsizetype>(input_.size() - pos_, kMaxRow);
+}
+
+bool RtfTokenizer::startsJoinedText() const {
+    const char* data = input_.data();
+    const qsizetype size = input_.size();
+    if (pos_ >= size)
+        return false;
+    const char c = data[pos_];
+    return !kEndsText[static_cast<unsigned char>(c)] ||
+           (c == '\\' && pos_ + 1 < size && data[pos_ + 1] == '\'');
+}
+
+Token RtfTokenizer::joinedText(bool koreanText) {
+    Token token = tokenOf(TokenKind::Text);
+    if (koreanText)
+        token.text = koreanCharacters();
+    if (startsJoinedText())
+        token.bytes = joinedBytes();
+    return token;
+}
+
+// The characters of plain text and \'hh escapes read as code page 949, as
+// long as they follow each other and are ASCII or whole double-byte codes
+// the kept table holds; the position is at the first. Line ends stand for
+// nothing, as they do among the bytes. Decoding here saves Korean text a
+// row of bytes and a second pass over it.
+QStringView RtfTokenizer::koreanCharacters() {
+    KoreanPairs& pairs = KoreanPairs::ofThisThread();
+    const char* data = input_.data();
+    const qsizetype size = input_.size();
+    qsizetype pos = pos_;  // a local, which the writes below cannot alias
+    // Every character takes a byte at least.
+    const qsizetype room = joinedRowRoom();
+    auto* out = reinterpret_cast<char16_t*>(roomIn(characters_, room));
+    qsizetype count = 0;
+    while (pos < size && count < room) {
+        // Korean text is long rows of double-byte codes, two escapes each:
+        // a row is read in a loop of its own, as far as input and room go.
+        const qsizetype rowEnd = pos + 8 * std::min((size - pos) / 8, room - count);
+        for (; pos < rowEnd; pos += 8) {
+            const char* const at = data + pos;
+            if ((eightBytes(at) & kTwoEscapesMask) != kTwoEscapes)
+                break;
+            // In the code's range only when the first byte leads one and the
+            // second is one.
+            const int code = kHexLeadPairs[twoDigitsAt(at + 2)] | kHexPairs[twoDigitsAt(at + 6)];
+            if (unsigned(code - 0x8000) >= 0x8000u)
+                break;
+            const char16_t character = pairs.character(unsigned(code));
+            if (character == KoreanPairs::kNotACharacter)
+                break;
+            out[count++] = character;
+        }
+        if (pos >= size || count >= room)
+            break;
+        // Then what comes between the rows: plain text, an escaped ASCII
+        // byte, a line end.
+        const auto c = static_cast<unsigned char>(data[pos]);
+        const int escaped = wholeEscapeAt(data, size, pos);
+        if (c < 0x80 && !kEndsText[c]) {
+            out[count++] = c;
+            ++pos;
+        } else if (escaped >= 0 && escaped < 0x80) {
+            out[count++] = char16_t(escaped);
+            pos += 4;
+        } else if (c == '\r' || c == '\n' || c == '\0') {
+            ++pos;
+        } else {
+            break;
+        }
+    }
+    pos_ = pos;
+    return QStringView(out, count);
+}
+
 // Plain text and \'hh escapes, as long as they follow each other, into one
 // row of bytes; the position is at the first. Line ends, and broken escapes
 // with their digit, stand for nothing, as they do apart.
-Token RtfTokenizer::joinedText() {
+QByteArrayView RtfTokenizer::joinedBytes() {
     const char* data = input_.data();
     const qsizetype size = input_.size();
-    // A longer row goes on in the next token.
-    constexpr qsizetype kMaxRow = 64 * 1024;
     qsizetype pos = pos_;  // a local, which the writes below cannot alias
-    const qsizetype room = std::min<qsizetype>(size - pos, kMaxRow);
-    if (escaped_.size() < room)
-        escaped_.resize(room);
-    char* out = escaped_.data();
+    const qsizetype room = joinedRowRoom();
+    char* out = roomIn(escaped_, room);
     qsizetype count = 0;
     while (pos < size && count < room) {
         // Whole escapes first, a row at a time: Korean text is long rows of
@@ -279,9 +425,7 @@ Token RtfTokenizer::joinedText() {
         }
     }
     pos_ = pos;
-    Token token = tokenOf(TokenKind::Text);
-    token.bytes = QByteArrayView(out, count);
-    return token;
+    return QByteArrayView(out, count);
 }
 
 Token RtfTokenizer::controlWord() {

@@ -4,8 +4,12 @@
 // nothing; every count that the text controls is bounded by the input.
 // Not thread-safe; one tokenizer per read.
 
+#include <cstring>
+
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
+#include <QStringView>
 
 namespace platform::rtf {
 
@@ -16,7 +20,7 @@ enum class TokenKind {
     ControlWord,    // name, hasParameter, parameter
     ControlSymbol,  // symbol
     HexBytes,       // bytes: one or more \'hh in a row, decoded
-    Text,           // bytes: a run of plain text without line ends
+    Text,           // bytes: a run of plain text without line ends (text: see next)
     Binary,         // bytes: the data after \binN
 };
 
@@ -27,6 +31,7 @@ struct Token {
     int parameter = 0;
     char symbol = 0;
     QByteArrayView bytes;
+    QStringView text;  // characters decoded ahead of `bytes`
 };
 
 class RtfTokenizer {
@@ -44,8 +49,12 @@ public:
     // The bytes of a token stay valid until the next call. With
     // `joinText`, plain text and \'hh escapes that follow each other come
     // as one Text token, decoded, line ends left out: for a destination
-    // that takes both alike.
-    Token next(bool joinText = false);
+    // that takes both alike. With `koreanText` as well, the token's text
+    // starts as characters of code page 949 in `text`, read straight from
+    // the escapes: ASCII and whole double-byte codes, up to the first byte
+    // that is neither (a broken or incomplete code, a lone lead byte), from
+    // which on the rest comes in `bytes`.
+    Token next(bool joinText = false, bool koreanText = false);
     qsizetype position() const { return pos_; }
 
 private:
@@ -53,16 +62,30 @@ private:
     Token controlAfterBackslash();
 
     Token hexBytes();
-    Token joinedText();
+    // How much a row of joined text from the position may hold.
+    qsizetype joinedRowRoom() const;
+    // Whether plain text or a \'hh escape is at the position.
+    bool startsJoinedText() const;
+    Token joinedText(bool koreanText);
+    QStringView koreanCharacters();
+    QByteArrayView joinedBytes();
 
     QByteArrayView input_;
     qsizetype pos_ = 0;
     QByteArray escaped_;
+    QString characters_;
 };
 
-bool wordIs(const Token& token, const char* name);
+inline bool wordIs(const Token& token, QByteArrayView name) {
+    return token.name.size() == name.size() &&
+           std::memcmp(token.name.data(), name.data(), size_t(name.size())) == 0;
+}
 
 // The value of a hexadecimal digit; -1 for any other byte.
 int hexDigitValue(char c);
+
+// The byte that the two hexadecimal digits at `at` stand for; -1 when
+// either is no digit.
+int hexPairValue(const char* at);
 
 }  // namespace platform::rtf

@@ -92,7 +92,7 @@ protected:
         QByteArray text;
         qint64 fileLength = 0;
         QString rtfLength;
-        if (!CMDFile::ReadMDFile(GetFilePath(), text, fileLength, rtfLength, tail))
+        if (!CMDFile::ReadMDFileInPlace(GetFilePath(), text, fileLength, rtfLength, tail))
             return false;
         if (!parse(text, record, nullptr))
             return false;

@@ -16,6 +16,7 @@
 #include <QTemporaryFile>
 
 #include "client/transfer/ReceivedFileNames.h"
+#include "client/transfer/archive/MDFolderScope.h"
 #include "client/transfer/archive/MDRecordScan.h"
 #include "client/transfer/archive/_tagMessengerData.h"
 #include "core/CMyInfo_.h"
@@ -215,15 +216,23 @@ QString kindFolderName(int kind) {
     return entry ? QString::fromLatin1(entry->folder) : QString();
 }
 
-// Opens path for reading without waiting. Most paths are ASCII, whose bytes
-// are their code units: they are copied to the stack instead of being
-// encoded through the locale's converter into a new array.
-int openForReading(const QString& path) {
+// Opens the file named by the bytes of a path for reading without waiting;
+// an item of a folder held open by an MDFolderScope is opened relative to it.
+int openBytesForReading(const char* path) {
     constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+    const char* name = nullptr;
+    const int folder = MDFolderScope::FolderHolding(path, name);
+    return folder >= 0 ? ::openat(folder, name, kFlags) : ::open(path, kFlags);
+}
+
+// Most paths are ASCII, whose bytes are their code units: they are copied
+// to the stack instead of being encoded through the locale's converter into
+// a new array.
+int openForReading(const QString& path) {
     char ascii[512];
     const qsizetype length = path.size();
     if (length >= qsizetype(sizeof ascii))
-        return ::open(QFile::encodeName(path).constData(), kFlags);
+        return openBytesForReading(QFile::encodeName(path).constData());
     const QChar* units = path.constData();
     char16_t all = 0;
     for (qsizetype i = 0; i < length; ++i) {
@@ -232,9 +241,9 @@ int openForReading(const QString& path) {
         ascii[i] = static_cast<char>(unit);
     }
     if (all >= 0x80)
-        return ::open(QFile::encodeName(path).constData(), kFlags);
+        return openBytesForReading(QFile::encodeName(path).constData());
     ascii[length] = '\0';
-    return ::open(ascii, kFlags);
+    return openBytesForReading(ascii);
 }
 
 // A file opened for reading by its descriptor: the archive window and the
@@ -311,6 +320,15 @@ constexpr qint64 kFirstReadLength = 64 * 1024;
 QByteArray piece(const ReadOnlyFile& file, QByteArrayView start, qint64 offset, qint64 length) {
     if (offset + length <= start.size())
         return start.sliced(offset, length).toByteArray();
+    return file.read(offset, length);
+}
+
+// The same, referring to the bytes in start instead of copying them when it
+// holds them all.
+QByteArray pieceInPlace(const ReadOnlyFile& file, QByteArrayView start, qint64 offset,
+                        qint64 length) {
+    if (offset + length <= start.size())
+        return QByteArray::fromRawData(start.data() + offset, length);
     return file.read(offset, length);
 }
 
@@ -396,6 +414,16 @@ bool CMDFile::ReadMDHeader(const QByteArray& header, bool noteFile, qint64& text
 
 bool CMDFile::ReadMDFile(const QString& path, QByteArray& text, qint64& fileLength,
                          QString& rtfLength, QByteArray* payload) {
+    return readMDFile(path, text, fileLength, rtfLength, payload, false);
+}
+
+bool CMDFile::ReadMDFileInPlace(const QString& path, QByteArray& text, qint64& fileLength,
+                                QString& rtfLength, QByteArray* payload) {
+    return readMDFile(path, text, fileLength, rtfLength, payload, true);
+}
+
+bool CMDFile::readMDFile(const QString& path, QByteArray& text, qint64& fileLength,
+                         QString& rtfLength, QByteArray* payload, bool inPlace) {
     text.clear();
     rtfLength.clear();
     fileLength = 0;
@@ -420,7 +448,8 @@ bool CMDFile::ReadMDFile(const QString& path, QByteArray& text, qint64& fileLeng
     QByteArray tail;
     if (payload != nullptr)
         tail = piece(file, start, kHeaderLength + textLength, tailLength);
-    QByteArray record = piece(file, start, kHeaderLength, textLength);
+    QByteArray record = inPlace ? pieceInPlace(file, start, kHeaderLength, textLength)
+                                : piece(file, start, kHeaderLength, textLength);
     if (record.size() != textLength || (payload != nullptr && tail.size() != tailLength)) {
         rtfLength.clear();
         return false;
@@ -450,8 +479,13 @@ bool CMDFile::ParseMDRecord(int kind, QByteArray& text, const QString& rtfLength
             *error = QString::fromLatin1(failure.name);
         return false;
     }
-    // Dropping the front of a text held only here moves no byte.
-    text.remove(0, remainder);
+    // Dropping the front of a text held only here moves no byte; a text
+    // that refers to bytes it does not hold gets a copy of the remainder
+    // alone.
+    if (text.isDetached())
+        text.remove(0, remainder);
+    else
+        text = text.sliced(remainder);
     if (error)
         error->clear();
     return true;

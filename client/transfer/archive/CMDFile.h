@@ -72,6 +72,11 @@ public:
     // file is shorter than its header says.
     static bool ReadMDFile(const QString& path, QByteArray& text, qint64& fileLength,
                            QString& rtfLength, QByteArray* payload = nullptr);
+    // The same for a reader that is done with the record text before it
+    // reads another file on this thread: text may then refer to the bytes
+    // read (the thread's read buffer) instead of holding a copy of them.
+    static bool ReadMDFileInPlace(const QString& path, QByteArray& text, qint64& fileLength,
+                                  QString& rtfLength, QByteArray* payload = nullptr);
 
     // Parses the common record of a kind into record and replaces text by
     // the remainder after field 4. A non-empty rtfLength stands for field 3,
@@ -133,4 +138,8 @@ public:
                                 QList<QPair<QString, QString>>& readers);
     // Appends the pairs of a read log's bytes ("id:yyyymmddhhmmss" lines).
     static void ParseMDReadLog(const QByteArray& log, QList<QPair<QString, QString>>& readers);
+
+private:
+    static bool readMDFile(const QString& path, QByteArray& text, qint64& fileLength,
+                           QString& rtfLength, QByteArray* payload, bool inPlace);
 };

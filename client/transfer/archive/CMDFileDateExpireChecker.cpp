@@ -138,28 +138,23 @@ std::optional<qint64> CMDFileDateExpireChecker::LocalMidnightSeconds(const QDate
 }
 
 void CMDFileDateExpireChecker::ExpireKind(qint64 hours, int kind) {
-    QStringList files;
-    ListMDFiles(kind, files);
     const qint64 now = platform::clock().secondsSinceEpoch();
     MidnightCache midnights;
-    for (const QString& path : files) {
+    VisitMDFiles(kind, [&](const QString& path) {
         const std::optional<QString> timeText = itemTimeReader_(path);
         if (!timeText)
-            continue;
+            return;
         bool impossible = false;
         const std::optional<qint64> day = ItemDaySeconds(*timeText, impossible, midnights);
         if (impossible) {
             CLogFile::Instance().WriteText(
                 QStringLiteral("CMDFileDateExpireChecker::ExpireKind() - no such day, kept: ") +
                 QFileInfo(path).fileName());
-            continue;
+            return;
         }
-        if (!day)
-            continue;
-        const qint64 ageHours = (now - *day) / 3600;
-        if (ageHours > hours)
+        if (day && (now - *day) / 3600 > hours)
             QFile::remove(path);
-    }
+    });
 }
 
 std::optional<QString> CMDFileDateExpireChecker::ReadItemTimeText(const QString& path) {

@@ -74,10 +74,14 @@ bool CRecordMD::ReadRecord(int kind, _tagMessengerData& record, QByteArray& trai
                            QByteArray* tail) const {
     qint64 fileLength = 0;
     QString rtfLength;
-    if (!CMDFile::ReadMDFile(GetFilePath(), trailer, fileLength, rtfLength, tail))
+    // The record text is parsed where it was read; the parse leaves trailer
+    // a copy of what follows field 4.
+    if (!CMDFile::ReadMDFileInPlace(GetFilePath(), trailer, fileLength, rtfLength, tail))
         return false;
-    if (!CMDFile::ParseMDRecord(kind, trailer, rtfLength, record))
+    if (!CMDFile::ParseMDRecord(kind, trailer, rtfLength, record)) {
+        trailer.clear();
         return false;
+    }
     record.m_nFileLength = fileLength;
     return true;
 }

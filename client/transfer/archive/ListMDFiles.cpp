@@ -13,6 +13,7 @@
 #include <QFile>
 
 #include "client/transfer/archive/CMDFile.h"
+#include "client/transfer/archive/MDFolderScope.h"
 #include "core/CMyInfo_.h"
 #include "core/CQuarrowMessengerApp.h"
 
@@ -35,6 +36,8 @@ class FolderStream {
 public:
     explicit FolderStream(const QString& folder)
         : dir_(::opendir(QFile::encodeName(folder).constData())) {}
+    // The folder open as folderFd, read through a descriptor of its own.
+    explicit FolderStream(int folderFd) : dir_(openedAgain(folderFd)) {}
     ~FolderStream() {
         if (dir_ != nullptr)
             ::closedir(dir_);
@@ -53,6 +56,16 @@ public:
     }
 
 private:
+    static DIR* openedAgain(int folderFd) {
+        const int fd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return nullptr;
+        DIR* dir = ::fdopendir(fd);
+        if (dir == nullptr)
+            ::close(fd);
+        return dir;
+    }
+
     DIR* dir_;
 };
 
@@ -140,9 +153,9 @@ private:
     std::vector<Entry> entries_;
 };
 
-// The folder's entries that end with the extension, with their creation
-// times, in the order the folder gives them.
-FoundNames findMDFiles(const QString& folder, const QString& extension) {
+// The entries of the folder read by stream that end with the extension,
+// with their creation times, in the order the folder gives them.
+FoundNames findMDFilesOf(const FolderStream& stream, const QString& extension) {
     FoundNames found;
     if (extension.isEmpty())
         return found;
@@ -151,7 +164,6 @@ FoundNames findMDFiles(const QString& folder, const QString& extension) {
     const QByteArray asciiSuffix =
         isAscii(lowerSuffix.constData(), static_cast<size_t>(lowerSuffix.size())) ? lowerSuffix
                                                                                  : QByteArray();
-    const FolderStream stream(folder);
     if (!stream.isOpen())
         return found;
     while (const struct dirent* entry = stream.next()) {
@@ -162,6 +174,10 @@ FoundNames findMDFiles(const QString& folder, const QString& extension) {
             found.add(entry->d_name, *created);
     }
     return found;
+}
+
+FoundNames findMDFiles(const QString& folder, const QString& extension) {
+    return findMDFilesOf(FolderStream(folder), extension);
 }
 
 QList<MDFileEntry> collectMDFiles(const QString& folder, const QString& extension) {
@@ -204,6 +220,26 @@ QStringList pathsOf(QList<MDFileEntry>& entries) {
     return paths;
 }
 
+// Orders the files found as OrderNewestFirst orders them, in one sort to
+// the order that searching by name and reversing it for equal times gives;
+// names are compared only where times are equal.
+void sortNewestFirst(FoundNames& found) {
+    std::vector<FoundNames::Entry>& entries = found.entries();
+    std::sort(entries.begin(), entries.end(),
+              [&found](const FoundNames::Entry& a, const FoundNames::Entry& b) {
+                  if (a.created != b.created)
+                      return a.created > b.created;
+                  const QString nameA = QFile::decodeName(found.nameOf(a));
+                  const QString nameB = QFile::decodeName(found.nameOf(b));
+                  return nameComesFirst(nameB.toLower(), nameB, nameA.toLower(), nameA);
+              });
+}
+
+QString folderOfKind(int kind) {
+    return CQuarrowMessengerApp::Instance().GetMDFolder(CMDFile::FolderOfKind(kind),
+                                                        CMyInfo_::GetUserId());
+}
+
 }  // namespace
 
 qint64 MDFileCreationTime(const QString& path) {
@@ -230,20 +266,10 @@ QStringList OrderNewestFirst(QList<MDFileEntry> entries) {
 
 QStringList ListMDFilesIn(const QString& folder, const QString& extension) {
     FoundNames found = findMDFiles(folder, extension);
-    // One sort to the order that searching by name and reversing it for
-    // equal times gives; names are compared only where times are equal.
-    std::vector<FoundNames::Entry>& entries = found.entries();
-    std::sort(entries.begin(), entries.end(),
-              [&found](const FoundNames::Entry& a, const FoundNames::Entry& b) {
-                  if (a.created != b.created)
-                      return a.created > b.created;
-                  const QString nameA = QFile::decodeName(found.nameOf(a));
-                  const QString nameB = QFile::decodeName(found.nameOf(b));
-                  return nameComesFirst(nameB.toLower(), nameB, nameA.toLower(), nameA);
-              });
+    sortNewestFirst(found);
     QStringList paths;
-    paths.reserve(static_cast<qsizetype>(entries.size()));
-    for (const FoundNames::Entry& entry : entries)
+    paths.reserve(static_cast<qsizetype>(found.entries().size()));
+    for (const FoundNames::Entry& entry : found.entries())
         paths.append(found.pathOf(folder, entry));
     return paths;
 }
@@ -253,7 +279,20 @@ void ListMDFiles(int kind, QStringList& files) {
     const QString extension = CMDFile::ExtensionOfKind(kind);
     if (extension.isEmpty())
         return;
-    const QString folder = CQuarrowMessengerApp::Instance().GetMDFolder(CMDFile::FolderOfKind(kind),
-                                                                        CMyInfo_::GetUserId());
-    files = ListMDFilesIn(folder, extension);
+    files = ListMDFilesIn(folderOfKind(kind), extension);
+}
+
+void VisitMDFiles(int kind, const std::function<void(const QString& path)>& visit) {
+    const QString extension = CMDFile::ExtensionOfKind(kind);
+    if (extension.isEmpty())
+        return;
+    const QString folder = folderOfKind(kind);
+    const MDFolderScope scope(folder);
+    FoundNames found = scope.fd() >= 0 ? findMDFilesOf(FolderStream(scope.fd()), extension)
+                                       : findMDFiles(folder, extension);
+    sortNewestFirst(found);
+    // Each path is made just before it is handed out, so the item is opened
+    // from a path still in the cache.
+    for (const FoundNames::Entry& entry : found.entries())
+        visit(found.pathOf(folder, entry));
 }

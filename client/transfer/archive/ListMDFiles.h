@@ -4,6 +4,8 @@
 // regard to case, newest first. Pure functions over the file system;
 // thread-safe.
 
+#include <functional>
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -19,6 +21,11 @@ struct MDFileEntry {
 // logged-in user's folder, ordered as OrderNewestFirst orders them. An
 // unknown kind leaves files empty.
 void ListMDFiles(int kind, QStringList& files);
+// Lists the kind's items as ListMDFiles does and hands each path to visit
+// in that order. While visit runs, the items of the folder are opened
+// through the folder as it was listed (MDFolderScope), without walking each
+// path again; anything else, and everything after the call, by its path.
+void VisitMDFiles(int kind, const std::function<void(const QString& path)>& visit);
 // The paths in one folder (ending with "/") of the files with the extension,
 // in the order OrderNewestFirst gives to what FindMDFilesIn finds; sorted
 // once.

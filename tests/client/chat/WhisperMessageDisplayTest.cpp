@@ -1,6 +1,7 @@
 // How chat messages are written into the conversation: header lines and
 // their grouping, RTF and plain bodies, the indent, and what of a peer's
 // RTF is read at all.
+#include <utility>
 #include <vector>
 
 #include <QApplication>
@@ -309,7 +310,20 @@ TEST(IndentParagraphsTest, OnlyTheControlWordIsIndented) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rtf);
-        EXPECT_EQ(chat::IndentParagraphs(c.rtf), QByteArray(c.indented));
+        // A text shared with its caller is left as it is; one of its own
+        // with room is rewritten where it lies, one without room is copied.
+        const QByteArray shared(c.rtf);
+        EXPECT_EQ(chat::IndentParagraphs(shared), QByteArray(c.indented));
+        EXPECT_EQ(shared, QByteArray(c.rtf));
+        QByteArray roomy(c.rtf);
+        roomy.reserve(roomy.size() + 64);
+        const char* const roomyData = roomy.constData();
+        const QByteArray inPlace = chat::IndentParagraphs(std::move(roomy));
+        EXPECT_EQ(inPlace, QByteArray(c.indented));
+        EXPECT_EQ(inPlace.constData(), roomyData);
+        QByteArray tight(c.rtf);
+        tight.squeeze();
+        EXPECT_EQ(chat::IndentParagraphs(std::move(tight)), QByteArray(c.indented));
     }
 }
 

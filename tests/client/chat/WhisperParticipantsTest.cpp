@@ -309,10 +309,10 @@ TEST_F(WhisperParticipantsTest, InAChatOfThreeTheLeaverGoesWithANotice) {
     view->WriteNotifyNotice(QStringLiteral("먼저"), 0, QStringLiteral("\r\n\r\n"));
     view->m_strLastSpeaker = kLeesy;
     // Pieces of messages still being collected: only jungdh's go.
-    view->m_mapRecvChain[QStringLiteral("jungdh-3")] = {"a"};
-    view->m_mapRecvChain[QStringLiteral("jungdh2-1")] = {"b"};
-    view->m_mapRecvChain[QStringLiteral("jungdh")] = {"c"};
-    view->m_mapRecvChain[QStringLiteral("jungdh-x-2")] = {"d"};
+    view->m_mapRecvChain[QStringLiteral("jungdh-3")] = RtfReceiveChain(2);
+    view->m_mapRecvChain[QStringLiteral("jungdh2-1")] = RtfReceiveChain(2);
+    view->m_mapRecvChain[QStringLiteral("jungdh")] = RtfReceiveChain(2);
+    view->m_mapRecvChain[QStringLiteral("jungdh-x-2")] = RtfReceiveChain(2);
 
     view->UserLeft(kJungdh);
 

@@ -1,5 +1,8 @@
 // The piece chains of RTF chat messages without a window: a recording
 // sender stands for the server link.
+#include <optional>
+#include <vector>
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -241,6 +244,52 @@ TEST_F(WhisperRtfChainsTest, SameNumberFromTwoSendersKeptApart) {
     ASSERT_TRUE(lee && kim);
     EXPECT_EQ(*lee, fromLee);
     EXPECT_EQ(*kim, fromKim);
+}
+
+TEST_F(WhisperRtfChainsTest, EachPieceTakesThePlaceOfItsIndex) {
+    // Pieces as a peer may send them: starting past 0, again, or skipping
+    // ahead. A piece sent again replaces the one before; one never sent
+    // leaves no byte; the text ends with the last index.
+    struct Step {
+        bool first;
+        const char* index;
+        const char* piece;
+    };
+    struct Case {
+        const char* name;
+        const char* count;
+        std::vector<Step> steps;
+        const char* whole;
+    } const cases[] = {
+        {"in order", "3", {{true, "0", "ab"}, {false, "1", "cd"}, {false, "2", "e"}}, "abcde"},
+        {"second piece again, longer",
+         "3",
+         {{true, "0", "ab"}, {false, "1", "cd"}, {false, "1", "CDXY"}, {false, "2", "e"}},
+         "abCDXYe"},
+        {"first piece again, shorter, before the rest",
+         "3",
+         {{true, "0", "ab"}, {false, "1", "cd"}, {false, "0", "A"}, {false, "2", "e"}},
+         "Acde"},
+        {"middle piece never sent", "3", {{true, "0", "ab"}, {false, "2", "e"}}, "abe"},
+        {"collection started at 1", "3", {{true, "1", "cd"}, {false, "2", "e"}}, "cde"},
+        {"first piece sent last", "3",
+         {{true, "1", "cd"}, {false, "0", "ab"}, {false, "2", "e"}}, "abcde"},
+        {"an empty piece", "3", {{true, "0", "ab"}, {false, "1", ""}, {false, "2", "e"}}, "abe"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        receiveChains.clear();
+        std::optional<QByteArray> whole;
+        for (const Step& step : c.steps) {
+            ASSERT_FALSE(whole);
+            whole = step.first ? Chains().OnFirstPiece("kim", "6", step.index, c.count, step.piece,
+                                                       key)
+                               : Chains().OnNextPiece("kim", "6", step.index, step.piece, key);
+        }
+        ASSERT_TRUE(whole);
+        EXPECT_EQ(*whole, QByteArray(c.whole));
+        EXPECT_TRUE(receiveChains.empty());
+    }
 }
 
 TEST_F(WhisperRtfChainsTest, FirstPiecesWithNumbersThatDoNotFitAreDropped) {

@@ -87,6 +87,31 @@ private:
     std::atomic<std::uint32_t> slept_{0};
 };
 
+// Manual time that lets one posted request arrive first: its first sleep
+// waits, in real time, until the program it was posted to has logged it.
+// The stop's checks pass no real time, so without this the program could be
+// ended before it had read its message.
+class ManualClockAfterArrival final : public Clock {
+public:
+    ManualClockAfterArrival(ManualClock& time, std::function<bool()> arrived)
+        : time_(time), arrived_(std::move(arrived)) {}
+    std::uint32_t tickCount() const override { return time_.tickCount(); }
+    QDateTime now() const override { return time_.now(); }
+    void sleepFor(std::uint32_t milliseconds) override {
+        if (arrived_) {
+            arrivedInTime_ = test::pollUntil(arrived_);
+            arrived_ = nullptr;
+        }
+        time_.advance(milliseconds);
+    }
+    bool arrivedInTime() const { return arrivedInTime_; }
+
+private:
+    ManualClock& time_;
+    std::function<bool()> arrived_;
+    bool arrivedInTime_ = false;
+};
+
 // What a stand-in program does once started.
 struct Behaviour {
     QString className;
@@ -434,10 +459,15 @@ TEST_F(SiblingProgramsTest, PhoneConsoleThatIgnoresTheExitMessageIsEndedAfterThe
         SiblingPrograms::kDialwickProgram, {QStringLiteral("other"), QStringLiteral("other")});
     ASSERT_TRUE(windowListed(byCaption(QStringLiteral("other"))));
 
+    const QString log = logPath(QString::fromLatin1(SiblingPrograms::kDialwickProgram));
+    ManualClockAfterArrival clock(
+        manual_, [&] { return !messages(log, SiblingPrograms::UM_AGENT_EXIT).isEmpty(); });
+    setClock(&clock);
     const std::uint32_t before = manual_.tickCount();
     siblings_->StopDialwick();
+    setClock(&manual_);
+    EXPECT_TRUE(clock.arrivedInTime());
     EXPECT_EQ(manual_.tickCount() - before, kWholeStopMs);
-    const QString log = logPath(QString::fromLatin1(SiblingPrograms::kDialwickProgram));
     EXPECT_EQ(messages(log, SiblingPrograms::UM_AGENT_EXIT).size(), 1);
     EXPECT_TRUE(test::pollUntil([&] { return !ProcessLauncher::isChildRunning(child); }));
     EXPECT_TRUE(recordsWith(log, "exit").isEmpty());
@@ -501,10 +531,19 @@ TEST_F(SiblingProgramsTest, StartingStickyNotesEndsTheRunningOneFirst) {
         EXPECT_TRUE(siblings_->IsStickleRunning());
         const ChildId first = onlyChild();
         ASSERT_TRUE(windowListed(byCaption(kStickleCaption)));
+        ManualClockAfterArrival clock(manual_, [&] {
+            return !messages(log, SiblingPrograms::UM_NOTES_SAVE_AND_QUIT).isEmpty();
+        });
         if (c.obeys)
             setClock(&sleeping_);
+        else
+            setClock(&clock);
 
         ASSERT_TRUE(siblings_->StartStickle());
+        if (!c.obeys) {
+            setClock(&manual_);
+            EXPECT_TRUE(clock.arrivedInTime());
+        }
         EXPECT_TRUE(siblings_->IsStickleRunning());
         ASSERT_TRUE(waitForRecord(log, "start", 2));
         // Asked to go before the new one started.

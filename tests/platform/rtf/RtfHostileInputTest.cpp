@@ -116,6 +116,15 @@ QByteArray manyFonts(int count) {
     return table + "}";
 }
 
+// The hex digits with a line end after every `every` and a blank between
+// the two digits of some bytes, as writers wrap picture data.
+QByteArray hexCutEvery(const QByteArray& hex, int every) {
+    QByteArray out;
+    for (qsizetype i = 0; i < hex.size(); i += every)
+        out += hex.mid(i, every) + (i % 3 == 0 ? "\r\n" : " ");
+    return out;
+}
+
 std::vector<HostileCase> hostileCases() {
     const QString pic = QString(QChar::ObjectReplacementCharacter);
     const QByteArray small = pict(smallPng());
@@ -190,6 +199,13 @@ std::vector<HostileCase> hostileCases() {
          true, pic, 1},
         {"PictureWithOddHexIsRead", rtfWith("{\\pict\\pngblip " + smallPng().toHex() + "f}"),
          limits(), true, pic},
+        {"PictureAtTheByteLimitIsRead", rtfWith(small), limits(100, 32 << 20, smallPng().size()),
+         true, pic},
+        {"PictureAByteOverTheLimitIsDropped", rtfWith("a" + small),
+         limits(100, 32 << 20, smallPng().size() - 1), true, QStringLiteral("a"), 1},
+        {"PictureHexCutBetweenDigitsIsRead",
+         rtfWith("{\\pict\\pngblip " + hexCutEvery(smallPng().toHex(), 7) + "}"), limits(), true,
+         pic},
         {"ThousandsOfFontsAreBounded", "{\\rtf1" + manyFonts(5000) + "\\f10 a\\f4999 b}", limits(),
          true, QStringLiteral("ab")},
         {"ParagraphsAtTheLimitAreRead", "{\\rtf1 a\\par b\\par c}", paragraphsAndRuns(3, 100),

@@ -1,4 +1,6 @@
 #include <atomic>
+#include <memory>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
@@ -14,7 +16,10 @@
 
 #include "client/transfer/archive/CMDFile.h"
 #include "client/transfer/archive/CMDFileDateExpireChecker.h"
+#include "client/transfer/archive/CreateMDFromFile.h"
+#include "client/transfer/archive/IMD.h"
 #include "client/transfer/archive/ListMDFiles.h"
+#include "client/transfer/archive/MDFolderScope.h"
 #include "core/CEnviromentInfo_.h"
 #include "core/CIniWriter.h"
 #include "core/CLogFile.h"
@@ -269,6 +274,101 @@ TEST_F(ListMDFilesTest, UnknownKindGivesNothing) {
     EXPECT_TRUE(files.isEmpty());
     ListMDFiles(0, files);
     EXPECT_TRUE(files.isEmpty());
+}
+
+TEST_F(ListMDFilesTest, VisitHandsOutWhatTheListingGivesInItsOrder) {
+    for (const char* name : {"b.rmb", "A.rmb", "c.RMB", "d.smb", "e.rmbx"}) {
+        addItem(CMDFile::kReceiveMessage, QString::fromLatin1(name), timeTextOf(2008, 3, 5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    QStringList listed;
+    ListMDFiles(CMDFile::kReceiveMessage, listed);
+    ASSERT_EQ(listed.size(), 3);
+    QStringList visited;
+    QStringList times;
+    VisitMDFiles(CMDFile::kReceiveMessage, [&](const QString& path) {
+        visited.append(path);
+        const std::unique_ptr<IMD> item(CreateMDFromFile(path, nullptr));
+        times.append(item && item->IsLoaded() ? item->GetTimeText() : QString());
+    });
+    EXPECT_EQ(visited, listed);
+    EXPECT_EQ(times, QStringList(3, timeTextOf(2008, 3, 5)));
+    visited.clear();
+    VisitMDFiles(6, [&](const QString& path) { visited.append(path); });
+    EXPECT_TRUE(visited.isEmpty());
+}
+
+// While a listing's items are visited they are read from the folder that
+// was listed, even when it is moved meanwhile; any other path, and every
+// path once the visit is over, is walked as given.
+TEST_F(ListMDFilesTest, VisitOpensTheListedFolderOnlyWhileItRuns) {
+    const QString folder = folderOf(CMDFile::kReceiveMessage);
+    const QString item = addItem(CMDFile::kReceiveMessage, u("1.rmb"), timeTextOf(2008, 3, 5));
+    ASSERT_TRUE(QDir().mkdir(folder + u("sub")));
+    const QString nested = folder + u("sub/2.rmb");
+    ASSERT_TRUE(writeBytes(nested, noteFile(timeTextOf(2008, 3, 6))));
+    const QString moved = dir_.path() + u("/moved/");
+    const auto loads = [](const QString& path) {
+        const std::unique_ptr<IMD> opened(CreateMDFromFile(path, nullptr));
+        return opened && opened->IsLoaded();
+    };
+    struct Seen {
+        bool item;
+        bool nested;
+        bool dotted;
+    };
+    std::optional<Seen> seen;
+    VisitMDFiles(CMDFile::kReceiveMessage, [&](const QString& path) {
+        ASSERT_EQ(path, item);
+        ASSERT_TRUE(QDir().rename(folder, moved));
+        seen = Seen{loads(item), loads(nested), loads(folder + u("./1.rmb"))};
+        ASSERT_TRUE(QDir().rename(moved, folder));
+    });
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(seen->item);
+    EXPECT_FALSE(seen->nested);
+    EXPECT_FALSE(seen->dotted);
+    ASSERT_TRUE(QDir().rename(folder, moved));
+    EXPECT_FALSE(loads(item));
+    EXPECT_TRUE(loads(moved + u("1.rmb")));
+}
+
+TEST(MDFolderScope, HoldsOnlyTheEntriesOfItsFolderOnItsThread) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray folder = QFile::encodeName(dir.path()) + "/";
+    const char* name = nullptr;
+    EXPECT_EQ(MDFolderScope::FolderHolding((folder + "a.rmb").constData(), name), -1);
+    {
+        const MDFolderScope scope(QFile::decodeName(folder));
+        ASSERT_GE(scope.fd(), 0);
+        const struct {
+            const char* entry;
+            bool held;
+        } cases[] = {{"a.rmb", true}, {".hidden", true}, {"", false},  {".", false},
+                     {"..", false},   {"sub/a.rmb", false}, {"/a", false}};
+        for (const auto& c : cases) {
+            name = nullptr;
+            const QByteArray path = folder + c.entry;
+            EXPECT_EQ(MDFolderScope::FolderHolding(path.constData(), name) == scope.fd(), c.held)
+                << c.entry;
+            if (c.held) {
+                EXPECT_STREQ(name, c.entry);
+            }
+        }
+        EXPECT_EQ(MDFolderScope::FolderHolding((folder.chopped(1) + "x/a.rmb").constData(), name),
+                  -1);
+        int elsewhere = 0;
+        std::thread([&] {
+            const char* other = nullptr;
+            elsewhere = MDFolderScope::FolderHolding((folder + "a.rmb").constData(), other);
+        }).join();
+        EXPECT_EQ(elsewhere, -1);
+        const MDFolderScope inner(QFile::decodeName(folder + "sub/"));
+        EXPECT_EQ(inner.fd(), -1);
+        EXPECT_EQ(MDFolderScope::FolderHolding((folder + "a.rmb").constData(), name), scope.fd());
+    }
+    EXPECT_EQ(MDFolderScope::FolderHolding((folder + "a.rmb").constData(), name), -1);
 }
 
 TEST(OrderNewestFirst, EqualTimesComeInReverseOfTheSearch) {

@@ -693,11 +693,13 @@ TEST(CMDFile, ItemsAndReadLogsAroundTheFirstReadComeBackWhole) {
             qint64 fileLength = 0;
             QString rtfLength;
             QByteArray payload;
-            ASSERT_TRUE(CMDFile::ReadMDFile(path, read, fileLength, rtfLength, &payload))
-                << imageLength << " " << tailLength;
-            EXPECT_EQ(fileLength, imageLength);
-            EXPECT_EQ(read, text);
-            EXPECT_EQ(payload, tail);
+            for (const auto reader : {&CMDFile::ReadMDFile, &CMDFile::ReadMDFileInPlace}) {
+                ASSERT_TRUE(reader(path, read, fileLength, rtfLength, &payload))
+                    << imageLength << " " << tailLength;
+                EXPECT_EQ(fileLength, imageLength);
+                EXPECT_EQ(read, text);
+                EXPECT_EQ(payload, tail);
+            }
         }
     }
 
@@ -712,6 +714,32 @@ TEST(CMDFile, ItemsAndReadLogsAroundTheFirstReadComeBackWhole) {
     Peers readers;
     CMDFile::ReadMDReadLogIn(folder, CMDFile::kSendMessage, u(kSent), readers);
     EXPECT_EQ(readers, expected);
+}
+
+// A record read in place and parsed leaves a remainder of its own: reading
+// the next item, which fills the same read buffer, does not change it.
+TEST(CMDFile, TheRemainderOfARecordReadInPlaceOutlivesTheNextRead) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray first = cp("kim\n김철수\t") + cp(kSent) + "\t0\t" + cp("제목{{{TACSS}}}본문") +
+                             "\ta.txt\n10\f";
+    const QByteArray second = QByteArray("lee\nLee\t") + cp(kSent) + "\t0\tbody\t" +
+                              QByteArray(first.size(), 'z');
+    const QString firstPath = dir.filePath(QStringLiteral("1.rfb"));
+    const QString secondPath = dir.filePath(QStringLiteral("2.rfb"));
+    ASSERT_TRUE(writeBytes(firstPath, CMDFile::BuildMDImage(first, "tail")));
+    ASSERT_TRUE(writeBytes(secondPath, CMDFile::BuildMDImage(second, "tail")));
+    QByteArray text;
+    qint64 fileLength = 0;
+    QString rtfLength;
+    ASSERT_TRUE(CMDFile::ReadMDFileInPlace(firstPath, text, fileLength, rtfLength));
+    _tagMessengerData record;
+    ASSERT_TRUE(CMDFile::ParseMDRecord(CMDFile::kReceiveFile, text, rtfLength, record));
+    QByteArray other;
+    ASSERT_TRUE(CMDFile::ReadMDFileInPlace(secondPath, other, fileLength, rtfLength));
+    EXPECT_EQ(text, QByteArray("a.txt\n10\f"));
+    EXPECT_EQ(record.m_strTitle, u("제목"));
+    EXPECT_EQ(record.m_strBody, u("본문"));
 }
 
 // Folders of any name hold items: letters beyond ASCII, and paths longer
