@@ -19,8 +19,8 @@
 # chat shows it with its progress control, waiting for her answer. The main
 # view's button "접속자만 보기" then hides his buddies who are offline. He
 # opens a note window for parkjh, not logged in yet, from the search list's
-# menu and types a title and a text; with MAIN_JOB_SEND_NOTE=1 he attaches
-# two files and sends it, and it waits on the relay for parkjh. The
+# menu and types a title and a text; unless MAIN_JOB_SEND_NOTE=0 he
+# attaches two files and sends it, and it waits on the relay for parkjh. The
 # suite's Debian package, made of the same build, is installed; its menu
 # entry's command starts Launcher from /opt/tessaly, which leaves updates to
 # the package manager and starts a second client. It opens on its login
@@ -55,8 +55,8 @@
 #
 #   MAIN_JOB_SCREENSHOT   where the picture goes (default: $BUILD_DIR/main-job.png)
 #   MAIN_JOB_WAIT_SECONDS how long each step may take (default 60)
-#   MAIN_JOB_SEND_NOTE    1: the note to parkjh gets two files and is sent
-#                         (default 0: the window closes unsent)
+#   MAIN_JOB_SEND_NOTE    0: the note window closes unsent (default 1: the
+#                         note to parkjh gets two files and is sent)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -92,12 +92,12 @@ colleague=choiyj
 chat_message="유진 씨, 회의 자료 보셨어요?"
 # The file kimmj offers her in the chat.
 offered_name=meeting-notes.txt
-# The note kimmj writes to parkjh, with two files attached when
-# MAIN_JOB_SEND_NOTE is 1.
+# The note kimmj writes to parkjh, with two files attached unless
+# MAIN_JOB_SEND_NOTE is 0.
 note_title="출장 결과 보고"
 note_text="지훈 씨, 출장 결과 보고서와 영수증을 보냅니다."
 note_files=(trip-report.txt receipts.txt)
-send_note=${MAIN_JOB_SEND_NOTE:-0}
+send_note=${MAIN_JOB_SEND_NOTE:-1}
 password=1234
 # What stands for the first handed-over secret on the command line.
 placeholder=$'\x1f{5E0C7B1A-3D92-4F6B-8A17-C24D9E61B0F3}:0\x1e'
