@@ -16,13 +16,13 @@
 #include <QMimeData>
 #include <QPalette>
 #include <QPointer>
-#include <QUrl>
 
 #include "controls/CIMM.h"
 #include "core/CEnviromentInfo_.h"
 #include "core/CImageDataObject.h"
 #include "core/CLogFile.h"
 #include "core/CMyInfo_.h"
+#include "platform/FolderWalk.h"
 #include "platform/FontFaces.h"
 #include "platform/FontUnits.h"
 #include "platform/rtf/RtfReader.h"
@@ -92,17 +92,6 @@ QImage clipboardPicture(const QMimeData& source) {
             return image;
     }
     return {};
-}
-
-QStringList localFiles(const QMimeData* source) {
-    QStringList paths;
-    if (source == nullptr || !source->hasUrls())
-        return paths;
-    for (const QUrl& url : source->urls()) {
-        if (url.isLocalFile())
-            paths << url.toLocalFile();
-    }
-    return paths;
 }
 
 bool isReturnKey(int key) {
@@ -511,7 +500,7 @@ void CRichEditCtrlEx::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 bool CRichEditCtrlEx::IsFileDrop(const QMimeData* source) const {
-    return owner_ != nullptr && !localFiles(source).isEmpty();
+    return owner_ != nullptr && !platform::FolderWalk::LocalPaths(source).isEmpty();
 }
 
 void CRichEditCtrlEx::dragEnterEvent(QDragEnterEvent* event) {
@@ -536,7 +525,7 @@ void CRichEditCtrlEx::dropEvent(QDropEvent* event) {
     QStringList recipients;
     owner_->GetParticipants(recipients);
     recipients.removeOne(CMyInfo_::GetUserId());
-    owner_->SendDroppedFiles(recipients, localFiles(event->mimeData()));
+    owner_->SendDroppedFiles(recipients, platform::FolderWalk::LocalPaths(event->mimeData()));
     event->acceptProposedAction();
 }
 

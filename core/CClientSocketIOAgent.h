@@ -245,7 +245,8 @@ private:
     bool SendActLogFileSending(const QString& kind, const QString& recipientId,
                                const QStringList& fileNames, const QDateTime& reservation);
     bool SendActLogStarted(const QString& kind, const QString& peerId);
-    // `compact`: blanks, colons, hyphens and slashes are taken out.
+    // `compact`: blanks, colons, hyphens and slashes are taken out of the
+    // item key and the reading time, never out of the ids.
     bool SendReadReceipt(const QString& senderId, const QString& kind, const QString& itemKey,
                          const QString& readAt, bool compact);
     void AddUserBlock(OutgoingPacket& packet, const QString& userId);

@@ -233,26 +233,29 @@ bool CClientSocketIOAgent::SendRCVCHKText(const QString& senderId, const QString
 
 // To the sender through the messenger server while the sender is online
 // (asking the directory, which may fetch the sender first), else through
-// the relay server with my id in the first field.
+// the relay server with my id in the first field. Compacting takes the
+// blanks, colons, hyphens and slashes out of the two times only; the ids
+// go as they are.
 bool CClientSocketIOAgent::SendReadReceipt(const QString& senderId, const QString& kind,
                                            const QString& itemKey, const QString& readAt,
                                            bool compact) {
+    const auto compacted = [compact](QString time) {
+        if (compact)
+            time.remove(u' ').remove(u':').remove(u'-').remove(u'/');
+        return time;
+    };
+    const QString key = compacted(itemKey);
+    const QString at = compacted(readAt);
     const auto packetWith = [&](const QString& firstField) {
-        return OutgoingPacket(u"RCVCHK").field(firstField).field(kind).field(itemKey).field(readAt);
+        return OutgoingPacket(u"RCVCHK").field(firstField).field(kind).field(key).field(at);
     };
     const OutgoingPacket toSender = packetWith(senderId);
     const OutgoingPacket viaRelay = packetWith(CMyInfo_::GetUserId());
     if (!toSender.isValid() || !viaRelay.isValid() || !IsConnected())
         return false;
-    const auto wireText = [compact](const OutgoingPacket& packet) {
-        QString text = packet.text();
-        if (compact)
-            text.remove(u' ').remove(u':').remove(u'-').remove(u'/');
-        return text;
-    };
     if (CDBEmulator::Instance().GetUserState(senderId) != 0)
-        return SendBytes(platform::Cp949Codec::encode(wireText(toSender)));
-    return ClientServices::transfers().startReadReceiptTransfer(senderId, wireText(viaRelay),
+        return SendBytes(platform::Cp949Codec::encode(toSender.text()));
+    return ClientServices::transfers().startReadReceiptTransfer(senderId, viaRelay.text(),
                                                                 CServerInfo_::GetRelayAddress(),
                                                                 CServerInfo_::GetRelayPort()) != 0;
 }

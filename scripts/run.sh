@@ -17,7 +17,10 @@
 # types a message and presses Enter; she answers in the chat window. He
 # offers her a file in the chat (its file button and the file dialog); the
 # chat shows it with its progress control, waiting for her answer. The main
-# view's button "접속자만 보기" then hides his buddies who are offline. The
+# view's button "접속자만 보기" then hides his buddies who are offline. He
+# opens a note window for parkjh, not logged in yet, from the search list's
+# menu and types a title and a text; unless MAIN_JOB_SEND_NOTE=0 he
+# attaches two files and sends it, and it waits on the relay for parkjh. The
 # suite's Debian package, made of the same build, is installed; its menu
 # entry's command starts Launcher from /opt/tessaly, which leaves updates to
 # the package manager and starts a second client. It opens on its login
@@ -43,7 +46,8 @@
 # for a colleague typed into the main view's search box, then one of the user
 # picker that added that colleague to a buddy group, one of the chat with
 # choiyj after her answer and one of the file offered there, one of the
-# buddy list with only who is online, the installed menu entry's icon, of
+# buddy list with only who is online, of the note window (with its files
+# and the box after the sending), the installed menu entry's icon, of
 # the second client's login page as typed and of its main view after the
 # login, of parkjh's offer in kimmj's chat and of the file accepted there,
 # ends the client with SIGTERM (it logs out and exits) and checks its log's
@@ -51,6 +55,8 @@
 #
 #   MAIN_JOB_SCREENSHOT   where the picture goes (default: $BUILD_DIR/main-job.png)
 #   MAIN_JOB_WAIT_SECONDS how long each step may take (default 60)
+#   MAIN_JOB_SEND_NOTE    0: the note window closes unsent (default 1: the
+#                         note to parkjh gets two files and is sent)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -86,6 +92,12 @@ colleague=choiyj
 chat_message="유진 씨, 회의 자료 보셨어요?"
 # The file kimmj offers her in the chat.
 offered_name=meeting-notes.txt
+# The note kimmj writes to parkjh, with two files attached unless
+# MAIN_JOB_SEND_NOTE is 0.
+note_title="출장 결과 보고"
+note_text="지훈 씨, 출장 결과 보고서와 영수증을 보냅니다."
+note_files=(trip-report.txt receipts.txt)
+send_note=${MAIN_JOB_SEND_NOTE:-1}
 password=1234
 # What stands for the first handed-over secret on the command line.
 placeholder=$'\x1f{5E0C7B1A-3D92-4F6B-8A17-C24D9E61B0F3}:0\x1e'
@@ -209,7 +221,8 @@ echo "run: local update server on $web with an update list of three actions"
 # A program folder: the programs, the skin and the emoticons as built.
 make_program_folder() {
   mkdir -p "$1"
-  for file in tessaly launcher upsprig libferrit.so LauncherBackground.png LauncherProgress.png; do
+  for file in tessaly launcher upsprig libferrit.so LauncherBackground.png LauncherProgress.png \
+    Messenger.Config; do
     cp "$program_build_folder/$file" "$1/"
   done
   cp -r "$program_build_folder/Skins" "$program_build_folder/Emoticons" "$1/"
@@ -222,8 +235,9 @@ sed "s|<item name=\"url\" value=\"\"/>|<item name=\"url\" value=\"$web/update/li
   "$program_build_folder/Launcher.xml" >"$program_folder/Launcher.xml"
 grep -q "$web/update/list.txt" "$program_folder/Launcher.xml" ||
   fail "Launcher.xml has no update address"
-# The messenger server's port comes with the update.
-printf '[MessengerServerInfo]\r\nSERVER=127.0.0.1\r\n' >"$program_folder/Messenger.Config"
+# The messenger server's port comes with the update; the shipped settings
+# (the captions of the note windows) stay.
+printf '[MessengerServerInfo]\r\nSERVER=127.0.0.1\r\n' >>"$program_folder/Messenger.Config"
 export XDG_RUNTIME_DIR="$work/run"
 # A fresh home: the client makes the folders it receives into.
 export HOME="$work/home"
@@ -378,14 +392,20 @@ main_view_picture "$work/organisation.png"
 ! cmp -s "$work/buddies.png" "$work/organisation.png" || fail "the organisation tab did not open"
 # The main view's own search box (its word field at (199, 134)) hands a name
 # to the search tab, which asks the server and then lists the users found.
-xdotool mousemove --window "$client_window" 199 134 click 1
-sleep 0.5
-xdotool type --delay 100 "$search_word"
-xdotool key Return
-searched() { grep -q "^request $user_id USEARCH 0 $search_word " "$work/server.out"; }
-wait_for "the search for $search_word at the server" searched
+# search_from_main_view USER WINDOW WORD: the user's main view searches.
+search_from_main_view() {
+  searching_user=$1
+  searched_word=$3
+  xdotool mousemove --window "$2" 199 134 click 1
+  sleep 0.5
+  xdotool type --delay 100 "$3"
+  xdotool key Return
+  wait_for "$1's search for $3 at the server" searched
+  sleep 2
+}
+searched() { grep -q "^request $searching_user USEARCH 0 $searched_word " "$work/server.out"; }
+search_from_main_view "$user_id" "$client_window" "$search_word"
 echo "run: the search tab asked the server for users named $search_word"
-sleep 2
 main_view_picture "$work/search.png"
 ! cmp -s "$work/organisation.png" "$work/search.png" || fail "the search tab did not open"
 # The buddy list's empty group 프로젝트 (its row at (95, 260)) is selected and
@@ -452,15 +472,18 @@ window_picture() {
   eval "$area"
   import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$2" || fail "no picture of $3"
 }
-# The chat window of a program (its pid) whose title begins with a name.
-chat_with() {
+# window_titled PID PATTERN: the program's first window whose title matches
+# the shell pattern.
+window_titled() {
   local window
   for window in $(windows_of "$1"); do
     case "$(xdotool getwindowname "$window")" in
-      $2*대화) echo "$window"; return 0 ;;
+      $2) echo "$window"; return 0 ;;
     esac
   done
 }
+# The chat window of a program (its pid) whose title begins with a name.
+chat_with() { window_titled "$1" "$2*대화"; }
 chat_shown() { [ -n "$(chat_with "$client_pid" 최유진)" ]; }
 wait_for "the chat window with $colleague" chat_shown
 chat=$(chat_with "$client_pid" 최유진)
@@ -483,18 +506,23 @@ window_picture "$chat" "$work/chat.png" "the chat window"
 # The chat's file button, the third in the row of tool buttons above the
 # input, has its centre at (77, 94 above the bottom) in the default skin's
 # chat window; it opens the file dialog, whose name field takes the path.
-# offer_file PID CHAT PATH: the program's chat window offers the file.
-offer_file() {
+# choose_file PID WINDOW X ABOVE_BOTTOM PATH WHAT: a click at X, ABOVE_BOTTOM
+# pixels above the window's bottom, opens the file dialog; its name field
+# takes the path, and Enter closes it.
+choose_file() {
   offering_pid=$1
   windows_before=$(windows_of "$1" | wc -l)
   eval "$(xdotool getwindowgeometry --shell "$2")"
-  xdotool mousemove --window "$2" 77 $((HEIGHT - 94)) click 1
-  wait_for "the chat's file dialog" file_dialog_shown
+  xdotool mousemove --window "$2" "$3" $((HEIGHT - $4)) click 1
+  wait_for "$6" file_dialog_shown
   sleep 1
-  xdotool type --delay 50 "$3"
+  xdotool type --delay 50 "$5"
   xdotool key Return
 }
 file_dialog_shown() { [ "$(windows_of "$offering_pid" | wc -l)" -gt "$windows_before" ]; }
+file_dialog_gone() { [ "$(windows_of "$offering_pid" | wc -l)" -le "$windows_before" ]; }
+# offer_file PID CHAT PATH: the program's chat window offers the file.
+offer_file() { choose_file "$1" "$2" 77 94 "$3" "the chat's file dialog"; }
 printf '회의 자료\n1. 일정\n2. 안건\n' >"$work/$offered_name"
 offer_file "$client_pid" "$chat" "$work/$offered_name"
 offered() { grep -q -E "^request $user_id TFOW_Request $colleague [0-9]+::$offered_name::" "$work/server.out"; }
@@ -519,6 +547,76 @@ main_view_picture "$work/filter.png"
 ! cmp -s "$work/all-buddies.png" "$work/filter.png" || fail "the filter button changed nothing"
 echo "run: the button 접속자만 보기 hides the buddies who are offline"
 
+# --- a note to parkjh ---------------------------------------------------------------
+# parkjh has not logged in yet: the server shows him offline (the sample
+# organisation lists him as away), so a note to him waits on the relay until
+# his client fetches it after his login. Both clients run on this machine
+# and the server names one transfer port for all, which the first client
+# holds, so a note sent directly to an online parkjh would reach the first
+# client's own listener instead of his.
+echo "presence $second_user 0" >&6
+second_user_offline() { grep -qxF "done presence $second_user 0" "$work/server.out"; }
+wait_for "the server's push of $second_user's absence" second_user_offline
+# kimmj finds him through the main view's search box; the row found (its
+# first at (80, 270)) is selected, and its menu's "쪽지 전송(&M)" (its key M)
+# opens the note window for him.
+search_from_main_view "$user_id" "$client_window" 지훈
+xdotool mousemove --window "$client_window" 80 270 click 1
+sleep 0.5
+xdotool click 3
+sleep 1
+xdotool key m
+note_window() { window_titled "$client_pid" "쪽지 보내기"; }
+note_shown() { [ -n "$(note_window)" ]; }
+note_gone() { ! note_shown; }
+wait_for "the note window for $second_user" note_shown
+note=$(note_window)
+echo "run: the search list's menu opened a note window for $second_user (박지훈)"
+sleep 1
+# In the default skin's note window the title field lies at (250, 49) and
+# the text field below the recipients and the formatting bar at (280, 280).
+xdotool mousemove --window "$note" 250 49 click 1
+sleep 0.3
+xdotool type --delay 100 "$note_title"
+xdotool mousemove --window "$note" 280 280 click 1
+sleep 0.3
+xdotool type --delay 100 "$note_text"
+sleep 1
+window_picture "$note" "$work/note.png" "the note window"
+if [ "$send_note" = 1 ]; then
+  # Its file button (at 88, 68 above the bottom) opens the file dialog,
+  # once for each file; its button "쪽지전송" (130 left of the right edge, 51
+  # above the bottom) sends the note to the relay, and the box "전송 성공"
+  # says so; the window closes once the box is closed.
+  for name in "${note_files[@]}"; do
+    printf '%s\n' "$name" >"$work/$name"
+    choose_file "$client_pid" "$note" 88 68 "$work/$name" "the note window's file dialog"
+    wait_for "the end of the note window's file dialog" file_dialog_gone
+    sleep 0.5
+  done
+  window_picture "$note" "$work/note-files.png" "the note window with its files"
+  ! cmp -s "$work/note.png" "$work/note-files.png" || fail "the note window shows no files"
+  eval "$(xdotool getwindowgeometry --shell "$note")"
+  xdotool mousemove --window "$note" $((WIDTH - 130)) $((HEIGHT - 51)) click 1
+  # A refusal comes in a box "전송 실패", failed rows in one "쪽지 전송 실패".
+  note_failed() { [ -n "$(window_titled "$client_pid" "*전송 실패")" ]; }
+  note_ended() { note_failed || [ -n "$(window_titled "$client_pid" "전송 성공")" ]; }
+  wait_for "the end of the note's sending" note_ended
+  ! note_failed || fail "the note to $second_user was not sent"
+  sleep 0.5
+  window_picture "$(window_titled "$client_pid" "전송 성공")" "$work/note-sent.png" \
+    "the box of the note sent"
+  xdotool key Return
+  wait_for "the note window's end after its sending" note_gone
+  echo "run: $user_id sent $second_user a note with ${#note_files[@]} files; the relay keeps it for him"
+else
+  # Without the sending the window closes by its button "닫기" (52 left of
+  # the right edge, 51 above the bottom).
+  eval "$(xdotool getwindowgeometry --shell "$note")"
+  xdotool mousemove --window "$note" $((WIDTH - 52)) $((HEIGHT - 51)) click 1
+  wait_for "the note window's end" note_gone
+fi
+
 # --- a second client, installed from the package: parkjh types his login ------
 # The suite's package is installed as a user installs it; its menu entry
 # starts "tessaly", the link to Launcher, which leaves the updates of a
@@ -542,6 +640,11 @@ icon=$(dpkg -L tessaly | grep '/hicolor/64x64/apps/.*\.png$' | head -n1)
 cp "$program_folder/Messenger.Config" /opt/tessaly/
 second_home="$work/home2"
 mkdir -p "$second_home/run"
+# The notes the second client receives land in its data folder: the program
+# folder while it may write there, else its home. Notes there from an earlier
+# installation are no proof of this run's.
+second_notes() { find /opt/tessaly "$second_home" -name '*.rmb' -type f 2>/dev/null | sort; }
+second_notes_before=$(second_notes)
 chmod 700 "$second_home/run"
 HOME="$second_home" XDG_RUNTIME_DIR="$second_home/run" XDG_DATA_HOME="$second_home/.local/share" \
   XDG_CONFIG_HOME="$second_home/.config" ${exec_line#Exec=} >"$work/client2.out" 2>&1 &
@@ -584,17 +687,17 @@ sleep 8
 running "$second_pid" || fail "the second client ended after the login"
 window_picture "$second" "$work/main2.png" "the second client's main view"
 echo "run: parkjh, who keeps no buddy groups, stays logged in on the main view"
+if [ "$send_note" = 1 ]; then
+  new_second_note() { comm -13 <(echo "$second_notes_before") <(second_notes) | grep . | head -n1; }
+  note_received() { [ -n "$(new_second_note)" ]; }
+  wait_for "the note's fetch by $second_user's client" note_received
+  echo "run: $second_user's client fetched kimmj's note from the relay: $(new_second_note)"
+fi
 
 # --- parkjh offers kimmj a file in a chat; kimmj accepts it ----------------------
 # parkjh finds kimmj through his main view's search box; a double-click on
 # the row found opens the chat.
-xdotool mousemove --window "$second" 199 134 click 1
-sleep 0.5
-xdotool type --delay 100 민준
-xdotool key Return
-second_searched() { grep -q "^request $second_user USEARCH 0 민준 " "$work/server.out"; }
-wait_for "parkjh's search for kimmj" second_searched
-sleep 2
+search_from_main_view "$second_user" "$second" 민준
 xdotool mousemove --window "$second" 80 270 click --repeat 2 --delay 80 1
 second_chat_shown() { [ -n "$(chat_with "$second_pid" 김민준)" ]; }
 wait_for "parkjh's chat window with kimmj" second_chat_shown
@@ -628,10 +731,12 @@ wait_for "the accepted file in $user_id's receive folder" file_accepted
 echo "run: $user_id accepted the file; it landed in $(dirname "$(accepted_file)"), made for it in his fresh home"
 sleep 2
 window_picture "$offer_chat" "$work/accepted.png" "the accepted file in $user_id's chat"
+note_pictures=("$work/note.png")
+[ "$send_note" = 1 ] && note_pictures+=("$work/note-files.png" "$work/note-sent.png")
 convert "$work/buddies.png" "$work/organisation.png" "$work/search.png" "$work/picker.png" \
-  "$work/chat.png" "$work/chat-file.png" "$work/filter.png" "$icon" "$work/login2.png" "$work/main2.png" "$work/offer-in.png" "$work/accepted.png" -background white -gravity north +append \
+  "$work/chat.png" "$work/chat-file.png" "$work/filter.png" "${note_pictures[@]}" "$icon" "$work/login2.png" "$work/main2.png" "$work/offer-in.png" "$work/accepted.png" -background white -gravity north +append \
   "$screenshot" || fail "the pictures could not be joined"
-echo "run: pictures of the main view with the buddy list, the organisation tree, a search, the user picker, the chat with $colleague and the file offered there, the buddy list with only who is online, the installed menu entry's icon, parkjh's login page and main view, his offer in kimmj's chat and the file accepted there: $screenshot"
+echo "run: pictures of the main view with the buddy list, the organisation tree, a search, the user picker, the chat with $colleague and the file offered there, the buddy list with only who is online, the note to parkjh, the installed menu entry's icon, parkjh's login page and main view, his offer in kimmj's chat and the file accepted there: $screenshot"
 kill -TERM "$client_pid"
 ended() { ! running "$client_pid"; }
 wait_for "the client's end after SIGTERM" ended

@@ -176,6 +176,11 @@ std::intptr_t CJSkinFrameWnd::handleMessage(std::uint32_t message, std::uintptr_
     }
 }
 
+void CJSkinFrameWnd::SetCaptionText(const QString& text) {
+    m_settings.captionText = text;
+    update();
+}
+
 QPoint CJSkinFrameWnd::GetMinTrackSize() const {
     return QPoint(m_settings.minWidth, m_settings.minHeight);
 }
@@ -240,6 +245,24 @@ bool CJSkinFrameWnd::CompleteSkinInitialization(const QString& skinName, QString
     OnSkinSize(width(), height());
     OnSkinInitialUpdate();
     return true;
+}
+
+bool CJSkinFrameWnd::InitializeSkinWithControls(
+    const QString& skinName, const QString& fileName, QString& errorText,
+    const CSkinManager* manager, bool skipView,
+    const std::function<bool(const CSkinManager& manager, QString& errorText)>& setControls) {
+    SetSkinInitialized(false);
+    CSkinManager ownManager;
+    if (manager == nullptr) {
+        if (!ownManager.Open(skinName, fileName, errorText))
+            return false;
+        manager = &ownManager;
+    }
+    if (!CJSkinFrameWnd::InitializeSkinInner(skinName, errorText, manager, true))
+        return false;
+    if (!setControls(*manager, errorText))
+        return false;
+    return CompleteSkinInitialization(skinName, errorText, manager, skipView);
 }
 
 bool CJSkinFrameWnd::InitializeSkinView(const QString& skinName, QString& errorText,

@@ -19,6 +19,7 @@
 // User-interface thread only; while a resize runs the frame holds the mouse.
 
 #include <cstddef>
+#include <functional>
 #include <new>
 #include <optional>
 
@@ -91,6 +92,10 @@ protected:
     CJSkinView* GetSkinView() const { return static_cast<CJSkinView*>(m_view.data()); }
     void SetHasView(bool hasView) { m_bHasView = hasView; }
     const SkinFrameSettings& GetSettings() const { return m_settings; }
+    // Changes the caption painted in the caption bar alone: the window's
+    // title stays the skin's caption text, by which other windows find it.
+    // The next skinning paints the skin's text again.
+    void SetCaptionText(const QString& text);
 
     virtual QPoint GetMinTrackSize() const;
     virtual bool CreateView();
@@ -110,6 +115,14 @@ protected:
     // skipView, the view's skin, then the first layout and the initial update.
     bool CompleteSkinInitialization(const QString& skinName, QString& errorText,
                                     const CSkinManager* manager, bool skipView);
+    // The whole skinning of a frame that puts controls of its own on itself:
+    // with `manager`, or with the skin's own file `fileName` opened for the
+    // call; the frame part; `setControls` (false, with the error text it
+    // wrote, stops it); then CompleteSkinInitialization.
+    bool InitializeSkinWithControls(
+        const QString& skinName, const QString& fileName, QString& errorText,
+        const CSkinManager* manager, bool skipView,
+        const std::function<bool(const CSkinManager& manager, QString& errorText)>& setControls);
     virtual void OnSkinInitialUpdate();
     virtual void SkinObjectDraw(QPainter& painter);
     virtual void SkinControlAdjustPosition();

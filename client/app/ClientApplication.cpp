@@ -6,6 +6,7 @@
 #include "client/contacts/ContactMenus.h"
 #include "client/mainwnd/CMainFrame.h"
 #include "client/mainwnd/ClientMenus.h"
+#include "client/messages/ComposeWindows.h"
 #include "client/transfer/CUpDownManager.h"
 #include "controls/menu/MenuThemeStartup.h"
 #include "core/CClientSocketIOAgent.h"
@@ -47,9 +48,11 @@ ClientApplication::ClientApplication(LoginPagePasswordStore& passwords, platform
                                               : std::move(runtimeFolder)),
       m_guard(m_runtimeFolder),
       m_browserWindows(std::make_unique<WebEngineBrowserWindows>()),
-      m_whisperFrames(std::make_unique<CWhisperFrameFactory>()) {}
+      m_whisperFrames(std::make_unique<CWhisperFrameFactory>()),
+      m_composeWindows(std::make_unique<ComposeWindows>()) {}
 
 ClientApplication::~ClientApplication() {
+    ReceivedNoteHost::Install(nullptr);
     delete m_frame.data();
     CClientSocketIOAgent& agent = CClientSocketIOAgent::Instance();
     agent.Stop();
@@ -113,7 +116,10 @@ bool ClientApplication::CreateMainFrame() {
     collaborators.browserWindows = m_browserWindows.get();
     collaborators.groupDialogs = m_groupDialogs.get();
     collaborators.whisperFrames = m_whisperFrames.get();
+    collaborators.composeWindows = m_composeWindows.get();
     frame->SetCollaborators(collaborators);
+    m_noteHost.SetFrame(frame);
+    ReceivedNoteHost::Install(&m_noteHost);
     QString errorText;
     if (!frame->InitializeSkin(SkinNameSetting(ClientSettingsReader()), errorText, nullptr,
                                false)) {

@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "client/app/ClientNoteHost.h"
 #include "client/mainwnd/CMainFrame.h"
 #include "client/transfer/TransferManagerServices.h"
 #include "core/CDuplicationProcess.h"
@@ -24,6 +25,7 @@
 #include "platform/WindowMessages.h"
 
 class ClientGroupDialogs;
+class ComposeWindows;
 class CWhisperFrameFactory;
 class LinkPacketHandler;
 class LoginPagePasswordStore;
@@ -94,5 +96,10 @@ private:
     std::unique_ptr<ClientGroupDialogs> m_groupDialogs;
     // Where the main view's chat windows come from; it outlives the frame.
     std::unique_ptr<CWhisperFrameFactory> m_whisperFrames;
+    // Where the note windows the frame and its view open come from; it
+    // outlives the frame.
+    std::unique_ptr<ComposeWindows> m_composeWindows;
+    // What the received-note windows open through the main frame.
+    ClientNoteHost m_noteHost;
     QPointer<CMainFrame> m_frame;
 };

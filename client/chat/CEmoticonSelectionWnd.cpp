@@ -112,26 +112,21 @@ bool CEmoticonSelectionWnd::ReadSkinFrameWndInfo(SkinDocumentPtr document, const
 
 bool CEmoticonSelectionWnd::InitializeSkinInner(const QString& skinName, QString& errorText,
                                                 const CSkinManager* manager, bool skipView) {
-    SetSkinInitialized(false);
-    CSkinManager ownManager;
-    if (manager == nullptr) {
-        if (!ownManager.Open(skinName, QString::fromLatin1(kSkinFileName), errorText))
-            return false;
-        manager = &ownManager;
-    }
-    if (!CJSkinFrameWnd::InitializeSkinInner(skinName, errorText, manager, true))
-        return false;
-    const std::pair<CSkinBitmapButton*, std::pair<const char*, int>> buttons[] = {
-        {&m_btnAdd, {"ew_btn_add", kAddCommand}},
-        {&m_btnFixed, {"ew_btn_fixed", kFixCommand}},
-        {&m_btnUnfixed, {"ew_btn_unfixed", kUnfixCommand}},
-    };
-    for (const auto& [button, element] : buttons) {
-        if (!button->SetSkin(*manager, QString::fromLatin1(element.first), 0, element.second, this,
-                             this, errorText))
-            return false;
-    }
-    return CompleteSkinInitialization(skinName, errorText, manager, skipView);
+    return InitializeSkinWithControls(
+        skinName, QString::fromLatin1(kSkinFileName), errorText, manager, skipView,
+        [this](const CSkinManager& open, QString& error) {
+            const std::pair<CSkinBitmapButton*, std::pair<const char*, int>> buttons[] = {
+                {&m_btnAdd, {"ew_btn_add", kAddCommand}},
+                {&m_btnFixed, {"ew_btn_fixed", kFixCommand}},
+                {&m_btnUnfixed, {"ew_btn_unfixed", kUnfixCommand}},
+            };
+            for (const auto& [button, element] : buttons) {
+                if (!button->SetSkin(open, QString::fromLatin1(element.first), 0, element.second,
+                                     this, this, error))
+                    return false;
+            }
+            return true;
+        });
 }
 
 bool CEmoticonSelectionWnd::InitializeSkinView(const QString&, QString&, const CSkinManager*) {

@@ -16,7 +16,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QUrl>
 
 #include "client/chat/ActionLinkRegistry.h"
 #include "client/chat/CWhisperFrameWnd.h"
@@ -27,21 +26,10 @@
 #include "controls/ChatInputServices.h"
 #include "core/CMyInfo_.h"
 #include "platform/rtf/RtfReader.h"
+#include "platform/FolderWalk.h"
 #include "platform/rtf/RtfWriter.h"
 
 namespace {
-
-// The local files of a drop; empty when it holds anything else only.
-QStringList droppedLocalFiles(const QMimeData* data) {
-    QStringList paths;
-    if (data == nullptr || !data->hasUrls())
-        return paths;
-    for (const QUrl& url : data->urls()) {
-        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
-            paths.append(url.toLocalFile());
-    }
-    return paths;
-}
 
 // The anchor that holds `position` (the character after it), with the
 // fragments of the same anchor either side.
@@ -207,7 +195,7 @@ void COutputChatEditView::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void COutputChatEditView::dragEnterEvent(QDragEnterEvent* event) {
-    if (droppedLocalFiles(event->mimeData()).isEmpty()) {
+    if (platform::FolderWalk::LocalPaths(event->mimeData()).isEmpty()) {
         event->ignore();
         return;
     }
@@ -215,7 +203,7 @@ void COutputChatEditView::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void COutputChatEditView::dragMoveEvent(QDragMoveEvent* event) {
-    if (droppedLocalFiles(event->mimeData()).isEmpty()) {
+    if (platform::FolderWalk::LocalPaths(event->mimeData()).isEmpty()) {
         event->ignore();
         return;
     }
@@ -225,7 +213,7 @@ void COutputChatEditView::dragMoveEvent(QDragMoveEvent* event) {
 void COutputChatEditView::dropEvent(QDropEvent* event) {
     // Never into the text: a drop is an offer of files to the others.
     event->acceptProposedAction();
-    const QStringList paths = droppedLocalFiles(event->mimeData());
+    const QStringList paths = platform::FolderWalk::LocalPaths(event->mimeData());
     if (paths.isEmpty() || m_pFrame == nullptr)
         return;
     QStringList recipients = m_pFrame->GetParticipants();

@@ -297,8 +297,6 @@ public:
     void OnDropFiles(const QStringList& droppedPaths);
     void SendDroppedFiles(const QStringList& recipientIds,
                           const QStringList& droppedPaths) override;
-    // Appends every file below `folder`, following no links.
-    void CollectFolderFiles(const QString& folder, std::vector<OfferItem>& items);
     void OfferFiles(const QStringList& recipientIds, std::vector<OfferItem> items);
     // "TFOW_Request" of a peer.
     void OnFileTransferOffered(const QString& peerId, const std::vector<WhisperOfferedFile>& files);

@@ -15,7 +15,6 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QTextDocument>
-#include <QUrl>
 
 #include "client/chat/ActionLinkRegistry.h"
 #include "client/chat/COutputChatEditView.h"
@@ -34,6 +33,7 @@
 #include "core/CQuarrowMessengerApp.h"
 #include "core/FormatUserDisplayName.h"
 #include "platform/Cp949Codec.h"
+#include "platform/FolderWalk.h"
 #include "platform/Prompt.h"
 
 namespace {
@@ -91,15 +91,6 @@ std::optional<CWhisperView::OfferItem> OfferItemOf(const QFileInfo& info) {
     SplitPath(info.absoluteFilePath(), item.folder, item.fileName);
     item.size = static_cast<std::uint64_t>(file.size());
     return item;
-}
-
-QStringList DroppedLocalPaths(const QMimeData& data) {
-    QStringList paths;
-    for (const QUrl& url : data.urls()) {
-        if (url.isLocalFile())
-            paths.append(url.toLocalFile());
-    }
-    return paths;
 }
 
 CWhisperView::FileDialogs StandardFileDialogs() {
@@ -427,7 +418,7 @@ void CWhisperView::OnSendFileButton() {
 }
 
 void CWhisperView::dragEnterEvent(QDragEnterEvent* event) {
-    if (DroppedLocalPaths(*event->mimeData()).isEmpty()) {
+    if (platform::FolderWalk::LocalPaths(event->mimeData()).isEmpty()) {
         event->ignore();
         return;
     }
@@ -435,7 +426,7 @@ void CWhisperView::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void CWhisperView::dropEvent(QDropEvent* event) {
-    const QStringList paths = DroppedLocalPaths(*event->mimeData());
+    const QStringList paths = platform::FolderWalk::LocalPaths(event->mimeData());
     if (paths.isEmpty()) {
         event->ignore();
         return;
@@ -453,32 +444,11 @@ void CWhisperView::SendDroppedFiles(const QStringList& recipientIds,
     if (recipientIds.isEmpty())
         return;
     std::vector<OfferItem> items;
-    for (const QString& path : droppedPaths) {
-        const QFileInfo info(path);
-        if (info.isDir()) {
-            // A link to a folder is not walked: it may lead back above itself.
-            if (!info.isSymLink())
-                CollectFolderFiles(info.absoluteFilePath(), items);
-        } else if (auto item = OfferItemOf(info)) {
+    platform::FolderWalk::ForEachDroppedFile(droppedPaths, [&items](const QFileInfo& file) {
+        if (auto item = OfferItemOf(file))
             items.push_back(std::move(*item));
-        }
-    }
+    });
     OfferFiles(recipientIds, std::move(items));
-}
-
-void CWhisperView::CollectFolderFiles(const QString& folder, std::vector<OfferItem>& items) {
-    const QFileInfoList entries = QDir(folder).entryInfoList(
-        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QFileInfo& entry : entries) {
-        // Links are never followed, so no loop of links can keep the walk
-        // going.
-        if (entry.isSymLink())
-            continue;
-        if (entry.isDir())
-            CollectFolderFiles(entry.absoluteFilePath(), items);
-        else if (auto item = OfferItemOf(entry))
-            items.push_back(std::move(*item));
-    }
 }
 
 // --- the offer ---

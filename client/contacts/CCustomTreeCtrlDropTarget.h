@@ -12,11 +12,10 @@ class CCustomTreeCtrlDropTarget {
 public:
     // True when the data offers files (local file URLs).
     static bool OffersFiles(const QMimeData& data);
-    // The dropped paths in their order: a folder contributes every file
-    // below it (sub-folders entered, by name), any other path is kept as it
-    // is, whether it exists or not.
+    // The dropped paths in their order, as every drop target of the client
+    // gathers them (platform::FolderWalk): a folder contributes the regular
+    // files below it (sub-folders entered, by name, no link followed), a
+    // link to a folder nothing, any other path is kept as it is, whether it
+    // exists or not.
     static QStringList DroppedFiles(const QMimeData& data);
-    // Appends the files below folder, recursively, by full path. Folders
-    // reached through a symbolic link are not entered, so a link loop ends.
-    static void CollectFolderFiles(const QString& folder, QStringList& files);
 };

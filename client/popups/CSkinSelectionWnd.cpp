@@ -157,32 +157,27 @@ bool CSkinSelectionWnd::IsMarkerVisible(int marker) const {
 
 bool CSkinSelectionWnd::InitializeSkinInner(const QString& skinName, QString& errorText,
                                             const CSkinManager* manager, bool skipView) {
-    SetSkinInitialized(false);
-    CSkinManager ownManager;
-    if (manager == nullptr) {
-        if (!ownManager.Open(skinName, QString::fromLatin1(kSkinFileName), errorText))
-            return false;
-        manager = &ownManager;
-    }
-    if (!CJSkinFrameWnd::InitializeSkinInner(skinName, errorText, manager, true))
-        return false;
+    return InitializeSkinWithControls(
+        skinName, QString::fromLatin1(kSkinFileName), errorText, manager, skipView,
+        [this](const CSkinManager& open, QString& error) { return SetSkinControls(open, error); });
+}
+
+bool CSkinSelectionWnd::SetSkinControls(const CSkinManager& manager, QString& errorText) {
     for (int index = 0; index < kSkinCount; ++index) {
-        if (!m_colourButtons[index].SetSkin(*manager,
+        if (!m_colourButtons[index].SetSkin(manager,
                                             QStringLiteral("ss_btn_color%1").arg(index + 1), 0,
                                             kFirstColourCommand + index, this, this, errorText))
             return false;
     }
-    if (!m_background.SetSkin(*manager, QStringLiteral("ss_po_background"), errorText))
+    if (!m_background.SetSkin(manager, QStringLiteral("ss_po_background"), errorText))
         return false;
     for (int index = 0; index < kSkinCount; ++index) {
         if (!m_markers[index].SetSkin(
-                *manager, QStringLiteral("ss_po_select_skin_color") + SkinNameOf(index), errorText))
+                manager, QStringLiteral("ss_po_select_skin_color") + SkinNameOf(index), errorText))
             return false;
     }
-    if (!m_markers[kOtherSkinMarker].SetSkin(
-            *manager, QStringLiteral("ss_po_select_skin_color_unknown"), errorText))
-        return false;
-    return CompleteSkinInitialization(skinName, errorText, manager, skipView);
+    return m_markers[kOtherSkinMarker].SetSkin(
+        manager, QStringLiteral("ss_po_select_skin_color_unknown"), errorText);
 }
 
 // The chooser has no view of its own.

@@ -95,6 +95,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    bool SetSkinControls(const CSkinManager& manager, QString& errorText);
     void OnSkinButton(int command);
     void ConnectColourButtons();
 

@@ -7,6 +7,7 @@
 //   skin_picture_generator --icons <name> <theme folder> <size>...
 // Only shapes and fills, never text, so the result depends on no installed
 // font and every run writes the same bytes.
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -345,6 +346,10 @@ void toolbarBand(QPainter& painter, const QRect& area, int edges) {
     drawOutline(painter, area, edges, QColor(0xa0, 0xb0, 0xc8));
 }
 
+Drawing toolbarPiece(int edges) {
+    return [edges](QPainter& painter, const QRect& area) { toolbarBand(painter, area, edges); };
+}
+
 Drawing titleIcon(Glyph glyph) {
     return [glyph](QPainter& painter, const QRect& area) {
         painter.setRenderHint(QPainter::Antialiasing);
@@ -673,6 +678,20 @@ void skinSelectionUnknown(QPainter& painter, const QRect& area) {
     painter.fillRect(area, kSkinMarker);
 }
 
+// The attached-file list's header: a mark standing for its caption, three
+// short bars as a line of text.
+void fileListHeaderText(QPainter& painter, const QRect& area) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kBorder);
+    const int bar = std::max(area.height() / 3, 2);
+    const int top = area.top() + (area.height() - bar) / 2;
+    int left = area.left();
+    for (const int width : {area.width() / 3, area.width() / 4, area.width() / 3}) {
+        painter.drawRect(left, top, width, bar);
+        left += width + 4;
+    }
+}
+
 void frameLine(QPainter& painter, const QRect& area) {
     painter.fillRect(area, kBorder);
 }
@@ -883,19 +902,78 @@ std::vector<Picture> skinPictures() {
     pictures.push_back({"wv_po_output_chat_edit_title_icon.png", 14, 14, titleIcon(bubbleGlyph)});
     pictures.push_back({"wv_po_invite_list_title_icon.png", 14, 14, titleIcon(peopleGlyph)});
     pictures.push_back({"wv_po_input_chat_edit_background.png", 8, 8, whiteGround});
-    pictures.push_back({"wv_po_toolbar_left.png", 6, 28, [](QPainter& painter, const QRect& area) {
-                            toolbarBand(painter, area, kLeft | kTop | kBottom);
-                        }});
-    pictures.push_back(
-        {"wv_po_toolbar_middle.png", 6, 28,
-         [](QPainter& painter, const QRect& area) { toolbarBand(painter, area, kTop | kBottom); }});
-    pictures.push_back({"wv_po_toolbar_right.png", 6, 28, [](QPainter& painter, const QRect& area) {
-                            toolbarBand(painter, area, kRight | kTop | kBottom);
-                        }});
+    pictures.push_back({"wv_po_toolbar_left.png", 6, 28, toolbarPiece(kLeft | kTop | kBottom)});
+    pictures.push_back({"wv_po_toolbar_middle.png", 6, 28, toolbarPiece(kTop | kBottom)});
+    pictures.push_back({"wv_po_toolbar_right.png", 6, 28, toolbarPiece(kRight | kTop | kBottom)});
+    // The note composition window: the recipient and file buttons, Send,
+    // Cancel and Close, and the icons of the title and the hint.
+    addButtonFaces(pictures, "smv_btn_add_receiver", {24, 24}, chatButton, peopleGlyph);
+    addButtonFaces(pictures, "smv_btn_del_receiver", {24, 24}, QColor(0xc0, 0x3c, 0x3c),
+                   closeGlyph);
+    addButtonFaces(pictures, "smv_btn_add_file", {24, 24}, chatButton, pageGlyph);
+    addButtonFaces(pictures, "smv_btn_remove_file", {24, 24}, QColor(0xc0, 0x3c, 0x3c), closeGlyph);
+    addButtonFaces(pictures, "smv_btn_send", {72, 26}, QColor(0x3a, 0x7a, 0xc8), Glyph());
+    addButtonFaces(pictures, "smv_btn_send_cancel", {72, 26}, QColor(0xc0, 0x3c, 0x3c), Glyph());
+    addButtonFaces(pictures, "smv_btn_close", {72, 26}, chatButton, Glyph());
+    pictures.push_back({"smv_po_title_icon.png", 14, 14, titleIcon(envelopeGlyph)});
+    pictures.push_back({"smv_po_info_text_icon.png", 14, 14, titleIcon(helpGlyph)});
+    // The received-note window: its tool buttons, the frame of its body, the
+    // bar and header above its attachment list, and the bullets of its
+    // sender lines.
+    const struct {
+        const char* name;
+        QSize size;
+        Glyph glyph;
+    } noteTools[] = {
+        {"rmv_btn_reply", {24, 24}, arrowLeft},
+        {"rmv_btn_foward", {24, 24}, arrowRight},
+        {"rmv_btn_chatting", {24, 24}, bubbleGlyph},
+        {"rmv_btn_print", {24, 24}, printerGlyph},
+        {"rmv_btn_delete", {24, 24}, closeGlyph},
+        {"rmv_btn_save_as", {24, 20}, diskGlyph},
+        {"rmv_btn_execute", {24, 20}, pageGlyph},
+    };
+    for (const auto& tool : noteTools)
+        addButtonFaces(pictures, tool.name, tool.size, chatButton, tool.glyph);
+    for (const auto& piece : areaPieces) {
+        const QString name = QLatin1String(piece.piece);
+        if (name.startsWith(QStringLiteral("top")) || name.startsWith(QStringLiteral("bottom")))
+            pictures.push_back({QStringLiteral("rmv_po_%1.png").arg(name), 6, 6,
+                                viewEdge(piece.edges)});
+    }
+    pictures.push_back({"rmv_po_splitter_bar.png", 6, 4, splitterBar(Qt::Horizontal)});
+    const struct {
+        const char* name;
+        int edges;
+    } headerPieces[] = {
+        {"rmv_po_attached_file_header_left.png", kLeft | kTop | kBottom},
+        {"rmv_po_attached_file_header_middle.png", kTop | kBottom},
+        {"rmv_po_attached_file_header_right.png", kRight | kTop | kBottom},
+    };
+    for (const auto& piece : headerPieces) {
+        pictures.push_back({piece.name, 6, 24, toolbarPiece(piece.edges)});
+    }
+    pictures.push_back({"rmv_po_attached_file_header_text.png", 64, 12, titleMark});
+    pictures.push_back({"rmv_po_attached_file_header_text_icon.png", 16, 16, titleIcon(pageGlyph)});
+    for (const char* bullet : {"rmv_po_bullet.png", "rmv_po_bullet2.png"}) {
+        pictures.push_back({bullet, 8, 8, [](QPainter& painter, const QRect& area) {
+                                painter.setRenderHint(QPainter::Antialiasing);
+                                painter.setPen(Qt::NoPen);
+                                painter.setBrush(QColor(0x3a, 0x6e, 0xb4));
+                                painter.drawEllipse(QRectF(area).adjusted(1.5, 1.5, -1.5, -1.5));
+                            }});
+    }
     pictures.push_back({"iul_no_camera.png", 120, 100, noCameraPicture});
     pictures.push_back({"iul_no_picture.png", 120, 100, noUserPicture});
     pictures.push_back({"iul_large_frame.png", 130, 110, pictureFrame(QColor(0xa0, 0xb0, 0xc8))});
     pictures.push_back({"iul_small_frame.png", 48, 48, pictureFrame(QColor(0xa0, 0xb0, 0xc8))});
+    // The attached-file list of the note window: the ends and middle of its
+    // header strip, its caption mark and icon.
+    pictures.push_back({"flvw_header_left.png", 6, 24, toolbarPiece(kLeft | kTop | kBottom)});
+    pictures.push_back({"flvw_header_middle.png", 4, 24, toolbarPiece(kTop | kBottom)});
+    pictures.push_back({"flvw_header_right.png", 6, 24, toolbarPiece(kRight | kTop | kBottom)});
+    pictures.push_back({"flvw_header_text.png", 72, 12, fileListHeaderText});
+    pictures.push_back({"flvw_header_text_icon.png", 16, 16, titleIcon(pageGlyph)});
     return pictures;
 }
 

@@ -286,6 +286,31 @@ TEST_F(Builders, ACallersTextWithAFramingCharacterSendsNothing) {
     EXPECT_EQ(server.readPacket(), "M\f");
 }
 
+// Ids may hold blanks, colons, hyphens and slashes: only the item key and
+// the reading time lose them, on both roads of the receipt.
+TEST_F(Builders, AReceiptCompactsItsTimesAndKeepsItsIds) {
+    addUser(QStringLiteral("kim-a/1"), QStringLiteral("D3"), QStringLiteral("Kim A"),
+            QStringLiteral("Ops"));
+    addUser(QStringLiteral("off:b c"), QStringLiteral("D3"), QStringLiteral("Off B"),
+            QStringLiteral("Ops"), QStringLiteral("0"));
+    EXPECT_TRUE(agent.SendRCVCHK(QStringLiteral("kim-a/1"), QStringLiteral("M"),
+                                 QStringLiteral("2026-01-01 09:07:02")));
+    EXPECT_EQ(server.readPacket(), "RCVCHK\tkim-a/1\tM\t20260101090702\t20260101090000\f");
+
+    CServerInfo_::SetRelayAddress(QStringLiteral("10.9.9.9"));
+    CServerInfo_::SetRelayPort(7000);
+    CMyInfo_::SetUserId(QStringLiteral("me-2 x"));
+    transfers.receiptTransferId = 5;
+    const bool relayed = agent.SendRCVCHK(QStringLiteral("off:b c"), QStringLiteral("F"),
+                                          QStringLiteral("2026/01/01 09:07"));
+    CMyInfo_::SetUserId(QStringLiteral("me"));
+    EXPECT_TRUE(relayed);
+    EXPECT_EQ(journal.of("transfers"),
+              std::vector<Event>({{"transfers", 0, 7000,
+                                   "off:b c|RCVCHK\tme-2 x\tF\t202601010907\t20260101090000\f|"
+                                   "10.9.9.9"}}));
+}
+
 TEST_F(Builders, NothingIsSentWhileTheLinkIsDown) {
     agent.DisconnectClientSocket();
     EXPECT_FALSE(agent.SendIcon(1));

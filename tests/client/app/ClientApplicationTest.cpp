@@ -17,6 +17,7 @@
 
 #include "client/app/ClientApplication.h"
 #include "client/chat/CWhisperFrameWnd.h"
+#include "client/messages/ReceivedNoteHost.h"
 #include "client/contacts/CGroupListTreeCtrl.h"
 #include "client/contacts/CMyListTreeCtrl.h"
 #include "client/contacts/CSendFAMSetupDlg.h"
@@ -24,6 +25,9 @@
 #include "client/mainwnd/CMainFrame.h"
 #include "client/mainwnd/CMainView.h"
 #include "client/mainwnd/ClientMenus.h"
+#include "client/messages/CSendMessageFrameWnd.h"
+#include "client/messages/CSendMessageView.h"
+#include "client/messages/CUserListView.h"
 #include "client/popups/CUserPictureAgent.h"
 #include "controls/menu/MenuDefinitions.h"
 #include "controls/menu/NewMenuPopup.h"
@@ -191,6 +195,58 @@ TEST_F(ClientApplicationTest, AChatStartedFromTheMainWindowOpensAChatWindow) {
     view->CloseAllWhispers();
     runEvents();
     CMyInfo_::SetMyState(0);
+}
+
+// The frame's openers reach the client's compose windows: a note for a user
+// is a real note window; the file window is not in this program yet.
+TEST_F(ClientApplicationTest, ANoteForAUserOpensANoteWindow) {
+    ASSERT_TRUE(startClient({}));
+    CMyInfo_::SetUserId(QStringLiteral("kimmj"));
+    CDBEmulator::Instance().AddOrganization("leesh", "D100", "", "1", QString::fromUtf8("이서현"));
+    CMainFrame* frame = client->GetMainFrame();
+    ASSERT_TRUE(
+        frame->OpenComposeWindowForUser(ComposeWindow::Kind::Note, QStringLiteral("leesh")));
+    CSendMessageFrameWnd* note = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* found = dynamic_cast<CSendMessageFrameWnd*>(window))
+            note = found;
+    }
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    ASSERT_NE(note->GetView(), nullptr);
+    EXPECT_EQ(note->GetView()->RecipientList().GetRowUserId(0), QStringLiteral("leesh"));
+    EXPECT_TRUE(prompt.requests().isEmpty()) << "the shipped note skin loads";
+    EXPECT_FALSE(
+        frame->OpenComposeWindowForUser(ComposeWindow::Kind::File, QStringLiteral("leesh")));
+    note->close();
+    runEvents();
+}
+
+// The received-note windows reach the client's main frame: its chat opener
+// for a chat with the sender. The host goes with the client.
+TEST_F(ClientApplicationTest, AReceivedNoteReachesTheMainFramesOpeners) {
+    ASSERT_TRUE(startClient({}));
+    CMainView* view = client->GetMainFrame()->GetMainView();
+    ASSERT_NE(view, nullptr);
+    CMyInfo_::SetUserId(QStringLiteral("kimmj"));
+    CMyInfo_::SetMyState(1);
+    CDBEmulator::Instance().AddOrganization("leesh", "D100", "", "1", QString::fromUtf8("이서현"));
+    ReceivedNoteHost* host = ReceivedNoteHost::Installed();
+    ASSERT_NE(host, nullptr);
+    host->StartChat({QStringLiteral("leesh")});
+    runEvents();
+    int chats = 0;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* chat = dynamic_cast<CWhisperFrameWnd*>(window);
+        if (chat != nullptr && chat->isVisible() && chat->IsParticipant(QStringLiteral("leesh")))
+            ++chats;
+    }
+    EXPECT_EQ(chats, 1);
+    view->CloseAllWhispers();
+    runEvents();
+    CMyInfo_::SetMyState(0);
+    client.reset();
+    EXPECT_EQ(ReceivedNoteHost::Installed(), nullptr);
 }
 
 TEST_F(ClientApplicationTest, TheFrameStartsHiddenOnlyForAnArgumentLoginWithHidewndOnSuperlogin) {

@@ -503,9 +503,11 @@ TEST_F(SiblingProgramsTest, StickyNotesNotStartedByThisClientSurviveTheStop) {
     siblings_->StopStickle();
     EXPECT_EQ(manual_.tickCount() - before, kWholeStopMs);
     EXPECT_FALSE(siblings_->IsStickleRunning());
-    EXPECT_EQ(messages(logPath(QStringLiteral("outside")), SiblingPrograms::UM_NOTES_SAVE_AND_QUIT)
-                  .size(),
-              1);
+    // The request is posted to the other program, which logs it when it
+    // comes; the stop waits on the manual clock only.
+    const QString log = logPath(QStringLiteral("outside"));
+    EXPECT_TRUE(waitForMessage(log, SiblingPrograms::UM_NOTES_SAVE_AND_QUIT));
+    EXPECT_EQ(messages(log, SiblingPrograms::UM_NOTES_SAVE_AND_QUIT).size(), 1);
     EXPECT_FALSE(other->waitForExit(300));
     EXPECT_TRUE(bus_->findWindow(byCaption(kStickleCaption)).has_value());
 }

@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -23,6 +22,7 @@
 #include "client/transfer/archive/CreateMDFromFile.h"
 #include "client/transfer/archive/IMD.h"
 #include "tests/client/transfer/LoopbackSockets.h"
+#include "tests/integration/transfer/PatternBytes.h"
 #include "tests/integration/transfer/TransferPeerProcess.h"
 #include "tests/servers/relay/RelayServer.h"
 
@@ -37,14 +37,6 @@ constexpr int kWaitMs = 20000;
 const QString kNoteText = QStringLiteral("주간 회의는 3층 회의실에서 합니다. 자료를 읽어 오세요.");
 
 using transfer::test::RefusingPort;
-
-QByteArray PatternBytes(qint64 size, quint32 seed) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator random(seed);
-    for (qint64 i = 0; i < size; ++i)
-        bytes[i] = static_cast<char>(random.generate() & 0xFF);
-    return bytes;
-}
 
 bool WriteFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);

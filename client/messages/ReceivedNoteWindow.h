@@ -1,0 +1,19 @@
+#pragma once
+// Opens the window of a received note as the note popup does when the note
+// has arrived: made, skinned with the configured skin, placed where it last
+// closed (centred when that place is out of sight), shown minimised without
+// taking the focus, and flashing until the user's first touch. `popup` is
+// told to close at that touch (null for none).
+//
+// User-interface thread only.
+
+#include <QString>
+
+#include "platform/WindowHandle.h"
+
+class CRecvMessageFrameWnd;
+
+// The window, or null when it could not be made or skinned (the skin box
+// shown; the half-made window closes itself).
+CRecvMessageFrameWnd* OpenReceivedNoteWindow(const QString& dataFilePath,
+                                             platform::WindowHandle popup);
