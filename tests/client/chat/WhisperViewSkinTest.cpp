@@ -37,6 +37,7 @@
 #include "platform/WindowMessages.h"
 #include "skin/CSkinManager.h"
 #include "tests/client/chat/ChatTestSupport.h"
+#include "tests/support/PicturePath.h"
 
 namespace {
 
@@ -206,10 +207,8 @@ TEST_F(WhisperViewSkinTest, APictureOfTheChatViewShowsItsFramesButtonsAndAreas) 
     QTest::qWait(0);
     const QImage picture = view->grab().toImage();
     ASSERT_FALSE(picture.isNull());
-    const QString folder = QFileInfo(QStringLiteral(TEST_OUTPUT_DIR)).isWritable()
-                               ? QStringLiteral(TEST_OUTPUT_DIR)
-                               : data.path();
-    EXPECT_TRUE(picture.save(QDir(folder).filePath(QStringLiteral("chat-view.png"))));
+    EXPECT_TRUE(picture.save(
+        test::PicturePath(QStringLiteral(TEST_OUTPUT_DIR), QStringLiteral("chat-view.png"))));
 
     QSet<QRgb> colours;
     for (int y = 0; y < picture.height(); y += 3) {

@@ -31,6 +31,7 @@
 #include "tests/client/contacts/OrganisationTreeCommandDoubles.h"
 #include "tests/client/contacts/OrganisationTreeTestSupport.h"
 #include "tests/client/mainwnd/LocalServerLoginTest.h"
+#include "tests/support/PicturePath.h"
 
 using orgtreetest::childIds;
 
@@ -183,11 +184,8 @@ TEST_F(CGroupListTreeCtrlServerTest, TheSampleOrganisationIsShownAndOpensOnDeman
 
     const QImage picture = tree->grab().toImage();
     ASSERT_EQ(picture.size(), QSize(280, 330));
-    // Kept beside the test program to be looked at, when it may write there.
-    const QString folder = QFileInfo(QStringLiteral(TEST_OUTPUT_DIR)).isWritable()
-                               ? QStringLiteral(TEST_OUTPUT_DIR)
-                               : data.path();
-    EXPECT_TRUE(picture.save(QDir(folder).filePath(QStringLiteral("organisation-tree.png"))));
+    EXPECT_TRUE(picture.save(test::PicturePath(QStringLiteral(TEST_OUTPUT_DIR),
+                                               QStringLiteral("organisation-tree.png"))));
     // Rows are painted: the top row differs from the empty space below.
     EXPECT_NE(picture.pixelColor(30, 9), picture.pixelColor(30, 320));
 }

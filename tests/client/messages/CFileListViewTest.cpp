@@ -443,7 +443,8 @@ TEST_F(AttachedFileListTest, TheMenusDeleteCommandRemovesTheSelection) {
     select({0});
     bool shown = false;
     QTimer::singleShot(0, [&] {
-        QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 5000);
+        if (!QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 5000))
+            return;
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (menu == nullptr)
             return;

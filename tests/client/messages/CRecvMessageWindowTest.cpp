@@ -33,6 +33,7 @@
 #include "tests/client/mainwnd/LocalServerLoginTest.h"
 #include "tests/client/messages/ReceivedNoteTestSupport.h"
 #include "tests/client/transfer/archive/PdfPrinting.h"
+#include "tests/support/PicturePath.h"
 
 using namespace messagestest;
 using platform::PromptAnswer;
@@ -393,7 +394,8 @@ TEST_F(RecvMessageWindowTest, APictureOfTheRestoredWindowShowsItsSkin) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     const QImage picture = window->grab().toImage();
     ASSERT_FALSE(picture.isNull());
-    picture.save(QStringLiteral(TEST_OUTPUT_DIR "/recv_message_window.png"));
+    EXPECT_TRUE(picture.save(
+        test::PicturePath(QStringLiteral(TEST_OUTPUT_DIR), QStringLiteral("recv_message_window.png"))));
     // The white title field lies where the skin puts it, on the view's
     // light ground.
     CRecvMessageView& view = ViewOf(window);

@@ -20,6 +20,7 @@
 #include "platform/ui/WindowAdapter.h"
 #include "skin/CSkinManager.h"
 #include "tests/client/messages/MessagesTestSupport.h"
+#include "tests/support/PicturePath.h"
 
 namespace {
 
@@ -167,7 +168,8 @@ TEST_F(CSendMessageFrameWndTest, PictureOfANoteBeingWritten) {
     const QImage picture = window->grab().toImage();
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.size(), window->size());
-    const QString path = QDir(QStringLiteral(TEST_OUTPUT_DIR)).filePath("note-window.png");
+    const QString path =
+        test::PicturePath(QStringLiteral(TEST_OUTPUT_DIR), QStringLiteral("note-window.png"));
     EXPECT_TRUE(picture.save(path));
     // The skinned parts are where the skin puts them and shown.
     for (QWidget* part : std::initializer_list<QWidget*>{

@@ -56,6 +56,7 @@
 #include "tests/integration/transfer/PatternBytes.h"
 #include "tests/integration/transfer/TransferPeerProcess.h"
 #include "tests/servers/relay/RelayServer.h"
+#include "tests/support/PicturePath.h"
 
 namespace messagestest {
 namespace {
@@ -291,12 +292,13 @@ TEST_P(NoteAcrossClientsTest, ANoteWithFormatAndTwoFilesArrivesOpensAndIsReceipt
     ASSERT_NO_FATAL_FAILURE(WriteNote());
     if (GetParam().route == Route::Direct) {
         const QImage picture = window->grab().toImage();
-        EXPECT_TRUE(picture.save(
-            QDir(QStringLiteral(TEST_OUTPUT_DIR)).filePath("note-two-attachments.png")));
+        EXPECT_TRUE(picture.save(test::PicturePath(QStringLiteral(TEST_OUTPUT_DIR),
+                                                   QStringLiteral("note-two-attachments.png"))));
     }
     QTest::mouseClick(&window->GetView()->SendButton(), Qt::LeftButton);
-    if (GetParam().route == Route::RelaySession)
+    if (GetParam().route == Route::RelaySession) {
         ASSERT_NO_FATAL_FAILURE(JoinTheRelaySession(*peer));
+    }
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, kWaitMs))
         << prompts.lastRequest().text.toStdString();
     ASSERT_FALSE(prompts.requests().isEmpty());

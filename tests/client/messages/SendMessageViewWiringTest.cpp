@@ -31,6 +31,7 @@
 #include "platform/WindowMessages.h"
 #include "tests/client/messages/MessagesTestSupport.h"
 #include "tests/client/messages/SendEngineDoubles.h"
+#include "tests/support/PicturePath.h"
 
 namespace {
 
@@ -295,8 +296,8 @@ TEST_F(NoteWindowWiringTest, TheLinkOpensTheReservationWindowWhoseChoiceComesBac
         const QPoint at = window->mapFromGlobal(reservation->mapToGlobal(QPoint(0, 0)));
         painter.drawImage(at, reservation->grab().toImage());
     }
-    EXPECT_TRUE(
-        both.save(QDir(QStringLiteral(TEST_OUTPUT_DIR)).filePath("note-reservation.png")));
+    EXPECT_TRUE(both.save(
+        test::PicturePath(QStringLiteral(TEST_OUTPUT_DIR), QStringLiteral("note-reservation.png"))));
 
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitFor([&] { return reservation.isNull(); }, kWaitMs));
