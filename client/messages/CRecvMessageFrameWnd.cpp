@@ -159,23 +159,18 @@ void CRecvMessageFrameWnd::OnSkinChanged() {
 
 bool CRecvMessageFrameWnd::InitializeSkinInner(const QString& skinName, QString& errorText,
                                                const CSkinManager* manager, bool skipView) {
-    CSkinManager ownManager;
-    if (manager == nullptr) {
-        SetSkinInitialized(false);
-        if (!ownManager.Open(skinName, QString::fromLatin1(kSkinFile), errorText))
-            return false;
-        manager = &ownManager;
-    }
-    if (!CJSkinFrameWnd::InitializeSkinInner(skinName, errorText, manager, true))
-        return false;
-    // The skin chooser and the logout find the window by the configured
-    // caption; the skin's caption stays the painted one.
-    const QString caption = ClientSettingsReader().GetString(
-        QStringLiteral("OtherAppCaptionInfo"), QStringLiteral("RCV_MSG_DLG_CAPTION_TEXT"),
-        QString());
-    if (!caption.isEmpty())
-        setWindowTitle(caption);
-    return CompleteSkinInitialization(skinName, errorText, manager, skipView);
+    return InitializeSkinWithControls(
+        skinName, QString::fromLatin1(kSkinFile), errorText, manager, skipView,
+        [this](const CSkinManager&, QString&) {
+            // The skin chooser and the logout find the window by the
+            // configured caption; the skin's caption stays the painted one.
+            const QString caption = ClientSettingsReader().GetString(
+                QStringLiteral("OtherAppCaptionInfo"), QStringLiteral("RCV_MSG_DLG_CAPTION_TEXT"),
+                QString());
+            if (!caption.isEmpty())
+                setWindowTitle(caption);
+            return true;
+        });
 }
 
 bool CRecvMessageFrameWnd::InitializeSkinView(const QString& skinName, QString& errorText,

@@ -126,24 +126,9 @@ bool CSendMessageFrameWnd::IsDestroyWnd() {
 
 bool CSendMessageFrameWnd::InitializeSkinInner(const QString& skinName, QString& errorText,
                                                const CSkinManager* manager, bool skipView) {
-    m_bSkinReady = false;
-    CSkinManager ownManager;
-    if (manager == nullptr) {
-        if (!ownManager.Open(skinName, QString::fromLatin1(kSkinFile), errorText))
-            return false;
-        manager = &ownManager;
-    }
-    if (!CJSkinFrameWnd::InitializeSkinInner(skinName, errorText, manager, true))
-        return false;
-    if (skipView)
-        return true;
-    if (!InitializeSkinView(skinName, errorText, manager))
-        return false;
-    m_bSkinReady = true;
-    SetSkinInitialized(true);
-    OnSkinSize(width(), height());
-    OnSkinInitialUpdate();
-    return true;
+    // The frame has no controls of its own beyond the caption buttons.
+    return InitializeSkinWithControls(skinName, QString::fromLatin1(kSkinFile), errorText, manager,
+                                      skipView, [](const CSkinManager&, QString&) { return true; });
 }
 
 bool CSendMessageFrameWnd::InitializeSkinView(const QString& skinName, QString& errorText,
@@ -156,7 +141,7 @@ bool CSendMessageFrameWnd::InitializeSkinView(const QString& skinName, QString& 
 }
 
 void CSendMessageFrameWnd::SkinControlAdjustPosition() {
-    if (m_bSkinReady)
+    if (IsSkinInitialized())
         CJSkinFrameWnd::SkinControlAdjustPosition();
 }
 

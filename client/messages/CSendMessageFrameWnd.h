@@ -63,5 +63,4 @@ private:
 
     QStringList m_saInitUserList;
     CSendMessageView* m_pView = nullptr;
-    bool m_bSkinReady = false;
 };

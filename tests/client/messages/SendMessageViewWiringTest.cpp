@@ -162,8 +162,9 @@ TEST_F(NoteWindowWiringTest, ARefusedStartEndsIdleWithItsRowsResultAndTheRetryQu
     EXPECT_FALSE(view.IsSending());
     EXPECT_TRUE(view.SendButton().isVisible());
     for (QWidget* part : IdleParts(view)) {
-        if (part != &view.StoreBox())
+        if (part != &view.StoreBox()) {
             EXPECT_TRUE(part->isEnabled()) << part->metaObject()->className();
+        }
     }
     // Leaving the sending state holds the mailbox box under the receipt.
     EXPECT_FALSE(view.StoreBox().isEnabled());
