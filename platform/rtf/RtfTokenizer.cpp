@@ -119,17 +119,18 @@ const std::uint64_t kTwoEscapes = eightBytes("\\'\0\0\\'\0");
 // The value of each hexadecimal digit among sixteen bytes, and in `valid`
 // all ones where a byte is a digit (either case), zero where it is not.
 __m128i hexDigitValues(__m128i bytes, __m128i& valid) {
-    const __m128i lower = _mm_or_si128(bytes, _mm_set1_epi8(0x20));
-    // Bytes of 0x80 and more compare as negative, below every digit.
-    const __m128i isDigit = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)),
-                                          _mm_cmplt_epi8(bytes, _mm_set1_epi8('9' + 1)));
-    const __m128i isLetter = _mm_and_si128(_mm_cmpgt_epi8(lower, _mm_set1_epi8('a' - 1)),
-                                           _mm_cmplt_epi8(lower, _mm_set1_epi8('f' + 1)));
-    valid = _mm_or_si128(isDigit, isLetter);
+    // A digit's value is below 10 counted from '0', a letter's below 6 from
+    // 'a'; every other byte wraps round above both.
     const __m128i digitValues = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
-    const __m128i letterValues = _mm_sub_epi8(lower, _mm_set1_epi8('a' - 10));
+    const __m128i letterValues =
+        _mm_sub_epi8(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
+    const __m128i isDigit =
+        _mm_cmpeq_epi8(_mm_min_epu8(digitValues, _mm_set1_epi8(9)), digitValues);
+    const __m128i isLetter =
+        _mm_cmpeq_epi8(_mm_min_epu8(letterValues, _mm_set1_epi8(5)), letterValues);
+    valid = _mm_or_si128(isDigit, isLetter);
     return _mm_or_si128(_mm_and_si128(isDigit, digitValues),
-                        _mm_and_si128(isLetter, letterValues));
+                        _mm_and_si128(isLetter, _mm_add_epi8(letterValues, _mm_set1_epi8(10))));
 }
 
 // The two double-byte codes that the sixteen bytes at `at` stand for when
@@ -147,18 +148,15 @@ bool twoKoreanCodesAt(const char* at, unsigned& first, unsigned& second) {
     if (_mm_movemask_epi8(shaped) != 0xFFFF)
         return false;
     // Each escape's two digit values lie in the upper 16 bits of its 32-bit
-    // lane; the byte they make goes to the lower half of those 16 bits.
+    // lane; the byte they make goes to the lower half of those 16 bits, the
+    // upper half (and the lower 16 bits, all escape bytes) to zero.
     const __m128i joined = _mm_and_si128(
-        _mm_or_si128(_mm_slli_epi16(values, 4), _mm_srli_epi16(values, 8)), _mm_set1_epi16(0xFF));
-    // Each 16 bits of the lower 64: lead, trail, lead, trail.
-    const auto escaped = static_cast<std::uint64_t>(
-        _mm_cvtsi128_si64(_mm_packus_epi16(_mm_srli_epi32(joined, 16), _mm_setzero_si128())));
-    constexpr std::uint64_t kLeadBits = 0x0000008000000080u;
-    if ((escaped & kLeadBits) != kLeadBits)
-        return false;
-    first = unsigned(escaped & 0xFF) << 8 | unsigned(escaped >> 16 & 0xFF);
-    second = unsigned(escaped >> 32 & 0xFF) << 8 | unsigned(escaped >> 48 & 0xFF);
-    return true;
+        _mm_or_si128(_mm_slli_epi16(values, 4), _mm_srli_epi16(values, 8)), _mm_set1_epi32(0x00FF0000));
+    // Lead and trail meet in the lowest 16 bits of each 64.
+    const __m128i codes = _mm_or_si128(_mm_srli_epi64(joined, 8), _mm_srli_epi64(joined, 48));
+    first = unsigned(_mm_extract_epi16(codes, 0));
+    second = unsigned(_mm_extract_epi16(codes, 4));
+    return (first & second & 0x8000) != 0;
 }
 
 #endif
