@@ -9,10 +9,6 @@
 
 #include "platform/rtf/RtfCodePage.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace platform::rtf {
 namespace {
 
@@ -113,53 +109,6 @@ int hexPairAt(const char* at) {
 // Two \'hh escapes in a row, seen through eight bytes at once.
 const std::uint64_t kTwoEscapesMask = eightBytes("\xff\xff\0\0\xff\xff\0");
 const std::uint64_t kTwoEscapes = eightBytes("\\'\0\0\\'\0");
-
-#if defined(__SSE2__)
-
-// The value of each hexadecimal digit among sixteen bytes, and in `valid`
-// all ones where a byte is a digit (either case), zero where it is not.
-__m128i hexDigitValues(__m128i bytes, __m128i& valid) {
-    // A digit's value is below 10 counted from '0', a letter's below 6 from
-    // 'a'; every other byte wraps round above both.
-    const __m128i digitValues = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
-    const __m128i letterValues =
-        _mm_sub_epi8(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
-    const __m128i isDigit =
-        _mm_cmpeq_epi8(_mm_min_epu8(digitValues, _mm_set1_epi8(9)), digitValues);
-    const __m128i isLetter =
-        _mm_cmpeq_epi8(_mm_min_epu8(letterValues, _mm_set1_epi8(5)), letterValues);
-    valid = _mm_or_si128(isDigit, isLetter);
-    return _mm_or_si128(_mm_and_si128(isDigit, digitValues),
-                        _mm_and_si128(isLetter, _mm_add_epi8(letterValues, _mm_set1_epi8(10))));
-}
-
-// The two double-byte codes that the sixteen bytes at `at` stand for when
-// they are four whole \'hh escapes whose first and third bytes lead a code;
-// false for anything else. Checked and turned into bytes all at once.
-bool twoKoreanCodesAt(const char* at, unsigned& first, unsigned& second) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    const __m128i escapes = _mm_set1_epi32('\\' | '\'' << 8);
-    // Backslash and quote at bytes 0, 1, 4, 5, ...; digits at the others.
-    const __m128i escapeBytes = _mm_set1_epi32(0x0000FFFF);
-    __m128i digits;
-    const __m128i values = hexDigitValues(bytes, digits);
-    const __m128i shaped = _mm_or_si128(_mm_and_si128(escapeBytes, _mm_cmpeq_epi8(bytes, escapes)),
-                                        _mm_andnot_si128(escapeBytes, digits));
-    if (_mm_movemask_epi8(shaped) != 0xFFFF)
-        return false;
-    // Each escape's two digit values lie in the upper 16 bits of its 32-bit
-    // lane; the byte they make goes to the lower half of those 16 bits, the
-    // upper half (and the lower 16 bits, all escape bytes) to zero.
-    const __m128i joined = _mm_and_si128(
-        _mm_or_si128(_mm_slli_epi16(values, 4), _mm_srli_epi16(values, 8)), _mm_set1_epi32(0x00FF0000));
-    // Lead and trail meet in the lowest 16 bits of each 64.
-    const __m128i codes = _mm_or_si128(_mm_srli_epi64(joined, 8), _mm_srli_epi64(joined, 48));
-    first = unsigned(_mm_extract_epi16(codes, 0));
-    second = unsigned(_mm_extract_epi16(codes, 4));
-    return (first & second & 0x8000) != 0;
-}
-
-#endif
 
 // The buffer's data, with room for `room` units at least.
 template <typename Buffer>
@@ -400,26 +349,8 @@ QStringView RtfTokenizer::koreanCharacters() {
         // Korean text is long rows of double-byte codes, two escapes each:
         // a row is read in a loop of its own, as far as input and room go.
         const qsizetype rowEnd = pos + 8 * std::min((size - pos) / 8, room - count);
-        while (pos < rowEnd) {
+        for (; pos < rowEnd; pos += 8) {
             const char* const at = data + pos;
-#if defined(__SSE2__)
-            // Two characters at once where sixteen bytes make them; the loop
-            // below reads anything else.
-            unsigned first = 0;
-            unsigned second = 0;
-            if (rowEnd - pos >= 16 && twoKoreanCodesAt(at, first, second)) {
-                const char16_t firstCharacter = pairs.character(first);
-                const char16_t secondCharacter = pairs.character(second);
-                if (firstCharacter != KoreanPairs::kNotACharacter &&
-                    secondCharacter != KoreanPairs::kNotACharacter) {
-                    out[count] = firstCharacter;
-                    out[count + 1] = secondCharacter;
-                    count += 2;
-                    pos += 16;
-                    continue;
-                }
-            }
-#endif
             if ((eightBytes(at) & kTwoEscapesMask) != kTwoEscapes)
                 break;
             // In the code's range only when the first byte leads one and the
@@ -431,7 +362,6 @@ QStringView RtfTokenizer::koreanCharacters() {
             if (character == KoreanPairs::kNotACharacter)
                 break;
             out[count++] = character;
-            pos += 8;
         }
         if (pos >= size || count >= room)
             break;
