@@ -569,6 +569,15 @@ bool CJSkinFrameWnd::StartResize(const QPoint& client, const QPoint& screen) {
 
 // Where the window system takes no move over (the offscreen platform, for
 // one), the frame follows the cursor itself.
+void CJSkinFrameWnd::SetOuterGeometry(const QRect& rect) {
+    if (!testAttribute(Qt::WA_WState_Created))
+        create();
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    setGeometry(rect.adjusted(inner.left() - outer.left(), inner.top() - outer.top(),
+                              inner.right() - outer.right(), inner.bottom() - outer.bottom()));
+}
+
 void CJSkinFrameWnd::StartCaptionMove(const QPoint& screen) {
     setCursor(Qt::ArrowCursor);
     QWindow* window = windowHandle();

@@ -71,6 +71,12 @@ public:
     bool InitializeSkin(const QString& skinName, QString& errorText, const CSkinManager* manager,
                         bool skipView);
 
+    // Moves and sizes the window so that its outer rectangle, the window
+    // system's frame included where there is one, is `rect` (as stored
+    // placements are); the native window is made first, so that the frame's
+    // size is known.
+    void SetOuterGeometry(const QRect& rect);
+
     bool IsSupportMinimized() const { return m_settings.minimizingAllowed; }
     bool IsSupportMaximized() const { return m_settings.maximizingAllowed; }
     bool IsSupportResizing() const { return m_settings.resizingAllowed; }

@@ -95,15 +95,8 @@ void CWhisperFrameWnd::MoveWindowTo(const QPoint& topLeft) {
     move(topLeft);
 }
 
-// The rectangle includes the window system's frame, where there is one; the
-// native window is made first, so that the frame's size is known.
 void CWhisperFrameWnd::SetWindowRect(const QRect& rect) {
-    if (!testAttribute(Qt::WA_WState_Created))
-        create();
-    const QRect outer = frameGeometry();
-    const QRect inner = geometry();
-    setGeometry(rect.adjusted(inner.left() - outer.left(), inner.top() - outer.top(),
-                              inner.right() - outer.right(), inner.bottom() - outer.bottom()));
+    SetOuterGeometry(rect);
 }
 
 // A hidden chat keeps the state for when it is shown.

@@ -45,14 +45,8 @@ bool CSendMessageFrameWnd::InitializeSkin(const QString& skinName, QString& erro
     return CJSkinFrameWnd::InitializeSkin(skinName, errorText, nullptr, false);
 }
 
-// The rectangle includes the window system's frame, where there is one.
 void CSendMessageFrameWnd::Place(const QRect& rect) {
-    if (!testAttribute(Qt::WA_WState_Created))
-        create();
-    const QRect outer = frameGeometry();
-    const QRect inner = geometry();
-    setGeometry(rect.adjusted(inner.left() - outer.left(), inner.top() - outer.top(),
-                              inner.right() - outer.right(), inner.bottom() - outer.bottom()));
+    SetOuterGeometry(rect);
 }
 
 void CSendMessageFrameWnd::Centre() {

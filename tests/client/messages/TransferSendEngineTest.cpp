@@ -517,8 +517,9 @@ TEST_P(SendEngineRouteTest, RecipientRoute) {
     const QString id = c.offline ? kOfflineId : kOnline[0];
     if (c.config)
         Configure(QString::fromLatin1(c.config));
-    if (c.address)
+    if (c.address) {
         ASSERT_TRUE(CDBEmulator::Instance().SetAddress(id, QString::fromLatin1(c.address)));
+    }
     if (c.reserveInMinutes != 0) {
         host.reserved = true;
         host.reservedTime = clock.now().addSecs(60 * c.reserveInMinutes).toSecsSinceEpoch();
@@ -579,8 +580,9 @@ TEST_P(SendEngineNoticeTest, CompletedToNotifyTellsAnOnlineRecipient) {
     Deliver(0);
     const QByteArrayList notices = PacketsUpToNow({"RCTN"});
     ASSERT_EQ(notices.size(), GetParam().notices);
-    if (GetParam().notices > 0)
+    if (GetParam().notices > 0) {
         EXPECT_EQ(notices[0], "RCTN\tkimmj\t" + id.toLatin1() + "\tM\f");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SendEngineNoticeTest,
