@@ -373,18 +373,22 @@ void readFields(const IMD& item) {
     benchmark::DoNotOptimize(item.GetFileLength());
 }
 
-// Lists every kind as the archive window does and opens each item; returns
-// the items that loaded.
+// Lists every kind as the expiry run does, opening each item as it is found
+// and reading its fields, then takes the items newest first; returns the
+// items that loaded.
 int ListAndOpenAll() {
     int loaded = 0;
     for (const KindShare& share : kShares) {
-        VisitMDFiles(share.kind, [&loaded](const QString& path) {
-            const std::unique_ptr<IMD> item(CreateMDFromFile(path, nullptr));
-            if (!item || !item->IsLoaded())
-                return;
-            readFields(*item);
-            ++loaded;
-        });
+        VisitMDFiles(
+            share.kind,
+            [](const QString& path) {
+                const std::unique_ptr<IMD> item(CreateMDFromFile(path, nullptr));
+                if (!item || !item->IsLoaded())
+                    return false;
+                readFields(*item);
+                return true;
+            },
+            [&loaded](const QString&, bool itemLoaded) { loaded += itemLoaded ? 1 : 0; });
     }
     return loaded;
 }

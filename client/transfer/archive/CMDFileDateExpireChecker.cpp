@@ -140,8 +140,10 @@ std::optional<qint64> CMDFileDateExpireChecker::LocalMidnightSeconds(const QDate
 void CMDFileDateExpireChecker::ExpireKind(qint64 hours, int kind) {
     const qint64 now = platform::clock().secondsSinceEpoch();
     MidnightCache midnights;
-    VisitMDFiles(kind, [&](const QString& path) {
-        const std::optional<QString> timeText = itemTimeReader_(path);
+    // The times are read as the folder lists the items; they are judged,
+    // and the old ones deleted, newest first.
+    VisitMDFiles(kind, itemTimeReader_, [&](const QString& path,
+                                            const std::optional<QString>& timeText) {
         if (!timeText)
             return;
         bool impossible = false;

@@ -135,11 +135,13 @@ public:
         size_t offset;
         size_t length;
         qint64 created;
+        // The place of the entry among those found, in the folder's order.
+        size_t found;
     };
 
     void add(const char* name, qint64 created) {
         const size_t length = std::strlen(name);
-        entries_.push_back({names_.size(), length, created});
+        entries_.push_back({names_.size(), length, created, entries_.size()});
         names_.append(name, length + 1);
     }
     std::vector<Entry>& entries() { return entries_; }
@@ -153,31 +155,34 @@ private:
     std::vector<Entry> entries_;
 };
 
-// The entries of the folder read by stream that end with the extension,
-// with their creation times, in the order the folder gives them.
-FoundNames findMDFilesOf(const FolderStream& stream, const QString& extension) {
-    FoundNames found;
-    if (extension.isEmpty())
-        return found;
+// Hands each entry of the folder read by stream that ends with the
+// extension to onFound with its creation time, in the order the folder
+// gives them.
+template <typename OnFound>
+void forEachMDFileOf(const FolderStream& stream, const QString& extension, OnFound onFound) {
+    if (extension.isEmpty() || !stream.isOpen())
+        return;
     const QString suffix = u'.' + extension;
     const QByteArray lowerSuffix = suffix.toLower().toUtf8();
     const QByteArray asciiSuffix =
         isAscii(lowerSuffix.constData(), static_cast<size_t>(lowerSuffix.size())) ? lowerSuffix
                                                                                  : QByteArray();
-    if (!stream.isOpen())
-        return found;
     while (const struct dirent* entry = stream.next()) {
         if (!nameHasSuffix(entry->d_name, asciiSuffix, suffix))
             continue;
         const std::optional<qint64> created = listedFileTime(stream.fd(), entry->d_name);
         if (created)
-            found.add(entry->d_name, *created);
+            onFound(entry->d_name, *created);
     }
-    return found;
 }
 
+// The entries of the folder that end with the extension, with their
+// creation times, in the order the folder gives them.
 FoundNames findMDFiles(const QString& folder, const QString& extension) {
-    return findMDFilesOf(FolderStream(folder), extension);
+    FoundNames found;
+    forEachMDFileOf(FolderStream(folder), extension,
+                    [&found](const char* name, qint64 created) { found.add(name, created); });
+    return found;
 }
 
 QList<MDFileEntry> collectMDFiles(const QString& folder, const QString& extension) {
@@ -282,17 +287,27 @@ void ListMDFiles(int kind, QStringList& files) {
     files = ListMDFilesIn(folderOfKind(kind), extension);
 }
 
-void VisitMDFiles(int kind, const std::function<void(const QString& path)>& visit) {
+void ReadMDFilesInFolderOrder(int kind, const std::function<void(const QString& path)>& read,
+                              const std::function<void(size_t read, const QString& path)>& visit) {
     const QString extension = CMDFile::ExtensionOfKind(kind);
     if (extension.isEmpty())
         return;
     const QString folder = folderOfKind(kind);
-    const MDFolderScope scope(folder);
-    FoundNames found = scope.fd() >= 0 ? findMDFilesOf(FolderStream(scope.fd()), extension)
-                                       : findMDFiles(folder, extension);
+    FoundNames found;
+    std::vector<QString> paths;
+    {
+        const MDFolderScope scope(folder);
+        const auto readWhenFound = [&](const char* name, qint64 created) {
+            found.add(name, created);
+            paths.push_back(found.pathOf(folder, found.entries().back()));
+            read(paths.back());
+        };
+        if (scope.fd() >= 0)
+            forEachMDFileOf(FolderStream(scope.fd()), extension, readWhenFound);
+        else
+            forEachMDFileOf(FolderStream(folder), extension, readWhenFound);
+    }
     sortNewestFirst(found);
-    // Each path is made just before it is handed out, so the item is opened
-    // from a path still in the cache.
     for (const FoundNames::Entry& entry : found.entries())
-        visit(found.pathOf(folder, entry));
+        visit(entry.found, paths[entry.found]);
 }

@@ -5,6 +5,9 @@
 // thread-safe.
 
 #include <functional>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include <QList>
 #include <QString>
@@ -21,11 +24,26 @@ struct MDFileEntry {
 // logged-in user's folder, ordered as OrderNewestFirst orders them. An
 // unknown kind leaves files empty.
 void ListMDFiles(int kind, QStringList& files);
-// Lists the kind's items as ListMDFiles does and hands each path to visit
-// in that order. While visit runs, the items of the folder are opened
-// through the folder as it was listed (MDFolderScope), without walking each
-// path again; anything else, and everything after the call, by its path.
-void VisitMDFiles(int kind, const std::function<void(const QString& path)>& visit);
+// Lists the kind's items as ListMDFiles does, reading each one as soon as
+// it is found: `read` gets every path in the order the folder holds the
+// files, right after the file's creation time was read, while the file
+// system still has its entry at hand (opening it after the whole folder
+// was listed and ordered looks each name up cold). Then `visit` gets each
+// path in ListMDFiles' order with its place among the reads (0 for the
+// first read). While the reads run, the items of the folder are opened
+// through the folder as it was listed (MDFolderScope), without walking
+// each path again; anything else, and everything after them, by its path.
+void ReadMDFilesInFolderOrder(int kind, const std::function<void(const QString& path)>& read,
+                              const std::function<void(size_t read, const QString& path)>& visit);
+// The same with what each read returns kept and handed to visit with its
+// path: visit(path, value).
+template <typename Read, typename Visit>
+void VisitMDFiles(int kind, Read read, Visit visit) {
+    std::vector<std::invoke_result_t<Read&, const QString&>> values;
+    ReadMDFilesInFolderOrder(
+        kind, [&](const QString& path) { values.push_back(read(path)); },
+        [&](size_t at, const QString& path) { visit(path, std::move(values[at])); });
+}
 // The paths in one folder (ending with "/") of the files with the extension,
 // in the order OrderNewestFirst gives to what FindMDFilesIn finds; sorted
 // once.

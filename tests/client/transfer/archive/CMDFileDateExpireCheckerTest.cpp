@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -276,31 +277,52 @@ TEST_F(ListMDFilesTest, UnknownKindGivesNothing) {
     EXPECT_TRUE(files.isEmpty());
 }
 
-TEST_F(ListMDFilesTest, VisitHandsOutWhatTheListingGivesInItsOrder) {
-    for (const char* name : {"b.rmb", "A.rmb", "c.RMB", "d.smb", "e.rmbx"}) {
-        addItem(CMDFile::kReceiveMessage, QString::fromLatin1(name), timeTextOf(2008, 3, 5));
+// Every item is read once, in the folder's order, before any is visited;
+// the visits come in the listing's order, each with its own read.
+TEST_F(ListMDFilesTest, VisitHandsOutWhatTheListingGivesInItsOrderWithItsRead) {
+    const int days[] = {5, 7, 6, 9, 8};
+    int day = 0;
+    for (const char* name : {"b.rmb", "A.rmb", "c.RMB", "d.smb", "e.rmbx", "f.rmb", "g.rmb"}) {
+        addItem(CMDFile::kReceiveMessage, QString::fromLatin1(name),
+                timeTextOf(2008, 3, days[day++ % 5]));
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     QStringList listed;
     ListMDFiles(CMDFile::kReceiveMessage, listed);
-    ASSERT_EQ(listed.size(), 3);
+    ASSERT_EQ(listed.size(), 5);
+    QStringList read;
     QStringList visited;
-    QStringList times;
-    VisitMDFiles(CMDFile::kReceiveMessage, [&](const QString& path) {
-        visited.append(path);
-        const std::unique_ptr<IMD> item(CreateMDFromFile(path, nullptr));
-        times.append(item && item->IsLoaded() ? item->GetTimeText() : QString());
-    });
+    QStringList readAtVisit;
+    VisitMDFiles(
+        CMDFile::kReceiveMessage,
+        [&](const QString& path) {
+            EXPECT_TRUE(visited.isEmpty());
+            read.append(path);
+            const std::unique_ptr<IMD> item(CreateMDFromFile(path, nullptr));
+            return item && item->IsLoaded() ? item->GetTimeText() : QString();
+        },
+        [&](const QString& path, const QString& timeText) {
+            visited.append(path);
+            const std::unique_ptr<IMD> item(CreateMDFromFile(path, nullptr));
+            readAtVisit.append(item && item->IsLoaded() ? item->GetTimeText() : QString());
+            EXPECT_EQ(timeText, readAtVisit.last()) << path.toStdString();
+        });
     EXPECT_EQ(visited, listed);
-    EXPECT_EQ(times, QStringList(3, timeTextOf(2008, 3, 5)));
+    QStringList readSorted = read;
+    QStringList listedSorted = listed;
+    readSorted.sort();
+    listedSorted.sort();
+    EXPECT_EQ(readSorted, listedSorted);
     visited.clear();
-    VisitMDFiles(6, [&](const QString& path) { visited.append(path); });
+    VisitMDFiles(
+        6, [](const QString&) { return 0; },
+        [&](const QString& path, int) { visited.append(path); });
     EXPECT_TRUE(visited.isEmpty());
 }
 
-// While a listing's items are visited they are read from the folder that
+// While a listing's items are read they are opened from the folder that
 // was listed, even when it is moved meanwhile; any other path, and every
-// path once the visit is over, is walked as given.
+// path once the reads are over, is walked as given.
 TEST_F(ListMDFilesTest, VisitOpensTheListedFolderOnlyWhileItRuns) {
     const QString folder = folderOf(CMDFile::kReceiveMessage);
     const QString item = addItem(CMDFile::kReceiveMessage, u("1.rmb"), timeTextOf(2008, 3, 5));
@@ -318,13 +340,24 @@ TEST_F(ListMDFilesTest, VisitOpensTheListedFolderOnlyWhileItRuns) {
         bool dotted;
     };
     std::optional<Seen> seen;
-    VisitMDFiles(CMDFile::kReceiveMessage, [&](const QString& path) {
-        ASSERT_EQ(path, item);
-        ASSERT_TRUE(QDir().rename(folder, moved));
-        seen = Seen{loads(item), loads(nested), loads(folder + u("./1.rmb"))};
-        ASSERT_TRUE(QDir().rename(moved, folder));
-    });
+    bool visited = false;
+    VisitMDFiles(
+        CMDFile::kReceiveMessage,
+        [&](const QString& path) {
+            EXPECT_EQ(path, item);
+            EXPECT_TRUE(QDir().rename(folder, moved));
+            seen = Seen{loads(item), loads(nested), loads(folder + u("./1.rmb"))};
+            EXPECT_TRUE(QDir().rename(moved, folder));
+            return true;
+        },
+        [&](const QString& path, bool) {
+            // The reads are over: the path is walked as given again.
+            EXPECT_TRUE(QDir().rename(folder, moved));
+            visited = !loads(path);
+            EXPECT_TRUE(QDir().rename(moved, folder));
+        });
     ASSERT_TRUE(seen);
+    EXPECT_TRUE(visited);
     EXPECT_TRUE(seen->item);
     EXPECT_FALSE(seen->nested);
     EXPECT_FALSE(seen->dotted);
@@ -535,6 +568,49 @@ TEST_F(ExpireKindTest, AnImpossibleDateIsSkippedAndLoggedAndTheOthersGoOn) {
     const QString logText = platform::Cp949Codec::decode(logFile.readAll());
     EXPECT_TRUE(logText.contains(u("2.rmb"))) << logText.toStdString();
     EXPECT_FALSE(logText.contains(u("1.rmb"))) << logText.toStdString();
+}
+
+// The times are read in whatever order the folder holds the items, but the
+// items are judged newest first: the kept ones are logged in that order.
+TEST_F(ExpireKindTest, ItemsAreJudgedNewestFirstWhateverOrderTheyWereReadIn) {
+    const QString log = dir_.path() + u("/expiry.log");
+    CLogFile::Instance().Open(log, false);
+    setNow(QDate(2026, 6, 1), QTime(12, 0));
+    const QStringList names = {u("q.rmb"), u("b.rmb"), u("x.rmb"), u("a.rmb"), u("m.rmb"),
+                               u("c.rmb")};
+    for (const QString& name : names) {
+        addItem(CMDFile::kReceiveMessage, name, timeTextOf(2020, 13, 1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    QStringList read;
+    CMDFileDateExpireChecker::Instance().SetItemTimeReader([&read](const QString& path) {
+        read << QFileInfo(path).fileName();
+        const std::unique_ptr<IMD> item(CreateMDFromFile(path, nullptr));
+        return item && item->IsLoaded() ? std::optional<QString>(item->GetTimeText())
+                                        : std::nullopt;
+    });
+
+    CMDFileDateExpireChecker::Instance().ExpireKind(24, CMDFile::kReceiveMessage);
+
+    CLogFile::Instance().Close();
+    QStringList newestFirst = names;
+    std::reverse(newestFirst.begin(), newestFirst.end());
+    QStringList readSorted = read;
+    readSorted.sort();
+    QStringList namesSorted = names;
+    namesSorted.sort();
+    EXPECT_EQ(readSorted, namesSorted);
+    QFile logFile(log);
+    ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
+    const QString logText = platform::Cp949Codec::decode(logFile.readAll());
+    QStringList logged;
+    for (const QString& line : logText.split(u'\n')) {
+        for (const QString& name : names) {
+            if (line.contains(u("no such day")) && line.trimmed().endsWith(name))
+                logged << name;
+        }
+    }
+    EXPECT_EQ(logged, newestFirst) << logText.toStdString();
 }
 
 // Run
