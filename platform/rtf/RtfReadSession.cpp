@@ -75,9 +75,12 @@ RtfReadSession::RtfReadSession(const RtfLimits& limits, RtfContent& content)
 int RtfReadSession::run(QByteArrayView input) {
     RtfTokenizer tokenizer(input);
     groups_.reserve(size_t(std::clamp(limits_.maxGroupDepth, 0, 128)) + 1);
-    for (Token token = tokenizer.next(joinsText(), decodesKorean());
-         token.kind != TokenKind::End && !finished_ && !counter_.over();
-         token = tokenizer.next(joinsText(), decodesKorean())) {
+    for (;;) {
+        // Made in place each time: a token assigned over the last one would
+        // be copied whole right after its parts were written.
+        const Token token = tokenizer.next(joinsText(), decodesKorean());
+        if (token.kind == TokenKind::End || finished_ || counter_.over())
+            break;
         if (token.kind == TokenKind::GroupOpen) {
             openGroup();
             continue;
@@ -139,11 +142,15 @@ void RtfReadSession::openGroup() {
         finished_ = true;
         return;
     }
-    GroupState state = groups_.empty() ? GroupState{} : groups_.back();
+    // The new group starts as a copy of the one it is in, made in its place.
+    if (groups_.empty())
+        groups_.emplace_back();
+    else
+        groups_.push_back(groups_.back());
+    GroupState& state = groups_.back();
     state.ownsField = state.ownsPicture = state.ownsFontEntry = false;
     if (state.destination == Destination::ListNumbering)
         state.destination = Destination::Skip;
-    groups_.push_back(state);
 }
 
 void RtfReadSession::closeGroup() {
