@@ -158,18 +158,25 @@ void RtfReadSession::closeGroup() {
     starPending_ = false;
     if (groups_.empty())
         return;
-    const GroupState closing = groups_.back();
+    // Only what the closing takes is kept of the group: copying the whole
+    // state would read back at once what control words wrote in parts.
+    const GroupState& top = groups_.back();
+    const bool ownsPicture = top.ownsPicture;
+    const bool ownsFontEntry = top.ownsFontEntry;
+    const bool ownsField = top.ownsField;
+    const bool endsListNumbering = top.destination == Destination::ListNumbering;
+    const ParagraphState paragraph = top.paragraph;
     groups_.pop_back();
-    if (closing.ownsPicture)
+    if (ownsPicture)
         finishPicture();
-    if (closing.ownsFontEntry)
+    if (ownsFontEntry)
         tables_.endFont();
-    if (closing.ownsField && !fieldInstructions_.empty())
+    if (ownsField && !fieldInstructions_.empty())
         fieldInstructions_.pop_back();
-    if (closing.destination == Destination::ListNumbering && !groups_.empty())
-        groups_.back().paragraph.list = closing.paragraph.list;
+    if (endsListNumbering && !groups_.empty())
+        groups_.back().paragraph.list = paragraph.list;
     if (groups_.empty()) {
-        finalParagraph_ = closing.paragraph;
+        finalParagraph_ = paragraph;
         finished_ = true;
     }
 }

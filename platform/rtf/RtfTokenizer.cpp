@@ -110,6 +110,15 @@ constexpr std::uint64_t kTwoEscapesMask =
     eightBytesOf({0xff, 0xff, 0, 0, 0xff, 0xff, 0, 0});
 constexpr std::uint64_t kTwoEscapes = eightBytesOf({'\\', '\'', 0, 0, '\\', '\'', 0, 0});
 
+// The double-byte code that the two \'hh escapes in the eight bytes at `at`
+// stand for; -1 when they are no such escapes, or no code: it is one only
+// when the first byte leads one and the second is one.
+int koreanCodeIn(const char* at) {
+    const int code = kHexLeadPairs[twoDigitsAt(at + 2)] | kHexPairs[twoDigitsAt(at + 6)];
+    const bool escapes = (eightBytes(at) & kTwoEscapesMask) == kTwoEscapes;
+    return escapes && unsigned(code - 0x8000) < 0x8000u ? code : -1;
+}
+
 // The buffer's data, with room for `room` units at least.
 template <typename Buffer>
 auto* roomIn(Buffer& buffer, qsizetype room) {
@@ -361,32 +370,38 @@ QStringView RtfTokenizer::koreanCharacters() {
     auto* out = reinterpret_cast<char16_t*>(roomIn(characters_, room));
     qsizetype count = 0;
     while (pos < size && count < room) {
-        // Korean text is long rows of double-byte codes, two escapes each:
-        // a row is read in a loop of its own, as far as input and room go.
-        const qsizetype rowEnd = pos + 8 * std::min((size - pos) / 8, room - count);
-        for (; pos < rowEnd; pos += 8) {
+        // Korean text is rows of double-byte codes, two escapes each, with a
+        // blank or a sign between its words. Both are read in one loop that
+        // picks its step without a branch: which comes next follows no
+        // pattern the processor could learn, and every wrong guess costs.
+        while (size - pos >= 8 && count < room) {
             const char* const at = data + pos;
-            if ((eightBytes(at) & kTwoEscapesMask) != kTwoEscapes)
+            const auto c = static_cast<unsigned char>(*at);
+            const int code = koreanCodeIn(at);
+            const char16_t kept = pairs.kept(unsigned(code));
+            const bool pair = (code >= 0) & (kept != 0) & (kept != KoreanPairs::kNotACharacter);
+            const bool plain = (c < 0x80) & !kEndsText[c];
+            if (!(pair | plain))
                 break;
-            // In the code's range only when the first byte leads one and the
-            // second is one.
-            const int code = kHexLeadPairs[twoDigitsAt(at + 2)] | kHexPairs[twoDigitsAt(at + 6)];
-            if (unsigned(code - 0x8000) >= 0x8000u)
-                break;
+            out[count++] = pair ? kept : char16_t(c);
+            pos += pair ? 8 : 1;
+        }
+        if (pos >= size || count >= room)
+            break;
+        // Then what that loop leaves: a code not read before, an escaped
+        // ASCII byte, a line end, plain text in the last bytes.
+        const auto c = static_cast<unsigned char>(data[pos]);
+        const int escaped = wholeEscapeAt(data, size, pos);
+        const int code = size - pos >= 8 ? koreanCodeIn(data + pos) : -1;
+        if (c < 0x80 && !kEndsText[c]) {
+            out[count++] = c;
+            ++pos;
+        } else if (code >= 0) {
             const char16_t character = pairs.character(unsigned(code));
             if (character == KoreanPairs::kNotACharacter)
                 break;
             out[count++] = character;
-        }
-        if (pos >= size || count >= room)
-            break;
-        // Then what comes between the rows: plain text, an escaped ASCII
-        // byte, a line end.
-        const auto c = static_cast<unsigned char>(data[pos]);
-        const int escaped = wholeEscapeAt(data, size, pos);
-        if (c < 0x80 && !kEndsText[c]) {
-            out[count++] = c;
-            ++pos;
+            pos += 8;
         } else if (escaped >= 0 && escaped < 0x80) {
             out[count++] = char16_t(escaped);
             pos += 4;
