@@ -7,12 +7,8 @@
 #include "core/CClientSocketIOAgent.h"
 #include "core/CLogFile.h"
 #include "platform/Cp949Codec.h"
-#include "platform/MemoryPrefetch.h"
 
 namespace {
-
-// A piece is copied once its message is found: it is fetched meanwhile.
-constexpr qsizetype kMostPrefetchedPiece = 4096;
 
 // Message numbers and piece indexes travel as "%d"; anything else (a sign,
 // blanks, more digits than an int holds) is not a number of this protocol.
@@ -266,7 +262,6 @@ void WhisperRtfChains::OnPieceRequest(const QString& requester, const QString& n
 std::optional<QByteArray> WhisperRtfChains::OnFirstPiece(
     const QString& sender, const QString& number, const QString& indexText,
     const QString& countText, const QByteArray& piece, const QString& chatKey) {
-    platform::prefetchForReading(piece, kMostPrefetchedPiece);
     const std::optional<int> n = strictDecimal(number);
     const std::optional<int> index = strictDecimal(indexText);
     const std::optional<int> count = strictDecimal(countText);
@@ -295,7 +290,6 @@ std::optional<QByteArray> WhisperRtfChains::OnNextPiece(const QString& sender,
                                                         const QString& indexText,
                                                         const QByteArray& piece,
                                                         const QString& chatKey) {
-    platform::prefetchForReading(piece, kMostPrefetchedPiece);
     // Every piece looks its message up: the key is written into a string
     // kept for it.
     WriteReceiveKey(keyToFind_, sender, number);
