@@ -46,6 +46,8 @@ public:
         const char16_t kept = table_[code & 0xFFFF];
         return kept != 0 ? kept : ask((code >> 8) & 0xFF, code & 0xFF);
     }
+    // The character kept for the code; 0 when it was not asked for yet.
+    char16_t kept(unsigned code) const { return table_[code & 0xFFFF]; }
 
 private:
     char16_t ask(unsigned char lead, unsigned char trail);

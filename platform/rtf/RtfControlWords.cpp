@@ -201,16 +201,28 @@ constexpr bool inTableOnce(const Entry& entry) {
 static_assert(std::all_of(std::begin(kWords), std::end(kWords), inTableOnce),
               "a word is in the table once");
 
+// Words are a few letters long: compared in place, where a call to compare
+// memory would cost more than the comparing.
+bool sameLetters(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
-std::optional<Word> lookUpWord(const Token& token) {
-    const std::string_view name(token.name.data(), size_t(token.name.size()));
+const Word* findWord(QByteArrayView letters) {
+    const std::string_view name(letters.data(), size_t(letters.size()));
     for (std::size_t slot = slotOf(name);; slot = nextSlot(slot)) {
         const std::uint16_t at = kSlotsOfWords[slot];
         if (at == 0)
-            return std::nullopt;
-        if (kWords[at - 1].name == name)
-            return kWords[at - 1].word;
+            return nullptr;
+        if (sameLetters(kWords[at - 1].name, name))
+            return &kWords[at - 1].word;
     }
 }
 

@@ -101,6 +101,14 @@ enum class Word {
     Wbmwidthbytes,
 };
 
-std::optional<Word> lookUpWord(const Token& token);
+// The table's word of that name; null for a word the reader does not know.
+const Word* findWord(QByteArrayView name);
+
+// Inline, so that the optional stays in registers: returned from a call, it
+// is written to memory a part at a time and read back whole, which stalls.
+inline std::optional<Word> lookUpWord(const Token& token) {
+    const Word* word = findWord(token.name);
+    return word == nullptr ? std::nullopt : std::optional<Word>(*word);
+}
 
 }  // namespace platform::rtf

@@ -75,9 +75,12 @@ RtfReadSession::RtfReadSession(const RtfLimits& limits, RtfContent& content)
 int RtfReadSession::run(QByteArrayView input) {
     RtfTokenizer tokenizer(input);
     groups_.reserve(size_t(std::clamp(limits_.maxGroupDepth, 0, 128)) + 1);
-    for (Token token = tokenizer.next(joinsText(), decodesKorean());
-         token.kind != TokenKind::End && !finished_ && !counter_.over();
-         token = tokenizer.next(joinsText(), decodesKorean())) {
+    for (;;) {
+        // Made in place each time: a token assigned over the last one would
+        // be copied whole right after its parts were written.
+        const Token token = tokenizer.next(joinsText(), decodesKorean());
+        if (token.kind == TokenKind::End || finished_ || counter_.over())
+            break;
         if (token.kind == TokenKind::GroupOpen) {
             openGroup();
             continue;
@@ -139,11 +142,15 @@ void RtfReadSession::openGroup() {
         finished_ = true;
         return;
     }
-    GroupState state = groups_.empty() ? GroupState{} : groups_.back();
+    // The new group starts as a copy of the one it is in, made in its place.
+    if (groups_.empty())
+        groups_.emplace_back();
+    else
+        groups_.push_back(groups_.back());
+    GroupState& state = groups_.back();
     state.ownsField = state.ownsPicture = state.ownsFontEntry = false;
     if (state.destination == Destination::ListNumbering)
         state.destination = Destination::Skip;
-    groups_.push_back(state);
 }
 
 void RtfReadSession::closeGroup() {
@@ -151,18 +158,25 @@ void RtfReadSession::closeGroup() {
     starPending_ = false;
     if (groups_.empty())
         return;
-    const GroupState closing = groups_.back();
+    // Only what the closing takes is kept of the group: copying the whole
+    // state would read back at once what control words wrote in parts.
+    const GroupState& top = groups_.back();
+    const bool ownsPicture = top.ownsPicture;
+    const bool ownsFontEntry = top.ownsFontEntry;
+    const bool ownsField = top.ownsField;
+    const bool endsListNumbering = top.destination == Destination::ListNumbering;
+    const ParagraphState paragraph = top.paragraph;
     groups_.pop_back();
-    if (closing.ownsPicture)
+    if (ownsPicture)
         finishPicture();
-    if (closing.ownsFontEntry)
+    if (ownsFontEntry)
         tables_.endFont();
-    if (closing.ownsField && !fieldInstructions_.empty())
+    if (ownsField && !fieldInstructions_.empty())
         fieldInstructions_.pop_back();
-    if (closing.destination == Destination::ListNumbering && !groups_.empty())
-        groups_.back().paragraph.list = closing.paragraph.list;
+    if (endsListNumbering && !groups_.empty())
+        groups_.back().paragraph.list = paragraph.list;
     if (groups_.empty()) {
-        finalParagraph_ = closing.paragraph;
+        finalParagraph_ = paragraph;
         finished_ = true;
     }
 }

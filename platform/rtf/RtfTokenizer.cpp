@@ -19,12 +19,6 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-Token tokenOf(TokenKind kind) {
-    Token token;
-    token.kind = kind;
-    return token;
-}
-
 constexpr std::array<signed char, 256> kHexDigits = [] {
     std::array<signed char, 256> table{};
     table.fill(-1);
@@ -107,8 +101,23 @@ int hexPairAt(const char* at) {
 }
 
 // Two \'hh escapes in a row, seen through eight bytes at once.
-const std::uint64_t kTwoEscapesMask = eightBytes("\xff\xff\0\0\xff\xff\0");
-const std::uint64_t kTwoEscapes = eightBytes("\\'\0\0\\'\0");
+// Known when compiled, so that the loop reading a row holds them in
+// registers rather than reading them again for every character.
+constexpr std::uint64_t eightBytesOf(std::array<unsigned char, 8> bytes) {
+    return std::bit_cast<std::uint64_t>(bytes);
+}
+constexpr std::uint64_t kTwoEscapesMask =
+    eightBytesOf({0xff, 0xff, 0, 0, 0xff, 0xff, 0, 0});
+constexpr std::uint64_t kTwoEscapes = eightBytesOf({'\\', '\'', 0, 0, '\\', '\'', 0, 0});
+
+// The double-byte code that the two \'hh escapes in the eight bytes at `at`
+// stand for; -1 when they are no such escapes, or no code: it is one only
+// when the first byte leads one and the second is one.
+int koreanCodeIn(const char* at) {
+    const int code = kHexLeadPairs[twoDigitsAt(at + 2)] | kHexPairs[twoDigitsAt(at + 6)];
+    const bool escapes = (eightBytes(at) & kTwoEscapesMask) == kTwoEscapes;
+    return escapes && unsigned(code - 0x8000) < 0x8000u ? code : -1;
+}
 
 // The buffer's data, with room for `room` units at least.
 template <typename Buffer>
@@ -202,7 +211,8 @@ bool RtfTokenizer::nestsWithin(QByteArrayView input, int limit) {
                 continue;
             RtfTokenizer tokenizer(input);
             tokenizer.pos_ = next + 1;
-            tokenizer.controlWord();
+            Token binWord;
+            tokenizer.controlWord(binWord);
             dataEnd = tokenizer.pos_;
             open = find('{', std::max(open, dataEnd));
             close = find('}', std::max(close, dataEnd));
@@ -220,65 +230,81 @@ bool RtfTokenizer::nestsWithin(QByteArrayView input, int limit) {
 }
 
 Token RtfTokenizer::next(bool joinText, bool koreanText) {
+    Token token;
+    read(token, joinText, koreanText);
+    return token;
+}
+
+void RtfTokenizer::read(Token& token, bool joinText, bool koreanText) {
     const char* data = input_.data();
     const qsizetype size = input_.size();
     while (pos_ < size) {
         const char c = data[pos_];
         if (joinText && startsJoinedText()) {
-            Token token = joinedText(koreanText);
+            joinedText(token, koreanText);
             if (!token.text.isEmpty() || !token.bytes.isEmpty())
-                return token;
+                return;
+            token = Token{};
             continue;
         }
         if (c == '{') {
             ++pos_;
-            return tokenOf(TokenKind::GroupOpen);
+            token.kind = TokenKind::GroupOpen;
+            return;
         }
         if (c == '}') {
             ++pos_;
-            return tokenOf(TokenKind::GroupClose);
+            token.kind = TokenKind::GroupClose;
+            return;
         }
         if (c == '\\') {
             ++pos_;
-            Token token = controlAfterBackslash();
+            controlAfterBackslash(token);
             // Broken escapes stand for nothing; a row of them is passed
             // here, never by a call for each.
-            if (token.kind == TokenKind::HexBytes && token.bytes.isEmpty())
+            if (token.kind == TokenKind::HexBytes && token.bytes.isEmpty()) {
+                token = Token{};
                 continue;
-            return token;
+            }
+            return;
         }
         if (c == '\r' || c == '\n' || c == '\0') {
             ++pos_;
             continue;
         }
         const qsizetype start = pos_;
-        while (pos_ < size && !kEndsText[static_cast<unsigned char>(data[pos_])])
-            ++pos_;
-        Token token = tokenOf(TokenKind::Text);
-        token.bytes = input_.sliced(start, pos_ - start);
-        return token;
+        // A local: the member would be written back before every byte read,
+        // which might be it.
+        qsizetype end = start;
+        while (end < size && !kEndsText[static_cast<unsigned char>(data[end])])
+            ++end;
+        pos_ = end;
+        token.kind = TokenKind::Text;
+        token.bytes = input_.sliced(start, end - start);
+        return;
     }
-    return tokenOf(TokenKind::End);
+    token.kind = TokenKind::End;
 }
 
-Token RtfTokenizer::controlAfterBackslash() {
+void RtfTokenizer::controlAfterBackslash(Token& token) {
     const qsizetype size = input_.size();
-    if (pos_ >= size)
-        return tokenOf(TokenKind::End);
+    if (pos_ >= size) {
+        token.kind = TokenKind::End;
+        return;
+    }
     const char c = input_[pos_];
     if (isLetter(c))
-        return controlWord();
+        return controlWord(token);
     if (c == '\'')
-        return hexBytes();
+        return hexBytes(token);
     ++pos_;
-    Token token = tokenOf(TokenKind::ControlSymbol);
+    token.kind = TokenKind::ControlSymbol;
     token.symbol = c;
-    return token;
 }
 
 // Reads \'hh escapes as long as they follow each other (Korean text is
 // written as long rows of them); the position is at the quote.
-Token RtfTokenizer::hexBytes() {
+void RtfTokenizer::hexBytes(Token& token) {
     const char* data = input_.data();
     const qsizetype size = input_.size();
     // Each escape takes four bytes of input; a longer row goes on in the
@@ -301,9 +327,8 @@ Token RtfTokenizer::hexBytes() {
         ++pos;
     }
     pos_ = pos;
-    Token token = tokenOf(TokenKind::HexBytes);
+    token.kind = TokenKind::HexBytes;
     token.bytes = QByteArrayView(out, count);
-    return token;
 }
 
 qsizetype RtfTokenizer::joinedRowRoom() const {
@@ -322,13 +347,12 @@ bool RtfTokenizer::startsJoinedText() const {
            (c == '\\' && pos_ + 1 < size && data[pos_ + 1] == '\'');
 }
 
-Token RtfTokenizer::joinedText(bool koreanText) {
-    Token token = tokenOf(TokenKind::Text);
+void RtfTokenizer::joinedText(Token& token, bool koreanText) {
+    token.kind = TokenKind::Text;
     if (koreanText)
         token.text = koreanCharacters();
     if (startsJoinedText())
         token.bytes = joinedBytes();
-    return token;
 }
 
 // The characters of plain text and \'hh escapes read as code page 949, as
@@ -346,32 +370,38 @@ QStringView RtfTokenizer::koreanCharacters() {
     auto* out = reinterpret_cast<char16_t*>(roomIn(characters_, room));
     qsizetype count = 0;
     while (pos < size && count < room) {
-        // Korean text is long rows of double-byte codes, two escapes each:
-        // a row is read in a loop of its own, as far as input and room go.
-        const qsizetype rowEnd = pos + 8 * std::min((size - pos) / 8, room - count);
-        for (; pos < rowEnd; pos += 8) {
+        // Korean text is rows of double-byte codes, two escapes each, with a
+        // blank or a sign between its words. Both are read in one loop that
+        // picks its step without a branch: which comes next follows no
+        // pattern the processor could learn, and every wrong guess costs.
+        while (size - pos >= 8 && count < room) {
             const char* const at = data + pos;
-            if ((eightBytes(at) & kTwoEscapesMask) != kTwoEscapes)
+            const auto c = static_cast<unsigned char>(*at);
+            const int code = koreanCodeIn(at);
+            const char16_t kept = pairs.kept(unsigned(code));
+            const bool pair = (code >= 0) & (kept != 0) & (kept != KoreanPairs::kNotACharacter);
+            const bool plain = (c < 0x80) & !kEndsText[c];
+            if (!(pair | plain))
                 break;
-            // In the code's range only when the first byte leads one and the
-            // second is one.
-            const int code = kHexLeadPairs[twoDigitsAt(at + 2)] | kHexPairs[twoDigitsAt(at + 6)];
-            if (unsigned(code - 0x8000) >= 0x8000u)
-                break;
+            out[count++] = pair ? kept : char16_t(c);
+            pos += pair ? 8 : 1;
+        }
+        if (pos >= size || count >= room)
+            break;
+        // Then what that loop leaves: a code not read before, an escaped
+        // ASCII byte, a line end, plain text in the last bytes.
+        const auto c = static_cast<unsigned char>(data[pos]);
+        const int escaped = wholeEscapeAt(data, size, pos);
+        const int code = size - pos >= 8 ? koreanCodeIn(data + pos) : -1;
+        if (c < 0x80 && !kEndsText[c]) {
+            out[count++] = c;
+            ++pos;
+        } else if (code >= 0) {
             const char16_t character = pairs.character(unsigned(code));
             if (character == KoreanPairs::kNotACharacter)
                 break;
             out[count++] = character;
-        }
-        if (pos >= size || count >= room)
-            break;
-        // Then what comes between the rows: plain text, an escaped ASCII
-        // byte, a line end.
-        const auto c = static_cast<unsigned char>(data[pos]);
-        const int escaped = wholeEscapeAt(data, size, pos);
-        if (c < 0x80 && !kEndsText[c]) {
-            out[count++] = c;
-            ++pos;
+            pos += 8;
         } else if (escaped >= 0 && escaped < 0x80) {
             out[count++] = char16_t(escaped);
             pos += 4;
@@ -428,29 +458,30 @@ QByteArrayView RtfTokenizer::joinedBytes() {
     return QByteArrayView(out, count);
 }
 
-Token RtfTokenizer::controlWord() {
+void RtfTokenizer::controlWord(Token& token) {
     const char* data = input_.data();
     const qsizetype size = input_.size();
-    const qsizetype start = pos_;
-    while (pos_ < size && isLetter(data[pos_]))
-        ++pos_;
-    Token token = tokenOf(TokenKind::ControlWord);
-    token.name = input_.sliced(start, std::min<qsizetype>(pos_ - start, kMaxWordLength));
+    qsizetype pos = pos_;  // a local, as in the text loop of read()
+    const qsizetype start = pos;
+    while (pos < size && isLetter(data[pos]))
+        ++pos;
+    token.kind = TokenKind::ControlWord;
+    token.name = input_.sliced(start, std::min<qsizetype>(pos - start, kMaxWordLength));
 
     bool negative = false;
-    if (pos_ + 1 < size && data[pos_] == '-' && isDigit(data[pos_ + 1])) {
+    if (pos + 1 < size && data[pos] == '-' && isDigit(data[pos + 1])) {
         negative = true;
-        ++pos_;
+        ++pos;
     }
-    if (pos_ < size && isDigit(data[pos_])) {
+    if (pos < size && isDigit(data[pos])) {
         token.hasParameter = true;
         qint64 value = 0;
         int digits = 0;
-        while (pos_ < size && isDigit(data[pos_])) {
+        while (pos < size && isDigit(data[pos])) {
             if (digits < kMaxParameterDigits)
-                value = value * 10 + (data[pos_] - '0');
+                value = value * 10 + (data[pos] - '0');
             ++digits;
-            ++pos_;
+            ++pos;
         }
         if (negative)
             value = -value;
@@ -458,18 +489,18 @@ Token RtfTokenizer::controlWord() {
                                    std::numeric_limits<int>::max());
         token.parameter = int(value);
     }
-    if (pos_ < size && data[pos_] == ' ')
-        ++pos_;
+    if (pos < size && data[pos] == ' ')
+        ++pos;
 
     if (wordIs(token, "bin")) {
         const qsizetype length =
-            token.hasParameter ? std::clamp<qsizetype>(token.parameter, 0, size - pos_) : 0;
-        Token binary = tokenOf(TokenKind::Binary);
-        binary.bytes = input_.sliced(pos_, length);
-        pos_ += length;
-        return binary;
+            token.hasParameter ? std::clamp<qsizetype>(token.parameter, 0, size - pos) : 0;
+        token = Token{};
+        token.kind = TokenKind::Binary;
+        token.bytes = input_.sliced(pos, length);
+        pos += length;
     }
-    return token;
+    pos_ = pos;
 }
 
 }  // namespace platform::rtf

@@ -58,15 +58,19 @@ public:
     qsizetype position() const { return pos_; }
 
 private:
-    Token controlWord();
-    Token controlAfterBackslash();
+    // Each reads into the one token that next() returns: a token copied from
+    // one made of many small writes just before is read back whole, which
+    // the processor cannot take from its pending writes and waits for.
+    void read(Token& token, bool joinText, bool koreanText);
+    void controlWord(Token& token);
+    void controlAfterBackslash(Token& token);
 
-    Token hexBytes();
+    void hexBytes(Token& token);
     // How much a row of joined text from the position may hold.
     qsizetype joinedRowRoom() const;
     // Whether plain text or a \'hh escape is at the position.
     bool startsJoinedText() const;
-    Token joinedText(bool koreanText);
+    void joinedText(Token& token, bool koreanText);
     QStringView koreanCharacters();
     QByteArrayView joinedBytes();
 

@@ -109,6 +109,15 @@ INSTANTIATE_TEST_SUITE_P(
                  QStringLiteral("\uAC00\uB0C7a\uB2E4\uB77C")},
         TextCase{"KoreanControlByteAsADigit", "\\'b0\\'a1\\'b3\\'\x11" "a\\'b4\\'d9\\'b6\\'f3",
                  QStringLiteral("\uAC00\uFFFD\u0011a\uB2E4\uB77C")},
+        // Words of one to three characters between blanks and signs, as
+        // chat text has them, and what ends such a row.
+        TextCase{"KoreanWordsBetweenBlanks",
+                 "\\'b0\\'a1 \\'b3\\'aa\\'b4\\'d9 x\\'b6\\'f3\\'b8\\'b6\\'b0\\'a1, yz",
+                 QStringLiteral("가 나다 x라마가, yz")},
+        TextCase{"KoreanLeadOfNoCodeAfterABlank", "\\'b0\\'a1 \\'80\\'a1\\'b4\\'d9\\'b6\\'f3",
+                 QStringLiteral("\uAC00 \uFFFD\u3008\u5E3D\uFFFD")},
+        TextCase{"KoreanThenPlainTextToTheEnd", "\\'b0\\'a1 a b c", QStringLiteral("가 a b c")},
+        TextCase{"KoreanLastInTheText", "ab \\'b0\\'a1", QStringLiteral("ab 가")},
         TextCase{"KoreanLineEndInABlock", "\\'b0\\'a1\\'b3\\'aa\r\n\\'b4\\'d9\\'b6\\'f3",
                  QStringLiteral("\uAC00\uB098\uB2E4\uB77C")},
         TextCase{"AnsiFontUsesAnsiCodePage", "\\f1\\'b0\\'a1", QStringLiteral("가")},
