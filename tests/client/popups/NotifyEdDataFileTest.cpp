@@ -18,25 +18,18 @@
 #include "core/CMyInfo_.h"
 #include "core/CQuarrowMessengerApp.h"
 #include "platform/Clock.h"
-#include "platform/Cp949Codec.h"
+#include "tests/client/transfer/archive/NoteTestFiles.h"
 
 namespace {
 
-using platform::Cp949Codec;
+using note_test::readBytes;
+using note_test::writeBytes;
 
 QString text(const char* utf8) {
-    return QString::fromUtf8(utf8);
+    return note_test::u(utf8);
 }
 QByteArray cp949(const char* utf8) {
-    return Cp949Codec::encode(QString::fromUtf8(utf8));
-}
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    return note_test::cp(utf8);
 }
 
 const QDateTime kNow(QDate(2026, 3, 5), QTime(9, 4, 7));
@@ -111,7 +104,7 @@ TEST_F(NotifyEdDataFileTest, TheAlertIsWrittenReadMarkedAndReadsBackWhole) {
     const QString path = NotifyEdDataFile::GenerateMBNotifyEd(approvalAlert());
     EXPECT_EQ(path, nameFor(7));
     EXPECT_TRUE(path.endsWith(QStringLiteral("07x.ed")));
-    EXPECT_EQ(readFile(path), NotifyEdDataFile::BuildImage(approvalAlert(), QStringLiteral("kimmj"),
+    EXPECT_EQ(readBytes(path), NotifyEdDataFile::BuildImage(approvalAlert(), QStringLiteral("kimmj"),
                                                            text("김민준"), kNow));
 
     CNotifyEdMD item(path);
@@ -128,14 +121,14 @@ TEST_F(NotifyEdDataFileTest, TheAlertIsWrittenReadMarkedAndReadsBackWhole) {
 
 TEST_F(NotifyEdDataFileTest, AlertsOfOneSecondTakeTheNextFreeNameAndReplaceNothing) {
     // Sequence 8 is held by an older unread item, 9 by a read one.
-    ASSERT_TRUE(writeFile(nameFor(8, false), "older"));
-    ASSERT_TRUE(writeFile(nameFor(9, true), "older read"));
+    ASSERT_TRUE(writeBytes(nameFor(8, false), "older"));
+    ASSERT_TRUE(writeBytes(nameFor(9, true), "older read"));
     const QString first = NotifyEdDataFile::GenerateMBNotifyEd(approvalAlert());
     const QString second = NotifyEdDataFile::GenerateMBNotifyEd(approvalAlert());
     EXPECT_EQ(first, nameFor(7));
     EXPECT_EQ(second, nameFor(10));
-    EXPECT_EQ(readFile(nameFor(8, false)), QByteArray("older"));
-    EXPECT_EQ(readFile(nameFor(9, true)), QByteArray("older read"));
+    EXPECT_EQ(readBytes(nameFor(8, false)), QByteArray("older"));
+    EXPECT_EQ(readBytes(nameFor(9, true)), QByteArray("older read"));
     EXPECT_TRUE(CNotifyEdMD(second).IsLoaded());
 }
 
@@ -182,7 +175,7 @@ TEST_F(NotifyEdDataFileTest, AFolderThatCannotBeWrittenIsLoggedAndTheNameStillAn
     EXPECT_EQ(path, missing + QStringLiteral("100003x.ed"));
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_FALSE(CNotifyEdMD(path).IsLoaded());
-    const QByteArray logged = readFile(log);
+    const QByteArray logged = readBytes(log);
     EXPECT_TRUE(logged.contains("[ ERROR ] CNotifyEdPopupWnd::GenerateMBNotifyEd() file creation "
                                 "failed. FileName(" +
                                 QFile::encodeName(path) + "), ErrorNum("))
