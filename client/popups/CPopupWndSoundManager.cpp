@@ -108,7 +108,8 @@ PopupSoundSink& CPopupWndSoundManager::Sink() {
         m_sink = std::make_unique<CSoundEffectSink>(
             QStringList{SoundFolder() + kAlertSound, SoundFolder() + kEmergencySound});
         // The effects must go before the application object they live in.
-        qAddPostRoutine(&CPopupWndSoundManager::DropSinkAtApplicationEnd);
+        static const bool dropped = (qAddPostRoutine(&DropSinkAtApplicationEnd), true);
+        Q_UNUSED(dropped);
     }
     return *m_sink;
 }

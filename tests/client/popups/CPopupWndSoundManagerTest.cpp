@@ -301,7 +301,7 @@ TEST_F(CSoundEffectSinkTest, PlaysTheShippedTonesToTheirEnd) {
         ASSERT_TRUE(waitFor([&] { return sink.IsReady(file); }, 20000));
         EXPECT_FALSE(sink.IsPlaying());
         sink.Play(file);
-        ASSERT_TRUE(waitFor([&] { return sink.IsPlaying(); }, 20000));
+        EXPECT_TRUE(sink.IsPlaying());
         // Both tones are shorter than a second.
         ASSERT_TRUE(waitFor([&] { return !sink.IsPlaying(); }, 20000));
     }
@@ -312,7 +312,7 @@ TEST_F(CSoundEffectSinkTest, StopSilencesAPlayingTone) {
     CSoundEffectSink sink({file});
     ASSERT_TRUE(waitFor([&] { return sink.IsReady(file); }, 20000));
     sink.Play(file);
-    ASSERT_TRUE(waitFor([&] { return sink.IsPlaying(); }, 20000));
+    ASSERT_TRUE(sink.IsPlaying());
     sink.Stop();
     EXPECT_FALSE(sink.IsPlaying());
 }
@@ -335,17 +335,52 @@ TEST_F(CSoundEffectSinkTest, AMissingOrBrokenFilePlaysNothing) {
     }
 }
 
-TEST_F(CSoundEffectSinkTest, TheManagerDropsASecondNoteWhileTheFirstSounds) {
-    CSoundEffectSink* sink = new CSoundEffectSink({shipped("alert.wav")});
-    CPopupWndSoundManager::Instance().SetSink(std::unique_ptr<PopupSoundSink>(sink));
-    ASSERT_TRUE(waitFor([&] { return sink->IsReady(shipped("alert.wav")); }, 20000));
-    CPopupWndSoundManager::Instance().PlayEventSound(0, WindowHandle(1));
-    ASSERT_TRUE(waitFor([&] { return sink->IsPlaying(); }, 20000));
-    CPopupWndSoundManager::Instance().PlayEventSound(14, WindowHandle(2));
+// A quiet wave file of the given length, so a sound surely still plays
+// while the test goes on.
+QByteArray silentWave(int seconds) {
+    constexpr quint32 kRate = 8000;
+    const quint32 data = kRate * 2 * static_cast<quint32>(seconds);
+    QByteArray bytes("RIFF");
+    const auto put = [&bytes](quint32 value, int size) {
+        for (int at = 0; at < size; ++at)
+            bytes.append(static_cast<char>((value >> (8 * at)) & 0xFF));
+    };
+    put(36 + data, 4);
+    bytes.append("WAVEfmt ");
+    for (const auto& [value, size] : {std::pair{16u, 4}, {1u, 2}, {1u, 2}, {kRate, 4},
+                                      {kRate * 2, 4}, {2u, 2}, {16u, 2}})
+        put(value, size);
+    bytes.append("data");
+    put(data, 4);
+    return bytes + QByteArray(static_cast<qsizetype>(data), '\0');
+}
+
+TEST_F(CSoundEffectSinkTest, TheManagerDropsAnUrgentToneWhileANoteSounds) {
+    QTemporaryDir program;
+    ASSERT_TRUE(QDir(program.path()).mkdir(QStringLiteral("Sounds")));
+    const QString alert = program.filePath(QStringLiteral("Sounds/alert.wav"));
+    const QString emergency = program.filePath(QStringLiteral("Sounds/emergency.wav"));
+    for (const QString& path : {alert, emergency}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.write(silentWave(30)) > 0);
+    }
+    platform::Folders::setProgramFolderOverride(program.path());
+    CPopupWndSoundManager& manager = CPopupWndSoundManager::Instance();
+    auto* sink = new CSoundEffectSink({alert});
+    manager.SetSink(std::unique_ptr<PopupSoundSink>(sink));
+    ASSERT_TRUE(waitFor([&] { return sink->IsReady(alert); }, 20000));
+
+    manager.PlayEventSound(0, WindowHandle(1));
+    EXPECT_TRUE(sink->IsPlaying());
+    manager.PlayEventSound(CPopupWndSoundManager::kUrgentGroupMessage, WindowHandle(2));
+    QTest::qWait(200);
     // The urgent tone would have been loaded for its play; it never was.
-    EXPECT_FALSE(sink->IsReady(shipped("emergency.wav")));
-    CPopupWndSoundManager::Instance().Stop();
-    CPopupWndSoundManager::Instance().SetSink(nullptr);
+    EXPECT_FALSE(sink->IsReady(emergency));
+    manager.Stop();
+    EXPECT_FALSE(sink->IsPlaying());
+    manager.SetSink(nullptr);
+    platform::Folders::setProgramFolderOverride(QString());
 }
 
 }  // namespace
