@@ -10,7 +10,7 @@
 //       [sent=<seconds since 1970>] [system=ZIVARIV|JXT] <content>
 //
 // The options come first, each one word; the rest of the line is the
-// content, also the popup's text ("<br>" breaks its lines). Pieces: 2 the
+// content (a run of blanks in it counts as one), also the popup's text ("<br>" breaks its lines). Pieces: 2 the
 // first stored text (the alert's number, counted by the caller), 3 the
 // link, 5 the second stored text (the system), 6 the sender, 11 the send
 // time, 14 the content, 15 the popup's text, 16 and 17 the browser's size
