@@ -49,8 +49,8 @@ set(TESSALY_ICON_SIZES 16 22 24 32 48 64 128 256)
 # The desktop id is TESSALY_DESKTOP_ID_DOMAIN.<Name>; the templates are
 # configured with @DESKTOP_ID@ and @TESSALY_LINK_DIR@, and the program is
 # built with TESSALY_DESKTOP_ID defined, so its windows carry the same id. The shared libraries the
-# program links, and the skins and emoticons that tessaly_install_skins and
-# tessaly_install_emoticons gave its folder, are installed once for the whole
+# program links, and the skins, emoticons and sounds that tessaly_install_skins,
+# tessaly_install_emoticons and tessaly_install_sounds gave its folder, are installed once for the whole
 # suite: call this after those.
 function(tessaly_install_program target)
   cmake_parse_arguments(ARG "" "LINK;DESKTOP_ENTRY;METAINFO" "LOADS;FILES" ${ARGN})
@@ -118,9 +118,9 @@ function(tessaly_install_library_once library)
   install(TARGETS ${library} LIBRARY DESTINATION .)
 endfunction()
 
-# The skins, the "Display" pictures and the emoticon set, from the staging
-# folders the build copies them from, so that nothing a program wrote into
-# its build folder (a picture cache, the user's own emoticons) is installed.
+# The skins, the "Display" pictures, the emoticon set and the event sounds,
+# from the staging folders the build copies them from, so that nothing a
+# program wrote into its build folder (a picture cache, the user's own emoticons) is installed.
 function(tessaly_install_folder_contents target)
   tessaly_program_folder(${target} folder folder_key)
   get_property(done GLOBAL PROPERTY TESSALY_INSTALLED_FOLDER_CONTENTS)
@@ -131,6 +131,10 @@ function(tessaly_install_folder_contents target)
   if(TARGET tessaly_emoticons_copy_${folder_key} AND NOT "emoticons" IN_LIST done)
     set_property(GLOBAL APPEND PROPERTY TESSALY_INSTALLED_FOLDER_CONTENTS emoticons)
     install(DIRECTORY ${TESSALY_EMOTICONS_STAGING_DIR} DESTINATION .)
+  endif()
+  if(TARGET tessaly_sounds_copy_${folder_key} AND NOT "sounds" IN_LIST done)
+    set_property(GLOBAL APPEND PROPERTY TESSALY_INSTALLED_FOLDER_CONTENTS sounds)
+    install(DIRECTORY ${TESSALY_SOUNDS_STAGING_DIR} DESTINATION .)
   endif()
 endfunction()
 

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libssl-dev libpugixml-dev libcurl4-openssl-dev
-  qtkeychain-qt6-dev qt6-webengine-dev
+  qtkeychain-qt6-dev qt6-webengine-dev qt6-multimedia-dev pulseaudio
   zlib1g-dev libminizip-dev
   libx11-dev libxss-dev xvfb dbus-daemon imagemagick xdotool poppler-utils
   fonts-noto-cjk qt6-translations-l10n

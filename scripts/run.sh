@@ -218,14 +218,16 @@ web="http://127.0.0.1:$(cat "$work/web.port")"
 echo "run: local update server on $web with an update list of three actions"
 
 # --- a fresh program and data folder ----------------------------------------
-# A program folder: the programs, the skin and the emoticons as built.
+# A program folder: the programs, the skin, the emoticons and the event
+# sounds as built.
 make_program_folder() {
   mkdir -p "$1"
   for file in tessaly launcher upsprig libferrit.so LauncherBackground.png LauncherProgress.png \
     Messenger.Config; do
     cp "$program_build_folder/$file" "$1/"
   done
-  cp -r "$program_build_folder/Skins" "$program_build_folder/Emoticons" "$1/"
+  cp -r "$program_build_folder/Skins" "$program_build_folder/Emoticons" \
+    "$program_build_folder/Sounds" "$1/"
 }
 program_folder="$work/tessaly"
 make_program_folder "$program_folder"

@@ -16,6 +16,8 @@
 // every chat message with --reply-text; the commands "invite <inviter>
 // <invitee> [<chat key>]" and "leave <user> [<chat key>]" make them invite
 // one another into a chat and leave one (the newest chat without a key).
+// "systemalert <user> [options] <content>" sends the user's newest session
+// a relayed alert (SystemAlertLine.h).
 // --cipher-key names the text cipher's key as 32 hexadecimal digits.
 
 #include <algorithm>
@@ -24,6 +26,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -32,6 +35,7 @@
 #include "tests/servers/messenger/MessengerServer.h"
 #include "tests/servers/messenger/OrganisationFile.h"
 #include "tests/servers/messenger/OrganisationGenerator.h"
+#include "tests/servers/messenger/SystemAlertLine.h"
 
 namespace {
 
@@ -147,12 +151,24 @@ private:
             return server_.inviteToChat(id, rest.section(u' ', 0, 0), rest.section(u' ', 1, 1));
         if (command == u"leave")
             return server_.leaveChat(id, rest.section(u' ', 0, 0));
+        if (command == u"systemalert")
+            return sendAlert(line.section(u' ', 1));
         return false;
+    }
+
+    bool sendAlert(const QString& arguments) {
+        messengerserver::SystemAlertRequest request;
+        if (!messengerserver::parseSystemAlertLine(arguments, ++alerts_,
+                                                   QDateTime::currentSecsSinceEpoch(), request))
+            return false;
+        const int session = server_.sessionOfUser(request.userId);
+        return session >= 0 && server_.sendSystem(session, request.fields);
     }
 
     messengerserver::MessengerServer& server_;
     QSocketNotifier input_;
     QByteArray pending_;
+    int alerts_ = 0;
 };
 
 }  // namespace
@@ -190,8 +206,9 @@ int main(int argc, char** argv) {
              QStringLiteral("Print \"request ID FIELDS\" for every packet a session sends.")},
             {QStringLiteral("commands-on-stdin"),
              QStringLiteral("Read \"presence ID STATE\", \"phone ID STATE\", \"nickname ID "
-                            "TEXT\", \"invite ID ID [KEY]\" and \"leave ID [KEY]\" lines from "
-                            "standard input; stop at its end.")},
+                            "TEXT\", \"invite ID ID [KEY]\", \"leave ID [KEY]\" and "
+                            "\"systemalert ID [OPTIONS] TEXT\" lines from standard input; stop "
+                            "at its end.")},
         });
     if (!program.readPlace())
         return ServerProgram::kFailed;

@@ -157,6 +157,30 @@ TEST(MessengerServerProgramTest, CarriesOutTheCommandsOfItsInputAndStopsAtItsEnd
     EXPECT_TRUE(program.endsNormally());
 }
 
+TEST(MessengerServerProgramTest, SendsTheAlertOfASystemAlertLineToTheUsersSession) {
+    QStringList arguments = sampleArguments();
+    arguments << "--commands-on-stdin";
+    ServerProgram program(arguments);
+    const quint16 port = program.port();
+    ASSERT_NE(port, 0);
+    RawClient client;
+    logInKimmj(client, port);
+    program.process().write(
+        QStringLiteral("systemalert kimmj show=7 category=결재::2 sent=100 결재 요청\n"
+                       "systemalert leesy 로그인하지 않은 사용자\nsystemalert kimmj show=x y\n")
+            .toUtf8());
+    EXPECT_EQ(QString::fromUtf8(program.nextLine()),
+              QStringLiteral("done systemalert kimmj show=7 category=결재::2 sent=100 결재 요청"));
+    EXPECT_EQ(QString::fromUtf8(program.nextLine()),
+              QStringLiteral("refused systemalert leesy 로그인하지 않은 사용자"));
+    EXPECT_EQ(program.nextLine(), "refused systemalert kimmj show=x y");
+    QByteArray pieces = wire("\x0f\x0f" "1\x0f\x0f\x0fZIVARIV\x0fZIVARIV\x0f\x0f\x0f\x0f\x0f"
+                             "100\x0f\x0f\x0f결재 요청\x0f결재 요청");
+    expectNext(client, "SYSTEM\tSYSTEMALERT\t" + pieces + "\tZIVARIV\t7\t" + wire("결재::2\f"));
+    program.process().closeWriteChannel();
+    EXPECT_TRUE(program.endsNormally());
+}
+
 // Played users answer with the reply text of the command line, and the
 // commands of the input make them invite and leave.
 TEST(MessengerServerProgramTest, PlaysUsersWhoAnswerInviteAndLeaveOnCommand) {
