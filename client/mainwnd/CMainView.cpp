@@ -17,6 +17,7 @@
 #include "client/mainwnd/MainViewHost.h"
 #include "client/popups/CFilePopupWnd.h"
 #include "client/popups/CMessagePopupWnd.h"
+#include "client/popups/PopupFactory.h"
 #include "client/transfer/CMFAllowDlg.h"
 #include "client/transfer/CReceiveReservedSocket.h"
 #include "client/transfer/CServiceASyncSocket.h"
@@ -151,6 +152,8 @@ CMainView::CMainView(MainViewHost& host, QString configFilePath, QWidget* parent
 
 CMainView::~CMainView() {
     platform::killTimer(handle(), TIMER_KEEP_ALIVE);
+    if (PopupFactory* popups = m_collaborators.popups)
+        popups->CloseAll();
     CloseAllWhispers();
     m_whispers.DeleteRemainingWhispers();
 }

@@ -234,6 +234,7 @@ public:
         QString userId;       // of a login popup
     };
     void Initialize() override { ++initializations; }
+    void CloseAll() override { ++closeAlls; }
     void BroadcastSkinChanged() override {}
     WindowHandle ShowWhisperPopup(const QString& t, WindowHandle frame) override {
         whisper.push_back({t, frame, {}});
@@ -249,6 +250,7 @@ public:
     void PlayEventSound(int) override {}
 
     int initializations = 0;
+    int closeAlls = 0;
     std::vector<Shown> whisper;
     std::vector<Shown> login;
 };

@@ -126,6 +126,7 @@ class RecordingPopups final : public PopupFactory {
 public:
     explicit RecordingPopups(QStringList& log) : marker_(QStringLiteral("popups"), log) {}
     void Initialize() override {}
+    void CloseAll() override {}
     WindowHandle ShowWhisperPopup(const QString&, WindowHandle) override { return {}; }
     WindowHandle ShowLoginPopup(const QString&, const QString&) override { return {}; }
     WindowHandle ShowSystemNotifyPopup(const SystemNotice&) override { return {}; }
