@@ -6,6 +6,7 @@
 #include "client/popups/PopupEventSounds.h"
 #include "client/popups/PopupMessages.h"
 #include "client/popups/PopupSlotGrid.h"
+#include "client/popups/ReceivingPopups.h"
 #include "core/CLogFile.h"
 #include "core/CQuarrowMessengerApp.h"
 #include "core/ClientSettings.h"
@@ -166,9 +167,38 @@ platform::WindowHandle CPopupWndFactory::ShowPopup(int kindCode, const PopupMake
     popup->Create(m_skin.size());
     popup->StartShow();
     const platform::WindowHandle window = popup->handle();
-    m_popups[window] = kindCode;
+    Record(kindCode, window);
+    return window;
+}
+
+void CPopupWndFactory::Record(int kindCode, platform::WindowHandle popup) {
+    m_popups[popup] = kindCode;
     if (m_sounds)
-        m_sounds->PlayEventSound(kindCode, window);
+        m_sounds->PlayEventSound(kindCode, popup);
+}
+
+platform::WindowHandle CPopupWndFactory::ShowMessagePopup(const ReceivingItem& item) {
+    return ShowReceivingPopup(kNoteKind, item);
+}
+
+platform::WindowHandle CPopupWndFactory::ShowFilePopup(const ReceivingItem& item) {
+    return ShowReceivingPopup(kFileKind, item);
+}
+
+platform::WindowHandle CPopupWndFactory::ShowReceivingPopup(int kindCode,
+                                                            const ReceivingItem& item) {
+    QPoint position;
+    const int slotIndex = AcquireSlot(position);
+    CReceivePopupWnd* popup = NewReceivingPopup(kindCode == kFileKind, item);
+    if (m_skin.width > 0 && m_skin.height > 0)
+        popup->setFixedSize(m_skin.size());
+    popup->move(position);
+    popup->show();
+    const platform::WindowHandle window = popup->handle();
+    QObject::connect(popup, &QObject::destroyed, [this, slotIndex, window] {
+        OnPopupDestroyed(slotIndex, window);
+    });
+    Record(kindCode, window);
     return window;
 }
 

@@ -62,6 +62,11 @@ public:
     void BroadcastSkinChanged() override;
     void PlayEventSound(int kind) override;
 
+    // The progress windows of an arriving note or file batch, in a slot of
+    // their own and recorded with kind 0 or 1 like every popup.
+    platform::WindowHandle ShowMessagePopup(const ReceivingItem& item) override;
+    platform::WindowHandle ShowFilePopup(const ReceivingItem& item) override;
+
     // The kinds of these calls come with their own popups; until one is
     // there the call is logged and shows nothing.
     platform::WindowHandle ShowWhisperPopup(const QString& text,
@@ -105,6 +110,8 @@ private:
         int useCount = 0;
     };
 
+    platform::WindowHandle ShowReceivingPopup(int kindCode, const ReceivingItem& item);
+    void Record(int kindCode, platform::WindowHandle popup);
     void ReadSkin();
     void BuildSlots();
     QPoint FallbackCorner() const;

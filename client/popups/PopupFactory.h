@@ -7,6 +7,8 @@
 //
 // Threads: user-interface thread only.
 
+#include <cstdint>
+
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +26,23 @@ public:
     // The skin has changed: every open popup re-reads SKIN_NAME and applies
     // its skin again.
     virtual void BroadcastSkinChanged() = 0;
+    // A note or file batch that starts arriving; the popup follows its
+    // transfer (UM_TRANSFER_PROGRESS to the returned id). `loggedOut`,
+    // `reserved` and `serverNotice` say why the relay kept the item.
+    struct ReceivingItem {
+        QString text;
+        bool clickable = false;
+        bool hasCloseArea = true;
+        QString senderName;
+        QString filePath;
+        std::uint32_t transferId = 0;
+        bool loggedOut = false;
+        bool reserved = false;
+        bool serverNotice = false;
+    };
+    virtual platform::WindowHandle ShowMessagePopup(const ReceivingItem& item) = 0;
+    virtual platform::WindowHandle ShowFilePopup(const ReceivingItem& item) = 0;
+
     // A chat request beside the chat frame's window; returns the popup id.
     virtual platform::WindowHandle ShowWhisperPopup(const QString& text,
                                                     platform::WindowHandle frame) = 0;

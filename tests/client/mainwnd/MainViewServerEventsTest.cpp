@@ -235,6 +235,8 @@ public:
     };
     void Initialize() override { ++initializations; }
     void CloseAll() override { ++closeAlls; }
+    platform::WindowHandle ShowMessagePopup(const ReceivingItem&) override { return {}; }
+    platform::WindowHandle ShowFilePopup(const ReceivingItem&) override { return {}; }
     void BroadcastSkinChanged() override {}
     WindowHandle ShowWhisperPopup(const QString& t, WindowHandle frame) override {
         whisper.push_back({t, frame, {}});

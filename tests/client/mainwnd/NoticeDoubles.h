@@ -28,6 +28,8 @@ class RecordingPopups : public PopupFactory {
 public:
     void Initialize() override { ++initializations; }
     void CloseAll() override { ++closeAlls; }
+    platform::WindowHandle ShowMessagePopup(const ReceivingItem&) override { return {}; }
+    platform::WindowHandle ShowFilePopup(const ReceivingItem&) override { return {}; }
     void BroadcastSkinChanged() override { ++skinBroadcasts; }
     platform::WindowHandle ShowWhisperPopup(const QString&, platform::WindowHandle) override {
         return {};

@@ -127,6 +127,8 @@ public:
     explicit RecordingPopups(QStringList& log) : marker_(QStringLiteral("popups"), log) {}
     void Initialize() override {}
     void CloseAll() override {}
+    platform::WindowHandle ShowMessagePopup(const ReceivingItem&) override { return {}; }
+    platform::WindowHandle ShowFilePopup(const ReceivingItem&) override { return {}; }
     WindowHandle ShowWhisperPopup(const QString&, WindowHandle) override { return {}; }
     WindowHandle ShowLoginPopup(const QString&, const QString&) override { return {}; }
     WindowHandle ShowSystemNotifyPopup(const SystemNotice&) override { return {}; }
