@@ -366,6 +366,14 @@ protected:
     std::unique_ptr<MainViewServerEvents> events;
 };
 
+TEST_F(MainViewServerEventsTest, TheMainViewClosesEveryPopupWhenItGoes) {
+    view->SetCollaborators(collaborators);
+    EXPECT_EQ(popups.closeAlls, 0);
+    view->CloseAllWhispers();
+    view.reset();
+    EXPECT_EQ(popups.closeAlls, 1);
+}
+
 TEST_F(MainViewServerEventsTest, EachChatEventReachesTheOpenChatOfItsKeyWithItsFields) {
     const QString key = QStringLiteral("1kimmj");
     const struct Case {
