@@ -3,13 +3,16 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "client/popups/NotifyEdRoutes.h"
 #include "client/popups/PopupEventSounds.h"
 #include "client/popups/PopupMessages.h"
 #include "client/popups/PopupSlotGrid.h"
 #include "client/popups/ReceivingPopups.h"
+#include "core/CDBEmulator.h"
 #include "core/CLogFile.h"
 #include "core/CQuarrowMessengerApp.h"
 #include "core/ClientSettings.h"
+#include "core/FormatUserDisplayName.h"
 #include "platform/MessageDispatcher.h"
 #include "platform/Prompt.h"
 
@@ -156,6 +159,11 @@ int CPopupWndFactory::SlotUseCount(int slotIndex) const {
 // --- popups ------------------------------------------------------------------------
 
 platform::WindowHandle CPopupWndFactory::ShowPopup(int kindCode, const PopupMaker& make) {
+    return PlacePopup(kindCode, kindCode, make);
+}
+
+platform::WindowHandle CPopupWndFactory::PlacePopup(int kindCode, int soundKind,
+                                                    const PopupMaker& make) {
     QPoint position;
     const int slotIndex = AcquireSlot(position);
     CPopupWnd* popup = make(PopupPlace{slotIndex, position, m_skin});
@@ -167,14 +175,14 @@ platform::WindowHandle CPopupWndFactory::ShowPopup(int kindCode, const PopupMake
     popup->Create(m_skin.size());
     popup->StartShow();
     const platform::WindowHandle window = popup->handle();
-    Record(kindCode, window);
+    Record(kindCode, soundKind, window);
     return window;
 }
 
-void CPopupWndFactory::Record(int kindCode, platform::WindowHandle popup) {
+void CPopupWndFactory::Record(int kindCode, int soundKind, platform::WindowHandle popup) {
     m_popups[popup] = kindCode;
     if (m_sounds)
-        m_sounds->PlayEventSound(kindCode, popup);
+        m_sounds->PlayEventSound(soundKind, popup);
 }
 
 platform::WindowHandle CPopupWndFactory::ShowMessagePopup(const ReceivingItem& item) {
@@ -198,7 +206,7 @@ platform::WindowHandle CPopupWndFactory::ShowReceivingPopup(int kindCode,
     QObject::connect(popup, &QObject::destroyed, [this, slotIndex, window] {
         OnPopupDestroyed(slotIndex, window);
     });
-    Record(kindCode, window);
+    Record(kindCode, kindCode, window);
     return window;
 }
 
@@ -240,8 +248,78 @@ platform::WindowHandle CPopupWndFactory::ShowSystemNotifyPopup(const SystemNotic
     return NotYetShown("ShowSystemNotifyPopup");
 }
 
-platform::WindowHandle CPopupWndFactory::ShowNotifyEdPopup(const RelayedAlert&) {
-    return NotYetShown("ShowNotifyEdPopup");
+// --- alerts ------------------------------------------------------------------------
+
+RoutedAlert CPopupWndFactory::RouteOf(const RelayedAlert& alert) {
+    RoutedAlert routed;
+    routed.field1 = alert.field1;
+    routed.field2 = alert.field2;
+    routed.senderId = alert.senderId;
+    routed.sendTime = alert.sendTime;
+    routed.content = alert.content;
+    routed.showSeconds = alert.showSeconds;
+    routed.pictureIndex = alert.pictureIndex;
+    routed.category = alert.category;
+    QString name;
+    GetUserDetailName(CDBEmulator::Instance().GetUserName(alert.senderId), name);
+    routed.senderName = name.isEmpty() ? alert.senderId : name;
+    routed.popupText = alert.popupText.isEmpty()
+                           ? QString::fromUtf8("%1 님으로부터 알림 메세지가 도착하였습니다.")
+                                 .arg(routed.senderName)
+                           : alert.popupText;
+    const bool sized = alert.browserWidth != 0 && alert.browserHeight != 0;
+    routed.link = sized ? QStringLiteral("<S_INFO>1:%1:%2</S_INFO>")
+                                  .arg(alert.browserWidth)
+                                  .arg(alert.browserHeight) +
+                              alert.link
+                        : alert.link;
+    return routed;
+}
+
+platform::WindowHandle CPopupWndFactory::ShowNotifyEdPopup(const RelayedAlert& relayed) {
+    if (m_routes == nullptr)
+        return NotYetShown("ShowNotifyEdPopup");
+    const RoutedAlert alert = RouteOf(relayed);
+    if (alert.showSeconds == 0) {
+        if (AddedToAlertList(alert))
+            return {};
+        if (const platform::WindowHandle popup = AddedToOpenAlertPopup(alert))
+            return popup;
+    }
+    const int kindCode = alert.showSeconds != 0 ? kTimedAlertKind : kStayingAlertKind;
+    // Both kinds of alert popup sound as an alert.
+    return PlacePopup(kindCode, kTimedAlertKind, [&](const PopupPlace& place) {
+        return m_routes->MakeAlertPopup(kindCode, place, alert);
+    });
+}
+
+bool CPopupWndFactory::AddedToAlertList(const RoutedAlert& alert) {
+    const platform::WindowHandle list = m_routes->FindAlertListWindow();
+    if (!list)
+        return false;
+    const QString path = m_routes->WriteAlertFile(alert);
+    if (path.isEmpty())
+        return false;
+    m_routes->AddToAlertList(list, alert, path);
+    return true;
+}
+
+platform::WindowHandle CPopupWndFactory::AddedToOpenAlertPopup(const RoutedAlert& alert) {
+    const bool byCategory =
+        CDBEmulator::Instance().GetConfigurationInfo(QStringLiteral("MESSAGE_CATEGORY")) ==
+        QLatin1String("Y");
+    if (!byCategory) {
+        const platform::WindowHandle popup = FindPopupByKind(kStayingAlertKind);
+        return popup && m_routes->AddToAlertPopup(popup, alert) ? popup
+                                                                : platform::WindowHandle();
+    }
+    // The table may change while a popup is asked; ask a copy of it.
+    const std::map<platform::WindowHandle, int> popups = m_popups;
+    for (const auto& [popup, kind] : popups) {
+        if (kind == kStayingAlertKind && m_routes->CategoryOf(popup) == alert.category)
+            return m_routes->AddToAlertPopup(popup, alert) ? popup : platform::WindowHandle();
+    }
+    return {};
 }
 
 platform::WindowHandle CPopupWndFactory::ShowGroupMessagePopup(const QString&, const QString&,

@@ -19,7 +19,9 @@
 #include "client/popups/PopupFactory.h"
 #include "client/popups/PopupSkin.h"
 
+class NotifyEdRoutes;
 class PopupEventSounds;
+struct RoutedAlert;
 
 class CPopupWndFactory final : public PopupFactory, public PopupWndHost {
 public:
@@ -56,6 +58,9 @@ public:
 
     // The sounds of the events; none until set.
     void SetSounds(PopupEventSounds* sounds) { m_sounds = sounds; }
+    // The alert windows, data file and popup that alerts are routed to;
+    // alerts show nothing until set.
+    void SetNotifyEdRoutes(NotifyEdRoutes* routes) { m_routes = routes; }
 
     void Initialize() override;
     void CloseAll() override;
@@ -73,7 +78,17 @@ public:
                                             platform::WindowHandle frame) override;
     platform::WindowHandle ShowLoginPopup(const QString& text, const QString& userId) override;
     platform::WindowHandle ShowSystemNotifyPopup(const SystemNotice& notice) override;
+
+    // An alert of another system: one that stays (show seconds 0) goes to
+    // the open alert list, else joins an open staying alert popup (of its
+    // category when the server's MESSAGE_CATEGORY is "Y"); otherwise, and
+    // for an alert with its own show time, a new alert popup opens. Null
+    // when no popup took it.
     platform::WindowHandle ShowNotifyEdPopup(const RelayedAlert& alert) override;
+    // The alert as it is routed: the sender's name from the directory (the
+    // id when the directory has none), the popup text or the default one,
+    // and the link behind its size prefix when a size was given.
+    static RoutedAlert RouteOf(const RelayedAlert& alert);
     platform::WindowHandle ShowGroupMessagePopup(const QString& title, const QString& path,
                                                  bool urgent) override;
 
@@ -111,7 +126,10 @@ private:
     };
 
     platform::WindowHandle ShowReceivingPopup(int kindCode, const ReceivingItem& item);
-    void Record(int kindCode, platform::WindowHandle popup);
+    bool AddedToAlertList(const RoutedAlert& alert);
+    platform::WindowHandle AddedToOpenAlertPopup(const RoutedAlert& alert);
+    platform::WindowHandle PlacePopup(int kindCode, int soundKind, const PopupMaker& make);
+    void Record(int kindCode, int soundKind, platform::WindowHandle popup);
     void ReadSkin();
     void BuildSlots();
     QPoint FallbackCorner() const;
@@ -119,6 +137,7 @@ private:
 
     ScreenSource m_screen;
     PopupEventSounds* m_sounds = nullptr;
+    NotifyEdRoutes* m_routes = nullptr;
     std::map<platform::WindowHandle, int> m_popups;
     std::map<int, Slot> m_slots;
     popups::PopupSkinValues m_skin;

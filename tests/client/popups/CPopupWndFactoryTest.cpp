@@ -5,6 +5,7 @@
 // sounds, the one upgrade popup, closing everything at logout and the skin
 // change told to every popup.
 
+#include <chrono>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QPointer>
 #include <QTest>
 
@@ -19,8 +21,10 @@
 
 #include "client/popups/CPopupWndFactory.h"
 #include "client/popups/CReceivePopupWnd.h"
+#include "client/popups/NotifyEdRoutes.h"
 #include "client/popups/PopupEventSounds.h"
 #include "client/transfer/TransferConstants.h"
+#include "core/CDBEmulator.h"
 #include "core/ClientSettings.h"
 #include "platform/Clock.h"
 #include "platform/MessageDispatcher.h"
@@ -342,12 +346,194 @@ TEST_F(PopupFactoryTest, ArrivingItemsGetProgressPopupsInSlotsThatFollowTheirTra
 TEST_F(PopupFactoryTest, KindsThatAreNotThereShowNothing) {
     factory.Initialize();
     EXPECT_FALSE(factory.ShowLoginPopup(QStringLiteral("x"), QStringLiteral("kim")));
-    EXPECT_FALSE(factory.ShowNotifyEdPopup({}));
     EXPECT_EQ(factory.PopupCount(), 0);
     factory.PlayEventSound(PopupFactory::kUrgentGroupMessageSound);
     ASSERT_EQ(sounds.played.size(), 1u);
     EXPECT_EQ(sounds.played[0].first, PopupFactory::kUrgentGroupMessageSound);
     EXPECT_FALSE(sounds.played[0].second);
+}
+
+// --- alerts --------------------------------------------------------------------
+
+// The alert windows, data file and popup as the factory sees them: an alert
+// list that may be open, a data file that may fail, and alert popups of the
+// test's kind that gather alerts under a category.
+class RecordingRoutes : public NotifyEdRoutes {
+public:
+    explicit RecordingRoutes(CPopupWndFactory& factory, std::vector<QPointer<TestPopup>>& popups)
+        : factory_(factory), popups_(popups) {}
+
+    WindowHandle FindAlertListWindow() override { return list; }
+    QString WriteAlertFile(const RoutedAlert& alert) override {
+        written.push_back(alert.content);
+        return fileWritten ? QStringLiteral("/data/EDoc/alert%1.ed").arg(written.size()) : QString();
+    }
+    void AddToAlertList(WindowHandle window, const RoutedAlert& alert, const QString& path) override {
+        listed.push_back({window, alert.content + u'|' + path});
+    }
+    QString CategoryOf(WindowHandle popup) override { return categories.value(popup.value()); }
+    bool AddToAlertPopup(WindowHandle popup, const RoutedAlert& alert) override {
+        added.push_back({popup, alert.content});
+        return addSucceeds;
+    }
+    CPopupWnd* MakeAlertPopup(int kindCode, const CPopupWndFactory::PopupPlace& place,
+                              const RoutedAlert& alert) override {
+        auto* popup = new TestPopup(factory_, kindCode, alert.popupText, place.slotIndex,
+                                    place.position, unsigned(alert.showSeconds),
+                                    CPopupWnd::SkinAreas(place.skin, true));
+        popups_.push_back(popup);
+        made.push_back({kindCode, alert.category});
+        return popup;
+    }
+
+    WindowHandle list;
+    bool fileWritten = true;
+    bool addSucceeds = true;
+    QHash<std::uint32_t, QString> categories;
+    std::vector<QString> written;
+    std::vector<std::pair<WindowHandle, QString>> listed;
+    std::vector<std::pair<WindowHandle, QString>> added;
+    std::vector<std::pair<int, QString>> made;
+
+private:
+    CPopupWndFactory& factory_;
+    std::vector<QPointer<TestPopup>>& popups_;
+};
+
+class PopupFactoryAlertTest : public PopupFactoryTest {
+protected:
+    void SetUp() override {
+        PopupFactoryTest::SetUp();
+        CDBEmulator& directory = CDBEmulator::Instance();
+        directory.Clear();
+        directory.SetFetchPause([](std::chrono::milliseconds) {});
+        directory.AddOrganization(QStringLiteral("leesy"), QStringLiteral("D110"), {},
+                                  QStringLiteral("1"), QString::fromUtf8("이서연#대리#인사팀"));
+        factory.SetNotifyEdRoutes(&routes);
+        factory.Initialize();
+    }
+    void TearDown() override {
+        CDBEmulator::Instance().SetFetchPause(nullptr);
+        CDBEmulator::Instance().Clear();
+        PopupFactoryTest::TearDown();
+    }
+    static PopupFactory::RelayedAlert alert(const char* content, int showSeconds = 0,
+                                            const char* category = "") {
+        PopupFactory::RelayedAlert a;
+        a.senderId = QStringLiteral("leesy");
+        a.content = QString::fromUtf8(content);
+        a.link = QStringLiteral("http://board.example/1");
+        a.showSeconds = showSeconds;
+        a.category = QString::fromUtf8(category);
+        return a;
+    }
+    void categorised(bool byCategory) {
+        ASSERT_TRUE(CDBEmulator::Instance().AddConfigurationInfo(
+            QStringLiteral("MESSAGE_CATEGORY:") + (byCategory ? QStringLiteral("Y") : QStringLiteral("N"))));
+    }
+
+    RecordingRoutes routes{factory, popups};
+};
+
+TEST_F(PopupFactoryAlertTest, TheRoutedAlertNamesItsSenderAndSizesItsLink) {
+    PopupFactory::RelayedAlert a = alert("c");
+    RoutedAlert routed = CPopupWndFactory::RouteOf(a);
+    EXPECT_EQ(routed.senderName, QString::fromUtf8("이서연"));
+    EXPECT_EQ(routed.popupText, QString::fromUtf8("이서연 님으로부터 알림 메세지가 도착하였습니다."));
+    EXPECT_EQ(routed.link, QStringLiteral("http://board.example/1"));
+    const struct {
+        int width;
+        int height;
+        const char* link;
+    } sizes[] = {{640, 480, "<S_INFO>1:640:480</S_INFO>http://board.example/1"},
+                 {640, 0, "http://board.example/1"},
+                 {0, 480, "http://board.example/1"}};
+    for (const auto& size : sizes) {
+        a.browserWidth = size.width;
+        a.browserHeight = size.height;
+        EXPECT_EQ(CPopupWndFactory::RouteOf(a).link, QString::fromUtf8(size.link));
+    }
+    a.senderId = QStringLiteral("nobody");
+    a.popupText = QStringLiteral("given");
+    routed = CPopupWndFactory::RouteOf(a);
+    EXPECT_EQ(routed.senderName, QStringLiteral("nobody"));
+    EXPECT_EQ(routed.popupText, QStringLiteral("given"));
+}
+
+TEST_F(PopupFactoryAlertTest, AStayingAlertGoesToTheOpenAlertListWithoutPopupOrSound) {
+    routes.list = WindowHandle(4242);
+    EXPECT_FALSE(factory.ShowNotifyEdPopup(alert("first")));
+    ASSERT_EQ(routes.listed.size(), 1u);
+    EXPECT_EQ(routes.listed[0].first, WindowHandle(4242));
+    EXPECT_EQ(routes.listed[0].second, QStringLiteral("first|/data/EDoc/alert1.ed"));
+    EXPECT_TRUE(routes.made.empty());
+    EXPECT_TRUE(sounds.played.empty());
+    // An alert with its own show time opens its popup whatever is open.
+    const WindowHandle timed = factory.ShowNotifyEdPopup(alert("timed", 5));
+    ASSERT_TRUE(timed);
+    EXPECT_EQ(factory.KindOf(timed), CPopupWndFactory::kTimedAlertKind);
+    EXPECT_EQ(routes.listed.size(), 1u);
+}
+
+TEST_F(PopupFactoryAlertTest, ADataFileThatCannotBeWrittenLeavesTheAlertToAPopup) {
+    routes.list = WindowHandle(4242);
+    routes.fileWritten = false;
+    const WindowHandle popup = factory.ShowNotifyEdPopup(alert("first"));
+    ASSERT_TRUE(popup);
+    EXPECT_TRUE(routes.listed.empty());
+    EXPECT_EQ(factory.KindOf(popup), CPopupWndFactory::kStayingAlertKind);
+    ASSERT_EQ(sounds.played.size(), 1u);
+    EXPECT_EQ(sounds.played[0], std::make_pair(CPopupWndFactory::kTimedAlertKind, popup));
+}
+
+TEST_F(PopupFactoryAlertTest, WithoutCategoriesStayingAlertsGatherInTheOpenAlertPopup) {
+    categorised(false);
+    const WindowHandle first = factory.ShowNotifyEdPopup(alert("one", 0, "board"));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(factory.ShowNotifyEdPopup(alert("two", 0, "mail")), first);
+    EXPECT_EQ(factory.ShowNotifyEdPopup(alert("three")), first);
+    EXPECT_EQ(routes.made.size(), 1u);
+    EXPECT_EQ(routes.added.size(), 2u);
+    EXPECT_EQ(routes.added[1], std::make_pair(first, QStringLiteral("three")));
+    // No sound for an alert that joins a popup.
+    EXPECT_EQ(sounds.played.size(), 1u);
+    // A timed alert never joins one.
+    EXPECT_NE(factory.ShowNotifyEdPopup(alert("four", 3)), first);
+    EXPECT_EQ(routes.made.size(), 2u);
+}
+
+TEST_F(PopupFactoryAlertTest, WithCategoriesAnAlertJoinsOnlyThePopupOfItsCategory) {
+    categorised(true);
+    const WindowHandle board = factory.ShowNotifyEdPopup(alert("one", 0, "board"));
+    ASSERT_TRUE(board);
+    routes.categories[board.value()] = QStringLiteral("board");
+    const WindowHandle mail = factory.ShowNotifyEdPopup(alert("two", 0, "mail"));
+    ASSERT_TRUE(mail);
+    EXPECT_NE(mail, board);
+    routes.categories[mail.value()] = QStringLiteral("mail");
+    EXPECT_EQ(factory.ShowNotifyEdPopup(alert("three", 0, "mail")), mail);
+    EXPECT_EQ(factory.ShowNotifyEdPopup(alert("four", 0, "board")), board);
+    // Categories compare with case.
+    EXPECT_NE(factory.ShowNotifyEdPopup(alert("five", 0, "Board")), board);
+    EXPECT_EQ(routes.made.size(), 3u);
+    EXPECT_EQ(routes.added.size(), 2u);
+}
+
+TEST_F(PopupFactoryAlertTest, AnAlertThatCannotJoinItsPopupOpensANewOne) {
+    categorised(false);
+    const WindowHandle first = factory.ShowNotifyEdPopup(alert("one"));
+    routes.addSucceeds = false;
+    const WindowHandle second = factory.ShowNotifyEdPopup(alert("two"));
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(routes.made.size(), 2u);
+    EXPECT_EQ(popupOf(second)->SlotIndex(), 1);
+}
+
+TEST_F(PopupFactoryAlertTest, WithoutTheAlertPartsAnAlertShowsNothing) {
+    factory.SetNotifyEdRoutes(nullptr);
+    EXPECT_FALSE(factory.ShowNotifyEdPopup(alert("one")));
+    EXPECT_EQ(factory.PopupCount(), 0);
 }
 
 }  // namespace
