@@ -341,6 +341,10 @@ TEST_F(PopupFactoryTest, ArrivingItemsGetProgressPopupsInSlotsThatFollowTheirTra
     EXPECT_EQ(factory.SlotUseCount(0), 0);
     EXPECT_EQ(factory.SlotUseCount(1), 1);
     EXPECT_FALSE(platform::postMessage(noteWindow, transfer::UM_TRANSFER_PROGRESS, 50, 0));
+    // Logout closes the progress popups as well.
+    QPointer<CReceivePopupWnd> filePopup = receivePopupOf(fileWindow);
+    factory.CloseAll();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return filePopup.isNull(); }, kWaitMs));
 }
 
 TEST_F(PopupFactoryTest, KindsThatAreNotThereShowNothing) {
