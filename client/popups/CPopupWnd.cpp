@@ -116,6 +116,7 @@ void CPopupWnd::CreateControls() {
     m_htmlText->setObjectName(QStringLiteral("html_text"));
     m_htmlText->setGeometry(m_areas.statusTextArea);
     m_htmlText->SetTransparent(true);
+    m_htmlText->installEventFilter(this);
     m_htmlText->hide();
 
     ApplyRegion();
@@ -360,6 +361,14 @@ bool CPopupWnd::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate)
         OnActivated();
     return QWidget::event(event);
+}
+
+bool CPopupWnd::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_htmlText && event->type() == QEvent::MouseMove) {
+        const auto* move = static_cast<QMouseEvent*>(event);
+        OnHover(m_htmlText->mapTo(this, move->position().toPoint()));
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CPopupWnd::OnActivated() {

@@ -130,6 +130,8 @@ protected:
     virtual void OnPopupClosing() = 0;
 
     bool event(QEvent* event) override;
+    // Moves over the HTML text count as moves over the popup.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;

@@ -200,6 +200,20 @@ TEST_F(PopupWndTest, HoverRescuesAFadingPopupAndRestartsTheShowTime) {
     EXPECT_EQ(popup->Opacity(), 95);
 }
 
+TEST_F(PopupWndTest, HoverOverTheHtmlTextRescuesTheFadingPopupToo) {
+    open(3, false, true, QStringLiteral("<html><b>new</b> alert</html>"));
+    slideIn();
+    advance(3000 + 4 * CPopupWnd::kFadeIntervalMs);
+    ASSERT_TRUE(popup->IsHtmlShown());
+    auto* html = popup->findChild<QWidget*>(QStringLiteral("html_text"));
+    ASSERT_NE(html, nullptr);
+    QMouseEvent move(QEvent::MouseMove, QPointF(20, 10), html->mapToGlobal(QPointF(20, 10)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(html, &move);
+    EXPECT_EQ(popup->Opacity(), 100);
+    EXPECT_TRUE(popup->IsCloseTimerArmed());
+}
+
 TEST_F(PopupWndTest, HoverDoesNotRescueAnActivatedPopup) {
     open(3);
     slideIn();
