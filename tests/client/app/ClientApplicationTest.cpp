@@ -28,6 +28,7 @@
 #include "client/messages/CSendMessageFrameWnd.h"
 #include "client/messages/CSendMessageView.h"
 #include "client/messages/CUserListView.h"
+#include "client/popups/CPopupWndFactory.h"
 #include "client/popups/CUserPictureAgent.h"
 #include "controls/menu/MenuDefinitions.h"
 #include "controls/menu/NewMenuPopup.h"
@@ -39,6 +40,7 @@
 #include "core/CQuarrowMessengerApp.h"
 #include "core/ClientServices.h"
 #include "platform/Folders.h"
+#include "platform/MessageDispatcher.h"
 #include "platform/RegistryStore.h"
 #include "platform/ScriptedPrompt.h"
 #include "tests/client/app/ProgramFolder.h"
@@ -247,6 +249,24 @@ TEST_F(ClientApplicationTest, AReceivedNoteReachesTheMainFramesOpeners) {
     CMyInfo_::SetMyState(0);
     client.reset();
     EXPECT_EQ(ReceivedNoteHost::Installed(), nullptr);
+}
+
+// The client's popup service is the popup factory: what it shows, the
+// frame's logout closes.
+TEST_F(ClientApplicationTest, TheFramesLogoutClosesThePopupsOfTheClientsPopupFactory) {
+    ASSERT_TRUE(startClient({}));
+    CPopupWndFactory& popups = CPopupWndFactory::Instance();
+    popups.Initialize();
+    EXPECT_TRUE(prompt.requests().isEmpty()) << "the shipped popup skin loads";
+    EXPECT_GT(popups.SlotCount(), 0);
+    PopupFactory::ReceivingItem item;
+    item.text = QString::fromUtf8("이서현 님으로부터 메시지를 받고 있습니다.");
+    const platform::WindowHandle shown = popups.ShowMessagePopup(item);
+    ASSERT_TRUE(platform::isWindow(shown));
+    CQuarrowMessengerApp::Instance().SetLoginState(CQuarrowMessengerApp::kLoggedIn);
+    client->GetMainFrame()->Logout(true, false);
+    EXPECT_FALSE(popups.IsInitialized());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !platform::isWindow(shown); }, 5000));
 }
 
 TEST_F(ClientApplicationTest, TheFrameStartsHiddenOnlyForAnArgumentLoginWithHidewndOnSuperlogin) {
