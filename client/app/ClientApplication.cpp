@@ -7,6 +7,8 @@
 #include "client/mainwnd/CMainFrame.h"
 #include "client/mainwnd/ClientMenus.h"
 #include "client/messages/ComposeWindows.h"
+#include "client/popups/CPopupWndFactory.h"
+#include "client/popups/CPopupWndSoundManager.h"
 #include "client/transfer/CUpDownManager.h"
 #include "controls/menu/MenuThemeStartup.h"
 #include "core/CClientSocketIOAgent.h"
@@ -117,6 +119,8 @@ bool ClientApplication::CreateMainFrame() {
     collaborators.groupDialogs = m_groupDialogs.get();
     collaborators.whisperFrames = m_whisperFrames.get();
     collaborators.composeWindows = m_composeWindows.get();
+    CPopupWndFactory::Instance().SetSounds(&CPopupWndSoundManager::Instance());
+    collaborators.popups = &CPopupWndFactory::Instance();
     frame->SetCollaborators(collaborators);
     m_noteHost.SetFrame(frame);
     ReceivedNoteHost::Install(&m_noteHost);

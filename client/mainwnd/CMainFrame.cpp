@@ -30,6 +30,7 @@
 #include "client/mainwnd/TrayIconState.h"
 #include "client/mainwnd/TraySystemIcon.h"
 #include "client/popups/CSkinSelectionWnd.h"
+#include "client/popups/PopupFactory.h"
 #include "client/transfer/CGroupMessageManager.h"
 #include "client/transfer/CMFAllowDlg.h"
 #include "client/transfer/CUpDownManager.h"
@@ -751,6 +752,9 @@ void CMainFrame::Logout(bool byUser, bool startCountdown) {
     CGroupMessageManager::Instance().CancelAllDownloads();
     CUpDownManager::Instance().cleanup();
     CUserStatusNotifyAgent::Instance().RemoveAll();
+    // Toasts of this login would point at transfers and users that are gone.
+    if (PopupFactory* popups = m_parts->noticeHost.collaborators().popups)
+        popups->CloseAll();
     CloseOtherWindows();
     CQuarrowMessengerApp::Instance().SetLoginState(CQuarrowMessengerApp::kLoggedOut);
     CLoginView* login = m_parts->loginView.data();

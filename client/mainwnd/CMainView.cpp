@@ -15,8 +15,8 @@
 #include "client/contacts/CSearchUserView.h"
 #include "client/contacts/CSelectUserDialog.h"
 #include "client/mainwnd/MainViewHost.h"
-#include "client/popups/CFilePopupWnd.h"
-#include "client/popups/CMessagePopupWnd.h"
+#include "client/popups/PopupFactory.h"
+#include "client/popups/ReceivingPopups.h"
 #include "client/transfer/CMFAllowDlg.h"
 #include "client/transfer/CReceiveReservedSocket.h"
 #include "client/transfer/CServiceASyncSocket.h"
@@ -151,6 +151,8 @@ CMainView::CMainView(MainViewHost& host, QString configFilePath, QWidget* parent
 
 CMainView::~CMainView() {
     platform::killTimer(handle(), TIMER_KEEP_ALIVE);
+    if (PopupFactory* popups = m_collaborators.popups)
+        popups->CloseAll();
     CloseAllWhispers();
     m_whispers.DeleteRemainingWhispers();
 }
@@ -808,17 +810,16 @@ std::intptr_t CMainView::OnNotifyReceiving(bool file, std::uintptr_t wParam, std
     const QString body =
         Utf8(file ? "%1 님으로부터 파일을 받고 있습니다." : "%1 님으로부터 메시지를 받고 있습니다.")
             .arg(name);
-    CReceivePopupWnd* popup = nullptr;
+    PopupFactory::ReceivingItem item;
+    item.text = body;
+    item.senderName = name;
+    item.filePath = socket->GetSavePath();
+    item.transferId = socket->GetTransferId();
+    const platform::WindowHandle popup = ShowReceivingPopup(file, item);
     if (file)
-        popup = new CFilePopupWnd(body, name, socket->GetSavePath(), socket->GetTransferId(), {});
+        socket->SetFileProgressPopupId(popup);
     else
-        popup =
-            new CMessagePopupWnd(body, name, socket->GetSavePath(), socket->GetTransferId(), {});
-    popup->show();
-    if (file)
-        socket->SetFileProgressPopupId(popup->handle());
-    else
-        socket->SetMessageProgressPopupId(popup->handle());
+        socket->SetMessageProgressPopupId(popup);
     return 0;
 }
 
@@ -827,26 +828,36 @@ std::intptr_t CMainView::OnStartReceiveReserved(bool file, std::uintptr_t wParam
     auto* socket = reinterpret_cast<CReceiveReservedSocket*>(lParam);
     if (!socket)
         return 0;
-    const CReceivePopupWnd::Origin origin{true, socket->IsReservedReceive(),
-                                          socket->IsServerNoticeReceive()};
+    PopupFactory::ReceivingItem item;
+    item.loggedOut = true;
+    item.reserved = socket->IsReservedReceive();
+    item.serverNotice = socket->IsServerNoticeReceive();
     const char* body = nullptr;
-    if (origin.reserved)
+    if (item.reserved)
         body = file ? "예약 전송된 파일을 서버로부터 받고 있습니다."
                     : "예약 전송된 쪽지를 서버로부터 받고 있습니다.";
-    else if (origin.serverNotice)
+    else if (item.serverNotice)
         body = file ? "파일을 서버로부터 받고 있습니다." : "쪽지를 서버로부터 받고 있습니다.";
     else
         body = file ? "로그아웃시에 수신된 파일을 서버로부터 받고 있습니다."
                     : "로그아웃시에 수신된 쪽지를 서버로부터 받고 있습니다.";
-    CReceivePopupWnd* popup = nullptr;
-    if (file)
-        popup = new CFilePopupWnd(Utf8(body), Utf8(kStoredItemSender), TextOf(wParam), 0, origin);
-    else
-        popup =
-            new CMessagePopupWnd(Utf8(body), Utf8(kStoredItemSender), TextOf(wParam), 0, origin);
-    popup->show();
-    socket->SetProgressPopupId(popup->handle());
+    item.text = Utf8(body);
+    item.clickable = false;
+    item.hasCloseArea = false;
+    item.senderName = Utf8(kStoredItemSender);
+    item.filePath = TextOf(wParam);
+    socket->SetProgressPopupId(ShowReceivingPopup(file, item));
     return 1;
+}
+
+platform::WindowHandle CMainView::ShowReceivingPopup(bool file,
+                                                     const PopupFactory::ReceivingItem& item) {
+    if (PopupFactory* popups = m_collaborators.popups)
+        return file ? popups->ShowFilePopup(item) : popups->ShowMessagePopup(item);
+    // Without the popup service the progress window stands on its own.
+    CReceivePopupWnd* popup = NewReceivingPopup(file, item);
+    popup->show();
+    return popup->handle();
 }
 
 // The dialog answers the transfer by its id; the socket itself may be gone

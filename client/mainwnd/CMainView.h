@@ -25,6 +25,7 @@
 #include "client/mainwnd/ClientCollaborators.h"
 #include "client/mainwnd/MainViewServerEvents.h"
 #include "client/mainwnd/WhisperRegistry.h"
+#include "client/popups/PopupFactory.h"
 #include "platform/MessageDispatcher.h"
 #include "platform/MessageTarget.h"
 #include "platform/WindowHandle.h"
@@ -258,6 +259,9 @@ private:
     // call only; the view keeps neither, only ids and window handles.
     std::intptr_t OnNotifyReceiving(bool file, std::uintptr_t wParam, std::intptr_t lParam);
     std::intptr_t OnStartReceiveReserved(bool file, std::uintptr_t wParam, std::intptr_t lParam);
+    // The progress popup of an arriving item, from the popup service when
+    // the client has one.
+    platform::WindowHandle ShowReceivingPopup(bool file, const PopupFactory::ReceivingItem& item);
     std::intptr_t OnAskAccept(int kind, std::uintptr_t wParam, std::intptr_t lParam);
     // The address in a browser window when it is http or https and the
     // program has browser windows; false (logged) otherwise.

@@ -318,24 +318,24 @@ void MainFrameNotices::ShowRelayedAlert(const QStringList& p, const QStringList&
     if (popups == nullptr)
         return;
     PopupFactory::RelayedAlert alert;
-    alert.fieldA = pieces[2];
-    alert.fieldB = pieces[5];
+    alert.field1 = pieces[2];
+    alert.field2 = pieces[5];
     alert.senderId = pieces[6];
-    alert.fieldC = pieces[11];
-    alert.body = withLineBreaks(pieces[14]);
-    alert.content = pieces[3];
-    alert.itemNumber = p.size() >= 4 ? leadingDecimal(p[3]) : 0;
-    alert.title = pieces.size() >= 16 ? withLineBreaks(pieces[15]) : QString();
+    alert.sendTime = pieces[11];
+    alert.content = withLineBreaks(pieces[14]);
+    alert.link = pieces[3];
+    alert.showSeconds = p.size() >= 4 ? leadingDecimal(p[3]) : 0;
+    alert.popupText = pieces.size() >= 16 ? withLineBreaks(pieces[15]) : QString();
     if (p.size() >= 5) {
         const qsizetype cut = p[4].indexOf(kCategorySeparator);
         if (cut >= 0) {
             alert.category = p[4].left(cut);
-            alert.linkNumber = leadingDecimal(QStringView(p[4]).mid(cut + 2));
+            alert.pictureIndex = leadingDecimal(QStringView(p[4]).mid(cut + 2));
         }
     }
     if (pieces.size() >= 18) {
-        alert.width = leadingDecimal(pieces[16]);
-        alert.height = leadingDecimal(pieces[17]);
+        alert.browserWidth = leadingDecimal(pieces[16]);
+        alert.browserHeight = leadingDecimal(pieces[17]);
     }
     popups->ShowNotifyEdPopup(alert);
 }

@@ -16,11 +16,12 @@
 #include <QList>
 #include <QString>
 
+#include "client/popups/PopupEventSounds.h"
 #include "platform/WindowHandle.h"
 
 class PopupSoundSink;
 
-class CPopupWndSoundManager {
+class CPopupWndSoundManager final : public PopupEventSounds {
 public:
     // One popup whose sound was asked for, until it closes.
     struct Record {
@@ -34,17 +35,17 @@ public:
     CPopupWndSoundManager(const CPopupWndSoundManager&) = delete;
     CPopupWndSoundManager& operator=(const CPopupWndSoundManager&) = delete;
     // Stops the sound.
-    virtual ~CPopupWndSoundManager();
+    ~CPopupWndSoundManager() override;
 
     // Plays the kind's sound unless its setting silences it or a sound
     // still plays, and records (kind, window); window may be null.
-    void PlayEventSound(int kind, platform::WindowHandle window);
+    void PlayEventSound(int kind, platform::WindowHandle window) override;
     // Forgets the first record of window; a sound that plays goes on.
-    void OnPopupClosed(platform::WindowHandle window);
+    void OnPopupClosed(platform::WindowHandle window) override;
     // Silences any sound and forgets every record.
-    void Stop();
+    void Stop() override;
     // Stop, for the factory's start.
-    void Reset();
+    void Reset() override;
 
     // The records in arrival order.
     QList<Record> Records() const;

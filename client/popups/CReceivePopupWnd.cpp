@@ -10,6 +10,7 @@
 
 #include "client/transfer/TransferConstants.h"
 #include "platform/FontFaces.h"
+#include "platform/WindowMessages.h"
 #include "platform/ui/WindowAdapter.h"
 
 namespace {
@@ -69,6 +70,8 @@ std::intptr_t CReceivePopupWnd::handleMessage(std::uint32_t message, std::uintpt
                                               std::intptr_t lParam) {
     if (message == transfer::UM_TRANSFER_PROGRESS)
         OnProgress(wParam, lParam);
+    else if (message == platform::WM_CLOSE)
+        close();  // the popup service closes every popup at logout
     return 0;
 }
 

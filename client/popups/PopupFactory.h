@@ -7,6 +7,8 @@
 //
 // Threads: user-interface thread only.
 
+#include <cstdint>
+
 #include <QString>
 #include <QStringList>
 
@@ -18,9 +20,29 @@ public:
 
     // Prepares the popup skin and slots; called at every login completion.
     virtual void Initialize() = 0;
+    // Closes every open popup and forgets the slots: at logout and when the
+    // main view goes.
+    virtual void CloseAll() = 0;
     // The skin has changed: every open popup re-reads SKIN_NAME and applies
     // its skin again.
     virtual void BroadcastSkinChanged() = 0;
+    // A note or file batch that starts arriving; the popup follows its
+    // transfer (UM_TRANSFER_PROGRESS to the returned id). `loggedOut`,
+    // `reserved` and `serverNotice` say why the relay kept the item.
+    struct ReceivingItem {
+        QString text;
+        bool clickable = false;
+        bool hasCloseArea = true;
+        QString senderName;
+        QString filePath;
+        std::uint32_t transferId = 0;
+        bool loggedOut = false;
+        bool reserved = false;
+        bool serverNotice = false;
+    };
+    virtual platform::WindowHandle ShowMessagePopup(const ReceivingItem& item) = 0;
+    virtual platform::WindowHandle ShowFilePopup(const ReceivingItem& item) = 0;
+
     // A chat request beside the chat frame's window; returns the popup id.
     virtual platform::WindowHandle ShowWhisperPopup(const QString& text,
                                                     platform::WindowHandle frame) = 0;
@@ -45,22 +67,23 @@ public:
     };
     virtual platform::WindowHandle ShowSystemNotifyPopup(const SystemNotice& notice) = 0;
 
-    // An alert of another system relayed by the server; the fields are
-    // handed on in this order and their meaning beyond this is the alert
-    // popup's own.
+    // An alert of another system relayed by the server, its values in the
+    // order the alert popup takes them. `showSeconds` 0 keeps the popup
+    // until the user acts; `browserWidth` and `browserHeight` (both nonzero)
+    // size the page the link opens.
     struct RelayedAlert {
-        QString fieldA;
-        QString fieldB;
+        QString field1;
+        QString field2;
         QString senderId;
-        QString fieldC;
-        QString body;
+        QString sendTime;
         QString content;
-        int itemNumber = 0;
-        QString title;
-        int linkNumber = -1;
+        QString link;
+        int showSeconds = 0;
+        QString popupText;
+        int pictureIndex = -1;
         QString category;
-        int width = 0;
-        int height = 0;
+        int browserWidth = 0;
+        int browserHeight = 0;
     };
     virtual platform::WindowHandle ShowNotifyEdPopup(const RelayedAlert& alert) = 0;
 

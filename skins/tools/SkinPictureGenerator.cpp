@@ -692,6 +692,35 @@ void fileListHeaderText(QPainter& painter, const QRect& area) {
     }
 }
 
+// The toast popups: a light panel under a title band with a close mark at
+// the top right (where "PopUpWnd.xml" puts the close area); the login
+// popup's panel keeps a frame on the left for the user's picture.
+void popupPanel(QPainter& painter, const QRect& area) {
+    QLinearGradient gradient(0, area.top(), 0, area.bottom());
+    gradient.setColorAt(0, QColor(0xf4, 0xf8, 0xfe));
+    gradient.setColorAt(1, QColor(0xdc, 0xe6, 0xf4));
+    painter.fillRect(area, gradient);
+    painter.fillRect(QRect(area.left(), area.top(), area.width(), 24), QColor(0x3a, 0x6e, 0xb4));
+    painter.setPen(QPen(kBorder, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(area.adjusted(0, 0, -1, -1));
+    painter.setPen(QPen(Qt::white, 2));
+    const QRectF close(area.right() - 19, area.top() + 5, 14, 14);
+    painter.drawLine(close.topLeft() + QPointF(3, 3), close.bottomRight() - QPointF(3, 3));
+    painter.drawLine(close.topRight() + QPointF(-3, 3), close.bottomLeft() + QPointF(3, -3));
+}
+
+void popupBackground(QPainter& painter, const QRect& area) {
+    popupPanel(painter, area);
+}
+
+void loginPopupBackground(QPainter& painter, const QRect& area) {
+    popupPanel(painter, area);
+    painter.setPen(QPen(kBorder, 1));
+    painter.setBrush(Qt::white);
+    painter.drawRect(QRect(area.left() + 11, area.top() + 29, 57, 57));
+}
+
 void frameLine(QPainter& painter, const QRect& area) {
     painter.fillRect(area, kBorder);
 }
@@ -740,6 +769,10 @@ std::vector<Picture> skinPictures() {
     addButtonFaces(pictures, "mvlp_btn_menu", {20, 18}, captionButton, menuGlyph);
     addButtonFaces(pictures, "mvlp_btn_skin_change", {20, 18}, captionButton, paletteGlyph);
     addButtonFaces(pictures, "mvlp_btn_submit", {60, 48}, QColor(0x3a, 0x7a, 0xc8), submitGlyph);
+
+    // The toast popups' backgrounds, at the size "PopUpWnd.xml" gives them.
+    pictures.push_back({"MessageDialog.bmp", 200, 100, popupBackground});
+    pictures.push_back({"MessageDialog2.bmp", 200, 100, loginPopupBackground});
 
     // The skin chooser: one colour button for each of the skins "01" to "09".
     pictures.push_back({"ss_frame_line.png", 1, 1, frameLine});

@@ -400,7 +400,9 @@ TEST_F(DefaultSkinTest, EveryNamedPictureExistsAndLoads) {
 }
 
 TEST_F(DefaultSkinTest, EveryPictureInTheFolderIsNamedBySomeSkinFile) {
-    std::set<QString> named;
+    // The toast popups name their backgrounds themselves.
+    std::set<QString> named{QStringLiteral("MessageDialog.bmp"),
+                            QStringLiteral("MessageDialog2.bmp")};
     for (const NamedPicture& picture : namedPictures())
         named.insert(picture.fileName);
     for (const QString& fileName : pictureFiles())

@@ -8,12 +8,12 @@ namespace {
 constexpr int kStartTimeoutMs = 10000;
 }
 
-XvfbServer::XvfbServer() {
+XvfbServer::XvfbServer(const QString& screen) {
     const QString program = QStandardPaths::findExecutable("Xvfb");
     if (program.isEmpty())
         return;
     process_.setProgram(program);
-    process_.setArguments({"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "640x480x24"});
+    process_.setArguments({"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", screen});
     process_.setStandardErrorFile(QProcess::nullDevice());
     process_.start();
     if (!process_.waitForStarted(kStartTimeoutMs))

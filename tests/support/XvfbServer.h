@@ -4,12 +4,14 @@
 
 #include <QByteArray>
 #include <QProcess>
+#include <QString>
 
 namespace testsupport {
 
 class XvfbServer {
 public:
-    XvfbServer();
+    // A server with one screen of that size and depth ("640x480x24").
+    explicit XvfbServer(const QString& screen = QStringLiteral("640x480x24"));
     ~XvfbServer();
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;

@@ -28,6 +28,9 @@
 #include "client/messages/CSendMessageFrameWnd.h"
 #include "client/messages/CSendMessageView.h"
 #include "client/messages/CUserListView.h"
+#include "client/popups/CPopupWndFactory.h"
+#include "client/popups/CPopupWndSoundManager.h"
+#include "client/popups/PopupSoundSink.h"
 #include "client/popups/CUserPictureAgent.h"
 #include "controls/menu/MenuDefinitions.h"
 #include "controls/menu/NewMenuPopup.h"
@@ -39,6 +42,7 @@
 #include "core/CQuarrowMessengerApp.h"
 #include "core/ClientServices.h"
 #include "platform/Folders.h"
+#include "platform/MessageDispatcher.h"
 #include "platform/RegistryStore.h"
 #include "platform/ScriptedPrompt.h"
 #include "tests/client/app/ProgramFolder.h"
@@ -247,6 +251,40 @@ TEST_F(ClientApplicationTest, AReceivedNoteReachesTheMainFramesOpeners) {
     CMyInfo_::SetMyState(0);
     client.reset();
     EXPECT_EQ(ReceivedNoteHost::Installed(), nullptr);
+}
+
+// The client's popup service is the popup factory: what it shows, the
+// frame's logout closes.
+// Plays nothing and is never busy: the test looks at what was asked.
+class SilentSoundSink final : public PopupSoundSink {
+public:
+    bool IsPlaying() const override { return false; }
+    void Play(const QString&) override {}
+    void Stop() override {}
+};
+
+TEST_F(ClientApplicationTest, TheFramesLogoutClosesThePopupsOfTheClientsPopupFactory) {
+    CPopupWndSoundManager& sounds = CPopupWndSoundManager::Instance();
+    sounds.SetSink(std::make_unique<SilentSoundSink>());
+    ASSERT_TRUE(startClient({}));
+    CPopupWndFactory& popups = CPopupWndFactory::Instance();
+    popups.Initialize();
+    EXPECT_TRUE(prompt.requests().isEmpty()) << "the shipped popup skin loads";
+    EXPECT_GT(popups.SlotCount(), 0);
+    PopupFactory::ReceivingItem item;
+    item.text = QString::fromUtf8("이서현 님으로부터 메시지를 받고 있습니다.");
+    const platform::WindowHandle shown = popups.ShowMessagePopup(item);
+    ASSERT_TRUE(platform::isWindow(shown));
+    // The client's factory sounds its popups through the sound manager.
+    ASSERT_EQ(sounds.Records().size(), 1);
+    EXPECT_EQ(sounds.Records()[0].kind, 0);
+    EXPECT_EQ(sounds.Records()[0].window, shown);
+    CQuarrowMessengerApp::Instance().SetLoginState(CQuarrowMessengerApp::kLoggedIn);
+    client->GetMainFrame()->Logout(true, false);
+    EXPECT_FALSE(popups.IsInitialized());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !platform::isWindow(shown); }, 5000));
+    EXPECT_TRUE(sounds.Records().isEmpty());
+    sounds.SetSink(nullptr);
 }
 
 TEST_F(ClientApplicationTest, TheFrameStartsHiddenOnlyForAnArgumentLoginWithHidewndOnSuperlogin) {

@@ -28,6 +28,7 @@
 #include "client/transfer/TransferConstants.h"
 #include "core/CIniWriter.h"
 #include "core/CLogFile.h"
+#include "core/CQuarrowMessengerApp.h"
 #include "platform/Cp949Codec.h"
 #include "platform/Folders.h"
 #include "platform/MessageDispatcher.h"
@@ -652,6 +653,15 @@ TEST_F(CMainFrameOpenersTest, TheOpenMessageCarriesThePathOfTheDownloadedMessage
     EXPECT_EQ(groupWindows.files.opened, QStringList{urgent});
     ASSERT_EQ(groupWindows.made.size(), 1u);
     EXPECT_TRUE(groupWindows.made.front().calls.contains(QStringLiteral("show")));
+}
+
+// --- Logout ---
+
+TEST_F(CMainFrameOpenersTest, LogoutClosesEveryPopupOnce) {
+    CQuarrowMessengerApp::Instance().SetLoginState(CQuarrowMessengerApp::kLoggedIn);
+    frame->Logout(true, false);
+    EXPECT_EQ(popups.closeAlls, 1);
+    CQuarrowMessengerApp::Instance().SetLoginState(CQuarrowMessengerApp::kLoggedOut);
 }
 
 }  // namespace

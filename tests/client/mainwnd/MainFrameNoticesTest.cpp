@@ -514,18 +514,18 @@ TEST_F(MainFrameNoticesTest, AnAlertHandsItsPiecesOnInTheirOrder) {
     ASSERT_TRUE(popups.notices.isEmpty());
     ASSERT_EQ(popups.alerts.size(), 1);
     const PopupFactory::RelayedAlert& a = popups.alerts.front();
-    EXPECT_EQ(a.fieldA, QStringLiteral("f2"));
-    EXPECT_EQ(a.fieldB, QStringLiteral("f5"));
+    EXPECT_EQ(a.field1, QStringLiteral("f2"));
+    EXPECT_EQ(a.field2, QStringLiteral("f5"));
     EXPECT_EQ(a.senderId, QStringLiteral("f6"));
-    EXPECT_EQ(a.fieldC, QStringLiteral("f11"));
-    EXPECT_EQ(a.body, QStringLiteral("body\r\nline"));
-    EXPECT_EQ(a.content, QStringLiteral("f3"));
-    EXPECT_EQ(a.itemNumber, 42);
-    EXPECT_EQ(a.title, QStringLiteral("title\r\n2"));
-    EXPECT_EQ(a.linkNumber, 12);
+    EXPECT_EQ(a.sendTime, QStringLiteral("f11"));
+    EXPECT_EQ(a.content, QStringLiteral("body\r\nline"));
+    EXPECT_EQ(a.link, QStringLiteral("f3"));
+    EXPECT_EQ(a.showSeconds, 42);
+    EXPECT_EQ(a.popupText, QStringLiteral("title\r\n2"));
+    EXPECT_EQ(a.pictureIndex, 12);
     EXPECT_EQ(a.category, QStringLiteral("board"));
-    EXPECT_EQ(a.width, 320);
-    EXPECT_EQ(a.height, 240);
+    EXPECT_EQ(a.browserWidth, 320);
+    EXPECT_EQ(a.browserHeight, 240);
 }
 
 struct AlertCase {
@@ -535,9 +535,9 @@ struct AlertCase {
     QString title;
     int width;
     int height;
-    int itemNumber;
+    int showSeconds;
     QString category;
-    int linkNumber;
+    int pictureIndex;
 };
 
 void PrintTo(const AlertCase& c, std::ostream* os) {
@@ -558,13 +558,13 @@ TEST_P(RelayedAlerts, TakeTheirOptionalFieldsWhenPresent) {
            QStringList{"SYSTEMALERT", joinPieces(pieces), "ZIVARIV"} + c.extraParameters);
     ASSERT_EQ(popups.alerts.size(), 1);
     const PopupFactory::RelayedAlert& a = popups.alerts.front();
-    EXPECT_EQ(a.body, QStringLiteral("f14"));
-    EXPECT_EQ(a.title, c.title);
-    EXPECT_EQ(a.width, c.width);
-    EXPECT_EQ(a.height, c.height);
-    EXPECT_EQ(a.itemNumber, c.itemNumber);
+    EXPECT_EQ(a.content, QStringLiteral("f14"));
+    EXPECT_EQ(a.popupText, c.title);
+    EXPECT_EQ(a.browserWidth, c.width);
+    EXPECT_EQ(a.browserHeight, c.height);
+    EXPECT_EQ(a.showSeconds, c.showSeconds);
     EXPECT_EQ(a.category, c.category);
-    EXPECT_EQ(a.linkNumber, c.linkNumber);
+    EXPECT_EQ(a.pictureIndex, c.pictureIndex);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -234,6 +234,9 @@ public:
         QString userId;       // of a login popup
     };
     void Initialize() override { ++initializations; }
+    void CloseAll() override { ++closeAlls; }
+    platform::WindowHandle ShowMessagePopup(const ReceivingItem&) override { return {}; }
+    platform::WindowHandle ShowFilePopup(const ReceivingItem&) override { return {}; }
     void BroadcastSkinChanged() override {}
     WindowHandle ShowWhisperPopup(const QString& t, WindowHandle frame) override {
         whisper.push_back({t, frame, {}});
@@ -249,6 +252,7 @@ public:
     void PlayEventSound(int) override {}
 
     int initializations = 0;
+    int closeAlls = 0;
     std::vector<Shown> whisper;
     std::vector<Shown> login;
 };
@@ -361,6 +365,14 @@ protected:
     std::unique_ptr<CMainView> view;
     std::unique_ptr<MainViewServerEvents> events;
 };
+
+TEST_F(MainViewServerEventsTest, TheMainViewClosesEveryPopupWhenItGoes) {
+    view->SetCollaborators(collaborators);
+    EXPECT_EQ(popups.closeAlls, 0);
+    view->CloseAllWhispers();
+    view.reset();
+    EXPECT_EQ(popups.closeAlls, 1);
+}
 
 TEST_F(MainViewServerEventsTest, EachChatEventReachesTheOpenChatOfItsKeyWithItsFields) {
     const QString key = QStringLiteral("1kimmj");

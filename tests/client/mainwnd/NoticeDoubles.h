@@ -27,6 +27,9 @@ namespace clienttest {
 class RecordingPopups : public PopupFactory {
 public:
     void Initialize() override { ++initializations; }
+    void CloseAll() override { ++closeAlls; }
+    platform::WindowHandle ShowMessagePopup(const ReceivingItem&) override { return {}; }
+    platform::WindowHandle ShowFilePopup(const ReceivingItem&) override { return {}; }
     void BroadcastSkinChanged() override { ++skinBroadcasts; }
     platform::WindowHandle ShowWhisperPopup(const QString&, platform::WindowHandle) override {
         return {};
@@ -59,6 +62,7 @@ public:
     }
 
     int initializations = 0;
+    int closeAlls = 0;
     int skinBroadcasts = 0;
     QList<SystemNotice> notices;
     QList<RelayedAlert> alerts;

@@ -126,6 +126,9 @@ class RecordingPopups final : public PopupFactory {
 public:
     explicit RecordingPopups(QStringList& log) : marker_(QStringLiteral("popups"), log) {}
     void Initialize() override {}
+    void CloseAll() override {}
+    platform::WindowHandle ShowMessagePopup(const ReceivingItem&) override { return {}; }
+    platform::WindowHandle ShowFilePopup(const ReceivingItem&) override { return {}; }
     WindowHandle ShowWhisperPopup(const QString&, WindowHandle) override { return {}; }
     WindowHandle ShowLoginPopup(const QString&, const QString&) override { return {}; }
     WindowHandle ShowSystemNotifyPopup(const SystemNotice&) override { return {}; }
