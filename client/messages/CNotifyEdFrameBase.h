@@ -1,0 +1,44 @@
+#pragma once
+// What the alert window and the alert list window share: a skinned frame
+// with its own skin file and window class, holding one view that the
+// derived frame makes; the call for attention from the view's creation
+// until the first touch (timer 14001, FrameAttention); the re-skinning on
+// UM_SKIN_CHANGED with "SKIN_NAME" read again (a failure shows the skin
+// box and leaves the window open); and a title given by the settings when
+// the derived frame names a caption key of "OtherAppCaptionInfo".
+//
+// User-interface thread only.
+
+#include <QString>
+
+#include "client/messages/FrameAttention.h"
+#include "skin/CJSkinFrameWnd.h"
+
+class CNotifyEdFrameBase : public CJSkinFrameWnd {
+public:
+    bool IsFlashing() const { return m_attention.IsWaiting(); }
+    bool IsSkinReady() const { return IsSkinInitialized(); }
+
+    std::intptr_t handleMessage(std::uint32_t message, std::uintptr_t wParam,
+                                std::intptr_t lParam) override;
+
+protected:
+    CNotifyEdFrameBase(const QString& className, const char* skinFile, const char* captionKey);
+
+    // The derived CreateView calls it once its view is in place.
+    void StartAttention() { m_attention.Start(GetWindowHandle()); }
+    bool HasView() const { return GetSkinView() != nullptr; }
+
+    bool InitializeSkinInner(const QString& skinName, QString& errorText,
+                             const CSkinManager* manager, bool skipView) override;
+    bool InitializeSkinView(const QString& skinName, QString& errorText,
+                            const CSkinManager* manager) override;
+    void SkinControlAdjustPosition() override;
+
+private:
+    void OnSkinChanged();
+
+    const char* m_skinFile;
+    const char* m_captionKey;
+    FrameAttention m_attention;
+};
