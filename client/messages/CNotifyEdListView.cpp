@@ -1,7 +1,5 @@
 #include "client/messages/CNotifyEdListView.h"
 
-#include <QAbstractButton>
-#include <QMetaObject>
 #include <QPainter>
 
 #include "client/messages/AlertBoxes.h"
@@ -15,18 +13,7 @@
 
 namespace {
 
-const char* const kManagerNotOpenText = "스킨 파일을 읽을 수 없습니다(분석 오류[0x0003]).";
 const char* const kInfoText = "최근에 수신된 알림 메세지 리스트입니다.";
-
-struct PictureName {
-    int slot;
-    const char* name;
-};
-constexpr PictureName kPictureNames[] = {
-    {6, "edv_po_bullet"},      {0, "edv_po_top_left"},      {1, "edv_po_top_right"},
-    {2, "edv_po_top_middle"},  {3, "edv_po_bottom_left"},   {4, "edv_po_bottom_right"},
-    {5, "edv_po_bottom_middle"},
-};
 
 struct ColumnFormat {
     const char* caption;
@@ -46,67 +33,48 @@ QString Text(const char* utf8) {
 }  // namespace
 
 CNotifyEdListView::CNotifyEdListView(const NotifyEdItemList& alerts, QWidget* parent)
-    : CJSkinView(parent), m_waiting(alerts) {
-    ConnectControls();
+    : CCommandSkinView(parent), m_waiting(alerts) {
+    ConnectCommandButtons({{&m_btnClose, kCommandClose}, {&m_btnOpen, kCommandOpen}});
+    QObject::connect(&m_list, &QAbstractItemView::doubleClicked, this, [this] { OnOpen(); });
 }
 
-CNotifyEdListView::~CNotifyEdListView() = default;
-
-bool CNotifyEdListView::Create(QWidget* frame) {
-    if (frame == nullptr)
-        return false;
-    setParent(frame);
-    m_registration = platform::MessageDispatcher::instance().registerTarget(*this);
-    return static_cast<bool>(m_registration.handle());
+CNotifyEdListView::~CNotifyEdListView() {
+    Unregister();
 }
 
 // --- skin ---
 
 bool CNotifyEdListView::InitializeSkin(const QString& skinName, QString& errorText,
                                        const CSkinManager* manager, bool defer) {
-    m_bSkinReady = false;
-    if (manager == nullptr || !manager->IsOpen()) {
-        errorText = Text(kManagerNotOpenText);
-        return false;
-    }
-    if (!CJSkinView::InitializeSkin(skinName, errorText, manager, true))
-        return false;
-    for (const PictureName& picture : kPictureNames) {
-        if (!m_pictures[static_cast<std::size_t>(picture.slot)].SetSkin(
-                *manager, QString::fromLatin1(picture.name), errorText))
-            return false;
-    }
-    if (!m_btnClose.SetSkin(*manager, QStringLiteral("edv_btn_close"), 0, kCommandClose, this,
-                            this, errorText) ||
-        !m_btnOpen.SetSkin(*manager, QStringLiteral("edv_btn_open"), 0, kCommandOpen, this, this,
-                           errorText) ||
-        !m_list.SetSkin(*manager, QStringLiteral("edv_custom_list"), 0, kListId, this, this,
-                        errorText) ||
+    if (!ReadSkinElements(skinName, errorText, manager, true,
+                          {
+                              {m_btnClose, "edv_btn_close", kCommandClose},
+                              {m_btnOpen, "edv_btn_open", kCommandOpen},
+                              {m_list, "edv_custom_list", kListId},
+                          },
+                          {
+                              {m_pictures[kBullet], "edv_po_bullet"},
+                              {m_pictures[kTopLeft], "edv_po_top_left"},
+                              {m_pictures[kTopRight], "edv_po_top_right"},
+                              {m_pictures[kTopMiddle], "edv_po_top_middle"},
+                              {m_pictures[kBottomLeft], "edv_po_bottom_left"},
+                              {m_pictures[kBottomRight], "edv_po_bottom_right"},
+                              {m_pictures[kBottomMiddle], "edv_po_bottom_middle"},
+                          }) ||
         !m_infoText.SetSkin(*manager, QStringLiteral("edv_to_info_text"), errorText))
         return false;
-    if (!defer)
-        m_bSkinReady = true;
-    SetSkinInitialized(m_bSkinReady);
+    SetSkinReady(!defer);
     return true;
 }
 
 void CNotifyEdListView::SkinObjectDraw(QPainter& painter) {
     CJSkinView::SkinObjectDraw(painter);
-    const SkinRect area = skinRectFromQRect(rect());
-    for (CSkinPictureObj& picture : m_pictures)
-        picture.Draw(painter, area);
-    m_infoText.Draw(painter, area);
+    DrawPictures(painter, m_pictures);
+    m_infoText.Draw(painter, skinRectFromQRect(rect()));
 }
 
 void CNotifyEdListView::SkinControlAdjustPosition() {
-    if (!m_bSkinReady)
-        return;
-    CJSkinView::SkinControlAdjustPosition();
-    const SkinRect area = skinRectFromQRect(rect());
-    for (CSkinControlBase* control : {static_cast<CSkinControlBase*>(&m_btnOpen),
-                                      static_cast<CSkinControlBase*>(&m_btnClose),
-                                      static_cast<CSkinControlBase*>(&m_list)})
-        control->OnParentResize(this, area);
+    AdjustControls({&m_btnOpen, &m_btnClose, &m_list});
 }
 
 void CNotifyEdListView::OnSkinInitialUpdate() {
@@ -165,20 +133,6 @@ void CNotifyEdListView::AddItems(const NotifyEdItemList& alerts) {
 
 // --- commands ---
 
-void CNotifyEdListView::ConnectControls() {
-    const std::pair<CSkinBitmapButton*, int> buttons[] = {
-        {&m_btnClose, kCommandClose},
-        {&m_btnOpen, kCommandOpen},
-    };
-    for (const auto& [button, command] : buttons) {
-        QObject::connect(button, &QAbstractButton::clicked, this, [this, command = command] {
-            platform::sendMessage(handle(), platform::WM_COMMAND,
-                                  static_cast<std::uintptr_t>(command), 0);
-        });
-    }
-    QObject::connect(&m_list, &QAbstractItemView::doubleClicked, this, [this] { OnOpen(); });
-}
-
 std::intptr_t CNotifyEdListView::handleMessage(std::uint32_t message, std::uintptr_t wParam,
                                                std::intptr_t) {
     if (message != platform::WM_COMMAND)
@@ -209,8 +163,4 @@ void CNotifyEdListView::OnOpen() {
     if (OpenNotifyEdWindow(kNotifyEdKindStaying, path, failure) == nullptr)
         ShowAlertError(this, failure.Text());
     m_list.RemoveRowColor(row);
-}
-
-void CNotifyEdListView::CloseFrame() {
-    QMetaObject::invokeMethod(window(), &QWidget::close, Qt::QueuedConnection);
 }

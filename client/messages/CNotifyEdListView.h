@@ -11,17 +11,15 @@
 
 #include <QString>
 
+#include "client/messages/CCommandSkinView.h"
 #include "client/messages/_tagNotifyEdItem.h"
 #include "controls/CColorListCtrl.h"
-#include "platform/MessageDispatcher.h"
-#include "platform/MessageTarget.h"
-#include "skin/CJSkinView.h"
 #include "skin/CSkinBitmapButton.h"
 #include "skin/CSkinControlCustomT.h"
 #include "skin/CSkinPictureObj.h"
 #include "skin/CSkinTextObj.h"
 
-class CNotifyEdListView : public CJSkinView, public platform::MessageTarget {
+class CNotifyEdListView : public CCommandSkinView {
 public:
     static constexpr int kCommandClose = 21005;
     static constexpr int kCommandOpen = 21016;
@@ -35,9 +33,6 @@ public:
 
     explicit CNotifyEdListView(const NotifyEdItemList& alerts, QWidget* parent = nullptr);
     ~CNotifyEdListView() override;
-
-    bool Create(QWidget* frame);
-    platform::WindowHandle handle() const { return m_registration.handle(); }
 
     bool InitializeSkin(const QString& skinName, QString& errorText, const CSkinManager* manager,
                         bool defer) override;
@@ -76,19 +71,14 @@ private:
     };
 
     void SetUpListOnce();
-    void ConnectControls();
     void OnOpen();
-    void CloseFrame();
 
     NotifyEdItemList m_waiting;
     bool m_bInitialized = false;
-    bool m_bSkinReady = false;
 
     std::array<CSkinPictureObj, kPictureCount> m_pictures;
     CSkinBitmapButton m_btnClose;
     CSkinBitmapButton m_btnOpen;
     CSkinControlCustomT<CColorListCtrl> m_list;
     CSkinTextObj m_infoText;
-
-    platform::WindowRegistration m_registration;
 };

@@ -1,9 +1,6 @@
 #include "client/messages/CNotifyEdView.h"
 
-#include <QAbstractButton>
 #include <QFile>
-#include <QMetaObject>
-#include <QPainter>
 
 #include "client/messages/AlertBoxes.h"
 #include "client/messages/AlertLink.h"
@@ -14,11 +11,9 @@
 #include "client/transfer/archive/CreateMDFromFile.h"
 #include "core/CLogFile.h"
 #include "platform/WindowMessages.h"
-#include "skin/SkinRectOps.h"
 
 namespace {
 
-const char* const kManagerNotOpenText = "스킨 파일을 읽을 수 없습니다(분석 오류[0x0003]).";
 const char* const kSendTimeLabel = "보낸시간:";
 const char* const kSenderNameLabel = "보낸사람:";
 const char* const kReceiveTimeLabel = "받은시간:";
@@ -30,20 +25,6 @@ const char* const kDeleteQuestion =
 const char* const kFontFace = "돋움";
 constexpr int kFontHeight = 12;
 
-// The pictures in the order the skin file is read, by their drawing slot.
-struct PictureName {
-    int slot;
-    const char* name;
-};
-constexpr int kBullet1 = 7;
-constexpr PictureName kPictureNames[] = {
-    {kBullet1, "edv_po_bullet1"},  {kBullet1 + 1, "edv_po_bullet2"},
-    {kBullet1 + 2, "edv_po_bullet3"}, {0, "edv_po_top_left"},
-    {1, "edv_po_top_right"},       {2, "edv_po_top_middle"},
-    {3, "edv_po_bottom_left"},     {4, "edv_po_bottom_right"},
-    {5, "edv_po_bottom_middle"},   {6, "edv_po_top_extension_bar"},
-};
-
 QString Text(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
@@ -51,20 +32,16 @@ QString Text(const char* utf8) {
 }  // namespace
 
 CNotifyEdView::CNotifyEdView(const QString& dataFilePath, QWidget* parent)
-    : CJSkinView(parent), m_strDataFilePath(dataFilePath) {
+    : CCommandSkinView(parent), m_strDataFilePath(dataFilePath) {
     m_font = QFont(Text(kFontFace));
     m_font.setPixelSize(kFontHeight);
-    ConnectButtons();
+    ConnectCommandButtons({{&m_btnClose, kCommandClose},
+                           {&m_btnDelete, kCommandDelete},
+                           {&m_btnPageMove, kCommandFollowLink}});
 }
 
-CNotifyEdView::~CNotifyEdView() = default;
-
-bool CNotifyEdView::Create(QWidget* frame) {
-    if (frame == nullptr)
-        return false;
-    setParent(frame);
-    m_registration = platform::MessageDispatcher::instance().registerTarget(*this);
-    return static_cast<bool>(m_registration.handle());
+CNotifyEdView::~CNotifyEdView() {
+    Unregister();
 }
 
 CSkinBitmapButton& CNotifyEdView::Button(int command) {
@@ -82,65 +59,43 @@ CSkinBitmapButton& CNotifyEdView::Button(int command) {
 
 bool CNotifyEdView::InitializeSkin(const QString& skinName, QString& errorText,
                                    const CSkinManager* manager, bool defer) {
-    m_bSkinReady = false;
-    if (manager == nullptr || !manager->IsOpen()) {
-        errorText = Text(kManagerNotOpenText);
-        return false;
-    }
-    if (!CJSkinView::InitializeSkin(skinName, errorText, manager, true))
-        return false;
-    struct Control {
-        CSkinControlBase& control;
-        const char* name;
-        int id;
-    };
-    const Control controls[] = {
-        {m_btnClose, "edv_btn_close", kCommandClose},
-        {m_btnDelete, "edv_btn_delete", kCommandDelete},
-        {m_btnPageMove, "edv_btn_page_move", kCommandFollowLink},
-        {m_content, "edv_custom_rich_edit", kContentId},
-        {m_sendTimeLabel, "edv_static_sender_time", 0},
-        {m_sendTimeText, "edv_static_sender_time_text", kSendTimeId},
-        {m_senderNameLabel, "edv_static_sender_name", 0},
-        {m_senderNameText, "edv_static_sender_name_text", kSenderNameId},
-        {m_receiveTimeLabel, "edv_static_receive_time", 0},
-        {m_receiveTimeText, "edv_static_receive_time_text", kReceiveTimeId},
-    };
-    for (const Control& control : controls) {
-        if (!control.control.SetSkin(*manager, QString::fromLatin1(control.name), 0, control.id,
-                                     this, this, errorText))
-            return false;
-    }
-    for (const PictureName& picture : kPictureNames) {
-        if (!m_pictures[static_cast<std::size_t>(picture.slot)].SetSkin(
-                *manager, QString::fromLatin1(picture.name), errorText))
-            return false;
-    }
-    if (!defer)
-        m_bSkinReady = true;
-    SetSkinInitialized(m_bSkinReady);
-    return true;
+    return ReadSkinElements(
+        skinName, errorText, manager, defer,
+        {
+            {m_btnClose, "edv_btn_close", kCommandClose},
+            {m_btnDelete, "edv_btn_delete", kCommandDelete},
+            {m_btnPageMove, "edv_btn_page_move", kCommandFollowLink},
+            {m_content, "edv_custom_rich_edit", kContentId},
+            {m_sendTimeLabel, "edv_static_sender_time", 0},
+            {m_sendTimeText, "edv_static_sender_time_text", kSendTimeId},
+            {m_senderNameLabel, "edv_static_sender_name", 0},
+            {m_senderNameText, "edv_static_sender_name_text", kSenderNameId},
+            {m_receiveTimeLabel, "edv_static_receive_time", 0},
+            {m_receiveTimeText, "edv_static_receive_time_text", kReceiveTimeId},
+        },
+        {
+            {m_pictures[kBullet1], "edv_po_bullet1"},
+            {m_pictures[kBullet2], "edv_po_bullet2"},
+            {m_pictures[kBullet3], "edv_po_bullet3"},
+            {m_pictures[kTopLeft], "edv_po_top_left"},
+            {m_pictures[kTopRight], "edv_po_top_right"},
+            {m_pictures[kTopMiddle], "edv_po_top_middle"},
+            {m_pictures[kBottomLeft], "edv_po_bottom_left"},
+            {m_pictures[kBottomRight], "edv_po_bottom_right"},
+            {m_pictures[kBottomMiddle], "edv_po_bottom_middle"},
+            {m_pictures[kTopExtensionBar], "edv_po_top_extension_bar"},
+        });
 }
 
 void CNotifyEdView::SkinObjectDraw(QPainter& painter) {
     CJSkinView::SkinObjectDraw(painter);
-    const SkinRect area = skinRectFromQRect(rect());
-    for (CSkinPictureObj& picture : m_pictures)
-        picture.Draw(painter, area);
+    DrawPictures(painter, m_pictures);
 }
 
 void CNotifyEdView::SkinControlAdjustPosition() {
-    if (!m_bSkinReady)
-        return;
-    CJSkinView::SkinControlAdjustPosition();
-    const SkinRect area = skinRectFromQRect(rect());
-    CSkinControlBase* const inOrder[] = {
-        &m_btnClose,       &m_btnDelete,        &m_btnPageMove,     &m_sendTimeLabel,
-        &m_sendTimeText,   &m_senderNameLabel,  &m_senderNameText,  &m_receiveTimeLabel,
-        &m_receiveTimeText, &m_content,
-    };
-    for (CSkinControlBase* control : inOrder)
-        control->OnParentResize(this, area);
+    AdjustControls({&m_btnClose, &m_btnDelete, &m_btnPageMove, &m_sendTimeLabel, &m_sendTimeText,
+                    &m_senderNameLabel, &m_senderNameText, &m_receiveTimeLabel,
+                    &m_receiveTimeText, &m_content});
 }
 
 void CNotifyEdView::OnSkinInitialUpdate() {
@@ -197,20 +152,6 @@ bool CNotifyEdView::ShowFile(const QString& path) {
 
 // --- commands ---
 
-void CNotifyEdView::ConnectButtons() {
-    const std::pair<CSkinBitmapButton*, int> buttons[] = {
-        {&m_btnClose, kCommandClose},
-        {&m_btnDelete, kCommandDelete},
-        {&m_btnPageMove, kCommandFollowLink},
-    };
-    for (const auto& [button, command] : buttons) {
-        QObject::connect(button, &QAbstractButton::clicked, this, [this, command = command] {
-            platform::sendMessage(handle(), platform::WM_COMMAND,
-                                  static_cast<std::uintptr_t>(command), 0);
-        });
-    }
-}
-
 std::intptr_t CNotifyEdView::handleMessage(std::uint32_t message, std::uintptr_t wParam,
                                            std::intptr_t) {
     if (message == platform::WM_COMMAND)
@@ -247,8 +188,4 @@ void CNotifyEdView::OnDelete() {
 void CNotifyEdView::OnFollowLink() {
     FollowAlertLink(ParseAlertLink(m_strLink), this);
     CloseFrame();
-}
-
-void CNotifyEdView::CloseFrame() {
-    QMetaObject::invokeMethod(window(), &QWidget::close, Qt::QueuedConnection);
 }

@@ -14,10 +14,8 @@
 #include <QFont>
 #include <QString>
 
+#include "client/messages/CCommandSkinView.h"
 #include "controls/CReadOnlyRichEditCtrl.h"
-#include "platform/MessageDispatcher.h"
-#include "platform/MessageTarget.h"
-#include "skin/CJSkinView.h"
 #include "skin/CSkinBitmapButton.h"
 #include "skin/CSkinControlCustomT.h"
 #include "skin/CSkinPictureObj.h"
@@ -26,7 +24,7 @@
 class CNotifyEdMD;
 class IMD;
 
-class CNotifyEdView : public CJSkinView, public platform::MessageTarget {
+class CNotifyEdView : public CCommandSkinView {
 public:
     static constexpr int kCommandClose = 21005;
     static constexpr int kCommandDelete = 21070;
@@ -38,10 +36,6 @@ public:
 
     explicit CNotifyEdView(const QString& dataFilePath, QWidget* parent = nullptr);
     ~CNotifyEdView() override;
-
-    // Puts the view into its frame and registers it for commands.
-    bool Create(QWidget* frame);
-    platform::WindowHandle handle() const { return m_registration.handle(); }
 
     bool InitializeSkin(const QString& skinName, QString& errorText, const CSkinManager* manager,
                         bool defer) override;
@@ -85,14 +79,11 @@ private:
     };
 
     void SetUpControlsOnce();
-    void ConnectButtons();
     bool HandleCommand(int command);
     void OnDelete();
     void OnFollowLink();
-    void CloseFrame();
 
     bool m_bInitialized = false;
-    bool m_bSkinReady = false;
     std::unique_ptr<IMD> m_pAlert;
     QString m_strDataFilePath;
     QString m_strLink;
@@ -111,6 +102,4 @@ private:
     std::array<CSkinStatic*, 3> m_labels{&m_sendTimeLabel, &m_senderNameLabel,
                                          &m_receiveTimeLabel};
     std::array<CSkinPictureObj, kPictureCount> m_pictures;
-
-    platform::WindowRegistration m_registration;
 };

@@ -1,6 +1,7 @@
-#include "client/messages/CNotifyEdFrameBase.h"
+#include "client/messages/CReceivedItemFrameWnd.h"
 
 #include "client/popups/PopupMessages.h"
+#include "core/CLogFile.h"
 #include "core/ClientSettings.h"
 #include "platform/WindowMessages.h"
 #include "skin/CSkinManager.h"
@@ -12,14 +13,43 @@ const char* const kNoViewText = "CJSkinView 윈도우가 생성되지 않았습�
 
 }  // namespace
 
-CNotifyEdFrameBase::CNotifyEdFrameBase(const QString& className, const char* skinFile,
+CReceivedItemFrameWnd::CReceivedItemFrameWnd(const QString& className, const char* skinFile,
                                        const char* captionKey)
     : CJSkinFrameWnd(className),
       m_skinFile(skinFile),
       m_captionKey(captionKey),
-      m_attention(*this) {}
+      m_attention(*this, [this] { OnFirstTouch(); }) {}
 
-std::intptr_t CNotifyEdFrameBase::handleMessage(std::uint32_t message, std::uintptr_t wParam,
+CReceivedItemFrameWnd::~CReceivedItemFrameWnd() {
+    DestroyView();
+}
+
+// The window's first moment: from here it asks for attention.
+bool CReceivedItemFrameWnd::CreateView() {
+    CCommandSkinView* view = MakeView();
+    if (!view->Create(this)) {
+        delete view;
+        CLogFile::Instance().WriteText(
+            QStringLiteral("[ ERROR ] %1 - the view was not created.").arg(QLatin1String(m_skinFile)));
+        return false;
+    }
+    view->show();
+    m_pView = view;
+    SetSkinView(view);
+    m_attention.Start(GetWindowHandle());
+    return true;
+}
+
+void CReceivedItemFrameWnd::DestroyView() {
+    CCommandSkinView* view = m_pView;
+    if (view == nullptr)
+        return;
+    m_pView = nullptr;
+    SetSkinView(nullptr);
+    delete view;
+}
+
+std::intptr_t CReceivedItemFrameWnd::handleMessage(std::uint32_t message, std::uintptr_t wParam,
                                                 std::intptr_t lParam) {
     if (message == platform::WM_TIMER && wParam == FrameAttention::kFlashTimer) {
         m_attention.OnFlashTimer();
@@ -32,7 +62,7 @@ std::intptr_t CNotifyEdFrameBase::handleMessage(std::uint32_t message, std::uint
     return CJSkinFrameWnd::handleMessage(message, wParam, lParam);
 }
 
-void CNotifyEdFrameBase::OnSkinChanged() {
+void CReceivedItemFrameWnd::OnSkinChanged() {
     QString errorText;
     if (!CJSkinFrameWnd::InitializeSkin(SkinNameSetting(ClientSettingsReader()), errorText,
                                         nullptr, false))
@@ -40,7 +70,7 @@ void CNotifyEdFrameBase::OnSkinChanged() {
     update();
 }
 
-bool CNotifyEdFrameBase::InitializeSkinInner(const QString& skinName, QString& errorText,
+bool CReceivedItemFrameWnd::InitializeSkinInner(const QString& skinName, QString& errorText,
                                              const CSkinManager* manager, bool skipView) {
     return InitializeSkinWithControls(
         skinName, QString::fromLatin1(m_skinFile), errorText, manager, skipView,
@@ -56,16 +86,16 @@ bool CNotifyEdFrameBase::InitializeSkinInner(const QString& skinName, QString& e
         });
 }
 
-bool CNotifyEdFrameBase::InitializeSkinView(const QString& skinName, QString& errorText,
+bool CReceivedItemFrameWnd::InitializeSkinView(const QString& skinName, QString& errorText,
                                             const CSkinManager* manager) {
-    if (!HasView()) {
+    if (m_pView == nullptr) {
         errorText = QString::fromUtf8(kNoViewText);
         return false;
     }
     return CJSkinFrameWnd::InitializeSkinView(skinName, errorText, manager);
 }
 
-void CNotifyEdFrameBase::SkinControlAdjustPosition() {
+void CReceivedItemFrameWnd::SkinControlAdjustPosition() {
     if (IsSkinInitialized())
         CJSkinFrameWnd::SkinControlAdjustPosition();
 }

@@ -1,7 +1,8 @@
 #pragma once
-// What the alert window and the alert list window share: a skinned frame
+// What the windows of received items (the note window, the alert window and
+// the alert list window) share: a skinned frame
 // with its own skin file and window class, holding one view that the
-// derived frame makes; the call for attention from the view's creation
+// derived frame makes (MakeView) and the frame owns; the call for attention from the view's creation
 // until the first touch (timer 14001, FrameAttention); the re-skinning on
 // UM_SKIN_CHANGED with "SKIN_NAME" read again (a failure shows the skin
 // box and leaves the window open); and a title given by the settings when
@@ -11,24 +12,33 @@
 
 #include <QString>
 
+#include "client/messages/CCommandSkinView.h"
 #include "client/messages/FrameAttention.h"
 #include "skin/CJSkinFrameWnd.h"
 
-class CNotifyEdFrameBase : public CJSkinFrameWnd {
+class CReceivedItemFrameWnd : public CJSkinFrameWnd {
 public:
+    ~CReceivedItemFrameWnd() override;
+
     bool IsFlashing() const { return m_attention.IsWaiting(); }
+    bool FlashState() const { return m_attention.FlashState(); }
     bool IsSkinReady() const { return IsSkinInitialized(); }
 
     std::intptr_t handleMessage(std::uint32_t message, std::uintptr_t wParam,
                                 std::intptr_t lParam) override;
 
 protected:
-    CNotifyEdFrameBase(const QString& className, const char* skinFile, const char* captionKey);
+    CReceivedItemFrameWnd(const QString& className, const char* skinFile, const char* captionKey);
 
-    // The derived CreateView calls it once its view is in place.
-    void StartAttention() { m_attention.Start(GetWindowHandle()); }
-    bool HasView() const { return GetSkinView() != nullptr; }
+    // A new view for the frame, not yet created.
+    virtual CCommandSkinView* MakeView() = 0;
+    CCommandSkinView* View() const { return m_pView; }
 
+    // At the first touch, once.
+    virtual void OnFirstTouch() {}
+
+    bool CreateView() override;
+    void DestroyView() override;
     bool InitializeSkinInner(const QString& skinName, QString& errorText,
                              const CSkinManager* manager, bool skipView) override;
     bool InitializeSkinView(const QString& skinName, QString& errorText,
@@ -40,5 +50,6 @@ private:
 
     const char* m_skinFile;
     const char* m_captionKey;
+    CCommandSkinView* m_pView = nullptr;
     FrameAttention m_attention;
 };
