@@ -136,8 +136,7 @@ bool ReportListModel::ReorderRows(const std::vector<int>& newOrder) {
         newIndexOf[std::size_t(old)] = int(i);
     }
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<Row> reordered;
-    reordered.reserve(count);
+    std::deque<Row> reordered;
     for (const int old : newOrder)
         reordered.push_back(std::move(rows_[std::size_t(old)]));
     rows_ = std::move(reordered);

@@ -5,6 +5,7 @@
 // picture in the header (the sort arrow).
 // User-interface thread only.
 
+#include <deque>
 #include <vector>
 
 #include <QAbstractTableModel>
@@ -74,5 +75,6 @@ private:
     std::vector<QString> captions_;
     std::vector<QPixmap> images_;
     std::vector<Qt::Alignment> alignments_;
-    std::vector<Row> rows_;
+    // A deque: lists that fill newest first insert every row on top.
+    std::deque<Row> rows_;
 };

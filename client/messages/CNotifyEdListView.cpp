@@ -83,12 +83,12 @@ void CNotifyEdListView::OnSkinInitialUpdate() {
     if (m_bInitialized)
         return;
     m_bInitialized = true;
-    SetUpListOnce();
+    InitList();
     AddItems(m_waiting);
     m_waiting.clear();
 }
 
-void CNotifyEdListView::SetUpListOnce() {
+void CNotifyEdListView::InitList() {
     m_list.setHeader(new CHeaderCtrlEx(&m_list));
     m_list.setSelectionMode(QAbstractItemView::SingleSelection);
     m_list.setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -40,6 +40,8 @@ public:
     void SkinObjectDraw(QPainter& painter) override;
     void SkinControlAdjustPosition() override;
 
+    // The list's columns and looks; done once, at the first skinning.
+    void InitList();
     // One row on top per alert, in list order.
     void AddItems(const NotifyEdItemList& alerts);
     void AddItem(const QString& category, const QString& content, const QString& senderName,
@@ -70,7 +72,6 @@ private:
         kPictureCount
     };
 
-    void SetUpListOnce();
     void OnOpen();
 
     NotifyEdItemList m_waiting;
