@@ -17,6 +17,7 @@
 #include "client/transfer/archive/CMDFile.h"
 #include "core/CLogFile.h"
 #include "platform/Cp949Codec.h"
+#include "tests/client/transfer/archive/NoteTestFiles.h"
 
 namespace alerttest {
 
@@ -120,12 +121,6 @@ private:
     QTcpServer server_;
     QTcpSocket* peer_ = nullptr;
 };
-
-inline bool WriteBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(bytes) == bytes.size();
-}
 
 inline QString ReadLog(const QString& path) {
     QFile file(path);

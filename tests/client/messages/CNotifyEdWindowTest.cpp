@@ -189,9 +189,9 @@ TEST_F(CNotifyEdWindowTest, NoKeepsTheFileAndTheWindow) {
 
 TEST_F(CNotifyEdWindowTest, AnAlertThatCannotBeReadIsToldAndTheWindowCloses) {
     const QString broken = AlertFolder() + QStringLiteral("1767225600000x.ed");
-    ASSERT_TRUE(alerttest::WriteBytes(broken, CMDFile::FormatMDHeader(9) + "approval\n"));
+    ASSERT_TRUE(note_test::writeBytes(broken, CMDFile::FormatMDHeader(9) + "approval\n"));
     const QString note = AlertFolder() + QStringLiteral("1767225600001.rmb");
-    ASSERT_TRUE(alerttest::WriteBytes(
+    ASSERT_TRUE(note_test::writeBytes(
         note, CMDFile::BuildMDImage(alerttest::AlertRecord(Alert()), QByteArray())));
     for (const QString& path : {broken, note, AlertFolder() + QStringLiteral("missing.ed")}) {
         SCOPED_TRACE(path.toStdString());
