@@ -27,7 +27,7 @@ quint8 channelDistance(SkinColorRef color, int shift) {
 }  // namespace
 
 void ColorListColors::AddRowColor(SkinColorRef color, int row) {
-    rowColors_.push_back({color, row, 0});
+    rowColors_.push_back({color, row - rowShift_, 0});
 }
 
 void ColorListColors::AddColumnColor(SkinColorRef color, int column) {
@@ -35,11 +35,12 @@ void ColorListColors::AddColumnColor(SkinColorRef color, int column) {
 }
 
 void ColorListColors::AddCellColor(SkinColorRef color, int row, int column) {
-    cellColors_.push_back({color, row, column});
+    cellColors_.push_back({color, row - rowShift_, column});
 }
 
 void ColorListColors::RemoveRowColor(int row) {
-    eraseFirst(rowColors_, [row](const Entry& e) { return e.index == row; });
+    const int stored = row - rowShift_;
+    eraseFirst(rowColors_, [stored](const Entry& e) { return e.index == stored; });
 }
 
 void ColorListColors::RemoveColumnColor(int column) {
@@ -47,8 +48,10 @@ void ColorListColors::RemoveColumnColor(int column) {
 }
 
 void ColorListColors::RemoveCellColor(int row, int column) {
-    eraseFirst(cellColors_,
-               [row, column](const Entry& e) { return e.index == row && e.secondIndex == column; });
+    const int stored = row - rowShift_;
+    eraseFirst(cellColors_, [stored, column](const Entry& e) {
+        return e.index == stored && e.secondIndex == column;
+    });
 }
 
 void ColorListColors::SetCheckerColors(bool on, SkinColorRef colorA, SkinColorRef colorB) {
@@ -65,6 +68,7 @@ void ColorListColors::SetStripeColors(bool on, SkinColorRef oddRowColor,
 }
 
 void ColorListColors::ClearColors() {
+    rowShift_ = 0;
     rowColors_.clear();
     columnColors_.clear();
     cellColors_.clear();
@@ -74,25 +78,32 @@ void ColorListColors::ClearColors() {
 }
 
 void ColorListColors::OnRowInserted(int row) {
+    if (row <= 0) {
+        ++rowShift_;
+        return;
+    }
+    const int stored = row - rowShift_;
     for (Entries* entries : {&rowColors_, &cellColors_}) {
         for (Entry& e : *entries) {
-            if (e.index >= row)
+            if (e.index >= stored)
                 ++e.index;
         }
     }
 }
 
 void ColorListColors::OnRowDeleted(int row) {
+    const int stored = row - rowShift_;
     for (Entries* entries : {&rowColors_, &cellColors_}) {
-        std::erase_if(*entries, [row](const Entry& e) { return e.index == row; });
+        std::erase_if(*entries, [stored](const Entry& e) { return e.index == stored; });
         for (Entry& e : *entries) {
-            if (e.index > row)
+            if (e.index > stored)
                 --e.index;
         }
     }
 }
 
 void ColorListColors::OnAllRowsDeleted() {
+    rowShift_ = 0;
     rowColors_.clear();
     columnColors_.clear();
     cellColors_.clear();
@@ -104,17 +115,26 @@ std::optional<SkinColorRef> ColorListColors::BackgroundAt(int row, int column) c
         background = (row % 2 == 0) == (column % 2 == 0) ? checkerColorA_ : checkerColorB_;
     if (stripesOn_)
         background = row % 2 != 0 ? stripeColorOdd_ : stripeColorEven_;
+    const int stored = row - rowShift_;
     const Entry* cell = column < 0 ? nullptr : firstMatch(cellColors_, [&](const Entry& e) {
-        return e.index == row && e.secondIndex == column;
+        return e.index == stored && e.secondIndex == column;
     });
     if (cell != nullptr)
         return cell->color;
-    if (const Entry* r = firstMatch(rowColors_, [&](const Entry& e) { return e.index == row; }))
+    if (const Entry* r =
+            firstMatch(rowColors_, [&](const Entry& e) { return e.index == stored; }))
         return r->color;
     if (const Entry* c =
             firstMatch(columnColors_, [&](const Entry& e) { return e.index == column; }))
         return c->color;
     return background;
+}
+
+std::vector<ColorListColors::Entry> ColorListColors::Effective(const Entries& entries) const {
+    std::vector<Entry> effective = entries;
+    for (Entry& e : effective)
+        e.index += rowShift_;
+    return effective;
 }
 
 SkinColorRef ColorListColors::ContrastingTextColor(SkinColorRef background) {

@@ -52,11 +52,18 @@ public:
     // channel, taken as an absolute value.
     static SkinColorRef ContrastingTextColor(SkinColorRef background);
 
-    const std::vector<Entry>& RowColors() const { return rowColors_; }
+    // Copies, with the rows' indexes as they stand.
+    std::vector<Entry> RowColors() const { return Effective(rowColors_); }
     const std::vector<Entry>& ColumnColors() const { return columnColors_; }
-    const std::vector<Entry>& CellColors() const { return cellColors_; }
+    std::vector<Entry> CellColors() const { return Effective(cellColors_); }
 
 private:
+    std::vector<Entry> Effective(const std::vector<Entry>& entries) const;
+
+    // Row and cell entries keep their row less rowShift_: a row inserted on
+    // top, which moves every entry down, is one step of the shift instead
+    // of a pass over the entries (lists that fill newest first).
+    int rowShift_ = 0;
     std::vector<Entry> rowColors_;
     std::vector<Entry> columnColors_;
     std::vector<Entry> cellColors_;

@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <iterator>
 
+namespace {
+
+constexpr Qt::Alignment kDefaultAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+
+}  // namespace
+
 ReportListModel::ReportListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 int ReportListModel::InsertColumn(int column, const QString& caption) {
@@ -12,6 +18,7 @@ int ReportListModel::InsertColumn(int column, const QString& caption) {
     beginInsertColumns(QModelIndex(), column, column);
     captions_.insert(captions_.begin() + column, caption);
     images_.insert(images_.begin() + column, QPixmap());
+    alignments_.insert(alignments_.begin() + column, kDefaultAlignment);
     for (Row& row : rows_) {
         if (column < row.texts.size())
             row.texts.insert(column, QString());
@@ -30,6 +37,21 @@ bool ReportListModel::SetColumnImage(int column, const QPixmap& image) {
 
 QPixmap ReportListModel::GetColumnImage(int column) const {
     return hasColumn(column) ? images_[std::size_t(column)] : QPixmap();
+}
+
+bool ReportListModel::SetColumnAlignment(int column, Qt::Alignment alignment) {
+    if (!hasColumn(column))
+        return false;
+    alignments_[std::size_t(column)] = alignment;
+    emit headerDataChanged(Qt::Horizontal, column, column);
+    if (!rows_.empty())
+        emit dataChanged(index(0, column), index(GetItemCount() - 1, column),
+                         {Qt::TextAlignmentRole});
+    return true;
+}
+
+Qt::Alignment ReportListModel::GetColumnAlignment(int column) const {
+    return hasColumn(column) ? alignments_[std::size_t(column)] : kDefaultAlignment;
 }
 
 int ReportListModel::InsertItem(int row, const QString& text) {
@@ -114,8 +136,7 @@ bool ReportListModel::ReorderRows(const std::vector<int>& newOrder) {
         newIndexOf[std::size_t(old)] = int(i);
     }
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<Row> reordered;
-    reordered.reserve(count);
+    std::deque<Row> reordered;
     for (const int old : newOrder)
         reordered.push_back(std::move(rows_[std::size_t(old)]));
     rows_ = std::move(reordered);
@@ -138,6 +159,8 @@ int ReportListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant ReportListModel::data(const QModelIndex& index, int role) const {
+    if (index.isValid() && role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(GetColumnAlignment(index.column()));
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return QVariant();
     return GetItemText(index.row(), index.column());
@@ -150,6 +173,9 @@ QVariant ReportListModel::headerData(int section, Qt::Orientation orientation, i
         return captions_[std::size_t(section)];
     if (role == Qt::DecorationRole && !images_[std::size_t(section)].isNull())
         return images_[std::size_t(section)];
+    // A caption stays where the header puts it until its column is aligned.
+    if (role == Qt::TextAlignmentRole && alignments_[std::size_t(section)] != kDefaultAlignment)
+        return QVariant::fromValue(alignments_[std::size_t(section)]);
     return QVariant();
 }
 

@@ -5,6 +5,7 @@
 // picture in the header (the sort arrow).
 // User-interface thread only.
 
+#include <deque>
 #include <vector>
 
 #include <QAbstractTableModel>
@@ -25,6 +26,10 @@ public:
     // A null picture removes the column's picture. False for no such column.
     bool SetColumnImage(int column, const QPixmap& image);
     QPixmap GetColumnImage(int column) const;
+    // How the column's cells and caption are aligned (left and vertically
+    // centred until set). False for no such column.
+    bool SetColumnAlignment(int column, Qt::Alignment alignment);
+    Qt::Alignment GetColumnAlignment(int column) const;
 
     // Inserts a row with `text` in column 0 before `row` (appends when past
     // the end); its index, or -1 for a negative row.
@@ -69,5 +74,7 @@ private:
 
     std::vector<QString> captions_;
     std::vector<QPixmap> images_;
-    std::vector<Row> rows_;
+    std::vector<Qt::Alignment> alignments_;
+    // A deque: lists that fill newest first insert every row on top.
+    std::deque<Row> rows_;
 };

@@ -55,6 +55,7 @@ ClientApplication::ClientApplication(LoginPagePasswordStore& passwords, platform
 
 ClientApplication::~ClientApplication() {
     ReceivedNoteHost::Install(nullptr);
+    AlertLinkHost::Install(nullptr);
     delete m_frame.data();
     CClientSocketIOAgent& agent = CClientSocketIOAgent::Instance();
     agent.Stop();
@@ -124,6 +125,7 @@ bool ClientApplication::CreateMainFrame() {
     frame->SetCollaborators(collaborators);
     m_noteHost.SetFrame(frame);
     ReceivedNoteHost::Install(&m_noteHost);
+    AlertLinkHost::Install(&m_noteHost);
     QString errorText;
     if (!frame->InitializeSkin(SkinNameSetting(ClientSettingsReader()), errorText, nullptr,
                                false)) {

@@ -1,5 +1,7 @@
 #include "client/app/ClientNoteHost.h"
 
+#include "client/mainwnd/CMainView.h"
+
 bool ClientNoteHost::ReplyToNote(const QString& senderId) {
     return m_frame && m_frame->OpenComposeWindowForUser(ComposeWindow::Kind::Note, senderId);
 }
@@ -12,4 +14,16 @@ void ClientNoteHost::ForwardNote(const QString& notePath, const QString& tabEnde
 void ClientNoteHost::StartChat(const QStringList& userIds) {
     if (m_frame)
         m_frame->StartWhisper(userIds);
+}
+
+void ClientNoteHost::OpenWebPage(const QString& url, int width, int height, bool refresh,
+                                 bool visible) {
+    if (CMainView* view = m_frame ? m_frame->GetMainView() : nullptr)
+        view->OpenWebPage(url, width, height, refresh, visible);
+}
+
+void ClientNoteHost::OpenHomePageCommand(const QString& url, const QString& postData, int width,
+                                         int height, bool refresh) {
+    if (CMainView* view = m_frame ? m_frame->GetMainView() : nullptr)
+        view->OpenHomePageCommand(url, postData, width, height, refresh);
 }

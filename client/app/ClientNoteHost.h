@@ -2,23 +2,30 @@
 // The main frame's side of the received-note windows: a reply opens a note
 // composition window to the sender without the refusals of the main view's
 // openers, a forward the frame's forwarding composition window, a chat the
-// frame's chat opener. Nothing opens while no frame is given or after it
-// has gone.
+// frame's chat opener. For the alert windows' links, the main view's
+// browser windows. Nothing opens while no frame (or no main view) is given
+// or after it has gone.
 //
 // User-interface thread only.
 
 #include <QPointer>
 
 #include "client/mainwnd/CMainFrame.h"
+#include "client/messages/AlertLinkHost.h"
 #include "client/messages/ReceivedNoteHost.h"
 
-class ClientNoteHost final : public ReceivedNoteHost {
+class ClientNoteHost final : public ReceivedNoteHost, public AlertLinkHost {
 public:
     void SetFrame(CMainFrame* frame) { m_frame = frame; }
 
     bool ReplyToNote(const QString& senderId) override;
     void ForwardNote(const QString& notePath, const QString& tabEndedFiles) override;
     void StartChat(const QStringList& userIds) override;
+
+    void OpenWebPage(const QString& url, int width, int height, bool refresh,
+                     bool visible) override;
+    void OpenHomePageCommand(const QString& url, const QString& postData, int width, int height,
+                             bool refresh) override;
 
 private:
     QPointer<CMainFrame> m_frame;

@@ -1,10 +1,8 @@
 #include "client/messages/CRecvMessageView.h"
 
-#include <QAbstractButton>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMetaObject>
 #include <QPainter>
 
 #include "client/messages/ReceivedAttachmentRows.h"
@@ -21,11 +19,9 @@
 #include "platform/Prompt.h"
 #include "platform/WindowMessages.h"
 #include "skin/SkinColor.h"
-#include "skin/SkinRectOps.h"
 
 namespace {
 
-const char* const kManagerNotOpenText = "스킨 파일을 읽을 수 없습니다(분석 오류[0x0003]).";
 const char* const kTitleText = "제      목";
 const char* const kSentTimePrefix = "보낸 시간  ";
 const char* const kSenderPrefix = "보낸 사람  ";
@@ -50,23 +46,6 @@ const char* const kReceiptKind = "M";
 const char* const kTitleFontFace = "돋움체";
 constexpr int kTitleFontHeight = 12;
 
-const char* const kPictureNames[] = {
-    "rmv_po_top_left",
-    "rmv_po_top_right",
-    "rmv_po_top_middle",
-    "rmv_po_bottom_left",
-    "rmv_po_bottom_right",
-    "rmv_po_bottom_middle",
-    "rmv_po_splitter_bar",
-    "rmv_po_attached_file_header_left",
-    "rmv_po_attached_file_header_right",
-    "rmv_po_attached_file_header_middle",
-    "rmv_po_attached_file_header_text",
-    "rmv_po_attached_file_header_text_icon",
-    "rmv_po_bullet",
-    "rmv_po_bullet2",
-};
-
 QString Text(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
@@ -80,18 +59,12 @@ void LogMissingHost(const char* what) {
 }  // namespace
 
 CRecvMessageView::CRecvMessageView(const QString& dataFilePath, QWidget* parent)
-    : CJSkinView(parent), m_strDataFilePath(dataFilePath) {
+    : CCommandSkinView(parent), m_strDataFilePath(dataFilePath) {
     ConnectControls();
 }
 
-CRecvMessageView::~CRecvMessageView() = default;
-
-bool CRecvMessageView::Create(QWidget* frame) {
-    if (frame == nullptr)
-        return false;
-    setParent(frame);
-    m_registration = platform::MessageDispatcher::instance().registerTarget(*this);
-    return static_cast<bool>(m_registration.handle());
+CRecvMessageView::~CRecvMessageView() {
+    Unregister();
 }
 
 CSkinBitmapButton& CRecvMessageView::Button(int command) {
@@ -117,70 +90,52 @@ CSkinBitmapButton& CRecvMessageView::Button(int command) {
 
 bool CRecvMessageView::InitializeSkin(const QString& skinName, QString& errorText,
                                       const CSkinManager* manager, bool defer) {
-    m_bSkinReady = false;
-    if (manager == nullptr || !manager->IsOpen()) {
-        errorText = Text(kManagerNotOpenText);
-        return false;
-    }
-    if (!CJSkinView::InitializeSkin(skinName, errorText, manager, true))
-        return false;
-    struct Control {
-        CSkinControlBase& control;
-        const char* name;
-        int id;
-    };
-    const Control controls[] = {
-        {m_btnReply, "rmv_btn_reply", kCommandReply},
-        {m_btnForward, "rmv_btn_foward", kCommandForward},
-        {m_btnSaveAs, "rmv_btn_save_as", kCommandSave},
-        {m_btnExecute, "rmv_btn_execute", kCommandRun},
-        {m_btnChatting, "rmv_btn_chatting", kCommandChat},
-        {m_btnPrint, "rmv_btn_print", kCommandPrint},
-        {m_btnDelete, "rmv_btn_delete", kCommandDelete},
-        {m_staticSentTime, "rmv_static_sender_time_text", kSentTimeLabelId},
-        {m_staticSender, "rmv_static_sender_name_text", kSenderLabelId},
-        {m_staticTitle, "rmv_static_title_text", 0},
-        {m_staticReservedTime, "rmv_static_sender_reservation_time_text", kReservedTimeLabelId},
-        {m_titleEdit, "rmv_custom_title_edit", 0},
-        {m_fileList, "rmv_custom_file_list", kFileListId},
-        {m_body, "rmv_custom_rich_edit", kBodyId},
-    };
-    for (const Control& control : controls) {
-        if (!control.control.SetSkin(*manager, QString::fromLatin1(control.name), 0, control.id,
-                                     this, this, errorText))
-            return false;
-    }
-    for (int index = 0; index < kPictureCount; ++index) {
-        if (!m_pictures[index].SetSkin(*manager, QString::fromLatin1(kPictureNames[index]),
-                                       errorText))
-            return false;
-    }
-    if (!defer)
-        m_bSkinReady = true;
-    SetSkinInitialized(m_bSkinReady);
-    return true;
+    return ReadSkinElements(
+        skinName, errorText, manager, defer,
+        {
+            {m_btnReply, "rmv_btn_reply", kCommandReply},
+            {m_btnForward, "rmv_btn_foward", kCommandForward},
+            {m_btnSaveAs, "rmv_btn_save_as", kCommandSave},
+            {m_btnExecute, "rmv_btn_execute", kCommandRun},
+            {m_btnChatting, "rmv_btn_chatting", kCommandChat},
+            {m_btnPrint, "rmv_btn_print", kCommandPrint},
+            {m_btnDelete, "rmv_btn_delete", kCommandDelete},
+            {m_staticSentTime, "rmv_static_sender_time_text", kSentTimeLabelId},
+            {m_staticSender, "rmv_static_sender_name_text", kSenderLabelId},
+            {m_staticTitle, "rmv_static_title_text", 0},
+            {m_staticReservedTime, "rmv_static_sender_reservation_time_text",
+             kReservedTimeLabelId},
+            {m_titleEdit, "rmv_custom_title_edit", 0},
+            {m_fileList, "rmv_custom_file_list", kFileListId},
+            {m_body, "rmv_custom_rich_edit", kBodyId},
+        },
+        {
+            {m_pictures[kTopLeft], "rmv_po_top_left"},
+            {m_pictures[kTopRight], "rmv_po_top_right"},
+            {m_pictures[kTopMiddle], "rmv_po_top_middle"},
+            {m_pictures[kBottomLeft], "rmv_po_bottom_left"},
+            {m_pictures[kBottomRight], "rmv_po_bottom_right"},
+            {m_pictures[kBottomMiddle], "rmv_po_bottom_middle"},
+            {m_pictures[kSplitterBar], "rmv_po_splitter_bar"},
+            {m_pictures[kHeaderLeft], "rmv_po_attached_file_header_left"},
+            {m_pictures[kHeaderRight], "rmv_po_attached_file_header_right"},
+            {m_pictures[kHeaderMiddle], "rmv_po_attached_file_header_middle"},
+            {m_pictures[kHeaderText], "rmv_po_attached_file_header_text"},
+            {m_pictures[kHeaderTextIcon], "rmv_po_attached_file_header_text_icon"},
+            {m_pictures[kBullet], "rmv_po_bullet"},
+            {m_pictures[kBullet2], "rmv_po_bullet2"},
+        });
 }
 
 void CRecvMessageView::SkinObjectDraw(QPainter& painter) {
     CJSkinView::SkinObjectDraw(painter);
-    const SkinRect area = skinRectFromQRect(rect());
-    for (CSkinPictureObj& picture : m_pictures)
-        picture.Draw(painter, area);
+    DrawPictures(painter, m_pictures);
 }
 
 void CRecvMessageView::SkinControlAdjustPosition() {
-    if (!m_bSkinReady)
-        return;
-    CJSkinView::SkinControlAdjustPosition();
-    const SkinRect area = skinRectFromQRect(rect());
-    CSkinControlBase* const inOrder[] = {
-        &m_btnReply,       &m_btnForward,     &m_btnSaveAs,          &m_btnExecute,
-        &m_btnChatting,    &m_btnPrint,       &m_btnDelete,          &m_titleEdit,
-        &m_fileList,       &m_body,           &m_staticSentTime,     &m_staticSender,
-        &m_staticTitle,    &m_staticReservedTime,
-    };
-    for (CSkinControlBase* control : inOrder)
-        control->OnParentResize(this, area);
+    AdjustControls({&m_btnReply, &m_btnForward, &m_btnSaveAs, &m_btnExecute, &m_btnChatting,
+                    &m_btnPrint, &m_btnDelete, &m_titleEdit, &m_fileList, &m_body,
+                    &m_staticSentTime, &m_staticSender, &m_staticTitle, &m_staticReservedTime});
 }
 
 void CRecvMessageView::OnSkinInitialUpdate() {
@@ -306,18 +261,13 @@ void CRecvMessageView::ConfirmRead() {
 // --- commands ---
 
 void CRecvMessageView::ConnectControls() {
-    CSkinBitmapButton* const buttons[] = {&m_btnReply,    &m_btnForward, &m_btnSaveAs,
-                                          &m_btnExecute,  &m_btnChatting, &m_btnPrint,
-                                          &m_btnDelete};
-    const int commands[] = {kCommandReply, kCommandForward, kCommandSave, kCommandRun,
-                            kCommandChat,  kCommandPrint,   kCommandDelete};
-    for (int index = 0; index < 7; ++index) {
-        QObject::connect(buttons[index], &QAbstractButton::clicked, this,
-                         [this, command = commands[index]] {
-                             platform::sendMessage(handle(), platform::WM_COMMAND,
-                                                   static_cast<std::uintptr_t>(command), 0);
-                         });
-    }
+    ConnectCommandButtons({{&m_btnReply, kCommandReply},
+                           {&m_btnForward, kCommandForward},
+                           {&m_btnSaveAs, kCommandSave},
+                           {&m_btnExecute, kCommandRun},
+                           {&m_btnChatting, kCommandChat},
+                           {&m_btnPrint, kCommandPrint},
+                           {&m_btnDelete, kCommandDelete}});
     QObject::connect(&m_fileList, &QTreeWidget::itemDoubleClicked, this, [this] { OnRun(); });
     QObject::connect(&m_fileList, &QWidget::customContextMenuRequested, this,
                      [this](const QPoint& at) { OnContextMenu(m_fileList.viewport()->mapToGlobal(at)); });
@@ -498,10 +448,6 @@ void CRecvMessageView::OnContextMenu(const QPoint& at) {
 }
 
 // --- helpers ---
-
-void CRecvMessageView::CloseFrame() {
-    QMetaObject::invokeMethod(window(), &QWidget::close, Qt::QueuedConnection);
-}
 
 bool CRecvMessageView::Ask(const QString& caption, const QString& text) const {
     platform::PromptRequest request;

@@ -21,12 +21,10 @@
 #include <QFont>
 #include <QString>
 
+#include "client/messages/CCommandSkinView.h"
 #include "client/messages/CFileListCtrl.h"
 #include "controls/CReadOnlyEdit.h"
 #include "controls/CReadOnlyRichEditCtrl.h"
-#include "platform/MessageDispatcher.h"
-#include "platform/MessageTarget.h"
-#include "skin/CJSkinView.h"
 #include "skin/CSkinBitmapButton.h"
 #include "skin/CSkinControlCustomT.h"
 #include "skin/CSkinPictureObj.h"
@@ -34,7 +32,7 @@
 
 class IMD;
 
-class CRecvMessageView : public CJSkinView, public platform::MessageTarget {
+class CRecvMessageView : public CCommandSkinView {
 public:
     // Commands.
     static constexpr int kCommandPrint = 21010;
@@ -57,10 +55,6 @@ public:
     CRecvMessageView(const QString& dataFilePath, QWidget* parent = nullptr);
     ~CRecvMessageView() override;
 
-    // Puts the view into its frame and registers it for commands.
-    bool Create(QWidget* frame);
-    platform::WindowHandle handle() const { return m_registration.handle(); }
-
     bool InitializeSkin(const QString& skinName, QString& errorText, const CSkinManager* manager,
                         bool defer) override;
     void OnSkinInitialUpdate() override;
@@ -76,7 +70,7 @@ public:
     IMD* GetNote() const { return m_pNote.get(); }
     QString GetDataFilePath() const { return m_strDataFilePath; }
     QString GetReceiptSenderId() const { return m_strReceiptSenderId; }
-    bool IsSkinReady() const { return m_bSkinReady; }
+    bool IsSkinReady() const { return CCommandSkinView::IsSkinReady(); }
     CFileListCtrl& FileList() { return m_fileList; }
     CReadOnlyRichEditCtrl& Body() { return m_body; }
     CReadOnlyEdit& TitleEdit() { return m_titleEdit; }
@@ -119,12 +113,10 @@ private:
     void OnPrint();
     void OnDelete();
     void OnContextMenu(const QPoint& at);
-    void CloseFrame();
     QString SenderId() const;
     bool Ask(const QString& caption, const QString& text) const;
     void ShowError(const QString& caption, const QString& text) const;
 
-    bool m_bSkinReady = false;
     bool m_bFirstUpdateDone = false;
     std::unique_ptr<IMD> m_pNote;
     QString m_strDataFilePath;
@@ -147,6 +139,4 @@ private:
     CSkinControlCustomT<CFileListCtrl> m_fileList;
     CSkinControlCustomT<CReadOnlyRichEditCtrl> m_body;
     std::array<CSkinPictureObj, kPictureCount> m_pictures;
-
-    platform::WindowRegistration m_registration;
 };

@@ -49,6 +49,7 @@ void WindowAdapter::attach(QObject& window, MessageTarget& target, const QString
         bus_->addWindow(registration_.handle(), className, caption);
     if (registration_.handle()) {
         window_ = &window;
+        className_ = className;
         QMutexLocker locker(&adaptersLock());
         liveAdapters().push_back(this);
     }
@@ -78,8 +79,18 @@ std::vector<WindowAdapter::AdaptedWindow> WindowAdapter::adaptedWindows() {
     std::vector<AdaptedWindow> windows;
     windows.reserve(liveAdapters().size());
     for (const WindowAdapter* adapter : liveAdapters())
-        windows.push_back({adapter->handle(), QPointer<QObject>(adapter->window_)});
+        windows.push_back(
+            {adapter->handle(), QPointer<QObject>(adapter->window_), adapter->className_});
     return windows;
+}
+
+WindowHandle WindowAdapter::findByClass(const QString& className) {
+    QMutexLocker locker(&adaptersLock());
+    for (const WindowAdapter* adapter : liveAdapters()) {
+        if (adapter->className_ == className)
+            return adapter->handle();
+    }
+    return {};
 }
 
 }  // namespace platform

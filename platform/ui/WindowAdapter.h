@@ -37,6 +37,7 @@ public:
     struct AdaptedWindow {
         WindowHandle handle;
         QPointer<QObject> window;  // the QWidget or QWindow
+        QString className;
     };
 
     WindowAdapter(QWidget& window, MessageTarget& target, QString className,
@@ -57,6 +58,10 @@ public:
     // The windows of this program that have a handle, first adapted first.
     // Call on the UI thread.
     static std::vector<AdaptedWindow> adaptedWindows();
+    // The first adapted window of this program with that class name (the
+    // case counts), with or without a bus; null when none lives. Call on
+    // the UI thread.
+    static WindowHandle findByClass(const QString& className);
 
 private:
     void attach(QObject& window, MessageTarget& target, const QString& className,
@@ -65,6 +70,7 @@ private:
 
     ProgramBus* bus_;
     QObject* window_ = nullptr;
+    QString className_;
     WindowRegistration registration_;
 };
 

@@ -968,12 +968,16 @@ std::vector<Picture> skinPictures() {
     };
     for (const auto& tool : noteTools)
         addButtonFaces(pictures, tool.name, tool.size, chatButton, tool.glyph);
-    for (const auto& piece : areaPieces) {
-        const QString name = QLatin1String(piece.piece);
-        if (name.startsWith(QStringLiteral("top")) || name.startsWith(QStringLiteral("bottom")))
-            pictures.push_back({QStringLiteral("rmv_po_%1.png").arg(name), 6, 6,
-                                viewEdge(piece.edges)});
-    }
+    // The corners and edges above and below a framed area.
+    const auto addTopAndBottomEdges = [&](const char* prefix) {
+        for (const auto& piece : areaPieces) {
+            const QString name = QLatin1String(piece.piece);
+            if (name.startsWith(QStringLiteral("top")) || name.startsWith(QStringLiteral("bottom")))
+                pictures.push_back({QStringLiteral("%1%2.png").arg(QLatin1String(prefix), name), 6,
+                                    6, viewEdge(piece.edges)});
+        }
+    };
+    addTopAndBottomEdges("rmv_po_");
     pictures.push_back({"rmv_po_splitter_bar.png", 6, 4, splitterBar(Qt::Horizontal)});
     const struct {
         const char* name;
@@ -988,14 +992,27 @@ std::vector<Picture> skinPictures() {
     }
     pictures.push_back({"rmv_po_attached_file_header_text.png", 64, 12, titleMark});
     pictures.push_back({"rmv_po_attached_file_header_text_icon.png", 16, 16, titleIcon(pageGlyph)});
-    for (const char* bullet : {"rmv_po_bullet.png", "rmv_po_bullet2.png"}) {
-        pictures.push_back({bullet, 8, 8, [](QPainter& painter, const QRect& area) {
-                                painter.setRenderHint(QPainter::Antialiasing);
-                                painter.setPen(Qt::NoPen);
-                                painter.setBrush(QColor(0x3a, 0x6e, 0xb4));
-                                painter.drawEllipse(QRectF(area).adjusted(1.5, 1.5, -1.5, -1.5));
-                            }});
-    }
+    const Drawing bulletDot = [](QPainter& painter, const QRect& area) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0x3a, 0x6e, 0xb4));
+        painter.drawEllipse(QRectF(area).adjusted(1.5, 1.5, -1.5, -1.5));
+    };
+    for (const char* bullet : {"rmv_po_bullet.png", "rmv_po_bullet2.png"})
+        pictures.push_back({bullet, 8, 8, bulletDot});
+    // The alert window: the link, delete and close buttons, the bullets of
+    // its three lines, the bar under them and the frame of the content; the
+    // alert list window: its open and close buttons, the bullet of its info
+    // line and the frame of its list.
+    addButtonFaces(pictures, "edv_btn_page_move", {24, 24}, chatButton, arrowRight);
+    addButtonFaces(pictures, "edv_btn_delete", {24, 24}, chatButton, closeGlyph);
+    addButtonFaces(pictures, "edv_btn_close", {72, 26}, chatButton, Glyph());
+    addButtonFaces(pictures, "edv_btn_open", {72, 26}, QColor(0x3a, 0x7a, 0xc8), Glyph());
+    for (const char* bullet :
+         {"edv_po_bullet.png", "edv_po_bullet1.png", "edv_po_bullet2.png", "edv_po_bullet3.png"})
+        pictures.push_back({bullet, 8, 8, bulletDot});
+    pictures.push_back({"edv_po_top_extension_bar.png", 6, 4, splitterBar(Qt::Horizontal)});
+    addTopAndBottomEdges("edv_po_");
     pictures.push_back({"iul_no_camera.png", 120, 100, noCameraPicture});
     pictures.push_back({"iul_no_picture.png", 120, 100, noUserPicture});
     pictures.push_back({"iul_large_frame.png", 130, 110, pictureFrame(QColor(0xa0, 0xb0, 0xc8))});

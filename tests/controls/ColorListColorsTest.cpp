@@ -115,6 +115,41 @@ TEST(ColorListColorsTest, EntriesFollowTheirRowsOnInsertion) {
     expectBackgrounds(colors, {{5, 0, kNoticeRed}, {1, 0, kGreen}, {3, 1, kRed}}, "inserted at 4");
 }
 
+// A list filled newest first: every row goes in on top, coloured; the
+// entries added after some insertions, the removals, a row inserted
+// further down and a deletion all meet the rows where they stand.
+TEST(ColorListColorsTest, RowsInsertedOnTopKeepEveryEntryWithItsRow) {
+    ColorListColors colors;
+    for (int row = 0; row < 5; ++row) {
+        colors.OnRowInserted(0);
+        colors.AddRowColor(row % 2 == 0 ? kRed : kGreen, 0);
+    }
+    colors.AddCellColor(kBlue, 1, 3);
+    // Newest on top: the last (red) at 0, the first (red) at 4.
+    expectBackgrounds(colors,
+                      {{0, 0, kRed}, {1, 0, kGreen}, {1, 3, kBlue}, {2, 0, kRed}, {4, 0, kRed},
+                       {5, 0, std::nullopt}},
+                      "five on top");
+    std::vector<int> rows;
+    for (const ColorListColors::Entry& entry : colors.RowColors())
+        rows.push_back(entry.index);
+    EXPECT_EQ(rows, (std::vector<int>{4, 3, 2, 1, 0}));
+    EXPECT_EQ(colors.CellColors().front().index, 1);
+
+    colors.RemoveRowColor(2);
+    colors.RemoveCellColor(1, 3);
+    colors.OnRowInserted(3);
+    colors.OnRowDeleted(0);
+    expectBackgrounds(colors,
+                      {{0, 0, kGreen}, {1, 0, std::nullopt}, {2, 0, std::nullopt}, {3, 0, kGreen},
+                       {4, 0, kRed}, {0, 3, kGreen}},
+                      "after removals, an insertion at 3 and the top row deleted");
+    colors.OnAllRowsDeleted();
+    colors.AddRowColor(kRed, 0);
+    EXPECT_EQ(colors.RowColors().front().index, 0);
+    EXPECT_EQ(colors.BackgroundAt(0, 0), kRed);
+}
+
 TEST(ColorListColorsTest, EntriesOfADeletedRowGoAndThoseBelowMoveUp) {
     ColorListColors colors;
     colors.AddRowColor(kNoticeRed, 4);

@@ -29,6 +29,31 @@ TEST(ReportListModelTest, RowsAndColumnsGoWhereAListControlPutsThem) {
     EXPECT_EQ(rows.data(rows.index(1, 0)).toString(), QStringLiteral("b"));
 }
 
+TEST(ReportListModelTest, AColumnsAlignmentReachesItsCellsAndCaptionAndMovesWithInsertedColumns) {
+    ReportListModel rows;
+    rows.InsertColumn(0, QStringLiteral("구분"));
+    rows.InsertColumn(1, QStringLiteral("보낸사람"));
+    rows.InsertItem(0, QStringLiteral("결재"));
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+    const Qt::Alignment centre = Qt::AlignHCenter | Qt::AlignVCenter;
+    // Until set, cells are left-aligned and the caption is the header's.
+    EXPECT_EQ(rows.data(rows.index(0, 1), Qt::TextAlignmentRole).value<Qt::Alignment>(), left);
+    EXPECT_FALSE(rows.headerData(1, Qt::Horizontal, Qt::TextAlignmentRole).isValid());
+
+    QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
+    EXPECT_TRUE(rows.SetColumnAlignment(1, centre));
+    EXPECT_FALSE(rows.SetColumnAlignment(2, centre));
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(rows.data(rows.index(0, 1), Qt::TextAlignmentRole).value<Qt::Alignment>(), centre);
+    EXPECT_EQ(rows.headerData(1, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>(),
+              centre);
+    EXPECT_EQ(rows.data(rows.index(0, 0), Qt::TextAlignmentRole).value<Qt::Alignment>(), left);
+
+    rows.InsertColumn(0, QStringLiteral("새 열"));
+    EXPECT_EQ(rows.GetColumnAlignment(2), centre);
+    EXPECT_EQ(rows.GetColumnAlignment(0), left);
+}
+
 TEST(ReportListModelTest, TextsAndItemDataOutsideTheListAreRefusedOrEmpty) {
     ReportListModel rows;
     rows.InsertColumn(0, QStringLiteral("a"));

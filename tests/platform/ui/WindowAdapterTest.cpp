@@ -155,3 +155,26 @@ TEST(WindowAdapterList, ListsTheAdaptedWindowsInOrderUntilTheyGo) {
     screen.reset();
     EXPECT_EQ(handles(), std::vector{last.handle()});
 }
+
+TEST(WindowAdapterList, FindsThisProgramsWindowsByClassWithoutABus) {
+    const QString listClass = QStringLiteral("Tessaly_NoHideNotifyEdListWnd");
+    EXPECT_TRUE(WindowAdapter::findByClass(listClass).isNull());
+    Counter firstTarget;
+    Counter secondTarget;
+    auto first = std::make_unique<QWindow>();
+    auto firstAdapter = std::make_unique<WindowAdapter>(*first, firstTarget, listClass);
+    QWindow second;
+    WindowAdapter secondAdapter(second, secondTarget, listClass);
+    MainWindow main(nullptr);
+
+    EXPECT_EQ(WindowAdapter::findByClass(listClass), firstAdapter->handle());
+    EXPECT_EQ(WindowAdapter::findByClass(kClass), main.handle());
+    // The case counts, as a class name is a name.
+    EXPECT_TRUE(WindowAdapter::findByClass(listClass.toLower()).isNull());
+    EXPECT_EQ(WindowAdapter::adaptedWindows().front().className, listClass);
+
+    first.reset();
+    EXPECT_EQ(WindowAdapter::findByClass(listClass), secondAdapter.handle());
+    secondAdapter.release();
+    EXPECT_TRUE(WindowAdapter::findByClass(listClass).isNull());
+}
