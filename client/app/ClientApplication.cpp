@@ -51,11 +51,13 @@ ClientApplication::ClientApplication(LoginPagePasswordStore& passwords, platform
       m_guard(m_runtimeFolder),
       m_browserWindows(std::make_unique<WebEngineBrowserWindows>()),
       m_whisperFrames(std::make_unique<CWhisperFrameFactory>()),
-      m_composeWindows(std::make_unique<ComposeWindows>()) {}
+      m_composeWindows(std::make_unique<ComposeWindows>()),
+      m_alertRoutes(CPopupWndFactory::Instance(), m_alertOpener) {}
 
 ClientApplication::~ClientApplication() {
     ReceivedNoteHost::Install(nullptr);
     AlertLinkHost::Install(nullptr);
+    CPopupWndFactory::Instance().SetNotifyEdRoutes(nullptr);
     delete m_frame.data();
     CClientSocketIOAgent& agent = CClientSocketIOAgent::Instance();
     agent.Stop();
@@ -121,6 +123,7 @@ bool ClientApplication::CreateMainFrame() {
     collaborators.whisperFrames = m_whisperFrames.get();
     collaborators.composeWindows = m_composeWindows.get();
     CPopupWndFactory::Instance().SetSounds(&CPopupWndSoundManager::Instance());
+    CPopupWndFactory::Instance().SetNotifyEdRoutes(&m_alertRoutes);
     collaborators.popups = &CPopupWndFactory::Instance();
     frame->SetCollaborators(collaborators);
     m_noteHost.SetFrame(frame);

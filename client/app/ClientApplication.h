@@ -18,6 +18,8 @@
 #include <QStringList>
 
 #include "client/app/ClientNoteHost.h"
+#include "client/messages/AlertPopupOpener.h"
+#include "client/popups/NotifyEdPopupRoutes.h"
 #include "client/mainwnd/CMainFrame.h"
 #include "client/transfer/TransferManagerServices.h"
 #include "core/CDuplicationProcess.h"
@@ -101,5 +103,9 @@ private:
     std::unique_ptr<ComposeWindows> m_composeWindows;
     // What the received-note windows open through the main frame.
     ClientNoteHost m_noteHost;
+    // Where the popup factory's alerts go, and how their popups open the
+    // alert windows.
+    AlertPopupOpener m_alertOpener;
+    NotifyEdPopupRoutes m_alertRoutes;
     QPointer<CMainFrame> m_frame;
 };

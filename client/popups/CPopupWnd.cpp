@@ -146,9 +146,12 @@ QString CPopupWnd::SkinPicturePath() const {
 }
 
 void CPopupWnd::LoadSkinImage() {
-    // A picture that cannot be read leaves the background unpainted.
+    LoadBackground(SkinPicturePath());
+}
+
+bool CPopupWnd::LoadBackground(const QString& path) {
     m_background = CPictureObj();
-    m_background.LoadFromFile(SkinPicturePath());
+    return m_background.LoadFromFile(path);
 }
 
 // --- showing -------------------------------------------------------------------

@@ -119,6 +119,9 @@ protected:
     virtual void LoadSkinImage();
     // Fonts, text controls, transparency and the rounded region.
     virtual void CreateControls();
+    // Makes the picture at path the background; false when it cannot be
+    // read (the background is then unpainted).
+    bool LoadBackground(const QString& path);
     // The status text in its link look (underlined, blue) or normal (black).
     virtual void SetStatusFont(bool linkLook);
     // A click on a clickable status text; true when the kind acted.

@@ -25,13 +25,20 @@
 #include "client/mainwnd/CMainFrame.h"
 #include "client/mainwnd/CMainView.h"
 #include "client/mainwnd/ClientMenus.h"
+#include "client/messages/CNotifyEdFrameWnd.h"
+#include "client/messages/CNotifyEdListFrameWnd.h"
+#include "client/messages/CNotifyEdListView.h"
+#include "client/messages/CNotifyEdView.h"
 #include "client/messages/CSendMessageFrameWnd.h"
+#include "client/messages/NotifyEdMessages.h"
 #include "client/messages/CSendMessageView.h"
 #include "client/messages/CUserListView.h"
+#include "client/popups/CNotifyEdPopupWnd.h"
 #include "client/popups/CPopupWndFactory.h"
 #include "client/popups/CPopupWndSoundManager.h"
 #include "client/popups/PopupSoundSink.h"
 #include "client/popups/CUserPictureAgent.h"
+#include "client/transfer/archive/CNotifyEdMD.h"
 #include "controls/menu/MenuDefinitions.h"
 #include "controls/menu/NewMenuPopup.h"
 #include "core/CClientSocketIOAgent.h"
@@ -45,10 +52,12 @@
 #include "platform/MessageDispatcher.h"
 #include "platform/RegistryStore.h"
 #include "platform/ScriptedPrompt.h"
+#include "platform/ui/WindowAdapter.h"
 #include "tests/client/app/ProgramFolder.h"
 #include "tests/client/app/UnsavedPasswordStore.h"
 #include "tests/servers/messenger/MessengerServer.h"
 #include "tests/servers/messenger/OrganisationFile.h"
+#include "tests/servers/messenger/SystemAlertLine.h"
 #include "tests/controls/menu/OpenedMenu.h"
 
 namespace {
@@ -480,6 +489,123 @@ TEST_F(ClientApplicationTest, TheDesktopGoingToSleepLogsOut) {
     EXPECT_TRUE(server->waitForClosed(session, kWaitMs));
     ASSERT_NE(client->GetMainFrame(), nullptr);
     EXPECT_FALSE(client->GetMainFrame()->IsExitRequested());
+}
+
+// Alerts from the messenger server reach the client's popup factory through
+// the main frame, and its alert routes: each alert's file is written, the
+// alert is shown in an alert popup, and the popup opens the alert windows.
+class ClientApplicationAlertTest : public ClientApplicationTest {
+protected:
+    void SetUp() override {
+        ClientApplicationTest::SetUp();
+        CPopupWndSoundManager::Instance().SetSink(std::make_unique<SilentSoundSink>());
+        ASSERT_TRUE(startClient({QStringLiteral("/arg:kimmj"), QStringLiteral("/arg:1234")}));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] { return CQuarrowMessengerApp::Instance().GetLoginState() == 2; }, kWaitMs));
+        session = server->sessionOfUser(QStringLiteral("kimmj"));
+    }
+    void TearDown() override {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (dynamic_cast<CNotifyEdFrameWnd*>(window) ||
+                dynamic_cast<CNotifyEdListFrameWnd*>(window))
+                window->close();
+        }
+        CPopupWndFactory::Instance().CloseAll();
+        runEvents();
+        ClientApplicationTest::TearDown();
+        CPopupWndSoundManager::Instance().SetSink(nullptr);
+    }
+
+    // A "systemalert" line of the server program for the logged-in user.
+    void sendAlert(const QString& options) {
+        messengerserver::SystemAlertRequest request;
+        QString error;
+        ASSERT_TRUE(messengerserver::parseSystemAlertLine(QStringLiteral("kimmj ") + options,
+                                                          ++alerts, 1798531200, request, &error))
+            << error.toStdString();
+        ASSERT_TRUE(server->sendSystem(session, request.fields));
+    }
+    template <typename Window>
+    static Window* openWindow() {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* window = dynamic_cast<Window*>(widget);
+            if (window != nullptr && window->isVisible())
+                return window;
+        }
+        return nullptr;
+    }
+    static int alertPopupCount() {
+        int count = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            count += dynamic_cast<CNotifyEdPopupWnd*>(widget) != nullptr ? 1 : 0;
+        return count;
+    }
+    // The open alert popup, once it holds that many alerts.
+    static CNotifyEdPopupWnd* popupHolding(int count) {
+        CNotifyEdPopupWnd* found = nullptr;
+        const bool held = QTest::qWaitFor(
+            [&] {
+                found = openWindow<CNotifyEdPopupWnd>();
+                return found != nullptr && found->Alerts().size() == count;
+            },
+            kWaitMs);
+        return held ? found : nullptr;
+    }
+    static void clickText(CNotifyEdPopupWnd* popup) {
+        QTest::mouseClick(popup, Qt::LeftButton, {}, QPoint(100, 58));
+    }
+
+    int session = 0;
+    int alerts = 0;
+};
+
+TEST_F(ClientApplicationAlertTest, AnAlertIsWrittenShownAndOpenedInTheAlertWindow) {
+    sendAlert(QStringLiteral("sender=leesh link=http://ep.example/doc/7 휴가 신청이 승인되었습니다."));
+    CNotifyEdPopupWnd* popup = popupHolding(1);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->KindIndex(), kNotifyEdKindStaying);
+    EXPECT_EQ(popup->Text(), QString::fromUtf8("휴가 신청이 승인되었습니다."));
+    const QString path = popup->Alerts()[0].m_strFilePath;
+    CNotifyEdMD written(path);
+    EXPECT_EQ(written.GetSenderId(), QStringLiteral("leesh"));
+    EXPECT_EQ(written.GetAlertBody(), QString::fromUtf8("휴가 신청이 승인되었습니다."));
+    EXPECT_EQ(written.GetLink(), QStringLiteral("http://ep.example/doc/7"));
+    EXPECT_EQ(written.GetSentTime(), QStringLiteral("1798531200"));
+
+    clickText(popup);
+    CNotifyEdFrameWnd* window = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (window = openWindow<CNotifyEdFrameWnd>()) != nullptr; }, kWaitMs));
+    EXPECT_EQ(window->GetKind(), kNotifyEdKindStaying);
+    EXPECT_EQ(window->GetView()->Content().toPlainText(),
+              QString::fromUtf8("휴가 신청이 승인되었습니다."));
+    EXPECT_TRUE(platform::WindowAdapter::findByClass(QString::fromLatin1(kNotifyEdWindowClass)));
+    ASSERT_TRUE(QTest::qWaitFor([] { return alertPopupCount() == 0; }, kWaitMs));
+    EXPECT_TRUE(QFile::exists(path));
+}
+
+TEST_F(ClientApplicationAlertTest, ThreeAlertsGatherInOnePopupAndThenInTheAlertList) {
+    sendAlert(QStringLiteral("첫 번째"));
+    ASSERT_NE(popupHolding(1), nullptr);
+    sendAlert(QStringLiteral("두 번째"));
+    sendAlert(QStringLiteral("세 번째"));
+    CNotifyEdPopupWnd* popup = popupHolding(3);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(alertPopupCount(), 1);
+    EXPECT_EQ(popup->Text(), QString::fromUtf8("3 건의 알림 메세지가 있습니다."));
+
+    clickText(popup);
+    CNotifyEdListFrameWnd* list = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (list = openWindow<CNotifyEdListFrameWnd>()) != nullptr; }, kWaitMs));
+    EXPECT_EQ(list->GetView()->List().Rows().rowCount(), 3);
+    // With the list open, a further alert goes straight into it.
+    sendAlert(QStringLiteral("네 번째"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return list->GetView()->List().Rows().rowCount() == 4; }, kWaitMs));
+    EXPECT_EQ(list->GetView()->List().GetItemText(0, CNotifyEdListView::kContent),
+              QString::fromUtf8("네 번째"));
+    ASSERT_TRUE(QTest::qWaitFor([] { return alertPopupCount() == 0; }, kWaitMs));
 }
 
 }  // namespace
