@@ -50,6 +50,7 @@
 # and the box after the sending), the installed menu entry's icon, of
 # the second client's login page as typed and of its main view after the
 # login, of parkjh's offer in kimmj's chat and of the file accepted there,
+# of an alert's toast popup and of the alert window its click opened,
 # ends the client with SIGTERM (it logs out and exits) and checks its log's
 # end. A package that the job installed is removed at its end.
 #
@@ -733,12 +734,47 @@ wait_for "the accepted file in $user_id's receive folder" file_accepted
 echo "run: $user_id accepted the file; it landed in $(dirname "$(accepted_file)"), made for it in his fresh home"
 sleep 2
 window_picture "$offer_chat" "$work/accepted.png" "the accepted file in $user_id's chat"
+# --- an alert from another system -------------------------------------------
+# The messenger server relays an approval alert to kimmj; his client writes
+# it into his archive and shows it in a toast popup (the popup skin's
+# 200 x 100) that stays until he acts; a click on its text opens the alert
+# window, which reads the alert back from its file.
+popups_of() {
+  local window
+  for window in $(windows_of "$client_pid"); do
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    [ "$WIDTH" = 200 ] && [ "$HEIGHT" = 100 ] && echo "$window"
+  done
+}
+popups_before=$(popups_of)
+echo "systemalert $user_id sender=$colleague 출장비 정산서의 결재 요청이 도착했습니다" >&6
+alert_popup() {
+  local window
+  for window in $(popups_of); do
+    grep -qx "$window" <<<"$popups_before" || { echo "$window"; return 0; }
+  done
+  return 1
+}
+wait_for "the alert's popup in $user_id's client" alert_popup
+popup=$(alert_popup)
+# The slide-in takes 20 steps of 15 ms.
+sleep 1
+window_picture "$popup" "$work/alert-popup.png" "the alert's popup"
+# The popup's text lies between (12, 34) and (188, 82).
+xdotool mousemove --window "$popup" 100 58 click 1
+alert_window() { window_titled "$client_pid" "알림 메세지*"; }
+alert_window_shown() { [ -n "$(alert_window)" ]; }
+wait_for "the alert window" alert_window_shown
+sleep 1
+window_picture "$(alert_window)" "$work/alert.png" "the alert window"
+echo "run: an alert relayed by the server came up in a popup for $user_id; its click opened the alert window"
 note_pictures=("$work/note.png")
 [ "$send_note" = 1 ] && note_pictures+=("$work/note-files.png" "$work/note-sent.png")
 convert "$work/buddies.png" "$work/organisation.png" "$work/search.png" "$work/picker.png" \
-  "$work/chat.png" "$work/chat-file.png" "$work/filter.png" "${note_pictures[@]}" "$icon" "$work/login2.png" "$work/main2.png" "$work/offer-in.png" "$work/accepted.png" -background white -gravity north +append \
+  "$work/chat.png" "$work/chat-file.png" "$work/filter.png" "${note_pictures[@]}" "$icon" "$work/login2.png" "$work/main2.png" "$work/offer-in.png" "$work/accepted.png" \
+  "$work/alert-popup.png" "$work/alert.png" -background white -gravity north +append \
   "$screenshot" || fail "the pictures could not be joined"
-echo "run: pictures of the main view with the buddy list, the organisation tree, a search, the user picker, the chat with $colleague and the file offered there, the buddy list with only who is online, the note to parkjh, the installed menu entry's icon, parkjh's login page and main view, his offer in kimmj's chat and the file accepted there: $screenshot"
+echo "run: pictures of the main view with the buddy list, the organisation tree, a search, the user picker, the chat with $colleague and the file offered there, the buddy list with only who is online, the note to parkjh, the installed menu entry's icon, parkjh's login page and main view, his offer in kimmj's chat and the file accepted there, an alert's popup and its window: $screenshot"
 kill -TERM "$client_pid"
 ended() { ! running "$client_pid"; }
 wait_for "the client's end after SIGTERM" ended
