@@ -17,9 +17,12 @@
 #include "client/popups/CFilePopupWnd.h"
 #include "client/popups/CMessagePopupWnd.h"
 #include "client/popups/ReceivedItemOpener.h"
+#include "client/transfer/CUpDownManager.h"
 #include "client/transfer/TransferConstants.h"
 #include "platform/MessageDispatcher.h"
 #include "platform/ScriptedPrompt.h"
+#include "platform/ui/WindowAdapter.h"
+#include "core/CServerInfo_.h"
 #include "tests/client/popups/PopupTestKinds.h"
 #include "tests/support/PicturePath.h"
 
@@ -350,6 +353,30 @@ TEST_F(ReceivePopupTest, CancelAsksFirstAndNamesTheSender) {
     EXPECT_EQ(prompt.lastRequest().text,
               QStringLiteral("프로그램 내부 오류로 인하여 파일 수신을 취소하지 못하였습니다."));
     EXPECT_FALSE(popup->IsEndedBadly());
+}
+
+TEST_F(ReceivePopupTest, ACancelConfirmedReachesTheTransferManager) {
+    CServerInfo_::SetP2PPort(0);
+    // The main view the manager reports to; nothing here listens.
+    struct Silent final : platform::MessageTarget {
+        std::intptr_t handleMessage(std::uint32_t, std::uintptr_t, std::intptr_t) override {
+            return 0;
+        }
+    } silent;
+    QWidget owner;
+    platform::WindowAdapter ownerWindow(owner, silent, QStringLiteral("Owner"));
+    CUpDownManager& manager = CUpDownManager::Instance();
+    ASSERT_TRUE(manager.init(ownerWindow.handle()));
+    CReceivePopupWnd* popup = make(false, Origin{});
+    post(20, 0);
+    prompt.queueAnswer(platform::PromptAnswer::Yes);
+    clickClose();
+    manager.cleanup();
+    EXPECT_EQ(prompt.requests().size(), 1) << "only the question";
+    EXPECT_EQ(popup->Text(), QStringLiteral("김철수 님으로부터의 쪽지 수신을 취소중입니다."));
+    EXPECT_TRUE(popup->IsEndedBadly());
+    EXPECT_FALSE(popup->IsProgressShown());
+    EXPECT_FALSE(popup->IsPercentShown());
 }
 
 TEST_F(ReceivePopupTest, CancelWithoutATransferAsksNothing) {
