@@ -31,8 +31,8 @@ void ClientNoteHost::OpenHomePageCommand(const QString& url, const QString& post
 }
 
 QWidget* ClientNoteHost::OpenItemWindow(int kindIndex, const QString& dataFilePath,
-                                        platform::WindowHandle popup) {
+                                        platform::WindowHandle popup, QString& skinError) {
     if (kindIndex != kNoteKind)
         return nullptr;
-    return OpenReceivedNoteWindow(dataFilePath, popup);
+    return OpenReceivedNoteWindow(dataFilePath, popup, &skinError);
 }

@@ -33,7 +33,7 @@ public:
     // The received-note window; a received file has no window of its own
     // yet, so its popup reports the window as not made.
     QWidget* OpenItemWindow(int kindIndex, const QString& dataFilePath,
-                            platform::WindowHandle popup) override;
+                            platform::WindowHandle popup, QString& skinError) override;
 
 private:
     QPointer<CMainFrame> m_frame;

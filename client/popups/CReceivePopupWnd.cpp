@@ -185,8 +185,15 @@ QString CReceivePopupWnd::CompletedText() const {
 
 bool CReceivePopupWnd::DoActionRun() {
     ReceivedItemOpener* opener = ReceivedItemOpener::Installed();
+    QString skinError;
     QWidget* window =
-        opener ? opener->OpenItemWindow(KindIndex(), m_item.filePath, handle()) : nullptr;
+        opener ? opener->OpenItemWindow(KindIndex(), m_item.filePath, handle(), skinError)
+               : nullptr;
+    if (window == nullptr && !skinError.isEmpty()) {
+        // The item was read; only its look failed, so its data stays.
+        SetText(QString::fromUtf8("스킨을 초기화할 수 없습니다.\r\n\r\n%1").arg(skinError));
+        return false;
+    }
     if (window == nullptr) {
         OnItemWindowFailed();
         return false;

@@ -22,9 +22,10 @@ public:
     virtual ~ReceivedItemOpener() = default;
 
     // The open window of the item of `kindIndex` (kNoteKind, kFileKind);
-    // null when it could not be made over the data file.
+    // null when it could not be made over the data file, or, with the skin
+    // library's text in `skinError`, when its skin could not be applied.
     virtual QWidget* OpenItemWindow(int kindIndex, const QString& dataFilePath,
-                                    platform::WindowHandle popup) = 0;
+                                    platform::WindowHandle popup, QString& skinError) = 0;
 
     // The opener in force, or null.
     static ReceivedItemOpener* Installed();

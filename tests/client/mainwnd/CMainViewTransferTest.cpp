@@ -43,7 +43,8 @@ public:
         for (const QPointer<QWidget>& window : windows)
             delete window.data();
     }
-    QWidget* OpenItemWindow(int kindIndex, const QString& path, platform::WindowHandle) override {
+    QWidget* OpenItemWindow(int kindIndex, const QString& path, platform::WindowHandle,
+                            QString&) override {
         opened.push_back({kindIndex, path});
         auto* window = new QWidget;
         window->showMinimized();

@@ -36,10 +36,11 @@ constexpr int kWaitMs = 5000;
 // Opens a plain minimised window for each item, or none when told to fail.
 class RecordingOpener final : public ReceivedItemOpener {
 public:
-    QWidget* OpenItemWindow(int kindIndex, const QString& path,
-                            platform::WindowHandle popup) override {
+    QWidget* OpenItemWindow(int kindIndex, const QString& path, platform::WindowHandle popup,
+                            QString& skinError) override {
         opened.push_back({kindIndex, path, popup});
-        if (fail)
+        skinError = failingSkin;
+        if (fail || !failingSkin.isEmpty())
             return nullptr;
         auto* window = new QWidget;
         window->setAttribute(Qt::WA_DeleteOnClose);
@@ -54,6 +55,7 @@ public:
         platform::WindowHandle popup;
     };
     bool fail = false;
+    QString failingSkin;
     std::vector<Opened> opened;
     std::vector<QPointer<QWidget>> windows;
 };
@@ -322,6 +324,22 @@ TEST_F(ReceivePopupTest, AnItemWindowThatFailsKeepsABackupOfTheData) {
     EXPECT_EQ(popup->Text(),
               QStringLiteral("수신된 쪽지를 읽을 수 없습니다. 쪽지 수신이 실패하였습니다."));
     EXPECT_TRUE(popup->IsCloseTimerArmed());
+}
+
+TEST_F(ReceivePopupTest, ASkinThatFailsKeepsTheDataAndSaysWhy) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("kim2.rmb"));
+    QFile data(path);
+    ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+    data.write("a note");
+    data.close();
+    opener.failingSkin = QStringLiteral("RecvMessage.xml: no such file");
+    CReceivePopupWnd* popup = make(false, Origin{}, 7, path);
+    post(100, 0);
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".backup")));
+    EXPECT_EQ(popup->Text(), QStringLiteral("스킨을 초기화할 수 없습니다.\r\n\r\n"
+                                            "RecvMessage.xml: no such file"));
 }
 
 TEST_F(ReceivePopupTest, AFileWindowThatFailsSaysSo) {
