@@ -740,11 +740,14 @@ window_picture "$offer_chat" "$work/accepted.png" "the accepted file in $user_id
 # 200 x 100) that stays until he acts; a click on its text opens the alert
 # window, which reads the alert back from its file.
 popups_of() {
-  local window
+  local window geometry
   for window in $(windows_of "$client_pid"); do
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    [ "$WIDTH" = 200 ] && [ "$HEIGHT" = 100 ] && echo "$window"
+    # A popup that fades out meanwhile is gone before its size is read.
+    geometry=$(xdotool getwindowgeometry --shell "$window" 2>/dev/null) || continue
+    eval "$geometry"
+    if [ "$WIDTH" = 200 ] && [ "$HEIGHT" = 100 ]; then echo "$window"; fi
   done
+  return 0
 }
 popups_before=$(popups_of)
 echo "systemalert $user_id sender=$colleague 출장비 정산서의 결재 요청이 도착했습니다" >&6
