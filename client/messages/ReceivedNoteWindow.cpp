@@ -7,8 +7,7 @@
 #include "skin/SkinErrorBox.h"
 
 CRecvMessageFrameWnd* OpenReceivedNoteWindow(const QString& dataFilePath,
-                                             platform::WindowHandle popup,
-                                             QString* skinError) {
+                                             platform::WindowHandle popup) {
     auto* frame = new CRecvMessageFrameWnd(dataFilePath, popup);
     if (!frame->Create()) {
         CLogFile::Instance().WriteText(
@@ -20,10 +19,7 @@ CRecvMessageFrameWnd* OpenReceivedNoteWindow(const QString& dataFilePath,
     QString errorText;
     if (!frame->InitializeSkin(SkinNameSetting(ClientSettingsReader()), errorText, nullptr,
                                false)) {
-        if (skinError)
-            *skinError = errorText;
-        else
-            ShowSkinErrorBox(nullptr, errorText);
+        ShowSkinErrorBox(nullptr, errorText);
         return nullptr;
     }
     const StoredWindowRect stored = ReadStoredWindowRect(
