@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPointer>
 #include <QTest>
@@ -392,6 +393,10 @@ TEST_F(CNotifyEdPopupWndTest, ClosingSeveralAlertsAsksAndNoKeepsThePopup) {
 }
 
 TEST_F(CNotifyEdPopupWndTest, APictureOfItsOwnOrTheSkinsWhenItIsMissing) {
+    // The alert's own picture lies beside the program's skins, which only
+    // the user who built the program can write to.
+    if (!QFileInfo(CUtil::GetModuleFolder() + QStringLiteral("Skins")).isWritable())
+        GTEST_SKIP() << "the program folder's skins are not writable for this user";
     // A picture number no other test uses, beside the skins.
     const int number = 9000 + int(QCoreApplication::applicationPid() % 1000);
     const QString picture =
