@@ -32,6 +32,8 @@ public:
 
     // The received-note window; a received file has no window of its own
     // yet, so its popup reports the window as not made.
+    // Notes only: the received-file window is not part of the program yet.
+    bool HasWindowFor(int kindIndex) const override { return kindIndex == kNoteKind; }
     QWidget* OpenItemWindow(int kindIndex, const QString& dataFilePath,
                             platform::WindowHandle popup, QString& skinError) override;
 

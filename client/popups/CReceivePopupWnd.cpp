@@ -185,10 +185,12 @@ QString CReceivePopupWnd::CompletedText() const {
 
 bool CReceivePopupWnd::DoActionRun() {
     ReceivedItemOpener* opener = ReceivedItemOpener::Installed();
+    // With no window to show it in, the item has still arrived whole: its
+    // data stays for the archive, and the popup has nothing to raise.
+    if (opener == nullptr || !opener->HasWindowFor(KindIndex()))
+        return true;
     QString skinError;
-    QWidget* window =
-        opener ? opener->OpenItemWindow(KindIndex(), m_item.filePath, handle(), skinError)
-               : nullptr;
+    QWidget* window = opener->OpenItemWindow(KindIndex(), m_item.filePath, handle(), skinError);
     if (window == nullptr && !skinError.isEmpty()) {
         // The item was read; only its look failed, so its data stays.
         SetText(QString::fromUtf8("스킨을 초기화할 수 없습니다.\r\n\r\n%1").arg(skinError));

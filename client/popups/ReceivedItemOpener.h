@@ -21,6 +21,10 @@ public:
 
     virtual ~ReceivedItemOpener() = default;
 
+    // Whether the program has a window for items of `kindIndex`. An item
+    // without one stays as it arrived, its data file untouched.
+    virtual bool HasWindowFor(int kindIndex) const = 0;
+
     // The open window of the item of `kindIndex` (kNoteKind, kFileKind);
     // null when it could not be made over the data file, or, with the skin
     // library's text in `skinError`, when its skin could not be applied.

@@ -38,6 +38,7 @@ namespace {
 class PlainItemOpener final : public ReceivedItemOpener {
 public:
     PlainItemOpener() { Install(this); }
+    bool HasWindowFor(int) const override { return true; }
     ~PlainItemOpener() override {
         Install(nullptr);
         for (const QPointer<QWidget>& window : windows)

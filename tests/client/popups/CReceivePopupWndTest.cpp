@@ -36,6 +36,9 @@ constexpr int kWaitMs = 5000;
 // Opens a plain minimised window for each item, or none when told to fail.
 class RecordingOpener final : public ReceivedItemOpener {
 public:
+    bool HasWindowFor(int kindIndex) const override {
+        return !withoutFileWindow || kindIndex != kFileKind;
+    }
     QWidget* OpenItemWindow(int kindIndex, const QString& path, platform::WindowHandle popup,
                             QString& skinError) override {
         opened.push_back({kindIndex, path, popup});
@@ -55,6 +58,8 @@ public:
         platform::WindowHandle popup;
     };
     bool fail = false;
+    // As the program today: no window for received files.
+    bool withoutFileWindow = false;
     QString failingSkin;
     std::vector<Opened> opened;
     std::vector<QPointer<QWidget>> windows;
@@ -348,6 +353,37 @@ TEST_F(ReceivePopupTest, AFileWindowThatFailsSaysSo) {
     post(100, 0);
     EXPECT_EQ(popup->Text(), QStringLiteral("수신 파일 윈도우 생성이 실패하였습니다.."));
     EXPECT_EQ(opener.opened.at(0).kindIndex, ReceivedItemOpener::kFileKind);
+}
+
+// A kind the program has no window for, or no opener at all: the batch has
+// arrived whole, so it is reported done and its data file stays.
+TEST_F(ReceivePopupTest, AnItemWithoutAWindowOfItsKindKeepsItsData) {
+    struct Case {
+        const char* name;
+        bool openerInstalled;
+    };
+    for (const Case& c : {Case{"no file window", true}, Case{"no opener", false}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("kim3.rfb"));
+        QFile data(path);
+        ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+        data.write("received files");
+        data.close();
+        opener.withoutFileWindow = true;
+        if (!c.openerInstalled)
+            ReceivedItemOpener::Install(nullptr);
+        CReceivePopupWnd* popup = make(true, Origin{}, 7, path);
+        post(100, 0);
+        ReceivedItemOpener::Install(&opener);
+        EXPECT_TRUE(opener.opened.empty());
+        QFile kept(path);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), QByteArray("received files"));
+        EXPECT_FALSE(QFile::exists(path + QStringLiteral(".backup")));
+        EXPECT_EQ(popup->Text(), QStringLiteral("김철수 님으로부터 파일 수신을 완료하였습니다."));
+        EXPECT_TRUE(popup->IsCloseTimerArmed());
+    }
 }
 
 TEST_F(ReceivePopupTest, CancelAsksFirstAndNamesTheSender) {
