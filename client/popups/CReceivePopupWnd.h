@@ -21,6 +21,7 @@
 
 #include "client/popups/CPopupWnd.h"
 
+class CStaticTrans;
 class QProgressBar;
 
 class CReceivePopupWnd : public CPopupWnd {
