@@ -1,18 +1,18 @@
 #include "controls/CColorListCtrl.h"
 
-#include <QStyledItemDelegate>
+#include "controls/ReportListDelegate.h"
 
 namespace {
 
 // Paints each cell over the background the colours give it.
-class ColorListDelegate : public QStyledItemDelegate {
+class ColorListDelegate : public ReportListDelegate {
 public:
-    ColorListDelegate(const ColorListColors& colors, QWidget* list)
-        : QStyledItemDelegate(list), colors_(colors), list_(list) {}
+    ColorListDelegate(const ColorListColors& colors, ReportListCtrl* list)
+        : ReportListDelegate(list), colors_(colors), list_(list) {}
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
+        ReportListDelegate::initStyleOption(option, index);
         const std::optional<SkinColorRef> background =
             colors_.BackgroundAt(index.row(), index.column());
         if (background)

@@ -1,5 +1,6 @@
 #include "controls/ReportListCtrl.h"
 
+#include "controls/ReportListDelegate.h"
 #include "controls/ReportListHeader.h"
 
 ReportListCtrl::ReportListCtrl(QWidget* parent)
@@ -12,6 +13,13 @@ ReportListCtrl::ReportListCtrl(QWidget* parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setModel(rows_);
+    setItemDelegate(new ReportListDelegate(this));
+}
+
+void ReportListCtrl::SetRowHeight(int pixels) {
+    rowHeight_ = pixels;
+    // The view keeps the uniform height it measured; it measures anew.
+    doItemsLayout();
 }
 
 int ReportListCtrl::InsertColumn(int column, const QString& caption, int width) {

@@ -2,7 +2,8 @@
 // A report-style list: rows of texts under a header of column captions,
 // filled by its owner like a list control (columns, then rows, text per
 // column, item data per row). The sortable and the coloured list build on
-// it. Default-constructible, so the skin library can make it from a layout.
+// it. Its cells are drawn by a ReportListDelegate (or one built on it).
+// Default-constructible, so the skin library can make it from a layout.
 // User-interface thread only.
 
 #include <QString>
@@ -34,7 +35,17 @@ public:
     ReportListModel& Rows() { return *rows_; }
     const ReportListModel& Rows() const { return *rows_; }
 
+    // Rows of that many pixels; 0 (the start) leaves the height to the
+    // font and the style.
+    void SetRowHeight(int pixels);
+    int GetRowHeight() const { return rowHeight_; }
+    // Whether a cell too narrow for its text shows the text as a tooltip.
+    void SetCutOffCellTips(bool on) { cutOffCellTips_ = on; }
+    bool HasCutOffCellTips() const { return cutOffCellTips_; }
+
 private:
     // A child of the view, so it outlives the view's own teardown.
     ReportListModel* rows_;
+    int rowHeight_ = 0;
+    bool cutOffCellTips_ = false;
 };

@@ -5,7 +5,8 @@
 # messenger server that serves the sample organisation, with a local relay
 # server for transfers. Before the login a second user, leesy (a headless
 # client of the transfer layer), leaves a note for kimmj on the relay; the
-# client fetches it after the login. After the login the organisation tree
+# client fetches it after the login under a toast popup, which opens it in
+# the received-note window. After the login the organisation tree
 # opens its first department and the buddy list shows kimmj's groups; limsa,
 # in both, then returns from away to online (the messenger server pushes her
 # presence), and the buddy list tells the server it holds her. Then leesy sends kimmj a file
@@ -25,7 +26,8 @@
 # entry's command starts Launcher from /opt/tessaly, which leaves updates to
 # the package manager and starts a second client. It opens on its login
 # page, where parkjh, who keeps no buddy groups, types his id and password;
-# he stays logged in. He
+# he stays logged in. kimmj's note reaches him under a popup whose click
+# brings up its window. He
 # finds kimmj through his search box and offers him a file in a chat; kimmj
 # accepts it, and it lands in the receive folder made for it in his fresh
 # home.
@@ -41,15 +43,15 @@
 # With a DISPLAY the programs show on it and the job waits until the user
 # quits the client. Without one they run on a virtual X server (Xvfb); the
 # job prints what Launcher did and the steps of the login from the logs,
-# saves a picture of the main view with the buddy list beside one with the
+# saves a picture of leesy's note in its window, then of the main view with the buddy list beside one with the
 # organisation tab (its tab button clicked with xdotool) and one with a search
 # for a colleague typed into the main view's search box, then one of the user
 # picker that added that colleague to a buddy group, one of the chat with
 # choiyj after her answer and one of the file offered there, one of the
 # buddy list with only who is online, of the note window (with its files
 # and the box after the sending), the installed menu entry's icon, of
-# the second client's login page as typed and of its main view after the
-# login, of parkjh's offer in kimmj's chat and of the file accepted there,
+# the second client's login page as typed, of kimmj's note there in its
+# popup and in its window, of its main view after the login, of parkjh's offer in kimmj's chat and of the file accepted there,
 # of an alert's toast popup and of the alert window its click opened,
 # ends the client with SIGTERM (it logs out and exits) and checks its log's
 # end. A package that the job installed is removed at its end.
@@ -369,14 +371,72 @@ if [ "$headless" = 0 ]; then
   exit 0
 fi
 
+windows_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null; }
+# window_picture WINDOW FILE WHAT: a picture of one window, cut from the screen.
+window_picture() {
+  local area
+  area=$(xdotool getwindowgeometry --shell "$1")
+  eval "$area"
+  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$2" || fail "no picture of $3"
+}
+# window_titled PID PATTERN: the program's first window whose title matches
+# the shell pattern.
+window_titled() {
+  local window
+  for window in $(windows_of "$1"); do
+    case "$(xdotool getwindowname "$window")" in
+      $2) echo "$window"; return 0 ;;
+    esac
+  done
+}
+# popups_of PID: the program's toast popups (the popup skin's 200 x 100).
+popups_of() {
+  local window geometry
+  for window in $(windows_of "$1"); do
+    # A popup that fades out meanwhile is gone before its size is read.
+    geometry=$(xdotool getwindowgeometry --shell "$window" 2>/dev/null) || continue
+    eval "$geometry"
+    if [ "$WIDTH" = 200 ] && [ "$HEIGHT" = 100 ]; then echo "$window"; fi
+  done
+  return 0
+}
+
+# --- the stored note's window -------------------------------------------------
+# Each item received has a toast popup that follows its receiving; at the end
+# it opens the item's window minimised and without taking the focus, which
+# on a virtual X server without a window manager shows as it is. kimmj's
+# stored note is in the window "쪽지 받기"; its close button lies 16 left of
+# its right edge, 15 below its top.
+received_note_window() { window_titled "$1" "쪽지 받기*"; }
+close_received_note() {
+  local window
+  window=$(received_note_window "$1")
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  xdotool mousemove --window "$window" $((WIDTH - 16)) 15 click 1
+  received_note_gone() { [ -z "$(received_note_window "$1")" ]; }
+  wait_for "the end of the received note's window" received_note_gone "$1"
+}
+received_note_shown() { [ -n "$(received_note_window "$1")" ]; }
+wait_for "the stored note's window" received_note_shown "$client_pid"
+sleep 1
+window_picture "$(received_note_window "$client_pid")" "$work/received-note.png" \
+  "the stored note's window"
+close_received_note "$client_pid"
+echo "run: the stored note's popup opened its window \"쪽지 받기\" with leesy's note; kimmj closed it"
+
 # --- pictures of the main view, then the end -----------------------------------
 sleep 1
-# The main frame is the client's largest window; its organisation tab button
-# lies at (116, 166) in the default skin's frame.
+# The main frame is the client's largest window titled with the program's
+# name (its setting APP_NAME, by default "메신저"); its organisation tab
+# button lies at (116, 166) in the default skin's frame.
 # The pictures are cut from the screen's, so the popups over the frame show.
+app_name=$(iconv -f CP949 -t UTF-8 "$program_folder/Messenger.Config" | tr -d '\r' |
+  sed -n 's/^APP_NAME=//p' | head -n1)
+app_name=${app_name:-메신저}
 client_window=""
 largest=0
-for window in $(xdotool search --onlyvisible --pid "$client_pid" 2>/dev/null); do
+for window in $(windows_of "$client_pid"); do
+  [ "$(xdotool getwindowname "$window")" = "$app_name" ] || continue
   eval "$(xdotool getwindowgeometry --shell "$window")"
   if [ $((WIDTH * HEIGHT)) -gt "$largest" ]; then
     largest=$((WIDTH * HEIGHT))
@@ -384,7 +444,7 @@ for window in $(xdotool search --onlyvisible --pid "$client_pid" 2>/dev/null); d
     frame_area="${WIDTH}x${HEIGHT}+${X}+${Y}"
   fi
 done
-[ -n "$client_window" ] || fail "the client's main window was not found"
+[ -n "$client_window" ] || fail "no window of the client is titled $app_name: $(for window in $(windows_of "$client_pid"); do xdotool getwindowname "$window"; done | paste -sd,)"
 main_view_picture() {
   import -window root -crop "$frame_area" +repage "$1" || fail "no picture of the main view"
 }
@@ -467,24 +527,6 @@ sleep 0.5
 xdotool mousemove --window "$client_window" 24 241 click 1
 sleep 1
 xdotool mousemove --window "$client_window" 120 297 click --repeat 2 --delay 80 1
-windows_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null; }
-# window_picture WINDOW FILE WHAT: a picture of one window, cut from the screen.
-window_picture() {
-  local area
-  area=$(xdotool getwindowgeometry --shell "$1")
-  eval "$area"
-  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$2" || fail "no picture of $3"
-}
-# window_titled PID PATTERN: the program's first window whose title matches
-# the shell pattern.
-window_titled() {
-  local window
-  for window in $(windows_of "$1"); do
-    case "$(xdotool getwindowname "$window")" in
-      $2) echo "$window"; return 0 ;;
-    esac
-  done
-}
 # The chat window of a program (its pid) whose title begins with a name.
 chat_with() { window_titled "$1" "$2*대화"; }
 chat_shown() { [ -n "$(chat_with "$client_pid" 최유진)" ]; }
@@ -683,6 +725,28 @@ second_logged_in() {
 }
 wait_for "parkjh's login typed on the login page" second_logged_in
 echo "run: parkjh typed his login on the second client's login page; the server saw him log in"
+if [ "$send_note" = 1 ]; then
+  # kimmj's note waits for him on the relay: his client fetches it after the
+  # login under a toast popup. The pointer over the popup keeps it from
+  # fading; a click on its text (between (12, 34) and (188, 82)) brings up
+  # the note's window, which the popup opened minimised.
+  note_popup() { popups_of "$second_pid" | head -n1; }
+  note_popup_shown() { [ -n "$(note_popup)" ]; }
+  wait_for "the note's popup in $second_user's client" note_popup_shown
+  popup2=$(note_popup)
+  xdotool mousemove --window "$popup2" 150 20
+  wait_for "the note's window in $second_user's client" received_note_shown "$second_pid"
+  sleep 0.5
+  window_picture "$popup2" "$work/note-popup2.png" "the note's popup in $second_user's client"
+  xdotool mousemove --window "$popup2" 100 58 click 1
+  note_popup_gone() { [ -z "$(note_popup)" ]; }
+  wait_for "the end of the note's popup after its click" note_popup_gone
+  sleep 0.5
+  window_picture "$(received_note_window "$second_pid")" "$work/received-note2.png" \
+    "kimmj's note in $second_user's client"
+  close_received_note "$second_pid"
+  echo "run: a popup followed the fetch of kimmj's note; its click brought up the note's window in $second_user's client"
+fi
 # He keeps no buddy groups: past the directory's time-out (4 s) he stays
 # logged in on the main view.
 sleep 8
@@ -739,21 +803,11 @@ window_picture "$offer_chat" "$work/accepted.png" "the accepted file in $user_id
 # it into his archive and shows it in a toast popup (the popup skin's
 # 200 x 100) that stays until he acts; a click on its text opens the alert
 # window, which reads the alert back from its file.
-popups_of() {
-  local window geometry
-  for window in $(windows_of "$client_pid"); do
-    # A popup that fades out meanwhile is gone before its size is read.
-    geometry=$(xdotool getwindowgeometry --shell "$window" 2>/dev/null) || continue
-    eval "$geometry"
-    if [ "$WIDTH" = 200 ] && [ "$HEIGHT" = 100 ]; then echo "$window"; fi
-  done
-  return 0
-}
-popups_before=$(popups_of)
+popups_before=$(popups_of "$client_pid")
 echo "systemalert $user_id sender=$colleague 출장비 정산서의 결재 요청이 도착했습니다" >&6
 alert_popup() {
   local window
-  for window in $(popups_of); do
+  for window in $(popups_of "$client_pid"); do
     grep -qx "$window" <<<"$popups_before" || { echo "$window"; return 0; }
   done
   return 1
@@ -772,12 +826,17 @@ sleep 1
 window_picture "$(alert_window)" "$work/alert.png" "the alert window"
 echo "run: an alert relayed by the server came up in a popup for $user_id; its click opened the alert window"
 note_pictures=("$work/note.png")
-[ "$send_note" = 1 ] && note_pictures+=("$work/note-files.png" "$work/note-sent.png")
-convert "$work/buddies.png" "$work/organisation.png" "$work/search.png" "$work/picker.png" \
-  "$work/chat.png" "$work/chat-file.png" "$work/filter.png" "${note_pictures[@]}" "$icon" "$work/login2.png" "$work/main2.png" "$work/offer-in.png" "$work/accepted.png" \
+second_note_pictures=()
+if [ "$send_note" = 1 ]; then
+  note_pictures+=("$work/note-files.png" "$work/note-sent.png")
+  second_note_pictures=("$work/note-popup2.png" "$work/received-note2.png")
+fi
+convert "$work/received-note.png" "$work/buddies.png" "$work/organisation.png" "$work/search.png" "$work/picker.png" \
+  "$work/chat.png" "$work/chat-file.png" "$work/filter.png" "${note_pictures[@]}" "$icon" "$work/login2.png" \
+  "${second_note_pictures[@]}" "$work/main2.png" "$work/offer-in.png" "$work/accepted.png" \
   "$work/alert-popup.png" "$work/alert.png" -background white -gravity north +append \
   "$screenshot" || fail "the pictures could not be joined"
-echo "run: pictures of the main view with the buddy list, the organisation tree, a search, the user picker, the chat with $colleague and the file offered there, the buddy list with only who is online, the note to parkjh, the installed menu entry's icon, parkjh's login page and main view, his offer in kimmj's chat and the file accepted there, an alert's popup and its window: $screenshot"
+echo "run: pictures of leesy's stored note in its window, of the main view with the buddy list, the organisation tree, a search, the user picker, the chat with $colleague and the file offered there, the buddy list with only who is online, the note to parkjh, the installed menu entry's icon, parkjh's login page, kimmj's note in its popup and its window there, his main view, his offer in kimmj's chat and the file accepted there, an alert's popup and its window: $screenshot"
 kill -TERM "$client_pid"
 ended() { ! running "$client_pid"; }
 wait_for "the client's end after SIGTERM" ended

@@ -58,6 +58,7 @@ ClientApplication::~ClientApplication() {
     ReceivedNoteHost::Install(nullptr);
     AlertLinkHost::Install(nullptr);
     CPopupWndFactory::Instance().SetNotifyEdRoutes(nullptr);
+    ReceivedItemOpener::Install(nullptr);
     delete m_frame.data();
     CClientSocketIOAgent& agent = CClientSocketIOAgent::Instance();
     agent.Stop();
@@ -129,6 +130,7 @@ bool ClientApplication::CreateMainFrame() {
     m_noteHost.SetFrame(frame);
     ReceivedNoteHost::Install(&m_noteHost);
     AlertLinkHost::Install(&m_noteHost);
+    ReceivedItemOpener::Install(&m_noteHost);
     QString errorText;
     if (!frame->InitializeSkin(SkinNameSetting(ClientSettingsReader()), errorText, nullptr,
                                false)) {

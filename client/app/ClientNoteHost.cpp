@@ -1,6 +1,8 @@
 #include "client/app/ClientNoteHost.h"
 
 #include "client/mainwnd/CMainView.h"
+#include "client/messages/CRecvMessageFrameWnd.h"
+#include "client/messages/ReceivedNoteWindow.h"
 
 bool ClientNoteHost::ReplyToNote(const QString& senderId) {
     return m_frame && m_frame->OpenComposeWindowForUser(ComposeWindow::Kind::Note, senderId);
@@ -26,4 +28,11 @@ void ClientNoteHost::OpenHomePageCommand(const QString& url, const QString& post
                                          int height, bool refresh) {
     if (CMainView* view = m_frame ? m_frame->GetMainView() : nullptr)
         view->OpenHomePageCommand(url, postData, width, height, refresh);
+}
+
+QWidget* ClientNoteHost::OpenItemWindow(int kindIndex, const QString& dataFilePath,
+                                        platform::WindowHandle popup, QString& skinError) {
+    if (kindIndex != kNoteKind)
+        return nullptr;
+    return OpenReceivedNoteWindow(dataFilePath, popup, &skinError);
 }

@@ -3,7 +3,7 @@
 // composition window to the sender without the refusals of the main view's
 // openers, a forward the frame's forwarding composition window, a chat the
 // frame's chat opener. For the alert windows' links, the main view's
-// browser windows. Nothing opens while no frame (or no main view) is given
+// browser windows. For the progress popups, the received item's window. Nothing opens while no frame (or no main view) is given
 // or after it has gone.
 //
 // User-interface thread only.
@@ -13,8 +13,11 @@
 #include "client/mainwnd/CMainFrame.h"
 #include "client/messages/AlertLinkHost.h"
 #include "client/messages/ReceivedNoteHost.h"
+#include "client/popups/ReceivedItemOpener.h"
 
-class ClientNoteHost final : public ReceivedNoteHost, public AlertLinkHost {
+class ClientNoteHost final : public ReceivedNoteHost,
+                             public AlertLinkHost,
+                             public ReceivedItemOpener {
 public:
     void SetFrame(CMainFrame* frame) { m_frame = frame; }
 
@@ -26,6 +29,13 @@ public:
                      bool visible) override;
     void OpenHomePageCommand(const QString& url, const QString& postData, int width, int height,
                              bool refresh) override;
+
+    // The received-note window; a received file has no window of its own
+    // yet, so its popup reports the window as not made.
+    // Notes only: the received-file window is not part of the program yet.
+    bool HasWindowFor(int kindIndex) const override { return kindIndex == kNoteKind; }
+    QWidget* OpenItemWindow(int kindIndex, const QString& dataFilePath,
+                            platform::WindowHandle popup, QString& skinError) override;
 
 private:
     QPointer<CMainFrame> m_frame;

@@ -16,7 +16,7 @@
 #include "client/contacts/CSelectUserDialog.h"
 #include "client/mainwnd/MainViewHost.h"
 #include "client/popups/PopupFactory.h"
-#include "client/popups/ReceivingPopups.h"
+#include "client/popups/CPopupWndFactory.h"
 #include "client/transfer/CMFAllowDlg.h"
 #include "client/transfer/CReceiveReservedSocket.h"
 #include "client/transfer/CServiceASyncSocket.h"
@@ -854,10 +854,9 @@ platform::WindowHandle CMainView::ShowReceivingPopup(bool file,
                                                      const PopupFactory::ReceivingItem& item) {
     if (PopupFactory* popups = m_collaborators.popups)
         return file ? popups->ShowFilePopup(item) : popups->ShowMessagePopup(item);
-    // Without the popup service the progress window stands on its own.
-    CReceivePopupWnd* popup = NewReceivingPopup(file, item);
-    popup->show();
-    return popup->handle();
+    // Without a popup service of its own the view uses the process's one.
+    CPopupWndFactory& factory = CPopupWndFactory::Instance();
+    return file ? factory.ShowFilePopup(item) : factory.ShowMessagePopup(item);
 }
 
 // The dialog answers the transfer by its id; the socket itself may be gone

@@ -95,6 +95,8 @@ void CNotifyEdListView::InitList() {
     m_list.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_list.setRootIsDecorated(false);
     m_list.setUniformRowHeights(true);
+    m_list.SetRowHeight(kRowHeight);
+    m_list.SetCutOffCellTips(true);
     m_list.setFocusPolicy(Qt::StrongFocus);
     for (int column = 0; column < kColumnCount; ++column) {
         const ColumnFormat& format = kColumns[column];

@@ -28,6 +28,8 @@ public:
     enum Column { kCategory, kContent, kSender, kSendTime, kFilePath, kLink, kColumnCount };
     // Characters of the content shown before "...".
     static constexpr int kContentChars = 100;
+    // Rows are as high as the small images of a list, whatever the font.
+    static constexpr int kRowHeight = 16;
     // The colour of a row not yet opened.
     static constexpr SkinColorRef kUnreadColor = SkinRgb(255, 183, 183);
 

@@ -7,7 +7,8 @@
 #include "skin/SkinErrorBox.h"
 
 CRecvMessageFrameWnd* OpenReceivedNoteWindow(const QString& dataFilePath,
-                                             platform::WindowHandle popup) {
+                                             platform::WindowHandle popup,
+                                             QString* skinError) {
     auto* frame = new CRecvMessageFrameWnd(dataFilePath, popup);
     if (!frame->Create()) {
         CLogFile::Instance().WriteText(
@@ -19,7 +20,10 @@ CRecvMessageFrameWnd* OpenReceivedNoteWindow(const QString& dataFilePath,
     QString errorText;
     if (!frame->InitializeSkin(SkinNameSetting(ClientSettingsReader()), errorText, nullptr,
                                false)) {
-        ShowSkinErrorBox(nullptr, errorText);
+        if (skinError)
+            *skinError = errorText;
+        else
+            ShowSkinErrorBox(nullptr, errorText);
         return nullptr;
     }
     const StoredWindowRect stored = ReadStoredWindowRect(

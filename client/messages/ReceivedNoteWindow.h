@@ -13,7 +13,9 @@
 
 class CRecvMessageFrameWnd;
 
-// The window, or null when it could not be made or skinned (the skin box
-// shown; the half-made window closes itself).
+// The window, or null when it could not be made or skinned (the half-made
+// window closes itself). A skin that fails is told in the skin box, or,
+// when `skinError` is given, in it instead.
 CRecvMessageFrameWnd* OpenReceivedNoteWindow(const QString& dataFilePath,
-                                             platform::WindowHandle popup);
+                                             platform::WindowHandle popup,
+                                             QString* skinError = nullptr);

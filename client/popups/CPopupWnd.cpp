@@ -12,12 +12,12 @@
 #include <QToolTip>
 
 #include "client/popups/PopupMessages.h"
+#include "client/popups/PopupStatusText.h"
 #include "core/CUtil.h"
 #include "core/ClientSettings.h"
 #include "platform/FontFaces.h"
 #include "platform/MessageDispatcher.h"
 #include "platform/ui/WindowAdapter.h"
-#include "skin/CStaticTrans.h"
 #include "skin/CXHTMLStatic.h"
 
 namespace {
@@ -100,7 +100,7 @@ void CPopupWnd::CreateControls() {
     m_linkFont = popupFont(true);
     LoadSkinImage();
 
-    m_statusText = new CStaticTrans();
+    m_statusText = new PopupStatusText();
     m_statusText->setParent(this);
     m_statusText->setObjectName(QStringLiteral("status_text"));
     m_statusText->setAlignment(Qt::AlignHCenter | Qt::AlignTop);

@@ -30,7 +30,7 @@
 #include "platform/MessageTarget.h"
 #include "platform/WindowHandle.h"
 
-class CStaticTrans;
+class PopupStatusText;
 class CXHTMLStatic;
 
 namespace platform {
@@ -169,7 +169,7 @@ private:
     QFont m_normalFont;
     QFont m_linkFont;
     CPictureObj m_background;
-    CStaticTrans* m_statusText = nullptr;
+    PopupStatusText* m_statusText = nullptr;
     CXHTMLStatic* m_htmlText = nullptr;
     QString m_strText;
     QString m_strToolTip;

@@ -195,19 +195,10 @@ platform::WindowHandle CPopupWndFactory::ShowFilePopup(const ReceivingItem& item
 
 platform::WindowHandle CPopupWndFactory::ShowReceivingPopup(int kindCode,
                                                             const ReceivingItem& item) {
-    QPoint position;
-    const int slotIndex = AcquireSlot(position);
-    CReceivePopupWnd* popup = NewReceivingPopup(kindCode == kFileKind, item);
-    if (m_skin.width > 0 && m_skin.height > 0)
-        popup->setFixedSize(m_skin.size());
-    popup->move(position);
-    popup->show();
-    const platform::WindowHandle window = popup->handle();
-    QObject::connect(popup, &QObject::destroyed, [this, slotIndex, window] {
-        OnPopupDestroyed(slotIndex, window);
+    return ShowPopup(kindCode, [&](const PopupPlace& place) -> CPopupWnd* {
+        return NewReceivingPopup(kindCode == kFileKind, item, *this, place.slotIndex,
+                                 place.position, place.skin);
     });
-    Record(kindCode, kindCode, window);
-    return window;
 }
 
 platform::WindowHandle CPopupWndFactory::ShowUpgradePopup(const PopupMaker& make) {

@@ -3,11 +3,13 @@
 // answered by a script, the server link against the messenger server double.
 
 #include <memory>
+#include <optional>
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -29,12 +31,15 @@
 #include "client/messages/CNotifyEdListFrameWnd.h"
 #include "client/messages/CNotifyEdListView.h"
 #include "client/messages/CNotifyEdView.h"
+#include "client/messages/CRecvMessageFrameWnd.h"
+#include "client/messages/CRecvMessageView.h"
 #include "client/messages/CSendMessageFrameWnd.h"
 #include "client/messages/NotifyEdMessages.h"
 #include "client/messages/CSendMessageView.h"
 #include "client/messages/CUserListView.h"
 #include "client/popups/CNotifyEdPopupWnd.h"
 #include "client/popups/CPopupWndFactory.h"
+#include "client/popups/CReceivePopupWnd.h"
 #include "client/popups/CPopupWndSoundManager.h"
 #include "client/popups/PopupSoundSink.h"
 #include "client/popups/CUserPictureAgent.h"
@@ -55,6 +60,11 @@
 #include "platform/ui/WindowAdapter.h"
 #include "tests/client/app/ProgramFolder.h"
 #include "tests/client/app/UnsavedPasswordStore.h"
+#include "tests/client/popups/RecordingSoundSink.h"
+#include "tests/integration/transfer/TransferPeerProcess.h"
+#include "tests/servers/relay/RelayServer.h"
+#include "tests/support/FreePort.h"
+#include "tests/support/PicturePath.h"
 #include "tests/servers/messenger/MessengerServer.h"
 #include "tests/servers/messenger/OrganisationFile.h"
 #include "tests/servers/messenger/SystemAlertLine.h"
@@ -264,17 +274,22 @@ TEST_F(ClientApplicationTest, AReceivedNoteReachesTheMainFramesOpeners) {
 
 // The client's popup service is the popup factory: what it shows, the
 // frame's logout closes.
-// Plays nothing and is never busy: the test looks at what was asked.
-class SilentSoundSink final : public PopupSoundSink {
-public:
-    bool IsPlaying() const override { return false; }
-    void Play(const QString&) override {}
-    void Stop() override {}
-};
+// Every sound has ended before the next is asked for, so each popup the
+// client shows leaves its sound in the log.
+std::shared_ptr<popuptest::RecordingSoundSink::Log> RecordSounds() {
+    auto log = std::make_shared<popuptest::RecordingSoundSink::Log>();
+    log->endsAtOnce = true;
+    CPopupWndSoundManager::Instance().SetSink(std::make_unique<popuptest::RecordingSoundSink>(log));
+    return log;
+}
+
+QString SoundFile(const char* name) {
+    return CPopupWndSoundManager::SoundFolder() + QString::fromLatin1(name);
+}
 
 TEST_F(ClientApplicationTest, TheFramesLogoutClosesThePopupsOfTheClientsPopupFactory) {
     CPopupWndSoundManager& sounds = CPopupWndSoundManager::Instance();
-    sounds.SetSink(std::make_unique<SilentSoundSink>());
+    const auto played = RecordSounds();
     ASSERT_TRUE(startClient({}));
     CPopupWndFactory& popups = CPopupWndFactory::Instance();
     popups.Initialize();
@@ -288,6 +303,7 @@ TEST_F(ClientApplicationTest, TheFramesLogoutClosesThePopupsOfTheClientsPopupFac
     ASSERT_EQ(sounds.Records().size(), 1);
     EXPECT_EQ(sounds.Records()[0].kind, 0);
     EXPECT_EQ(sounds.Records()[0].window, shown);
+    EXPECT_EQ(played->played, QStringList{SoundFile("alert.wav")});
     CQuarrowMessengerApp::Instance().SetLoginState(CQuarrowMessengerApp::kLoggedIn);
     client->GetMainFrame()->Logout(true, false);
     EXPECT_FALSE(popups.IsInitialized());
@@ -498,7 +514,7 @@ class ClientApplicationAlertTest : public ClientApplicationTest {
 protected:
     void SetUp() override {
         ClientApplicationTest::SetUp();
-        CPopupWndSoundManager::Instance().SetSink(std::make_unique<SilentSoundSink>());
+        played = RecordSounds();
         ASSERT_TRUE(startClient({QStringLiteral("/arg:kimmj"), QStringLiteral("/arg:1234")}));
         ASSERT_TRUE(QTest::qWaitFor(
             [] { return CQuarrowMessengerApp::Instance().GetLoginState() == 2; }, kWaitMs));
@@ -557,6 +573,7 @@ protected:
 
     int session = 0;
     int alerts = 0;
+    std::shared_ptr<popuptest::RecordingSoundSink::Log> played;
 };
 
 TEST_F(ClientApplicationAlertTest, AnAlertIsWrittenShownAndOpenedInTheAlertWindow) {
@@ -565,6 +582,7 @@ TEST_F(ClientApplicationAlertTest, AnAlertIsWrittenShownAndOpenedInTheAlertWindo
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->KindIndex(), kNotifyEdKindStaying);
     EXPECT_EQ(popup->Text(), QString::fromUtf8("휴가 신청이 승인되었습니다."));
+    EXPECT_EQ(played->played, QStringList{SoundFile("alert.wav")});
     const QString path = popup->Alerts()[0].m_strFilePath;
     CNotifyEdMD written(path);
     EXPECT_EQ(written.GetSenderId(), QStringLiteral("leesh"));
@@ -593,6 +611,8 @@ TEST_F(ClientApplicationAlertTest, ThreeAlertsGatherInOnePopupAndThenInTheAlertL
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(alertPopupCount(), 1);
     EXPECT_EQ(popup->Text(), QString::fromUtf8("3 건의 알림 메세지가 있습니다."));
+    EXPECT_EQ(played->played, QStringList{SoundFile("alert.wav")})
+        << "only the popup's first alert sounds; the ones added to it do not";
 
     clickText(popup);
     CNotifyEdListFrameWnd* list = nullptr;
@@ -606,6 +626,110 @@ TEST_F(ClientApplicationAlertTest, ThreeAlertsGatherInOnePopupAndThenInTheAlertL
     EXPECT_EQ(list->GetView()->List().GetItemText(0, CNotifyEdListView::kContent),
               QString::fromUtf8("네 번째"));
     ASSERT_TRUE(QTest::qWaitFor([] { return alertPopupCount() == 0; }, kWaitMs));
+    EXPECT_EQ(played->played.size(), 1) << "an alert that goes into the list sounds nothing";
+}
+
+}  // namespace
+
+namespace {
+
+// A note from a second client, a transfer-layer program of its own, reaches
+// the logged-in client directly on its peer-to-peer port: the main view
+// shows its progress in a popup from the client's factory, the popup opens
+// the received-note window minimised at the end, and a click on its text
+// brings that window up.
+class ClientApplicationNoteTest : public ClientApplicationTest {
+protected:
+    void SetUp() override {
+        ClientApplicationTest::SetUp();
+        ASSERT_TRUE(relay.listen(0));
+        const quint16 p2pPort = testsupport::FreePort();
+        ASSERT_NE(p2pPort, 0);
+        clientPort = p2pPort;
+        ASSERT_TRUE(server->setConfigValue(QStringLiteral("P2P_PORT"), QString::number(p2pPort)));
+        played = RecordSounds();
+        ASSERT_TRUE(startClient({QStringLiteral("/arg:kimmj"), QStringLiteral("/arg:1234")}));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] { return CQuarrowMessengerApp::Instance().GetLoginState() == 2; }, kWaitMs));
+        TransferPeerProcess::Options options;
+        options.user = QStringLiteral("leesy");
+        options.home = folder.file(QStringLiteral("leesy"));
+        options.relay = QStringLiteral("127.0.0.1:%1").arg(relay.port());
+        ASSERT_TRUE(QDir().mkpath(options.home));
+        ASSERT_TRUE(peer.start(QStringLiteral(TESSALY_TRANSFER_PEER), options, kWaitMs))
+            << peer.error().toStdString();
+    }
+    void TearDown() override {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (dynamic_cast<CRecvMessageFrameWnd*>(window) != nullptr)
+                window->close();
+        }
+        CPopupWndFactory::Instance().CloseAll();
+        runEvents();
+        peer.quit(kWaitMs);
+        ClientApplicationTest::TearDown();
+        CPopupWndSoundManager::Instance().SetSink(nullptr);
+    }
+
+    // The end of the peer's sending of its first item (done, or a failure
+    // but the consent question 1011), read while the client goes on
+    // handling its events.
+    std::optional<int> sendingEnd() {
+        std::optional<int> code;
+        const QString ended = QStringLiteral("event (100|100[2-9]|1010|1012) 1");
+        const bool seen = QTest::qWaitFor(
+            [&] {
+                if (auto event = peer.waitFor(ended, 10))
+                    code = event->captured(1).toInt();
+                return code.has_value();
+            },
+            kWaitMs);
+        return seen ? code : std::nullopt;
+    }
+    template <typename Window>
+    static Window* topLevel() {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* window = dynamic_cast<Window*>(widget))
+                return window;
+        }
+        return nullptr;
+    }
+
+    relayserver::RelayServer relay;
+    TransferPeerProcess peer;
+    quint16 clientPort = 0;
+    std::shared_ptr<popuptest::RecordingSoundSink::Log> played;
+};
+
+TEST_F(ClientApplicationNoteTest, ANoteFromASecondClientRaisesItsPopupWhichOpensTheNoteWindow) {
+    const QString text = QString::fromUtf8("민준 님, 회의 자료를 보냈습니다.");
+    ASSERT_TRUE(peer.command(QStringLiteral("note kimmj 127.0.0.1 %1 direct ").arg(clientPort) + text));
+    ASSERT_EQ(sendingEnd(), 100) << peer.lines().join(u'\n').toStdString();
+
+    QPointer<CReceivePopupWnd> popup;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            popup = topLevel<CReceivePopupWnd>();
+            return popup != nullptr && popup->IsCompleted();
+        },
+        kWaitMs));
+    EXPECT_TRUE(popup->Text().endsWith(QString::fromUtf8(" 님으로부터 쪽지 수신을 완료하였습니다.")))
+        << popup->Text().toStdString();
+    EXPECT_EQ(played->played, QStringList{SoundFile("alert.wav")}) << "the note's popup sounds";
+    QPointer<QWidget> noteWindow = popup->ItemWindow();
+    auto* received = dynamic_cast<CRecvMessageFrameWnd*>(noteWindow.data());
+    ASSERT_NE(received, nullptr) << "the popup opened the received-note window";
+    EXPECT_TRUE(received->isMinimized()) << "opened minimised, not in the user's way";
+    EXPECT_EQ(received->GetView()->Body().toPlainText().trimmed(), text);
+    popup->grab().save(
+        test::PicturePath(QStringLiteral(TEST_OUTPUT_DIR), QStringLiteral("note-popup.png")));
+
+    QTest::mouseClick(popup.data(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 50));
+    EXPECT_FALSE(received->isMinimized()) << "the popup's click brings the note window up";
+    EXPECT_TRUE(received->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup.isNull(); }, kWaitMs)) << "the popup goes";
+    received->grab().save(
+        test::PicturePath(QStringLiteral(TEST_OUTPUT_DIR), QStringLiteral("received-note.png")));
 }
 
 }  // namespace

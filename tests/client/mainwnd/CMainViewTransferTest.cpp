@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 #include <QPointer>
 #include <QTemporaryDir>
 
@@ -13,6 +14,7 @@
 
 #include "client/mainwnd/CMainView.h"
 #include "client/popups/CReceivePopupWnd.h"
+#include "client/popups/ReceivedItemOpener.h"
 #include "client/transfer/CMFAllowDlg.h"
 #include "client/transfer/CReceiveReservedSocket.h"
 #include "client/transfer/CReceiveReservedThread.h"
@@ -31,6 +33,28 @@
 #include "tests/platform/TestThreads.h"
 
 namespace {
+
+// Stands for the client program's item windows: a plain window per item.
+class PlainItemOpener final : public ReceivedItemOpener {
+public:
+    PlainItemOpener() { Install(this); }
+    bool HasWindowFor(int) const override { return true; }
+    ~PlainItemOpener() override {
+        Install(nullptr);
+        for (const QPointer<QWidget>& window : windows)
+            delete window.data();
+    }
+    QWidget* OpenItemWindow(int kindIndex, const QString& path, platform::WindowHandle,
+                            QString&) override {
+        opened.push_back({kindIndex, path});
+        auto* window = new QWidget;
+        window->showMinimized();
+        windows.push_back(window);
+        return window;
+    }
+    std::vector<std::pair<int, QString>> opened;
+    std::vector<QPointer<QWidget>> windows;
+};
 
 struct StoredNoticeCase {
     const char* label;
@@ -138,6 +162,7 @@ TEST(StoredItemFetch, ReservedNoteEndsInItsWindow) {
     CServerInfo_::SetRelayPort(relay.port());
     RecordingMainViewHost host;
     CMainView view(host, config);
+    PlainItemOpener opener;
 
     QByteArray text;
     SeedEncryptBuffer(QByteArray("a reserved note"), text);
@@ -170,7 +195,11 @@ TEST(StoredItemFetch, ReservedNoteEndsInItsWindow) {
     ASSERT_EQ(popups.size(), 1u);
     EXPECT_TRUE(popups[0]->IsCompleted());
     EXPECT_EQ(popups[0]->Text(), QStringLiteral("예약 전송된 쪽지 수신을 완료하였습니다."));
-    EXPECT_EQ(popups[0]->FilePath(), data.path() + QStringLiteral("/ReceiveMessage/kim/kim7.rmb"));
+    const QString note = data.path() + QStringLiteral("/ReceiveMessage/kim/kim7.rmb");
+    EXPECT_EQ(popups[0]->FilePath(), note);
+    ASSERT_EQ(opener.opened.size(), 1u);
+    EXPECT_EQ(opener.opened[0], std::make_pair(ReceivedItemOpener::kNoteKind, note));
+    EXPECT_TRUE(QFile::exists(note)) << "an item window that opens leaves the data in place";
     delete popups[0];
 
     CServerInfo_::SetRelayAddress(QString());

@@ -109,6 +109,10 @@ TEST_F(CNotifyEdListWindowTest, ListsTheAlertsNewestOnTopEachColouredAndIsFoundB
               sent.toString(u("MM월 dd일 HH시 mm분")));
     EXPECT_TRUE(IsColoured(view, 0));
     EXPECT_TRUE(IsColoured(view, 1));
+    for (int row = 0; row < 2; ++row) {
+        EXPECT_EQ(view.List().visualRect(view.List().model()->index(row, 0)).height(), 16)
+            << "rows keep a list's small-image height whatever the font";
+    }
     EXPECT_EQ(view.WaitingCount(), 0);
     EXPECT_EQ(window->HandedOverCount(), 0);
     EXPECT_EQ(view.InfoText(), u("최근에 수신된 알림 메세지 리스트입니다."));
@@ -139,6 +143,7 @@ TEST_F(CNotifyEdListWindowTest, TheColumnsHaveTheirCaptionsWidthsAndAlignments) 
     }
     EXPECT_EQ(view.List().selectionMode(), QAbstractItemView::SingleSelection);
     EXPECT_EQ(view.List().selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_TRUE(view.List().HasCutOffCellTips());
 }
 
 TEST_F(CNotifyEdListWindowTest, AlertsAddedLaterGoOnTopColouredWithoutANewCallForAttention) {

@@ -328,9 +328,9 @@ TEST_F(PopupFactoryTest, ArrivingItemsGetProgressPopupsInSlotsThatFollowTheirTra
     EXPECT_EQ(sounds.played[1], std::make_pair(CPopupWndFactory::kFileKind, fileWindow));
     QPointer<CReceivePopupWnd> popup = receivePopupOf(noteWindow);
     ASSERT_TRUE(popup);
-    EXPECT_EQ(popup->pos(), QPoint(822, 638));
+    EXPECT_EQ(popup->FinalPosition(), QPoint(822, 638));
     EXPECT_EQ(popup->size(), QSize(200, 100));
-    EXPECT_EQ(receivePopupOf(fileWindow)->pos(), QPoint(822, 538));
+    EXPECT_EQ(receivePopupOf(fileWindow)->FinalPosition(), QPoint(822, 538));
     EXPECT_EQ(popup->TransferId(), 0x10000001u);
     // The transfer's progress reaches the popup by its id.
     ASSERT_TRUE(platform::postMessage(noteWindow, transfer::UM_TRANSFER_PROGRESS, 40, 0));

@@ -24,6 +24,7 @@
 #include "core/CEnviromentInfo_.h"
 #include "core/CIniWriter.h"
 #include "platform/Folders.h"
+#include "tests/client/popups/RecordingSoundSink.h"
 #include "tests/support/ScopedEnv.h"
 
 using platform::WindowHandle;
@@ -32,29 +33,7 @@ namespace {
 
 const QString kSection = QStringLiteral("MessengerAppInfo");
 
-// Notes every file it is asked to play; a sound plays until the test ends it.
-class RecordingSink : public PopupSoundSink {
-public:
-    struct Log {
-        QStringList played;
-        int stops = 0;
-        bool playing = false;
-    };
-    explicit RecordingSink(std::shared_ptr<Log> log) : log_(std::move(log)) {}
-
-    bool IsPlaying() const override { return log_->playing; }
-    void Play(const QString& path) override {
-        log_->played.append(path);
-        log_->playing = true;
-    }
-    void Stop() override {
-        ++log_->stops;
-        log_->playing = false;
-    }
-
-private:
-    std::shared_ptr<Log> log_;
-};
+using RecordingSink = popuptest::RecordingSoundSink;
 
 class CPopupWndSoundManagerTest : public testing::Test {
 protected:

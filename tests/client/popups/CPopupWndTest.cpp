@@ -16,6 +16,7 @@
 
 #include "client/popups/CPopupWnd.h"
 #include "client/popups/PopupMessages.h"
+#include "client/popups/PopupStatusText.h"
 #include "core/CIniWriter.h"
 #include "core/ClientSettings.h"
 #include "platform/Clock.h"
@@ -271,8 +272,9 @@ TEST_F(PopupWndTest, ClicksReachTheAreasUntilThePopupIsActivated) {
         click(c.at);
         EXPECT_EQ(popup->statusClicks, c.statusClicks) << c.at.x() << "," << c.at.y();
         ASSERT_EQ(popup->closeAreaClicks.size(), c.closeClicks) << c.at.x() << "," << c.at.y();
-        if (c.closeClicks)
+        if (c.closeClicks) {
             EXPECT_FALSE(popup->closeAreaClicks[0]);
+        }
         delete popup.data();
     }
 }
@@ -304,6 +306,27 @@ TEST_F(PopupWndTest, StatusTextTakesTheLinkLookUnderThePointerWhenClickable) {
     EXPECT_FALSE(popup->IsLinkLookShown());
     moveTo({188, 12});
     EXPECT_EQ(popup->cursor().shape(), Qt::ArrowCursor);
+}
+
+// A sender's name with department and extension, then what happened: three
+// lines, the last of which must still show inside the skin's text area.
+TEST_F(PopupWndTest, AThreeLineTextShowsItsLastLineInsideTheTextArea) {
+    open(0, false, true,
+         QString::fromUtf8("이서연 대리 (인사팀/내선 1102) 님으로부터 쪽지 수신을 완료하였습니다."));
+    slideIn();
+    auto* text = popup->findChild<PopupStatusText*>(QStringLiteral("status_text"));
+    ASSERT_NE(text, nullptr);
+    ASSERT_EQ(text->LineCount(), 3);
+    EXPECT_LE(3 * text->LineHeight(), text->height());
+    // The third line's slot, inside the popup, shows ink that the popup
+    // without a text does not.
+    const QRect thirdLine(text->x(), text->y() + 2 * text->LineHeight(), text->width(),
+                          text->LineHeight());
+    const QImage written = popup->grab(thirdLine).toImage();
+    popup->grab().save(test::PicturePath(QStringLiteral(TEST_OUTPUT_DIR),
+                                         QStringLiteral("popup-three-lines.png")));
+    popup->SetText(QString());
+    EXPECT_NE(written, popup->grab(thirdLine).toImage()) << "the third line is drawn";
 }
 
 TEST_F(PopupWndTest, TheFocusItGetsWithoutAClickGoesBack) {
