@@ -31,6 +31,8 @@
 #include "client/messages/CNotifyEdListFrameWnd.h"
 #include "client/messages/CNotifyEdListView.h"
 #include "client/messages/CNotifyEdView.h"
+#include "client/messages/CRecvFileFrameWnd.h"
+#include "client/messages/CRecvFileView.h"
 #include "client/messages/CRecvMessageFrameWnd.h"
 #include "client/messages/CRecvMessageView.h"
 #include "client/messages/CSendMessageFrameWnd.h"
@@ -661,7 +663,7 @@ protected:
     }
     void TearDown() override {
         for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (dynamic_cast<CRecvMessageFrameWnd*>(window) != nullptr)
+            if (dynamic_cast<CRecvItemFrameWnd*>(window) != nullptr)
                 window->close();
         }
         CPopupWndFactory::Instance().CloseAll();
@@ -730,6 +732,65 @@ TEST_F(ClientApplicationNoteTest, ANoteFromASecondClientRaisesItsPopupWhichOpens
     ASSERT_TRUE(QTest::qWaitFor([&] { return popup.isNull(); }, kWaitMs)) << "the popup goes";
     received->grab().save(
         test::PicturePath(QStringLiteral(TEST_OUTPUT_DIR), QStringLiteral("received-note.png")));
+}
+
+// Two files from the second client, sent directly: the file popup opens the
+// received-file window minimised, listing both.
+class ClientApplicationFileTest : public ClientApplicationNoteTest {
+protected:
+    static bool WriteBytes(const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+    static QByteArray ReadBytes(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+TEST_F(ClientApplicationFileTest, TwoFilesFromASecondClientRaiseTheFilePopupWhichOpensTheFileWindow) {
+    const QString first = folder.file(QStringLiteral("leesy/회의록.txt"));
+    const QString second = folder.file(QStringLiteral("leesy/chart.png"));
+    ASSERT_TRUE(WriteBytes(first, "minutes of the meeting\n"));
+    ASSERT_TRUE(WriteBytes(second, QByteArray(3000, 'p')));
+    ASSERT_TRUE(peer.command(
+        QStringLiteral("file kimmj 127.0.0.1 %1 direct %2 %3").arg(clientPort).arg(first, second)));
+    ASSERT_EQ(sendingEnd(), 100) << peer.lines().join(u'\n').toStdString();
+
+    QPointer<CReceivePopupWnd> popup;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            popup = topLevel<CReceivePopupWnd>();
+            return popup != nullptr && popup->IsCompleted();
+        },
+        kWaitMs));
+    EXPECT_TRUE(popup->Text().endsWith(QString::fromUtf8(" 님으로부터 파일 수신을 완료하였습니다.")))
+        << popup->Text().toStdString();
+    auto* received = dynamic_cast<CRecvFileFrameWnd*>(popup->ItemWindow());
+    ASSERT_NE(received, nullptr) << "the popup opened the received-file window";
+    EXPECT_TRUE(received->isMinimized()) << "opened minimised, not in the user's way";
+    EXPECT_TRUE(received->IsFlashing());
+    CFileListCtrl& list = received->GetView()->FileList();
+    ASSERT_EQ(list.topLevelItemCount(), 2);
+    EXPECT_EQ(list.topLevelItem(0)->text(CFileListCtrl::kName), QString::fromUtf8("회의록.txt"));
+    EXPECT_EQ(list.topLevelItem(1)->text(CFileListCtrl::kName), QStringLiteral("chart.png"));
+    EXPECT_TRUE(received->GetView()->SenderLabel().text().endsWith(QStringLiteral("leesy")));
+
+    // Forwarding every file hands the copies, byte for byte, to the file
+    // sending window's opener.
+    list.SelectAll();
+    QString copies;
+    ASSERT_TRUE(list.Forward(copies));
+    const QStringList paths = copies.split(u'\t', Qt::SkipEmptyParts);
+    ASSERT_EQ(paths.size(), 2);
+    EXPECT_EQ(ReadBytes(paths[0]), "minutes of the meeting\n");
+    EXPECT_EQ(ReadBytes(paths[1]), QByteArray(3000, 'p'));
+
+    QTest::mouseClick(popup.data(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 50));
+    EXPECT_FALSE(received->isMinimized()) << "the popup's click brings the file window up";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup.isNull(); }, kWaitMs)) << "the popup goes";
+    received->grab().save(
+        test::PicturePath(QStringLiteral(TEST_OUTPUT_DIR), QStringLiteral("received-files.png")));
 }
 
 }  // namespace

@@ -1,0 +1,54 @@
+#pragma once
+// What the fuzz targets of the received-item windows check of the rows
+// their file lists take from a data file of `size` bytes: every stored copy
+// lies after the header and inside the file, every name is plain (no
+// folder part, no control character, never "." or ".."), and so is every
+// name the window's list shows once the rows are in. A failed check aborts.
+
+#include <cstddef>
+#include <cstdlib>
+
+#include <QList>
+#include <QString>
+
+#include "client/messages/CFileListCtrl.h"
+#include "client/messages/ReceivedAttachmentRows.h"
+#include "client/transfer/archive/CMDFile.h"
+
+namespace fuzzsupport {
+
+inline void Check(bool condition) {
+    if (!condition)
+        std::abort();
+}
+
+inline bool IsPlainName(const QString& name) {
+    if (name.isEmpty() || name == u"." || name == u".." || name.contains(u'/') ||
+        name.contains(u'\\'))
+        return false;
+    for (const QChar c : name) {
+        if (c.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
+// The rows as the window adds them to its list for the item of `kind` at
+// `path`.
+inline void CheckRowsInList(const QList<ReceivedAttachmentRow>& rows, std::size_t size, int kind,
+                            const QString& path) {
+    CFileListCtrl list;
+    list.InitColumns();
+    list.SetSource(kind, path);
+    for (const ReceivedAttachmentRow& row : rows) {
+        Check(row.offset >= CMDFile::kHeaderLength);
+        Check(row.storedSize <= static_cast<quint64>(size) &&
+              row.offset <= static_cast<qint64>(size - row.storedSize));
+        Check(IsPlainName(row.name));
+        list.AddFile(row.name, row.converted, row.size, row.storedSize, row.offset);
+    }
+    for (int index = 0; index < list.topLevelItemCount(); ++index)
+        Check(IsPlainName(list.topLevelItem(index)->text(CFileListCtrl::kName)));
+}
+
+}  // namespace fuzzsupport
