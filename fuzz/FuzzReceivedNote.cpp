@@ -6,11 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include <QByteArray>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-
 #include "client/messages/ReceivedAttachmentRows.h"
 #include "client/transfer/archive/CMDFile.h"
 #include "client/transfer/archive/CReceiveMessageMD.h"
@@ -28,14 +23,7 @@ extern "C" const char* __lsan_default_suppressions() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzsupport::OffscreenApplication();
-    static QTemporaryDir folder;
-    const QString path = QDir(folder.path()).filePath(QStringLiteral("note.rmb"));
-    {
-        QFile file(path);
-        Check(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        Check(file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size)) ==
-              static_cast<qint64>(size));
-    }
+    const QString path = fuzzsupport::WriteInput(data, size, "note.rmb");
     CReadOnlyRichEditCtrl body;
     CReceiveMessageMD note(path, &body);
     if (!note.IsLoaded())

@@ -4,11 +4,16 @@
 // lies after the header and inside the file, every name is plain (no
 // folder part, no control character, never "." or ".."), and so is every
 // name the window's list shows once the rows are in. A failed check aborts.
+// Also the data file the input becomes.
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 
+#include <QDir>
+#include <QFile>
 #include <QList>
+#include <QTemporaryDir>
 #include <QString>
 
 #include "client/messages/CFileListCtrl.h"
@@ -31,6 +36,17 @@ inline bool IsPlainName(const QString& name) {
             return false;
     }
     return true;
+}
+
+// The input as the data file `name` in a folder of the run's own.
+inline QString WriteInput(const std::uint8_t* data, std::size_t size, const char* name) {
+    static QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath(QString::fromLatin1(name));
+    QFile file(path);
+    Check(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    Check(file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size)) ==
+          static_cast<qint64>(size));
+    return path;
 }
 
 // The rows as the window adds them to its list for the item of `kind` at

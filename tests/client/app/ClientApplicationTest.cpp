@@ -688,6 +688,17 @@ protected:
             kWaitMs);
         return seen ? code : std::nullopt;
     }
+    // The progress popup once its item is in; null when none came.
+    static CReceivePopupWnd* completedPopup() {
+        CReceivePopupWnd* popup = nullptr;
+        QTest::qWaitFor(
+            [&] {
+                popup = topLevel<CReceivePopupWnd>();
+                return popup != nullptr && popup->IsCompleted();
+            },
+            kWaitMs);
+        return popup != nullptr && popup->IsCompleted() ? popup : nullptr;
+    }
     template <typename Window>
     static Window* topLevel() {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -708,13 +719,8 @@ TEST_F(ClientApplicationNoteTest, ANoteFromASecondClientRaisesItsPopupWhichOpens
     ASSERT_TRUE(peer.command(QStringLiteral("note kimmj 127.0.0.1 %1 direct ").arg(clientPort) + text));
     ASSERT_EQ(sendingEnd(), 100) << peer.lines().join(u'\n').toStdString();
 
-    QPointer<CReceivePopupWnd> popup;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            popup = topLevel<CReceivePopupWnd>();
-            return popup != nullptr && popup->IsCompleted();
-        },
-        kWaitMs));
+    QPointer<CReceivePopupWnd> popup = completedPopup();
+    ASSERT_FALSE(popup.isNull());
     EXPECT_TRUE(popup->Text().endsWith(QString::fromUtf8(" 님으로부터 쪽지 수신을 완료하였습니다.")))
         << popup->Text().toStdString();
     EXPECT_EQ(played->played, QStringList{SoundFile("alert.wav")}) << "the note's popup sounds";
@@ -757,13 +763,8 @@ TEST_F(ClientApplicationFileTest, TwoFilesFromASecondClientRaiseTheFilePopupWhic
         QStringLiteral("file kimmj 127.0.0.1 %1 direct %2 %3").arg(clientPort).arg(first, second)));
     ASSERT_EQ(sendingEnd(), 100) << peer.lines().join(u'\n').toStdString();
 
-    QPointer<CReceivePopupWnd> popup;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            popup = topLevel<CReceivePopupWnd>();
-            return popup != nullptr && popup->IsCompleted();
-        },
-        kWaitMs));
+    QPointer<CReceivePopupWnd> popup = completedPopup();
+    ASSERT_FALSE(popup.isNull());
     EXPECT_TRUE(popup->Text().endsWith(QString::fromUtf8(" 님으로부터 파일 수신을 완료하였습니다.")))
         << popup->Text().toStdString();
     auto* received = dynamic_cast<CRecvFileFrameWnd*>(popup->ItemWindow());

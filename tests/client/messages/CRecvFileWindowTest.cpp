@@ -106,20 +106,6 @@ protected:
         QTest::keyClick(&ViewOf(window).Body(), Qt::Key_Down);
     }
     QString Temp() const { return data.filePath(QStringLiteral("md/temp/")); }
-    // The save choosers answer with a folder of the test's.
-    QString SaveInto(CFileListCtrl& list) {
-        const QString folder = data.filePath(QStringLiteral("saved"));
-        EXPECT_TRUE(QDir().mkpath(folder));
-        CFileListCtrl::FileDialogs dialogs;
-        dialogs.chooseSavePath = [folder](QWidget*, const QString& name) -> std::optional<QString> {
-            return folder + u'/' + name;
-        };
-        dialogs.chooseFolder = [folder](QWidget*, const QString&) -> std::optional<QString> {
-            return folder;
-        };
-        list.SetFileDialogs(dialogs);
-        return folder + u'/';
-    }
 };
 
 // ---- opening, showing, flashing ----
@@ -190,37 +176,11 @@ TEST_F(CRecvFileWindowTest, ShowsTheReservedTimeAndItsCaptionAlsoAfterASkinChang
 }
 
 TEST_F(CRecvFileWindowTest, OpensWhereItLastClosedAndWritesItsPlaceWhenClosed) {
-    setting("FileInfo", "RECV_FILE_LEFT", u("100"));
-    setting("FileInfo", "RECV_FILE_TOP", u("120"));
-    setting("FileInfo", "RECV_FILE_RIGHT", u("560"));
-    setting("FileInfo", "RECV_FILE_BOTTOM", u("620"));
-    CRecvFileFrameWnd* window = Open(Write(TwoFiles()));
-    ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->normalGeometry(), QRect(100, 120, 460, 500));
-    window->showNormal();
-    window->setGeometry(QRect(40, 50, 470, 510));
-    QPointer<CRecvFileFrameWnd> alive(window);
-    window->close();
-    Settle();
-    EXPECT_TRUE(alive.isNull());
-    const CIniReader settings(configPath);
-    const auto key = [&](const char* name) {
-        return settings.GetInt(QStringLiteral("FileInfo"), QString::fromLatin1(name), -1);
-    };
-    EXPECT_EQ(key("RECV_FILE_LEFT"), 40);
-    EXPECT_EQ(key("RECV_FILE_TOP"), 50);
-    EXPECT_EQ(key("RECV_FILE_RIGHT"), 510);
-    EXPECT_EQ(key("RECV_FILE_BOTTOM"), 560);
+    ExpectPlaceKept("FileInfo", "RECV_FILE_", [&] { return Open(Write(TwoFiles())); });
     // The note window's place is its own.
-    EXPECT_EQ(settings.GetInt(QStringLiteral("MessageInfo"), QStringLiteral("RECV_MESSAGE_LEFT"), -1),
+    EXPECT_EQ(CIniReader(configPath)
+                  .GetInt(QStringLiteral("MessageInfo"), QStringLiteral("RECV_MESSAGE_LEFT"), -1),
               -1);
-
-    setting("FileInfo", "RECV_FILE_LEFT", u("4000"));
-    setting("FileInfo", "RECV_FILE_RIGHT", u("4400"));
-    CRecvFileFrameWnd* centred = Open(Write(TwoFiles()));
-    ASSERT_NE(centred, nullptr);
-    EXPECT_EQ(centred->normalGeometry().center(),
-              QRect(QPoint(0, 0), PrimaryScreenSize()).center());
 }
 
 // Not a file item: unreadable bytes, a received note, an item without a

@@ -228,35 +228,7 @@ TEST_F(RecvMessageWindowTest, ShowsTheReservedTimeWhenThereIsOneAlsoAfterASkinCh
 }
 
 TEST_F(RecvMessageWindowTest, OpensWhereItLastClosedAndWritesItsPlaceWhenClosed) {
-    setting("MessageInfo", "RECV_MESSAGE_LEFT", u("100"));
-    setting("MessageInfo", "RECV_MESSAGE_TOP", u("120"));
-    setting("MessageInfo", "RECV_MESSAGE_RIGHT", u("560"));
-    setting("MessageInfo", "RECV_MESSAGE_BOTTOM", u("620"));
-    CRecvMessageFrameWnd* window = Open(Write(Note{}));
-    ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->normalGeometry(), QRect(100, 120, 460, 500));
-    window->showNormal();
-    window->setGeometry(QRect(40, 50, 470, 510));
-    QPointer<CRecvMessageFrameWnd> alive(window);
-    window->close();
-    Settle();
-    EXPECT_TRUE(alive.isNull());
-    const CIniReader settings(configPath);
-    const auto key = [&](const char* name) {
-        return settings.GetInt(QStringLiteral("MessageInfo"), QString::fromLatin1(name), -1);
-    };
-    EXPECT_EQ(key("RECV_MESSAGE_LEFT"), 40);
-    EXPECT_EQ(key("RECV_MESSAGE_TOP"), 50);
-    EXPECT_EQ(key("RECV_MESSAGE_RIGHT"), 510);
-    EXPECT_EQ(key("RECV_MESSAGE_BOTTOM"), 560);
-
-    // A place out of sight is not used: the window is centred.
-    setting("MessageInfo", "RECV_MESSAGE_LEFT", u("0"));
-    setting("MessageInfo", "RECV_MESSAGE_RIGHT", u("0"));
-    CRecvMessageFrameWnd* centred = Open(Write(Note{}));
-    ASSERT_NE(centred, nullptr);
-    EXPECT_EQ(centred->normalGeometry().center(),
-              QRect(QPoint(0, 0), PrimaryScreenSize()).center());
+    ExpectPlaceKept("MessageInfo", "RECV_MESSAGE_", [&] { return Open(Write(Note{})); });
 }
 
 TEST_F(RecvMessageWindowTest, AFileThatIsNotAReadableNoteClosesTheWindowWithABox) {
@@ -419,16 +391,7 @@ TEST_F(RecvMessageWindowTest, SaveAsksToCloseAndRunOpensThroughTheDesktop) {
     ASSERT_NE(window, nullptr);
     QPointer<CRecvMessageFrameWnd> alive(window);
     CFileListCtrl& list = ViewOf(window).FileList();
-    const QString folder = data.filePath(QStringLiteral("saved"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    CFileListCtrl::FileDialogs dialogs;
-    dialogs.chooseSavePath = [&](QWidget*, const QString& name) -> std::optional<QString> {
-        return folder + u'/' + name;
-    };
-    dialogs.chooseFolder = [&](QWidget*, const QString&) -> std::optional<QString> {
-        return folder;
-    };
-    list.SetFileDialogs(dialogs);
+    const QString folder = SaveInto(list);
 
     list.topLevelItem(0)->setSelected(true);
     emit list.itemDoubleClicked(list.topLevelItem(0), 0);
@@ -436,7 +399,7 @@ TEST_F(RecvMessageWindowTest, SaveAsksToCloseAndRunOpensThroughTheDesktop) {
 
     prompts.queueAnswer(PromptAnswer::No);
     QTest::keyClick(&list, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(readBytes(folder + u("/안건.txt")), "first item\nsecond item\n");
+    EXPECT_EQ(readBytes(folder + u("안건.txt")), "first item\nsecond item\n");
     EXPECT_EQ(prompts.lastRequest().caption, u("수신 쪽지창 닫기"));
     Settle();
     ASSERT_FALSE(alive.isNull());
@@ -445,8 +408,8 @@ TEST_F(RecvMessageWindowTest, SaveAsksToCloseAndRunOpensThroughTheDesktop) {
     prompts.queueAnswer(PromptAnswer::Yes);
     QTest::keyClick(&list, Qt::Key_A, Qt::ControlModifier);
     Command(window, CRecvMessageView::kCommandSave);
-    EXPECT_EQ(readBytes(folder + u("/data.bin")), QByteArray(700, 'z'));
-    EXPECT_EQ(readBytes(folder + u("/(1)안건.txt")), "first item\nsecond item\n");
+    EXPECT_EQ(readBytes(folder + u("data.bin")), QByteArray(700, 'z'));
+    EXPECT_EQ(readBytes(folder + u("(1)안건.txt")), "first item\nsecond item\n");
     EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, kWaitMs));
 }
 

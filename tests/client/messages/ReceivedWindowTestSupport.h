@@ -24,7 +24,10 @@
 
 #include "client/mainwnd/LoginPageController.h"
 #include "client/messages/ReceivedNoteHost.h"
+#include "client/mainwnd/StoredWindowRect.h"
+#include "client/messages/CFileListCtrl.h"
 #include "core/CDBEmulator.h"
+#include "core/CIniReader.h"
 #include "tests/client/mainwnd/LocalServerLoginTest.h"
 #include "tests/client/messages/ReceivedNoteTestSupport.h"
 
@@ -36,7 +39,7 @@ inline const QString kReceiverId = QStringLiteral("kimmj");
 inline const QString kOnlineSenderId = QStringLiteral("jungdh");
 
 // The progress popup's window: keeps what it is posted.
-class RecordingPopup final : public platform::MessageTarget {
+class RecordingProgressPopup final : public platform::MessageTarget {
 public:
     std::intptr_t handleMessage(std::uint32_t code, std::uintptr_t, std::intptr_t) override {
         codes.push_back(code);
@@ -47,7 +50,7 @@ public:
         platform::MessageDispatcher::instance().registerTarget(*this);
 };
 
-class RecordingHost final : public ReceivedNoteHost {
+class RecordingNoteHost final : public ReceivedNoteHost {
 public:
     bool ReplyToNote(const QString& senderId) override {
         replies << senderId;
@@ -139,6 +142,62 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // The save choosers of `list` answer with a folder of the test's, which
+    // is returned with its slash.
+    QString SaveInto(CFileListCtrl& list) {
+        const QString folder = data.filePath(QStringLiteral("saved"));
+        EXPECT_TRUE(QDir().mkpath(folder));
+        CFileListCtrl::FileDialogs dialogs;
+        dialogs.chooseSavePath = [folder](QWidget*, const QString& name) -> std::optional<QString> {
+            return folder + u'/' + name;
+        };
+        dialogs.chooseFolder = [folder](QWidget*, const QString&) -> std::optional<QString> {
+            return folder;
+        };
+        list.SetFileDialogs(dialogs);
+        return folder + u'/';
+    }
+
+    // A window made by `open` opens at the place kept in `section` under
+    // the keys of `prefix` ("LEFT", "TOP", "RIGHT", "BOTTOM"), writes its
+    // place there when closed, and is centred when the kept place is out
+    // of sight.
+    template <typename Open>
+    void ExpectPlaceKept(const char* section, const char* prefix, Open open) {
+        const auto key = [prefix](const char* name) {
+            return QString::fromLatin1(prefix) + QLatin1String(name);
+        };
+        const QString place = QString::fromLatin1(section);
+        const auto keep = [&](const char* name, int value) {
+            CIniWriter(configPath).WriteInt(place, key(name), value);
+        };
+        keep("LEFT", 100);
+        keep("TOP", 120);
+        keep("RIGHT", 560);
+        keep("BOTTOM", 620);
+        QPointer<QWidget> window = open();
+        ASSERT_FALSE(window.isNull());
+        EXPECT_EQ(window->normalGeometry(), QRect(100, 120, 460, 500));
+        window->showNormal();
+        window->setGeometry(QRect(40, 50, 470, 510));
+        window->close();
+        Settle();
+        EXPECT_TRUE(window.isNull());
+        const CIniReader settings(configPath);
+        const auto kept = [&](const char* name) { return settings.GetInt(place, key(name), -1); };
+        EXPECT_EQ(kept("LEFT"), 40);
+        EXPECT_EQ(kept("TOP"), 50);
+        EXPECT_EQ(kept("RIGHT"), 510);
+        EXPECT_EQ(kept("BOTTOM"), 560);
+
+        keep("LEFT", 4000);
+        keep("RIGHT", 4400);
+        QPointer<QWidget> centred = open();
+        ASSERT_FALSE(centred.isNull());
+        EXPECT_EQ(centred->normalGeometry().center(),
+                  QRect(QPoint(0, 0), PrimaryScreenSize()).center());
+    }
+
     // Logs kReceiverId in; true once the directory holds the online sender.
     bool LogIn() {
         controller->login(false);
@@ -165,8 +224,8 @@ protected:
     QString previousConfig;
     QString itemFolderPath;
     platform::ScriptedPrompt prompts;
-    RecordingHost host;
-    RecordingPopup popup;
+    RecordingNoteHost host;
+    RecordingProgressPopup popup;
     std::optional<RecordingOpener> opener;
     clienttest::FixedLoginPage page;
     std::unique_ptr<LoginPageController> controller;
