@@ -16,12 +16,6 @@
 
 using fuzzsupport::Check;
 
-// The application lives to the end, so fontconfig's caches behind Qt's font
-// database are still held at exit; they are not leaks of the window's parts.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzsupport::OffscreenApplication();
     const QString path = fuzzsupport::WriteInput(data, size, "files.rfb");

@@ -4,7 +4,8 @@
 // lies after the header and inside the file, every name is plain (no
 // folder part, no control character, never "." or ".."), and so is every
 // name the window's list shows once the rows are in. A failed check aborts.
-// Also the data file the input becomes.
+// Also the data file the input becomes. Included by one target's source
+// only, as it defines the target's leak suppressions.
 
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +20,12 @@
 #include "client/messages/CFileListCtrl.h"
 #include "client/messages/ReceivedAttachmentRows.h"
 #include "client/transfer/archive/CMDFile.h"
+
+// The application lives to the end, so fontconfig's caches behind Qt's font
+// database are still held at exit; they are not leaks of the windows' parts.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
 
 namespace fuzzsupport {
 
