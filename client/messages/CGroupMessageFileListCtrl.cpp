@@ -131,6 +131,7 @@ GroupMessageDownloadItem CGroupMessageFileListCtrl::BuildRequest(QTreeWidgetItem
 
 bool CGroupMessageFileListCtrl::CollectFilesToDownload(Requests& requests, QString& text) {
     text.clear();
+    requests.clear();
     int selected = 0;
     for (int index = 0; index < topLevelItemCount(); ++index) {
         QTreeWidgetItem& row = *topLevelItem(index);

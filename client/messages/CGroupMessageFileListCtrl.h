@@ -59,6 +59,8 @@ public:
     // The request numbers of the selected rows that are downloading; true
     // when there are any, with the text that says so.
     bool CollectDownloadingIds(std::set<int>& ids, QString& text);
+    // The requests (by row) of the selected rows whose files are missing,
+    // each numbered in its row; true when there are any, with the question.
     bool CollectFilesToDownload(Requests& requests, QString& text);
     bool HasDownloadingSelection();
 
