@@ -1,12 +1,11 @@
 #include "client/messages/CRecvGroupMessageView.h"
 
 #include <QFile>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 
 #include "client/messages/CRecvGroupMessageFrameWnd.h"
-#include "client/messages/ReceivedNoteHost.h"
+#include "client/messages/ReceivedItemSender.h"
 #include "client/transfer/CGroupMessageManager.h"
 #include "client/transfer/archive/CMDFile.h"
 #include "client/transfer/archive/CReceiveGroupMessageMD.h"
@@ -15,7 +14,6 @@
 #include "core/CDBEmulator.h"
 #include "core/CLogFile.h"
 #include "core/CQuarrowMessengerApp.h"
-#include "platform/Prompt.h"
 #include "platform/WindowMessages.h"
 
 namespace {
@@ -42,12 +40,6 @@ constexpr int kFontHeight = 12;
 
 QString Text(const char* utf8) {
     return QString::fromUtf8(utf8);
-}
-
-void LogMissingHost(const char* what) {
-    CLogFile::Instance().WriteText(
-        QStringLiteral("[ ERROR ] CRecvGroupMessageView::%1() - no main window to open it.")
-            .arg(QLatin1String(what)));
 }
 
 }  // namespace
@@ -266,56 +258,23 @@ bool CRecvGroupMessageView::HandleCommand(int command) {
 
 // Ctrl with A, C, R or S wherever the focus is in the view.
 bool CRecvGroupMessageView::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->modifiers() & Qt::ControlModifier) {
-            const int command = key->key() == Qt::Key_A   ? kCommandSelectAll
-                                : key->key() == Qt::Key_C ? kCommandCancelDownload
-                                : key->key() == Qt::Key_S ? kCommandSave
-                                : key->key() == Qt::Key_R ? kCommandRun
-                                                          : 0;
-            if (command != 0) {
-                platform::sendMessage(handle(), platform::WM_COMMAND,
-                                      static_cast<std::uintptr_t>(command), 0);
-                return true;
-            }
-        }
-    }
+    if (SendCtrlShortcut(event, {{Qt::Key_A, kCommandSelectAll},
+                                 {Qt::Key_C, kCommandCancelDownload},
+                                 {Qt::Key_S, kCommandSave},
+                                 {Qt::Key_R, kCommandRun}}))
+        return true;
     return CJSkinView::eventFilter(watched, event);
 }
 
-QString CRecvGroupMessageView::SenderId() const {
-    QStringList ids;
-    if (m_pMessage)
-        m_pMessage->GetPeerIds(ids);
-    return ids.isEmpty() ? QString() : ids.first();
-}
 
 void CRecvGroupMessageView::OnReply() {
-    if (!m_pMessage)
-        return;
-    const QString sender = SenderId();
-    if (sender.isEmpty()) {
-        ShowError(CQuarrowMessengerApp::Instance().GetAppName(), Text(kNoSenderText));
-        return;
-    }
-    ReceivedNoteHost* host = ReceivedNoteHost::Installed();
-    if (host == nullptr) {
-        LogMissingHost("OnReply");
-        return;
-    }
-    if (host->ReplyToNote(sender))
+    if (m_pMessage && received_sender::Reply(*m_pMessage, Text(kNoSenderText), this, "CRecvGroupMessageView"))
         CloseFrame();
 }
 
 void CRecvGroupMessageView::OnChat() {
-    if (!m_pMessage)
-        return;
-    const QString sender = SenderId();
-    if (ReceivedNoteHost* host = ReceivedNoteHost::Installed())
-        host->StartChat(sender.isEmpty() ? QStringList() : QStringList{sender});
-    else
-        LogMissingHost("OnChat");
+    if (m_pMessage)
+        received_sender::Chat(*m_pMessage, "CRecvGroupMessageView");
 }
 
 void CRecvGroupMessageView::RequestDownloads(const CGroupMessageFileListCtrl::Requests& requests) {
@@ -412,23 +371,3 @@ void CRecvGroupMessageView::OnContextMenu(const QPoint& at) {
                               static_cast<std::uintptr_t>(chosen->data().toInt()), 0);
 }
 
-// --- helpers ---
-
-bool CRecvGroupMessageView::Ask(const QString& caption, const QString& text) const {
-    platform::PromptRequest request;
-    request.caption = caption;
-    request.text = text;
-    request.icon = platform::PromptIcon::Question;
-    request.buttons = platform::PromptButtons::YesNo;
-    request.owner = const_cast<CRecvGroupMessageView*>(this);
-    return platform::prompt().ask(request) == platform::PromptAnswer::Yes;
-}
-
-void CRecvGroupMessageView::ShowError(const QString& caption, const QString& text) const {
-    platform::PromptRequest request;
-    request.caption = caption;
-    request.text = text;
-    request.icon = platform::PromptIcon::Error;
-    request.owner = const_cast<CRecvGroupMessageView*>(this);
-    platform::prompt().ask(request);
-}

@@ -115,10 +115,7 @@ private:
     void OnDelete();
     void OnContextMenu(const QPoint& at);
     void RequestDownloads(const CGroupMessageFileListCtrl::Requests& requests);
-    QString SenderId() const;
     QString ExistingFilePath() const;
-    bool Ask(const QString& caption, const QString& text) const;
-    void ShowError(const QString& caption, const QString& text) const;
 
     bool m_bInitialized = false;
     std::unique_ptr<IMD> m_pMessage;
