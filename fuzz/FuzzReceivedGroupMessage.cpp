@@ -7,7 +7,6 @@
 // the message's own download folder.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 #include <QByteArray>
 #include <QDir>
@@ -25,25 +24,8 @@
 #include "core/PlainName.h"
 #include "fuzz/FuzzSupport.h"
 
-namespace {
-
-void check(bool condition) {
-    if (!condition)
-        std::abort();
-}
-
-bool IsPlain(const QString& name) {
-    if (name.isEmpty() || name == u"." || name == u".." || name.contains(u'/') ||
-        name.contains(u'\\'))
-        return false;
-    for (const QChar c : name) {
-        if (c.category() == QChar::Other_Control)
-            return false;
-    }
-    return true;
-}
-
-}  // namespace
+using fuzzsupport::Check;
+using fuzzsupport::IsPlainName;
 
 // The application lives to the end, so fontconfig's caches behind Qt's font
 // database are still held at exit; they are not leaks of the window's parts.
@@ -61,12 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                               QStringLiteral("DEFAULT_MD_PATH"),
                                               folder.path() + QStringLiteral("/md/"));
     }();
-    check(configured);
+    Check(configured);
     const QString path = QDir(folder.path()).filePath(QStringLiteral("message.rgb"));
     {
         QFile file(path);
-        check(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        check(file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size)) ==
+        Check(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        Check(file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size)) ==
               static_cast<qint64>(size));
     }
     CReceiveGroupMessageMD message(path);
@@ -74,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         qint64 offset = 0;
         qint64 length = 0;
         message.GetPayloadRange(offset, length);
-        check(offset >= CMDFile::kHeaderLength && length >= 0 &&
+        Check(offset >= CMDFile::kHeaderLength && length >= 0 &&
               offset <= static_cast<qint64>(size) - length);
     }
     CRecvGroupMessageView view(path);
@@ -82,15 +64,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CGroupMessageFileListCtrl& list = view.FileList();
     if (!shown)
         return 0;
-    check(message.IsLoaded());
+    Check(message.IsLoaded());
     const QString downloads = CQuarrowMessengerApp::Instance().GetMDFolder(QStringLiteral("temp"),
                                                                            QString()) +
                               PlainName(message.GetMessageKey());
     for (int index = 0; index < list.topLevelItemCount(); ++index) {
         const QTreeWidgetItem& row = *list.topLevelItem(index);
-        check(IsPlain(row.text(CFileListCtrl::kName)));
+        Check(IsPlainName(row.text(CFileListCtrl::kName)));
         const QString local = row.text(CFileListCtrl::kPath);
-        check(local.isEmpty() || ReceivedFileNames::LiesDirectlyInside(downloads, local));
+        Check(local.isEmpty() || ReceivedFileNames::LiesDirectlyInside(downloads, local));
     }
     return 0;
 }
