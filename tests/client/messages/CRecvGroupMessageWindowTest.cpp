@@ -26,6 +26,7 @@
 #include "client/transfer/TransferConstants.h"
 #include "client/transfer/archive/CMDFile.h"
 #include "client/transfer/archive/IMD.h"
+#include "core/CIniReader.h"
 #include "core/CMyInfo_.h"
 #include "core/CServerInfo_.h"
 #include "platform/Folders.h"
@@ -271,6 +272,28 @@ TEST_F(RecvGroupMessageWindowTest, AnUnreadableMessageSaysSoAndCloses) {
         EXPECT_EQ(box.icon, platform::PromptIcon::Error);
         EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, kWaitMs));
     }
+}
+
+// Closing stores where the window stood, for the next one.
+TEST_F(RecvGroupMessageWindowTest, ClosingStoresThePlacement) {
+    CRecvGroupMessageFrameWnd* window = Open(Write(GroupMessage{}));
+    ASSERT_NE(window, nullptr);
+    window->Place(QRect(40, 50, 460, 500));
+    Settle();
+    const QRect place = window->frameGeometry();
+    QPointer<CRecvGroupMessageFrameWnd> alive(window);
+    window->Close();
+    Settle();
+    EXPECT_TRUE(alive.isNull());
+    const CIniReader settings(configPath);
+    const QString section = QStringLiteral("GroupMessageInfo");
+    EXPECT_EQ(settings.GetInt(section, QStringLiteral("RECV_GROUP_MESSAGE_LEFT"), -1), place.left());
+    EXPECT_EQ(settings.GetInt(section, QStringLiteral("RECV_GROUP_MESSAGE_TOP"), -1), place.top());
+    EXPECT_EQ(settings.GetInt(section, QStringLiteral("RECV_GROUP_MESSAGE_RIGHT"), -1),
+              place.left() + place.width());
+    EXPECT_EQ(settings.GetInt(section, QStringLiteral("RECV_GROUP_MESSAGE_BOTTOM"), -1),
+              place.top() + place.height());
+    EXPECT_NE(settings.GetInt(section, QStringLiteral("RECV_GROUP_MESSAGE_RIGHT"), 0), 0);
 }
 
 // ---- reply, chat ----
