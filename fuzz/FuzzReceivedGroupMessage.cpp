@@ -65,9 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!shown)
         return 0;
     Check(message.IsLoaded());
-    const QString downloads = CQuarrowMessengerApp::Instance().GetMDFolder(QStringLiteral("temp"),
-                                                                           QString()) +
-                              PlainName(message.GetMessageKey());
+    const QString downloads =
+        CQuarrowMessengerApp::Instance().GetMDFolder(QStringLiteral("temp"), QString()) +
+        PlainName(message.GetMessageKey());
     for (int index = 0; index < list.topLevelItemCount(); ++index) {
         const QTreeWidgetItem& row = *list.topLevelItem(index);
         Check(IsPlainName(row.text(CFileListCtrl::kName)));

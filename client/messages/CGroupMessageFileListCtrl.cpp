@@ -165,8 +165,8 @@ bool CGroupMessageFileListCtrl::CollectDownloadingIds(std::set<int>& ids, QStrin
     }
     if (ids.empty())
         return false;
-    text = Text(static_cast<int>(ids.size()) == selected ? kAllDownloadingText
-                                                         : kSomeDownloadingText);
+    text =
+        Text(static_cast<int>(ids.size()) == selected ? kAllDownloadingText : kSomeDownloadingText);
     return true;
 }
 
@@ -212,14 +212,12 @@ bool CGroupMessageFileListCtrl::ExecuteOrDownload(Requests& requests, bool& agre
 
 bool CGroupMessageFileListCtrl::SaveAsOrDownload(Requests& requests, bool& agreed, bool quiet,
                                                  QWidget* dialogParent) {
-    return GuardedAction(requests, agreed,
-                         [&] { return SaveAs(quiet, dialogParent); });
+    return GuardedAction(requests, agreed, [&] { return SaveAs(quiet, dialogParent); });
 }
 
 // --- the queue's notices ---
 
-std::intptr_t CGroupMessageFileListCtrl::handleMessage(std::uint32_t message,
-                                                       std::uintptr_t wParam,
+std::intptr_t CGroupMessageFileListCtrl::handleMessage(std::uint32_t message, std::uintptr_t wParam,
                                                        std::intptr_t lParam) {
     if (message == CGroupMessageManager::kDownloadNotice)
         OnDownloadState(static_cast<int>(wParam), lParam);

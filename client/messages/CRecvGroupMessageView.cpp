@@ -209,10 +209,9 @@ void CRecvGroupMessageView::ConnectControls() {
         if (m_fileList.HasSelection())
             OnRun();
     });
-    QObject::connect(&m_fileList, &QWidget::customContextMenuRequested, this,
-                     [this](const QPoint& at) {
-                         OnContextMenu(m_fileList.viewport()->mapToGlobal(at));
-                     });
+    QObject::connect(
+        &m_fileList, &QWidget::customContextMenuRequested, this,
+        [this](const QPoint& at) { OnContextMenu(m_fileList.viewport()->mapToGlobal(at)); });
     for (QWidget* watched : {static_cast<QWidget*>(this), static_cast<QWidget*>(&m_fileList),
                              static_cast<QWidget*>(&m_body)})
         watched->installEventFilter(this);
@@ -266,9 +265,9 @@ bool CRecvGroupMessageView::eventFilter(QObject* watched, QEvent* event) {
     return CJSkinView::eventFilter(watched, event);
 }
 
-
 void CRecvGroupMessageView::OnReply() {
-    if (m_pMessage && received_sender::Reply(*m_pMessage, Text(kNoSenderText), this, "CRecvGroupMessageView"))
+    if (m_pMessage &&
+        received_sender::Reply(*m_pMessage, Text(kNoSenderText), this, "CRecvGroupMessageView"))
         CloseFrame();
 }
 
@@ -370,4 +369,3 @@ void CRecvGroupMessageView::OnContextMenu(const QPoint& at) {
         platform::sendMessage(handle(), platform::WM_COMMAND,
                               static_cast<std::uintptr_t>(chosen->data().toInt()), 0);
 }
-

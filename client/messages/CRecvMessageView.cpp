@@ -318,7 +318,6 @@ bool CRecvMessageView::eventFilter(QObject* watched, QEvent* event) {
     return CJSkinView::eventFilter(watched, event);
 }
 
-
 void CRecvMessageView::OnReply() {
     if (m_pNote && received_sender::Reply(*m_pNote, Text(kNoSenderText), this, "CRecvMessageView"))
         CloseFrame();

@@ -13,9 +13,8 @@ namespace received_sender {
 namespace {
 
 void LogMissingHost(const char* who, const char* what) {
-    CLogFile::Instance().WriteText(
-        QStringLiteral("[ ERROR ] %1::%2() - no main window to open it.")
-            .arg(QLatin1String(who), QLatin1String(what)));
+    CLogFile::Instance().WriteText(QStringLiteral("[ ERROR ] %1::%2() - no main window to open it.")
+                                       .arg(QLatin1String(who), QLatin1String(what)));
 }
 
 }  // namespace

@@ -73,8 +73,7 @@ public:
 // runs them and tells the window; what it is told to end is recorded.
 class AcceptingTransfers final : public CGroupMessageManager::Transfers {
 public:
-    std::uint32_t AddClient(std::unique_ptr<CMDAsyncSocket>& socket, const QString&,
-                            int) override {
+    std::uint32_t AddClient(std::unique_ptr<CMDAsyncSocket>& socket, const QString&, int) override {
         sockets.push_back(std::move(socket));
         return transfer::kFirstTransferId + static_cast<std::uint32_t>(sockets.size());
     }
@@ -112,9 +111,9 @@ protected:
         QString path;
         QString error;
         int sequence = 0;
-        EXPECT_TRUE(CMDFile::WriteNewMDItem(Folder(), CMDFile::kReceiveGroupMessage, ++seconds,
-                                            [&] { return ++sequence; },
-                                            GroupMessageImage(message), readMarked, path, error))
+        EXPECT_TRUE(CMDFile::WriteNewMDItem(
+            Folder(), CMDFile::kReceiveGroupMessage, ++seconds, [&] { return ++sequence; },
+            GroupMessageImage(message), readMarked, path, error))
             << error.toStdString();
         return readMarked ? path.replace(QStringLiteral("x.rgb"), QStringLiteral(".rgb")) : path;
     }
@@ -165,7 +164,8 @@ protected:
 
 GroupMessage WithAttachments() {
     GroupMessage message;
-    message.attachments = {{u("안건.txt"), 11, QString()}, {u("C:\\docs\\도면.bin"), 700, QString()}};
+    message.attachments = {{u("안건.txt"), 11, QString()},
+                           {u("C:\\docs\\도면.bin"), 700, QString()}};
     return message;
 }
 
@@ -210,7 +210,8 @@ TEST_F(RecvGroupMessageWindowTest, AnUrgentMessageMarksTheSkinsCaptionAlsoAfterA
         message.urgent = urgent;
         CRecvGroupMessageFrameWnd* window = Open(Write(message));
         ASSERT_NE(window, nullptr);
-        const QString expected = urgent ? u("동보 메시지 수신 (긴급메시지)") : u("동보 메시지 수신");
+        const QString expected =
+            urgent ? u("동보 메시지 수신 (긴급메시지)") : u("동보 메시지 수신");
         EXPECT_EQ(window->windowTitle(), expected);
         platform::sendMessage(window->GetWindowHandle(), platform::WM_USER + 607, 0, 0);
         EXPECT_EQ(window->windowTitle(), expected);
@@ -236,9 +237,10 @@ TEST_F(RecvGroupMessageWindowTest, AMessageUnderItsReadMarkedNameOpensAndIsDelet
     EXPECT_FALSE(alive.isNull());
     prompts.queueAnswer(PromptAnswer::Yes);
     Command(window, View::kCommandDelete);
-    EXPECT_EQ(prompts.lastRequest().text,
-              u("수신된 동보 메시지를 삭제하시겠습니까?\r\n\r\n[예]를 누르시면 수신된 동보 메시지를 "
-                "삭제하고, 수신 동보 메시지창은 바로 닫힙니다."));
+    EXPECT_EQ(
+        prompts.lastRequest().text,
+        u("수신된 동보 메시지를 삭제하시겠습니까?\r\n\r\n[예]를 누르시면 수신된 동보 메시지를 "
+          "삭제하고, 수신 동보 메시지창은 바로 닫힙니다."));
     EXPECT_EQ(prompts.lastRequest().caption, u("Tessaly"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, kWaitMs));
     EXPECT_FALSE(QFileInfo::exists(marked));
@@ -287,7 +289,8 @@ TEST_F(RecvGroupMessageWindowTest, ClosingStoresThePlacement) {
     EXPECT_TRUE(alive.isNull());
     const CIniReader settings(configPath);
     const QString section = QStringLiteral("GroupMessageInfo");
-    EXPECT_EQ(settings.GetInt(section, QStringLiteral("RECV_GROUP_MESSAGE_LEFT"), -1), place.left());
+    EXPECT_EQ(settings.GetInt(section, QStringLiteral("RECV_GROUP_MESSAGE_LEFT"), -1),
+              place.left());
     EXPECT_EQ(settings.GetInt(section, QStringLiteral("RECV_GROUP_MESSAGE_TOP"), -1), place.top());
     EXPECT_EQ(settings.GetInt(section, QStringLiteral("RECV_GROUP_MESSAGE_RIGHT"), -1),
               place.left() + place.width());
@@ -336,7 +339,8 @@ TEST_F(RecvGroupMessageWindowTest, SavingADownloadedFileAsksWhetherToClose) {
         QFile::remove(target);
         prompts.queueAnswer(answer);
         QTest::keyClick(&list, Qt::Key_S, Qt::ControlModifier);
-        EXPECT_EQ(readBytes(target), QByteArray("first item\n")) << prompts.lastRequest().text.toStdString();
+        EXPECT_EQ(readBytes(target), QByteArray("first item\n"))
+            << prompts.lastRequest().text.toStdString();
         EXPECT_EQ(prompts.lastRequest().caption, u("동보 메시지 수신창 닫기"));
         Settle();
         EXPECT_EQ(alive.isNull(), answer == PromptAnswer::Yes);
@@ -369,8 +373,8 @@ TEST_F(RecvGroupMessageWindowTest, RunOffersTheDownloadAndCtrlCCancelsIt) {
     prompts.queueAnswer(PromptAnswer::Yes);
     Command(window, View::kCommandRun);
     ASSERT_EQ(transfers.sockets.size(), 1u);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return State(window, 1) == u("서버에 연결중입니다."); },
-                                kWaitMs));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return State(window, 1) == u("서버에 연결중입니다."); }, kWaitMs));
     EXPECT_EQ(State(window, 0), u("미수신"));
     EXPECT_TRUE(ViewOf(window).ContextMenuEntries()[0].second);
     // Running while it downloads says so and starts nothing more.
@@ -379,8 +383,7 @@ TEST_F(RecvGroupMessageWindowTest, RunOffersTheDownloadAndCtrlCCancelsIt) {
     EXPECT_EQ(transfers.sockets.size(), 1u);
 
     QTest::keyClick(&ViewOf(window).Body(), Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(transfers.disconnected,
-              std::vector<std::uint32_t>{transfer::kFirstTransferId + 1});
+    EXPECT_EQ(transfers.disconnected, std::vector<std::uint32_t>{transfer::kFirstTransferId + 1});
 }
 
 TEST_F(RecvGroupMessageWindowTest, APictureShowsTheSkin) {

@@ -10,12 +10,12 @@
 #include <QList>
 #include <QString>
 
+#include "client/transfer/CGroupMessageManager.h"
+#include "client/transfer/GroupMessageDownloadItem.h"
 #include "client/transfer/archive/CMDFile.h"
 #include "client/transfer/archive/CReceiveGroupMessageMD.h"
 #include "client/transfer/archive/MDGroupFileEntry.h"
 #include "client/transfer/archive/_tagReceiveGroupMessageMD.h"
-#include "client/transfer/GroupMessageDownloadItem.h"
-#include "client/transfer/CGroupMessageManager.h"
 
 namespace groupmessagetest {
 
@@ -48,8 +48,8 @@ inline QByteArray GroupMessageImage(const GroupMessage& message) {
     record.m_bUrgent = message.urgent;
     QList<MDGroupFileEntry> files;
     for (const GroupAttachment& attachment : message.attachments)
-        files.append({attachment.name, false, attachment.size, attachment.size,
-                      attachment.localPath});
+        files.append(
+            {attachment.name, false, attachment.size, attachment.size, attachment.localPath});
     return CMDFile::BuildMDImage(CReceiveGroupMessageMD::BuildRecord(record),
                                  CReceiveGroupMessageMD::BuildFileList(files));
 }
