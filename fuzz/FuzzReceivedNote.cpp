@@ -5,7 +5,6 @@
 // a plain name (no folder part, no control character, never "." or "..").
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 #include <QByteArray>
 #include <QDir>
@@ -19,25 +18,8 @@
 #include "controls/CReadOnlyRichEditCtrl.h"
 #include "fuzz/FuzzSupport.h"
 
-namespace {
-
-void check(bool condition) {
-    if (!condition)
-        std::abort();
-}
-
-bool IsPlain(const QString& name) {
-    if (name.isEmpty() || name == u"." || name == u".." || name.contains(u'/') ||
-        name.contains(u'\\'))
-        return false;
-    for (const QChar c : name) {
-        if (c.category() == QChar::Other_Control)
-            return false;
-    }
-    return true;
-}
-
-}  // namespace
+using fuzzsupport::Check;
+using fuzzsupport::IsPlainName;
 
 // The application lives to the end, so fontconfig's caches behind Qt's font
 // database are still held at exit; they are not leaks of the window's parts.
@@ -51,31 +33,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString path = QDir(folder.path()).filePath(QStringLiteral("note.rmb"));
     {
         QFile file(path);
-        check(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        check(file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size)) ==
+        Check(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        Check(file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size)) ==
               static_cast<qint64>(size));
     }
     CReadOnlyRichEditCtrl body;
     CReceiveMessageMD note(path, &body);
     if (!note.IsLoaded())
         return 0;
-    check(note.GetFileLength() == static_cast<qint64>(size));
+    Check(note.GetFileLength() == static_cast<qint64>(size));
     int dropped = -1;
     const QList<ReceivedAttachmentRow> rows = received_files::NoteRows(note, &dropped);
     QList<MDFieldEntry> entries;
     note.GetAttachments(entries);
-    check(dropped >= 0 && rows.size() + dropped == entries.size());
+    Check(dropped >= 0 && rows.size() + dropped == entries.size());
     CFileListCtrl list;
     list.InitColumns();
     list.SetSource(CMDFile::kReceiveMessage, path);
     for (const ReceivedAttachmentRow& row : rows) {
-        check(row.offset >= CMDFile::kHeaderLength);
-        check(row.storedSize <= static_cast<quint64>(size) &&
+        Check(row.offset >= CMDFile::kHeaderLength);
+        Check(row.storedSize <= static_cast<quint64>(size) &&
               row.offset <= static_cast<qint64>(size - row.storedSize));
-        check(IsPlain(row.name));
+        Check(IsPlainName(row.name));
         list.AddFile(row.name, row.converted, row.size, row.storedSize, row.offset);
     }
     for (int index = 0; index < list.topLevelItemCount(); ++index)
-        check(IsPlain(list.topLevelItem(index)->text(CFileListCtrl::kName)));
+        Check(IsPlainName(list.topLevelItem(index)->text(CFileListCtrl::kName)));
     return 0;
 }

@@ -1,9 +1,13 @@
 #pragma once
 // What the fuzz targets of windows share: one widget application per process
 // on the offscreen platform (unless the run names another platform), made on
-// first use. The fuzzer's thread.
+// first use; the check that ends the run; what a plain file name is. The
+// fuzzer's thread.
+
+#include <cstdlib>
 
 #include <QApplication>
+#include <QString>
 #include <QtGlobal>
 
 namespace fuzzsupport {
@@ -16,6 +20,23 @@ inline QApplication& OffscreenApplication() {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication* app = new QApplication(argc, argv);
     return *app;
+}
+
+inline void Check(bool condition) {
+    if (!condition)
+        std::abort();
+}
+
+// No folder part, no control character, never "." or "..".
+inline bool IsPlainName(const QString& name) {
+    if (name.isEmpty() || name == u"." || name == u".." || name.contains(u'/') ||
+        name.contains(u'\\'))
+        return false;
+    for (const QChar c : name) {
+        if (c.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
 }
 
 }  // namespace fuzzsupport

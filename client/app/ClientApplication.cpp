@@ -7,6 +7,7 @@
 #include "client/mainwnd/CMainFrame.h"
 #include "client/mainwnd/ClientMenus.h"
 #include "client/messages/ComposeWindows.h"
+#include "client/messages/ReceivedGroupMessageWindows.h"
 #include "client/popups/CPopupWndFactory.h"
 #include "client/popups/CPopupWndSoundManager.h"
 #include "client/transfer/CUpDownManager.h"
@@ -123,6 +124,7 @@ bool ClientApplication::CreateMainFrame() {
     collaborators.groupDialogs = m_groupDialogs.get();
     collaborators.whisperFrames = m_whisperFrames.get();
     collaborators.composeWindows = m_composeWindows.get();
+    collaborators.groupMessageWindows = &ReceivedGroupMessageWindows::Instance();
     CPopupWndFactory::Instance().SetSounds(&CPopupWndSoundManager::Instance());
     CPopupWndFactory::Instance().SetNotifyEdRoutes(&m_alertRoutes);
     collaborators.popups = &CPopupWndFactory::Instance();

@@ -1,7 +1,6 @@
 #include "client/messages/CRecvMessageFrameWnd.h"
 
 #include "client/messages/CRecvMessageView.h"
-#include "core/ClientSettings.h"
 #include "platform/MessageDispatcher.h"
 #include "platform/WindowMessages.h"
 
@@ -30,18 +29,8 @@ CCommandSkinView* CRecvMessageFrameWnd::MakeView() {
 
 void CRecvMessageFrameWnd::DestroyView() {
     if (View() != nullptr)
-        SavePlacement();
+        SavePlacement(kPlaceSection, "RECV_MESSAGE");
     CReceivedItemFrameWnd::DestroyView();
-}
-
-void CRecvMessageFrameWnd::SavePlacement() const {
-    const QRect place = isMinimized() ? normalGeometry() : frameGeometry();
-    CIniWriter writer = ClientSettingsWriter();
-    const QString section = QString::fromLatin1(kPlaceSection);
-    writer.WriteInt(section, QStringLiteral("RECV_MESSAGE_LEFT"), place.left());
-    writer.WriteInt(section, QStringLiteral("RECV_MESSAGE_TOP"), place.top());
-    writer.WriteInt(section, QStringLiteral("RECV_MESSAGE_RIGHT"), place.left() + place.width());
-    writer.WriteInt(section, QStringLiteral("RECV_MESSAGE_BOTTOM"), place.top() + place.height());
 }
 
 // --- first touch ---

@@ -38,8 +38,6 @@ protected:
     void OnFirstTouch() override;
 
 private:
-    void SavePlacement() const;
-
     int m_nUnread = 1;
     QString m_strDataFilePath;
     platform::WindowHandle m_hPopupWnd;

@@ -1,11 +1,11 @@
 #include "client/messages/CRecvMessageView.h"
 
 #include <QFile>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 
 #include "client/messages/ReceivedAttachmentRows.h"
+#include "client/messages/ReceivedItemSender.h"
 #include "client/messages/ReceivedNoteHost.h"
 #include "client/transfer/archive/CMDFile.h"
 #include "client/transfer/archive/CReceiveMessageMD.h"
@@ -16,7 +16,6 @@
 #include "core/CDBEmulator.h"
 #include "core/CLogFile.h"
 #include "core/CQuarrowMessengerApp.h"
-#include "platform/Prompt.h"
 #include "platform/WindowMessages.h"
 #include "skin/SkinColor.h"
 
@@ -48,12 +47,6 @@ constexpr int kTitleFontHeight = 12;
 
 QString Text(const char* utf8) {
     return QString::fromUtf8(utf8);
-}
-
-void LogMissingHost(const char* what) {
-    CLogFile::Instance().WriteText(
-        QStringLiteral("[ ERROR ] CRecvMessageView::%1() - no main window to open it.")
-            .arg(QLatin1String(what)));
 }
 
 }  // namespace
@@ -318,44 +311,15 @@ bool CRecvMessageView::HandleCommand(int command) {
 
 // Ctrl with A, S or R wherever the focus is in the view.
 bool CRecvMessageView::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->modifiers() & Qt::ControlModifier) {
-            const int command = key->key() == Qt::Key_A   ? kCommandSelectAll
-                                : key->key() == Qt::Key_S ? kCommandSave
-                                : key->key() == Qt::Key_R ? kCommandRun
-                                                          : 0;
-            if (command != 0) {
-                platform::sendMessage(handle(), platform::WM_COMMAND,
-                                      static_cast<std::uintptr_t>(command), 0);
-                return true;
-            }
-        }
-    }
+    if (SendCtrlShortcut(event, {{Qt::Key_A, kCommandSelectAll},
+                                 {Qt::Key_S, kCommandSave},
+                                 {Qt::Key_R, kCommandRun}}))
+        return true;
     return CJSkinView::eventFilter(watched, event);
 }
 
-QString CRecvMessageView::SenderId() const {
-    QStringList ids;
-    if (m_pNote)
-        m_pNote->GetPeerIds(ids);
-    return ids.isEmpty() ? QString() : ids.first();
-}
-
 void CRecvMessageView::OnReply() {
-    if (!m_pNote)
-        return;
-    const QString sender = SenderId();
-    if (sender.isEmpty()) {
-        ShowError(CQuarrowMessengerApp::Instance().GetAppName(), Text(kNoSenderText));
-        return;
-    }
-    ReceivedNoteHost* host = ReceivedNoteHost::Installed();
-    if (host == nullptr) {
-        LogMissingHost("OnReply");
-        return;
-    }
-    if (host->ReplyToNote(sender))
+    if (m_pNote && received_sender::Reply(*m_pNote, Text(kNoSenderText), this, "CRecvMessageView"))
         CloseFrame();
 }
 
@@ -371,7 +335,8 @@ void CRecvMessageView::OnForward() {
     if (ReceivedNoteHost* host = ReceivedNoteHost::Installed())
         host->ForwardNote(m_pNote->GetFilePath(), files);
     else
-        LogMissingHost("OnForward");
+        CLogFile::Instance().WriteText(QStringLiteral(
+            "[ ERROR ] CRecvMessageView::OnForward() - no main window to open it."));
 }
 
 void CRecvMessageView::OnSave() {
@@ -393,13 +358,8 @@ void CRecvMessageView::OnRun() {
 }
 
 void CRecvMessageView::OnChat() {
-    if (!m_pNote)
-        return;
-    const QString sender = SenderId();
-    if (ReceivedNoteHost* host = ReceivedNoteHost::Installed())
-        host->StartChat(sender.isEmpty() ? QStringList() : QStringList{sender});
-    else
-        LogMissingHost("OnChat");
+    if (m_pNote)
+        received_sender::Chat(*m_pNote, "CRecvMessageView");
 }
 
 void CRecvMessageView::OnPrint() {
@@ -447,23 +407,3 @@ void CRecvMessageView::OnContextMenu(const QPoint& at) {
                               static_cast<std::uintptr_t>(chosen->data().toInt()), 0);
 }
 
-// --- helpers ---
-
-bool CRecvMessageView::Ask(const QString& caption, const QString& text) const {
-    platform::PromptRequest request;
-    request.caption = caption;
-    request.text = text;
-    request.icon = platform::PromptIcon::Question;
-    request.buttons = platform::PromptButtons::YesNo;
-    request.owner = const_cast<CRecvMessageView*>(this);
-    return platform::prompt().ask(request) == platform::PromptAnswer::Yes;
-}
-
-void CRecvMessageView::ShowError(const QString& caption, const QString& text) const {
-    platform::PromptRequest request;
-    request.caption = caption;
-    request.text = text;
-    request.icon = platform::PromptIcon::Error;
-    request.owner = const_cast<CRecvMessageView*>(this);
-    platform::prompt().ask(request);
-}

@@ -113,9 +113,6 @@ private:
     void OnPrint();
     void OnDelete();
     void OnContextMenu(const QPoint& at);
-    QString SenderId() const;
-    bool Ask(const QString& caption, const QString& text) const;
-    void ShowError(const QString& caption, const QString& text) const;
 
     bool m_bFirstUpdateDone = false;
     std::unique_ptr<IMD> m_pNote;

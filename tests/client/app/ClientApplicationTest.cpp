@@ -33,6 +33,11 @@
 #include "client/messages/CNotifyEdView.h"
 #include "client/messages/CRecvMessageFrameWnd.h"
 #include "client/messages/CRecvMessageView.h"
+#include "client/messages/CRecvGroupMessageFrameWnd.h"
+#include "client/messages/CRecvGroupMessageView.h"
+#include "client/transfer/TransferConstants.h"
+#include "client/transfer/archive/CMDFile.h"
+#include "client/transfer/archive/CReceiveGroupMessageMD.h"
 #include "client/messages/CSendMessageFrameWnd.h"
 #include "client/messages/NotifyEdMessages.h"
 #include "client/messages/CSendMessageView.h"
@@ -730,6 +735,47 @@ TEST_F(ClientApplicationNoteTest, ANoteFromASecondClientRaisesItsPopupWhichOpens
     ASSERT_TRUE(QTest::qWaitFor([&] { return popup.isNull(); }, kWaitMs)) << "the popup goes";
     received->grab().save(
         test::PicturePath(QStringLiteral(TEST_OUTPUT_DIR), QStringLiteral("received-note.png")));
+}
+
+// An urgent group message stored whole: the frame's opener (WM_USER+731)
+// opens its reading window through the window family the client installs,
+// with the urgent sound, and the window shows the message.
+TEST_F(ClientApplicationNoteTest, AStoredUrgentGroupMessageOpensInItsWindow) {
+    _tagReceiveGroupMessageMD record;
+    record.m_lstPeer = {{QStringLiteral("leesy"), QString::fromUtf8("이서연")}};
+    record.m_strTime = QString::fromUtf8("2026년 03월 02일 10:30:15");
+    record.m_strMessageKey = QStringLiteral("GM1772415015042");
+    record.m_strSubject = QString::fromUtf8("긴급 점검");
+    record.m_strBody = QString::fromUtf8("오후 6시에 서버 점검이 있습니다.");
+    record.m_bUrgent = true;
+    const QList<MDGroupFileEntry> files{{QStringLiteral("plan.pdf"), false, 2048, 2048, {}}};
+    const QString path = folder.file(QStringLiteral("17724150150100.rgb"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(CMDFile::BuildMDImage(CReceiveGroupMessageMD::BuildRecord(record),
+                                     CReceiveGroupMessageMD::BuildFileList(files)));
+    file.close();
+    CMainFrame* frame = client->GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    played->played.clear();
+    platform::sendMessage(frame->GetWindowHandle(), transfer::UM_OPEN_RECV_GROUP_MESSAGE, 0,
+                          reinterpret_cast<std::intptr_t>(&path));
+    QPointer<CRecvGroupMessageFrameWnd> window = topLevel<CRecvGroupMessageFrameWnd>();
+    ASSERT_NE(window, nullptr) << "the frame opened the group-message window";
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), QString::fromUtf8("동보 메시지 수신 (긴급메시지)"));
+    CRecvGroupMessageView& view = *window->GetView();
+    EXPECT_EQ(view.TitleLabel().text(), QString::fromUtf8("긴급 점검"));
+    EXPECT_EQ(view.SenderLabel().text(), QString::fromUtf8("보낸 사람  이서연"));
+    EXPECT_EQ(view.Body().toPlainText(), QString::fromUtf8("오후 6시에 서버 점검이 있습니다."));
+    ASSERT_EQ(view.FileList().topLevelItemCount(), 1);
+    EXPECT_EQ(view.FileList().topLevelItem(0)->text(CGroupMessageFileListCtrl::kState),
+              QString::fromUtf8("미수신"));
+    EXPECT_EQ(played->played, QStringList{SoundFile("emergency.wav")});
+    EXPECT_TRUE(prompt.requests().isEmpty());
+    window->close();
+    runEvents();
+    EXPECT_TRUE(window.isNull());
 }
 
 }  // namespace
