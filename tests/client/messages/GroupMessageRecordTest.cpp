@@ -90,6 +90,15 @@ const RecordCase kRecordCases[] = {
             Wire("/tmp/보낼/시안.pdf\v2500\n/tmp/b.bin\v0"))},
 };
 
+// What both kinds read back alike: time, key, title, body and urgency.
+void ExpectCommonFields(const CGroupMessageMD& item, const GroupMessageToSend& message) {
+    EXPECT_EQ(item.GetTimeText(), kSending.sendTime);
+    EXPECT_EQ(item.GetMessageKey(), kSending.key);
+    EXPECT_EQ(item.GetTitle(), message.title);
+    EXPECT_EQ(item.GetBody(), message.body);
+    EXPECT_EQ(item.IsUrgent(), message.urgent);
+}
+
 class GroupMessageRecordTest : public ::testing::TestWithParam<RecordCase> {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
@@ -127,11 +136,7 @@ TEST_P(GroupMessageRecordTest, ReceiversReadTheServerRecordAsTheirFile) {
     QStringList ids;
     received->GetPeerIds(ids);
     EXPECT_EQ(ids, QStringList{QStringLiteral("kimmj")});
-    EXPECT_EQ(received->GetTimeText(), kSending.sendTime);
-    EXPECT_EQ(received->GetMessageKey(), kSending.key);
-    EXPECT_EQ(received->GetTitle(), message.title);
-    EXPECT_EQ(received->GetBody(), message.body);
-    EXPECT_EQ(received->IsUrgent(), message.urgent);
+    ExpectCommonFields(*received, message);
     QList<MDGroupFileEntry> files;
     received->GetAttachments(files);
     ASSERT_EQ(files.size(), message.attachments.size());
@@ -152,11 +157,7 @@ TEST_P(GroupMessageRecordTest, SentCopyIsByteForByteAndReadsBack) {
     auto* sent = dynamic_cast<CSendGroupMessageMD*>(item.get());
     ASSERT_NE(sent, nullptr);
     ASSERT_TRUE(sent->IsLoaded());
-    EXPECT_EQ(sent->GetTimeText(), kSending.sendTime);
-    EXPECT_EQ(sent->GetMessageKey(), kSending.key);
-    EXPECT_EQ(sent->GetTitle(), message.title);
-    EXPECT_EQ(sent->GetBody(), message.body);
-    EXPECT_EQ(sent->IsUrgent(), message.urgent);
+    ExpectCommonFields(*sent, message);
     QList<MDFieldEntry> paths;
     sent->GetAttachments(paths);
     ASSERT_EQ(paths.size(), message.attachments.size());
