@@ -54,9 +54,18 @@ protected:
         ASSERT_TRUE(relay.listen(0));
         relay.setQuietMs(30);
         ASSERT_TRUE(LogIn());
-        ASSERT_TRUE(CUpDownManager::Instance().init(mainView->handle()));
         CServerInfo_::SetRelayAddress(QStringLiteral("127.0.0.1"));
         CServerInfo_::SetRelayPort(relay.port());
+        // The manager asks the relay for stored items as it starts; that
+        // exchange is over before a test makes the relay silent, which would
+        // leave it waiting until the manager's cleanup gives up on it.
+        ASSERT_TRUE(CUpDownManager::Instance().init(mainView->handle()));
+        ASSERT_TRUE(relay.waitUntil(
+            [](const relayserver::RelayBookState& state) {
+                return !state.sessions.isEmpty() && state.sessions[0].received.startsWith("get ") &&
+                       !state.sessions[0].open;
+            },
+            kWaitMs));
         ASSERT_TRUE(QDir(data.path()).mkpath(QStringLiteral("files")));
         message.receivers = {{false, QStringLiteral("D110"), text("인사팀"), true},
                              {false, QStringLiteral("D200"), text("개발본부"), false},
