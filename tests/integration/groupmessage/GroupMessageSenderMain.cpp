@@ -15,9 +15,7 @@
 // the message went out, 1 when the login or the sending failed, 2 for
 // bad options. Everything it keeps goes under the home folder.
 #include <cstdio>
-#include <iostream>
 #include <optional>
-#include <string>
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -27,13 +25,8 @@
 #include "client/messages/CSendGroupMessageTransferDlg.h"
 #include "client/messages/GroupMessageToSend.h"
 #include "client/transfer/CUpDownManager.h"
-#include "core/CClientSocketIOAgent.h"
-#include "core/CMyInfo_.h"
-#include "core/CQuarrowMessengerApp.h"
 #include "core/CServerInfo_.h"
-#include "core/ClientServices.h"
-#include "core/LinkPacketHandler.h"
-#include "demo/LinkDemoWindows.h"
+#include "demo/HeadlessLink.h"
 #include "tests/integration/transfer/PeerHome.h"
 
 namespace {
@@ -78,13 +71,9 @@ std::optional<GroupMessageToSend::Attachment> ReadAttachment(const QString& path
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    const QString home = peerhome::HomeArgument(argc, argv);
-    if (home.isEmpty())
-        return Usage(QStringLiteral("--home is required"));
-    if (!peerhome::PlaceFoldersUnder(home))
-        return Usage(QStringLiteral("the home folder cannot be used"));
+    QString homeError;
+    if (!peerhome::PrepareHeadlessProgram(argc, argv, homeError))
+        return Usage(homeError);
 
     QApplication app(argc, argv);
     QCommandLineParser options;
@@ -127,19 +116,9 @@ int main(int argc, char** argv) {
     message.body = options.value(QStringLiteral("body"));
     message.urgent = options.isSet(QStringLiteral("urgent"));
 
-    std::string passwordLine;
-    std::getline(std::cin, passwordLine);
-    const QString password = QString::fromStdString(passwordLine).trimmed();
-
-    CServerInfo_::SetServerAddress(options.value(QStringLiteral("server")));
-    CServerInfo_::SetServerPort(port);
-    CMyInfo_::SetUserId(userId);
-    LinkDemoWindows windows(userId, password);
-    ClientServices::install(&windows);
-    CClientSocketIOAgent& agent = CClientSocketIOAgent::Instance();
-    LinkPacketHandler handler(agent);
-    agent.SetIncomingPacketHandler(&handler);
-    CQuarrowMessengerApp& application = CQuarrowMessengerApp::Instance();
+    HeadlessLink link(options.value(QStringLiteral("server")), port, userId,
+                      HeadlessLink::ReadPasswordLine());
+    LinkDemoWindows& windows = link.windows();
     CUpDownManager& transfers = CUpDownManager::Instance();
 
     int exitCode = 1;
@@ -150,8 +129,7 @@ int main(int argc, char** argv) {
             return;
         ended = true;
         exitCode = code;
-        agent.Stop();
-        application.SetLoginState(CQuarrowMessengerApp::kLoggedOut);
+        link.stop();
         Say(QStringLiteral("logged out"));
         QCoreApplication::exit(code);
     };
@@ -176,16 +154,14 @@ int main(int argc, char** argv) {
             return;
         }
         sending = true;
-        application.SetLoginState(CQuarrowMessengerApp::kLoggedIn);
+        link.markLoggedIn();
         Say(QStringLiteral("logged in"));
         // The dialog runs its own loop: not inside the login's message.
         QTimer::singleShot(0, send);
     };
 
-    application.SetLoginState(CQuarrowMessengerApp::kConnecting);
-    if (!agent.Start() || !agent.ConnectClientSocket()) {
+    if (!link.start()) {
         Say(QStringLiteral("login failed"));
-        agent.Stop();
         return 1;
     }
     // A server that never finishes the login does not hold the test.
@@ -196,7 +172,5 @@ int main(int argc, char** argv) {
         }
     });
     app.exec();
-    agent.SetIncomingPacketHandler(nullptr);
-    ClientServices::install(static_cast<MainWindowServices*>(nullptr));
     return exitCode;
 }

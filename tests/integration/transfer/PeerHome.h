@@ -37,4 +37,22 @@ inline QString HomeArgument(int argc, char** argv) {
     return home;
 }
 
+// Before the application object: the offscreen platform unless another is
+// set, and the folders under the required `--home`; false with the reason
+// otherwise.
+inline bool PrepareHeadlessProgram(int argc, char** argv, QString& error) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QString home = HomeArgument(argc, argv);
+    if (home.isEmpty()) {
+        error = QStringLiteral("--home is required");
+        return false;
+    }
+    if (!PlaceFoldersUnder(home)) {
+        error = QStringLiteral("the home folder cannot be used");
+        return false;
+    }
+    return true;
+}
+
 }  // namespace peerhome

@@ -22,14 +22,10 @@ int Usage(const char* why) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The home folder is needed before the application reads its folders.
+    QString homeError;
+    if (!peerhome::PrepareHeadlessProgram(argc, argv, homeError))
+        return Usage(qPrintable(homeError));
     const QString home = peerhome::HomeArgument(argc, argv);
-    if (home.isEmpty())
-        return Usage("--home is required");
-    if (!peerhome::PlaceFoldersUnder(home))
-        return Usage("the home folder cannot be used");
 
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
