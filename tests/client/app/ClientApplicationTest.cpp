@@ -33,7 +33,13 @@
 #include "client/messages/CNotifyEdView.h"
 #include "client/messages/CRecvMessageFrameWnd.h"
 #include "client/messages/CRecvMessageView.h"
+#include "client/messages/CSendFileFrameWnd.h"
+#include "client/messages/CSendFileView.h"
+#include "client/messages/CFileListView.h"
 #include "client/messages/CSendMessageFrameWnd.h"
+#include "client/mainwnd/ProgramRequests.h"
+#include "platform/Cp949Codec.h"
+#include "platform/WindowMessages.h"
 #include "client/messages/NotifyEdMessages.h"
 #include "client/messages/CSendMessageView.h"
 #include "client/messages/CUserListView.h"
@@ -239,9 +245,58 @@ TEST_F(ClientApplicationTest, ANoteForAUserOpensANoteWindow) {
     ASSERT_NE(note->GetView(), nullptr);
     EXPECT_EQ(note->GetView()->RecipientList().GetRowUserId(0), QStringLiteral("leesh"));
     EXPECT_TRUE(prompt.requests().isEmpty()) << "the shipped note skin loads";
-    EXPECT_FALSE(
-        frame->OpenComposeWindowForUser(ComposeWindow::Kind::File, QStringLiteral("leesh")));
     note->close();
+    runEvents();
+}
+
+// The program's ways to a file sending window: a user named by another
+// program (1628), files handed over by another program (1626), and the
+// trees' and search list's sends and drops through the main frame's
+// actions. Each opens a skinned file window of the program's factory.
+TEST_F(ClientApplicationTest, FilesForAUserOrFromAnotherProgramOpenFileWindows) {
+    ASSERT_TRUE(startClient({}));
+    CMyInfo_::SetUserId(QStringLiteral("kimmj"));
+    CDBEmulator::Instance().AddOrganization("leesh", "D100", "", "1", QString::fromUtf8("이서현"));
+    const QString path = folder.file(QStringLiteral("report.txt"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("report") == 6);
+    }
+    CMainFrame* frame = client->GetMainFrame();
+    const auto fileWindows = [] {
+        QList<CSendFileFrameWnd*> found;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* files = dynamic_cast<CSendFileFrameWnd*>(window); files && files->isVisible())
+                found.append(files);
+        }
+        return found;
+    };
+    const auto sendCopyData = [&](std::uintptr_t code, const QString& text) {
+        const platform::CopyData record{code, platform::Cp949Codec::encode(text)};
+        platform::sendMessage(frame->GetWindowHandle(), platform::WM_COPYDATA, 0,
+                              platform::copyDataParam(record));
+    };
+
+    sendCopyData(program_request::CD_SEND_FILE_TO, QStringLiteral("leesh"));
+    ASSERT_EQ(fileWindows().size(), 1);
+    CSendFileView& byUser = *fileWindows()[0]->GetView();
+    EXPECT_EQ(byUser.RecipientList().GetRowUserId(0), QStringLiteral("leesh"));
+    EXPECT_EQ(fileWindows()[0]->windowTitle(), QString::fromUtf8("파일 보내기"));
+
+    sendCopyData(program_request::CD_SEND_FILE_WINDOW, path);
+    ASSERT_EQ(fileWindows().size(), 2);
+    CSendFileFrameWnd* handedOver = fileWindows()[0] == byUser.parent() ? fileWindows()[1]
+                                                                          : fileWindows()[0];
+    EXPECT_EQ(handedOver->GetView()->FileList().GetFilePaths(), QStringList{path});
+
+    MainFrameActions& actions = *frame;
+    ComposeWindow* dropped = actions.SendFileToUsers({QStringLiteral("leesh")});
+    ASSERT_NE(dropped, nullptr);
+    EXPECT_EQ(dropped->kind(), ComposeWindow::Kind::File);
+    EXPECT_EQ(fileWindows().size(), 3);
+    EXPECT_TRUE(prompt.requests().isEmpty()) << "the shipped file skin loads";
+    for (CSendFileFrameWnd* window : fileWindows())
+        window->close();
     runEvents();
 }
 

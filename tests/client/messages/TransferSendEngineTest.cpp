@@ -474,15 +474,31 @@ TEST_F(SendEngineTest, AStreamOf4GiBIsRefusedBeforeAnyRow) {
 
 TEST_F(SendEngineTest, AFlowThatAnnouncesItsFilesAloneLeavesThePayloadOut) {
     Attach(quint64(1) << 31);
-    Attach((quint64(1) << 31) - 10);
+    Attach(quint64(1) << 30);
     AddRows({kOnline[0]});
     SendFlowParameters files = SendFlowParameters::ForNotes();
     files.totalCountsPayload = false;
     TransferSendEngine fileEngine{rows, host, item, transfers, files};
     fileEngine.StartTransfers();
     ASSERT_EQ(transfers.requests.size(), 1u);
-    EXPECT_EQ(transfers.requests[0].total, (quint64(1) << 32) - 10);
+    EXPECT_EQ(transfers.requests[0].total, quint64(3) << 30);
     EXPECT_TRUE(prompts.requests().isEmpty());
+}
+
+// The payload travels ahead of the files even when the flow leaves it out
+// of the announced size (the file socket adds it itself): files 10 bytes
+// short of the limit with a longer payload are refused before any row.
+TEST_F(SendEngineTest, AFlowThatAnnouncesItsFilesAloneStillCountsThePayloadAgainstTheLimit) {
+    Attach(quint64(1) << 31);
+    Attach((quint64(1) << 31) - 10);
+    AddRows({kOnline[0]});
+    SendFlowParameters files = SendFlowParameters::ForNotes();
+    files.totalCountsPayload = false;
+    TransferSendEngine fileEngine{rows, host, item, transfers, files};
+    fileEngine.StartTransfers();
+    EXPECT_TRUE(transfers.requests.empty());
+    ASSERT_EQ(prompts.requests().size(), 1);
+    EXPECT_EQ(prompts.lastRequest().text, files.tooLargeText);
 }
 
 // Routes: which flags, endpoint and reservation each recipient gets.
