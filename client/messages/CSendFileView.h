@@ -2,7 +2,7 @@
 // The single view of a file sending window: the sending view over
 // "SendFile.xml" ("sfv_" elements) with the file item's own parts: the
 // accompanying text above the splitter that holds the recipient list and
-// the attached-file list side by side, and a received file item as the
+// the attached-file list, and a received file item as the
 // start of a new one. Send requires files; the text may be empty.
 //
 // User-interface thread only.
