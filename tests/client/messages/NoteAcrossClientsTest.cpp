@@ -51,7 +51,7 @@
 #include "core/CIniReader.h"
 #include "core/CServerInfo_.h"
 #include "platform/MessageDispatcher.h"
-#include "tests/client/messages/MessagesServerTest.h"
+#include "tests/client/messages/AcrossClientsBed.h"
 #include "tests/client/popups/ModalDriver.h"
 #include "tests/integration/transfer/PatternBytes.h"
 #include "tests/integration/transfer/TransferPeerProcess.h"
@@ -68,72 +68,18 @@ struct RouteCase {
     Route route;
 };
 
-// The owner window of the transfer manager: this client receives nothing.
-class QuietOwner final : public platform::MessageTarget {
-public:
-    std::intptr_t handleMessage(std::uint32_t, std::uintptr_t, std::intptr_t) override {
-        return 0;
-    }
-    platform::WindowRegistration registration =
-        platform::MessageDispatcher::instance().registerTarget(*this);
-};
-
-class NoteAcrossClientsTest : public MessagesServerTest,
+class NoteAcrossClientsTest : public AcrossClientsBed,
                               public ::testing::WithParamInterface<RouteCase> {
 protected:
-    void SetUp() override {
-        MessagesServerTest::SetUp();
-        ASSERT_TRUE(LogIn());
-        ASSERT_TRUE(relay.listen(0));
-        relay.setQuietMs(30);
-        CServerInfo_::SetRelayAddress(QStringLiteral("127.0.0.1"));
-        CServerInfo_::SetRelayPort(relay.port());
-        CServerInfo_::SetP2PPort(0);
-        ASSERT_TRUE(CUpDownManager::Instance().init(owner.registration.handle()));
-        // The window's caption, as the shipped settings name it.
-        const QString caption = QStringLiteral("SEND_MSG_DLG_CAPTION_TEXT");
-        setting("OtherAppCaptionInfo", "SEND_MSG_DLG_CAPTION_TEXT",
-                CIniReader(QStringLiteral(SHIPPED_MESSENGER_CONFIG))
-                    .GetString(QStringLiteral("OtherAppCaptionInfo"), caption, QString()));
-        ASSERT_TRUE(QDir(data.path()).mkpath(QStringLiteral("attach")));
-        const QStringList names{text("안건.txt"), QStringLiteral("drawing.bin")};
-        files = {PatternBytes(3000, 1), PatternBytes(70001, 2)};
-        for (qsizetype at = 0; at < names.size(); ++at) {
-            const QString path = data.filePath(QStringLiteral("attach/") + names[at]);
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly) &&
-                        file.write(files[at]) == files[at].size());
-            paths << path;
-        }
-    }
     void TearDown() override {
         delete received.data();
         delete window.data();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        CUpDownManager::Instance().cleanup();
-        CServerInfo_::SetRelayAddress(QString());
-        CServerInfo_::SetRelayPort(0);
-        CServerInfo_::SetP2PPort(0);
-        MessagesServerTest::TearDown();
+        AcrossClientsBed::TearDown();
     }
-
     QString Recipient() const {
         return GetParam().route == Route::Stored ? kOfflineId : kOnlineId;
     }
-    std::unique_ptr<TransferPeerProcess> StartRecipient() {
-        auto peer = std::make_unique<TransferPeerProcess>();
-        const QString home = data.filePath(QStringLiteral("home-") + Recipient());
-        EXPECT_TRUE(QDir().mkpath(home));
-        TransferPeerProcess::Options options;
-        options.user = Recipient();
-        options.home = home;
-        options.relay = QStringLiteral("127.0.0.1:%1").arg(relay.port());
-        if (!peer->start(QStringLiteral(TESSALY_TRANSFER_PEER), options, kWaitMs)) {
-            ADD_FAILURE() << peer->error().toStdString();
-            return nullptr;
-        }
-        return peer;
-    }
+    std::unique_ptr<TransferPeerProcess> StartRecipient() { return StartPeer(Recipient()); }
 
     // The composition window as an opener makes it, with the note written
     // in it as a user writes it.
@@ -168,14 +114,6 @@ protected:
         ASSERT_TRUE(view.ConfirmBox().isChecked());
         ASSERT_TRUE(view.StoreBox().isChecked());
     }
-    // Korean comes from the input method: each syllable as it commits it.
-    static void Type(QWidget& widget, const QString& words) {
-        for (const QChar letter : words) {
-            QInputMethodEvent commit;
-            commit.setCommitString(QString(letter));
-            QApplication::sendEvent(&widget, &commit);
-        }
-    }
     static void Select(QTextEdit& editor, int from, int to) {
         QTextCursor cursor(editor.document());
         cursor.setPosition(from);
@@ -185,21 +123,6 @@ protected:
     static QWidget* ToolButton(CSendMessageView& view, int command) {
         CFontFormatToolBar& bar = view.Editor().FormatBar();
         return bar.widgetForAction(bar.CommandAction(command));
-    }
-
-    // The relay session's number reached the messenger server, which asks
-    // the recipient to join: the test plays that part of the server.
-    void JoinTheRelaySession(TransferPeerProcess& peer) {
-        // The welcome reaches the window while this thread runs its events.
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return !server->packetsReceived(session, {"RequestConnect"}).isEmpty(); },
-            kWaitMs));
-        const QByteArrayList requests = server->packetsReceived(session, {"RequestConnect"});
-        ASSERT_EQ(requests.size(), 1);
-        const QList<QByteArray> fields = requests[0].split('\t');
-        ASSERT_GE(fields.size(), 3);
-        EXPECT_EQ(fields[1], Recipient().toLatin1());
-        ASSERT_TRUE(peer.command(QStringLiteral("relay-join ") + QString::fromLatin1(fields[2])));
     }
 
     // The arrived note in the received-note window, read back and touched.
@@ -270,10 +193,6 @@ protected:
         EXPECT_EQ(attachments[1].nSize, 70001u);
     }
 
-    relayserver::RelayServer relay;
-    QuietOwner owner;
-    QList<QByteArray> files;
-    QStringList paths;
     QPointer<CSendMessageFrameWnd> window;
     QPointer<CRecvMessageFrameWnd> received;
 };
@@ -297,7 +216,7 @@ TEST_P(NoteAcrossClientsTest, ANoteWithFormatAndTwoFilesArrivesOpensAndIsReceipt
     }
     QTest::mouseClick(&window->GetView()->SendButton(), Qt::LeftButton);
     if (GetParam().route == Route::RelaySession) {
-        ASSERT_NO_FATAL_FAILURE(JoinTheRelaySession(*peer));
+        ASSERT_NO_FATAL_FAILURE(JoinTheRelaySession(*peer, Recipient()));
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, kWaitMs))
         << prompts.lastRequest().text.toStdString();

@@ -1,0 +1,124 @@
+#pragma once
+// The bed of the tests that send from one client to another end to end:
+// kimmj logged in to the local messenger server, the relay double on
+// loopback, the real transfer manager owned by a window that receives
+// nothing, the shipped captions of the sending windows, two files to send
+// (a Korean name and 3,000 bytes, a plain name and 70,001 bytes), and the
+// recipient as a second client: the peer program of the transfer tests.
+
+#include <memory>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QInputMethodEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "client/transfer/CUpDownManager.h"
+#include "core/CIniReader.h"
+#include "core/CServerInfo_.h"
+#include "platform/MessageDispatcher.h"
+#include "tests/client/messages/MessagesServerTest.h"
+#include "tests/integration/transfer/PatternBytes.h"
+#include "tests/integration/transfer/TransferPeerProcess.h"
+#include "tests/servers/relay/RelayServer.h"
+
+namespace messagestest {
+
+// The owner window of the transfer manager: this client receives nothing.
+class QuietOwner final : public platform::MessageTarget {
+public:
+    std::intptr_t handleMessage(std::uint32_t, std::uintptr_t, std::intptr_t) override {
+        return 0;
+    }
+    platform::WindowRegistration registration =
+        platform::MessageDispatcher::instance().registerTarget(*this);
+};
+
+class AcrossClientsBed : public MessagesServerTest {
+protected:
+    void SetUp() override {
+        MessagesServerTest::SetUp();
+        ASSERT_TRUE(LogIn());
+        ASSERT_TRUE(relay.listen(0));
+        relay.setQuietMs(30);
+        CServerInfo_::SetRelayAddress(QStringLiteral("127.0.0.1"));
+        CServerInfo_::SetRelayPort(relay.port());
+        CServerInfo_::SetP2PPort(0);
+        ASSERT_TRUE(CUpDownManager::Instance().init(owner.registration.handle()));
+        // The windows' captions, as the shipped settings name them.
+        for (const char* key : {"SEND_MSG_DLG_CAPTION_TEXT", "SEND_FILE_DLG_CAPTION_TEXT"}) {
+            setting("OtherAppCaptionInfo", key,
+                    CIniReader(QStringLiteral(SHIPPED_MESSENGER_CONFIG))
+                        .GetString(QStringLiteral("OtherAppCaptionInfo"), QString::fromLatin1(key),
+                                   QString()));
+        }
+        ASSERT_TRUE(QDir(data.path()).mkpath(QStringLiteral("attach")));
+        const QStringList names{text("안건.txt"), QStringLiteral("drawing.bin")};
+        files = {PatternBytes(3000, 1), PatternBytes(70001, 2)};
+        for (qsizetype at = 0; at < names.size(); ++at) {
+            const QString path = data.filePath(QStringLiteral("attach/") + names[at]);
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly) &&
+                        file.write(files[at]) == files[at].size());
+            paths << path;
+        }
+    }
+    void TearDown() override {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        CUpDownManager::Instance().cleanup();
+        CServerInfo_::SetRelayAddress(QString());
+        CServerInfo_::SetRelayPort(0);
+        CServerInfo_::SetP2PPort(0);
+        MessagesServerTest::TearDown();
+    }
+
+    // The user's client on the relay, in a home of its own.
+    std::unique_ptr<TransferPeerProcess> StartPeer(const QString& user) {
+        auto peer = std::make_unique<TransferPeerProcess>();
+        const QString home = data.filePath(QStringLiteral("home-") + user);
+        EXPECT_TRUE(QDir().mkpath(home));
+        TransferPeerProcess::Options options;
+        options.user = user;
+        options.home = home;
+        options.relay = QStringLiteral("127.0.0.1:%1").arg(relay.port());
+        if (!peer->start(QStringLiteral(TESSALY_TRANSFER_PEER), options, kWaitMs)) {
+            ADD_FAILURE() << peer->error().toStdString();
+            return nullptr;
+        }
+        return peer;
+    }
+
+    // Korean comes from the input method: each syllable as it commits it.
+    static void Type(QWidget& widget, const QString& words) {
+        for (const QChar letter : words) {
+            QInputMethodEvent commit;
+            commit.setCommitString(QString(letter));
+            QApplication::sendEvent(&widget, &commit);
+        }
+    }
+
+    // The relay session's number reached the messenger server, which asks
+    // the recipient to join: the test plays that part of the server.
+    void JoinTheRelaySession(TransferPeerProcess& peer, const QString& user) {
+        // The welcome reaches the window while this thread runs its events.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !server->packetsReceived(session, {"RequestConnect"}).isEmpty(); },
+            kWaitMs));
+        const QByteArrayList requests = server->packetsReceived(session, {"RequestConnect"});
+        ASSERT_EQ(requests.size(), 1);
+        const QList<QByteArray> fields = requests[0].split('\t');
+        ASSERT_GE(fields.size(), 3);
+        EXPECT_EQ(fields[1], user.toLatin1());
+        ASSERT_TRUE(peer.command(QStringLiteral("relay-join ") + QString::fromLatin1(fields[2])));
+    }
+
+    relayserver::RelayServer relay;
+    QuietOwner owner;
+    QList<QByteArray> files;
+    QStringList paths;
+};
+
+}  // namespace messagestest
