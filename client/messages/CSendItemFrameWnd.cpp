@@ -20,8 +20,7 @@ const char* const kCaptionSection = "OtherAppCaptionInfo";
 
 }  // namespace
 
-CSendItemFrameWnd::CSendItemFrameWnd(const SendItemFrameSetup& setup,
-                                     const QStringList& recipients)
+CSendItemFrameWnd::CSendItemFrameWnd(const SendItemFrameSetup& setup, const QStringList& recipients)
     : CJSkinFrameWnd(QString::fromLatin1(setup.className)),
       m_setup(setup),
       m_saInitUserList(recipients) {}

@@ -42,8 +42,7 @@ QString Utf8(const char* text) {
 }  // namespace
 
 CSendItemView::CSendItemView(const SendItemViewSetup& setup, const QStringList& recipients,
-                             CSendItemFrameWnd* frame,
-                             std::unique_ptr<SendTransferSide> transfers)
+                             CSendItemFrameWnd* frame, std::unique_ptr<SendTransferSide> transfers)
     : m_setup(setup),
       m_pFrame(frame),
       m_initialRecipients(recipients),
@@ -149,8 +148,7 @@ bool CSendItemView::SetSkinControls(const CSkinManager& manager, QString& errorT
     if (!SetOwnSkinControls(manager, errorText))
         return false;
     for (size_t index = 0; index < m_pictures.size(); ++index) {
-        if (!m_pictures[index]->SetSkin(manager, m_setup.pictureNames[qsizetype(index)],
-                                        errorText))
+        if (!m_pictures[index]->SetSkin(manager, m_setup.pictureNames[qsizetype(index)], errorText))
             return false;
     }
     // A sending that runs across a skin change keeps its buttons.
@@ -172,9 +170,9 @@ void CSendItemView::SkinControlAdjustPosition() {
     CJSkinView::SkinControlAdjustPosition();
     const SkinRect area = skinRectFromQRect(rect());
     CSkinControlBase* const inOrder[] = {
-        &m_staticInfo,   &m_splitter, &m_btnAddReceiver, &m_btnDelReceiver,
-        &m_btnAddFile,   &m_btnRemoveFile, &m_btnSend,   &m_btnSendCancel,
-        &m_btnClose,     &m_chkStore, &m_chkConfirm,     &m_link,
+        &m_staticInfo, &m_splitter,      &m_btnAddReceiver, &m_btnDelReceiver,
+        &m_btnAddFile, &m_btnRemoveFile, &m_btnSend,        &m_btnSendCancel,
+        &m_btnClose,   &m_chkStore,      &m_chkConfirm,     &m_link,
     };
     for (CSkinControlBase* control : inOrder)
         control->OnParentResize(this, area);
@@ -313,8 +311,7 @@ void CSendItemView::CloseWindow() {
 
 void CSendItemView::OnStoreCheck() {
     ClientSettingsWriter().WriteBool(QString::fromLatin1(kMessengerAppInfo),
-                                     QString::fromLatin1(m_setup.storeKey),
-                                     m_chkStore.isChecked());
+                                     QString::fromLatin1(m_setup.storeKey), m_chkStore.isChecked());
 }
 
 // A read receipt always comes with a mailbox copy.

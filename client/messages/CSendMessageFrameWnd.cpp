@@ -4,8 +4,7 @@
 
 namespace {
 const SendItemFrameSetup kSetup{"Tessaly_SendMessageFrame", CSendMessageFrameWnd::kSkinFile,
-                                CSendMessageFrameWnd::kCaptionKey, "MessageInfo",
-                                "SEND_MESSAGE_"};
+                                CSendMessageFrameWnd::kCaptionKey, "MessageInfo", "SEND_MESSAGE_"};
 }  // namespace
 
 CSendMessageFrameWnd::CSendMessageFrameWnd(const QStringList& recipients)

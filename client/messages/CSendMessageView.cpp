@@ -84,8 +84,8 @@ SendFlowParameters CSendMessageView::FlowParameters() const {
 // --- skin ---
 
 bool CSendMessageView::SetOwnSkinControls(const CSkinManager& manager, QString& errorText) {
-    return m_staticTitle.SetSkin(manager, QStringLiteral("smv_static_title_text"), 0, 0, this,
-                                 this, errorText) &&
+    return m_staticTitle.SetSkin(manager, QStringLiteral("smv_static_title_text"), 0, 0, this, this,
+                                 errorText) &&
            m_title.SetSkin(manager, QStringLiteral("smv_custom_title"), kTitleStyle, 0, this, this,
                            errorText);
 }
@@ -116,9 +116,8 @@ void CSendMessageView::InitializeAttachmentSkin() {
     QString errorText;
     if (!m_attachmentPane->InitializeSkin(SkinNameSetting(ClientSettingsReader()), errorText,
                                           nullptr, false)) {
-        CLogFile::Instance().Write(
-            "[ ERROR ] CSendMessageView::InitializeAttachmentSkin() - %s",
-            errorText.toUtf8().constData());
+        CLogFile::Instance().Write("[ ERROR ] CSendMessageView::InitializeAttachmentSkin() - %s",
+                                   errorText.toUtf8().constData());
     }
 }
 

@@ -20,8 +20,8 @@ constexpr int kSenderNameForm = 0;
 }  // namespace
 
 ComposedSendItem::ComposedSendItem(const NoteContentSource& source, const SendEngineHost& host,
-                                   const SentCopyKind& copyKind)
-    : m_source(source), m_host(host), m_copyKind(copyKind) {}
+                                   const SendItemFormat& format)
+    : m_source(source), m_host(host), m_format(format) {}
 
 SendPayload ComposedSendItem::BuildPayload() {
     m_content = m_source.GetOutgoingNote();
@@ -32,7 +32,7 @@ SendPayload ComposedSendItem::BuildPayload() {
     const QString ownName =
         FormatUserDisplayName(CDBEmulator::Instance().GetUserName(ownId), kSenderNameForm);
     SendPayload payload;
-    payload.bytes = BuildData(m_content, ownId, ownName, m_sendTime);
+    payload.bytes = m_format.buildData(m_content, ownId, ownName, m_sendTime);
     for (const NoteAttachment& file : std::as_const(m_content.attachments)) {
         payload.paths << file.path;
         payload.names << file.name;
@@ -54,18 +54,19 @@ void ComposedSendItem::KeepCopy(const SendRecipientRows& rows) {
     }
     CQuarrowMessengerApp& app = CQuarrowMessengerApp::Instance();
     const QString folder =
-        app.GetMDFolder(QString::fromLatin1(m_copyKind.folder), CMyInfo_::GetUserId());
+        app.GetMDFolder(QString::fromLatin1(m_format.copy.folder), CMyInfo_::GetUserId());
     const auto seconds = static_cast<quint32>(platform::clock().secondsSinceEpoch());
     QString path;
-    if (WriteCopy(m_copyKind, folder, seconds, [&app] { return app.NextSequence(); },
-                  BuildCopy(m_content, recipients, m_sendTime), path)) {
+    if (WriteCopy(
+            m_format.copy, folder, seconds, [&app] { return app.NextSequence(); },
+            m_format.buildCopy(m_content, recipients, m_sendTime), path)) {
         m_lastCopyPath = path;
     }
 }
 
-bool ComposedSendItem::WriteCopy(const SentCopyKind& kind, const QString& folder,
-                                 quint32 seconds, const std::function<int()>& nextSequence,
-                                 const QByteArray& image, QString& path) {
+bool ComposedSendItem::WriteCopy(const SentCopyKind& kind, const QString& folder, quint32 seconds,
+                                 const std::function<int()>& nextSequence, const QByteArray& image,
+                                 QString& path) {
     QString error;
     errno = 0;
     if (CMDFile::WriteNewMDItem(folder, kind.kind, seconds, nextSequence, image, false, path,

@@ -3,7 +3,7 @@
 // engine sends it: at the start of each sending its data is built from the
 // window's content with the time of that moment; once every row is final,
 // the sender's copy is written when the mailbox option is on, as a new item
-// of the kind's sent folder. The kinds give the two byte strings.
+// of the kind's sent folder. The kind's format gives the two byte strings.
 //
 // Not thread-safe: the user-interface thread only.
 
@@ -26,10 +26,22 @@ struct SentCopyKind {
     const char* writer;  // names the writer in the log
 };
 
+// A kind of item: its sent copy and the makers of its two byte strings.
+struct SendItemFormat {
+    SentCopyKind copy;
+    // What travels to every recipient ahead of the attached files.
+    QByteArray (*buildData)(const OutgoingNote& content, const QString& ownId,
+                            const QString& ownName, const QString& sendTime);
+    // The sender's copy; recipients are (id, name) in row order.
+    QByteArray (*buildCopy)(const OutgoingNote& content,
+                            const QList<QPair<QString, QString>>& recipients,
+                            const QString& sendTime);
+};
+
 class ComposedSendItem : public SendItem {
 public:
     ComposedSendItem(const NoteContentSource& source, const SendEngineHost& host,
-                     const SentCopyKind& copyKind);
+                     const SendItemFormat& format);
 
     SendPayload BuildPayload() override;
     void KeepCopy(const SendRecipientRows& rows) override;
@@ -46,19 +58,10 @@ public:
     // The copy written last, or empty.
     const QString& LastCopyPath() const { return m_lastCopyPath; }
 
-protected:
-    // What travels to every recipient ahead of the attached files.
-    virtual QByteArray BuildData(const OutgoingNote& content, const QString& ownId,
-                                 const QString& ownName, const QString& sendTime) const = 0;
-    // The sender's copy; recipients are (id, name) in row order.
-    virtual QByteArray BuildCopy(const OutgoingNote& content,
-                                 const QList<QPair<QString, QString>>& recipients,
-                                 const QString& sendTime) const = 0;
-
 private:
     const NoteContentSource& m_source;
     const SendEngineHost& m_host;
-    const SentCopyKind m_copyKind;
+    const SendItemFormat m_format;
     OutgoingNote m_content;
     QString m_sendTime;
     QString m_lastCopyPath;

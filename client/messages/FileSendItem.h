@@ -12,11 +12,4 @@ public:
     FileSendItem(const NoteContentSource& source, const SendEngineHost& host);
 
     static const SentCopyKind& CopyKind();
-
-protected:
-    QByteArray BuildData(const OutgoingNote& content, const QString& ownId,
-                         const QString& ownName, const QString& sendTime) const override;
-    QByteArray BuildCopy(const OutgoingNote& content,
-                         const QList<QPair<QString, QString>>& recipients,
-                         const QString& sendTime) const override;
 };

@@ -4,24 +4,15 @@
 #include "client/transfer/archive/CMDFile.h"
 
 namespace {
-const SentCopyKind kNoteCopy{"SendMessage", CMDFile::kSendMessage,
-                             "CSendMessageView::GenerateMBSendMessage()"};
+const SendItemFormat kFormat{
+    {"SendMessage", CMDFile::kSendMessage, "CSendMessageView::GenerateMBSendMessage()"},
+    &OutgoingNoteData::BuildNoteData,
+    &OutgoingNoteData::BuildMailboxCopy};
 }  // namespace
 
 NoteSendItem::NoteSendItem(const NoteContentSource& source, const SendEngineHost& host)
-    : ComposedSendItem(source, host, kNoteCopy) {}
+    : ComposedSendItem(source, host, kFormat) {}
 
 const SentCopyKind& NoteSendItem::CopyKind() {
-    return kNoteCopy;
-}
-
-QByteArray NoteSendItem::BuildData(const OutgoingNote& content, const QString& ownId,
-                                   const QString& ownName, const QString& sendTime) const {
-    return OutgoingNoteData::BuildNoteData(content, ownId, ownName, sendTime);
-}
-
-QByteArray NoteSendItem::BuildCopy(const OutgoingNote& content,
-                                   const QList<QPair<QString, QString>>& recipients,
-                                   const QString& sendTime) const {
-    return OutgoingNoteData::BuildMailboxCopy(content, recipients, sendTime);
+    return kFormat.copy;
 }

@@ -10,7 +10,6 @@ using platform::Cp949Codec;
 
 constexpr char kTab = '\t';
 constexpr char kLineFeed = '\n';
-constexpr char kVerticalTab = '\v';
 constexpr char kFormFeed = '\f';
 
 // time "\t0\t" [mark] text "\t" files: the same in both strings.
@@ -27,23 +26,16 @@ QByteArray TimeTextAndFiles(const OutgoingNote& item, const QString& sendTime) {
 
 QByteArray OutgoingFileData::BuildFileData(const OutgoingNote& item, const QString& ownId,
                                            const QString& ownName, const QString& sendTime) {
-    const QByteArray record = Cp949Codec::encode(ownId) + kLineFeed +
-                              Cp949Codec::encode(ownName) + kTab +
-                              TimeTextAndFiles(item, sendTime);
+    const QByteArray record = Cp949Codec::encode(ownId) + kLineFeed + Cp949Codec::encode(ownName) +
+                              kTab + TimeTextAndFiles(item, sendTime);
     return CMDFile::FormatMDHeader(record.size()) + record;
 }
 
 QByteArray OutgoingFileData::BuildSentCopy(const OutgoingNote& item,
                                            const QList<QPair<QString, QString>>& recipients,
                                            const QString& sendTime) {
-    QByteArray record;
-    for (qsizetype at = 0; at < recipients.size(); ++at) {
-        if (at > 0)
-            record += kVerticalTab;
-        record += Cp949Codec::encode(recipients[at].first) + kLineFeed +
-                  Cp949Codec::encode(recipients[at].second);
-    }
-    record += kTab + TimeTextAndFiles(item, sendTime) + kFormFeed;
+    const QByteArray record = OutgoingNoteData::RecipientListText(recipients) + kTab +
+                              TimeTextAndFiles(item, sendTime) + kFormFeed;
     return CMDFile::FormatMDHeader(record.size()) + record +
            OutgoingNoteData::PathListText(item.attachments);
 }

@@ -67,6 +67,17 @@ QByteArray OutgoingNoteData::AttachmentListText(const QList<NoteAttachment>& att
     return FileListText(attachments, &NoteAttachment::name);
 }
 
+QByteArray OutgoingNoteData::RecipientListText(const QList<QPair<QString, QString>>& recipients) {
+    QByteArray bytes;
+    for (qsizetype at = 0; at < recipients.size(); ++at) {
+        if (at > 0)
+            bytes += kVerticalTab;
+        bytes += Cp949Codec::encode(recipients[at].first) + kLineFeed +
+                 Cp949Codec::encode(recipients[at].second);
+    }
+    return bytes;
+}
+
 QByteArray OutgoingNoteData::PathListText(const QList<NoteAttachment>& attachments) {
     return FileListText(attachments, &NoteAttachment::path);
 }
@@ -84,14 +95,7 @@ QByteArray OutgoingNoteData::BuildNoteData(const OutgoingNote& note, const QStri
 QByteArray OutgoingNoteData::BuildMailboxCopy(const OutgoingNote& note,
                                               const QList<QPair<QString, QString>>& recipients,
                                               const QString& sendTime) {
-    QByteArray record;
-    for (qsizetype at = 0; at < recipients.size(); ++at) {
-        if (at > 0)
-            record += kVerticalTab;
-        record += Cp949Codec::encode(recipients[at].first) + kLineFeed +
-                  Cp949Codec::encode(recipients[at].second);
-    }
-    record += kTab;
+    QByteArray record = RecipientListText(recipients) + kTab;
     record += Cp949Codec::encode(sendTime) + kTab;
     record += QByteArray::number(note.richText.size()) + kTab;
     record += TitleAndText(note) + kTab;

@@ -24,6 +24,8 @@ public:
     static QString SendTimeText(const QDateTime& now, bool reserved, const QDateTime& reservedTime);
     // name "\n" size per file, "\v" between them.
     static QByteArray AttachmentListText(const QList<NoteAttachment>& attachments);
+    // id "\n" name per recipient, "\v" between them.
+    static QByteArray RecipientListText(const QList<QPair<QString, QString>>& recipients);
     // path "\n" size per file, "\v" between them.
     static QByteArray PathListText(const QList<NoteAttachment>& attachments);
     // The note data: header, own id "\n" own name "\t", time "\t", rich-text

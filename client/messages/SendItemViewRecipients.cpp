@@ -51,7 +51,7 @@ void CSendItemView::ShowUserPicker() {
 }
 
 void CSendItemView::AddDirectoryUser(const QString& userId, const QString& nameText,
-                                        const QString& departmentId) {
+                                     const QString& departmentId) {
     m_list->AddRecipient(userId, nameText, departmentId);
     UpdateRecipientCount();
 }

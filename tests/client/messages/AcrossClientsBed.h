@@ -4,9 +4,13 @@
 // loopback, the real transfer manager owned by a window that receives
 // nothing, the shipped captions of the sending windows, two files to send
 // (a Korean name and 3,000 bytes, a plain name and 70,001 bytes), and the
-// recipient as a second client: the peer program of the transfer tests.
+// recipient as a second client: the peer program of the transfer tests,
+// reached by the route of the test's case: directly, through a relay
+// session (its directory address a host name), or away, fetching from the
+// relay what was left there.
 
 #include <memory>
+#include <string>
 
 #include <QApplication>
 #include <QDir>
@@ -17,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "client/transfer/CUpDownManager.h"
+#include "core/CDBEmulator.h"
 #include "core/CIniReader.h"
 #include "core/CServerInfo_.h"
 #include "platform/MessageDispatcher.h"
@@ -30,14 +35,28 @@ namespace messagestest {
 // The owner window of the transfer manager: this client receives nothing.
 class QuietOwner final : public platform::MessageTarget {
 public:
-    std::intptr_t handleMessage(std::uint32_t, std::uintptr_t, std::intptr_t) override {
-        return 0;
-    }
+    std::intptr_t handleMessage(std::uint32_t, std::uintptr_t, std::intptr_t) override { return 0; }
     platform::WindowRegistration registration =
         platform::MessageDispatcher::instance().registerTarget(*this);
 };
 
-class AcrossClientsBed : public MessagesServerTest {
+enum class Route { Direct, RelaySession, Stored };
+
+struct RouteCase {
+    const char* name;
+    Route route;
+};
+
+inline const RouteCase kRouteCases[] = {{"Direct", Route::Direct},
+                                        {"RelaySession", Route::RelaySession},
+                                        {"StoredForAnAwayRecipient", Route::Stored}};
+
+inline std::string RouteName(const ::testing::TestParamInfo<RouteCase>& info) {
+    return info.param.name;
+}
+
+class AcrossClientsBed : public MessagesServerTest,
+                         public ::testing::WithParamInterface<RouteCase> {
 protected:
     void SetUp() override {
         MessagesServerTest::SetUp();
@@ -73,6 +92,57 @@ protected:
         CServerInfo_::SetRelayPort(0);
         CServerInfo_::SetP2PPort(0);
         MessagesServerTest::TearDown();
+    }
+
+    bool IsStored() const { return GetParam().route == Route::Stored; }
+    // Away for the stored route, online otherwise.
+    QString Recipient() const { return IsStored() ? kOfflineId : kOnlineId; }
+
+    // Before the sending: the recipient's client runs, at the address of
+    // the route, unless it is away.
+    std::unique_ptr<TransferPeerProcess> StartReachableRecipient() {
+        if (IsStored())
+            return nullptr;
+        std::unique_ptr<TransferPeerProcess> peer = StartPeer(Recipient());
+        if (!peer)
+            return nullptr;
+        const bool direct = GetParam().route == Route::Direct;
+        EXPECT_TRUE(CDBEmulator::Instance().SetAddress(
+            Recipient(), direct ? QStringLiteral("127.0.0.1") : QStringLiteral("localhost")));
+        if (direct)
+            CServerInfo_::SetP2PPort(peer->port());
+        return peer;
+    }
+    // Right after Send: the recipient joins its relay session.
+    void JoinWhenRelayed(TransferPeerProcess* peer) {
+        if (GetParam().route == Route::RelaySession) {
+            ASSERT_NE(peer, nullptr);
+            ASSERT_NO_FATAL_FAILURE(JoinTheRelaySession(*peer, Recipient()));
+        }
+    }
+    // After the sending: the away recipient finds the item waiting on the
+    // relay, starts and fetches it; the path of the item that arrived, or
+    // empty with a failure.
+    QString ArrivedItem(std::unique_ptr<TransferPeerProcess>& peer) {
+        if (IsStored()) {
+            if (!relay.waitForWaitingItems(Recipient(), 1, kWaitMs)) {
+                ADD_FAILURE() << "nothing waits on the relay";
+                return QString();
+            }
+            peer = StartPeer(Recipient());
+            if (!peer || !peer->command(QStringLiteral("fetch"))) {
+                ADD_FAILURE() << "no fetch";
+                return QString();
+            }
+        }
+        if (!peer)
+            return QString();
+        const auto arrived = peer->waitFor(QStringLiteral("received (.*)"), kWaitMs);
+        if (!arrived) {
+            ADD_FAILURE() << peer->lines().join(u'\n').toStdString();
+            return QString();
+        }
+        return arrived->captured(1);
     }
 
     // The user's client on the relay, in a home of its own.

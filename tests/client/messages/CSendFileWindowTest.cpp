@@ -172,13 +172,19 @@ TEST_P(CSendFileWindowSendChecks, Send) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CSendFileWindowSendChecks,
     ::testing::Values(
-        SendCheckCase{"NoRecipient", "", {}, true,
+        SendCheckCase{"NoRecipient",
+                      "",
+                      {},
+                      true,
                       "파일을 수신할 사용자가 없습니다. 사용자를 추가하여 주세요."},
-        SendCheckCase{"OverTheLimit", "1", {"leesy", "jungdh"}, true,
+        SendCheckCase{"OverTheLimit",
+                      "1",
+                      {"leesy", "jungdh"},
+                      true,
                       "파일을 전송하실 수 있는 최대 사용자 수를 초과하였습니다.\r\n현재 추가된 "
                       "사용자는 2명이고, 전송 가능한 최대 사용자 수는 1명입니다."},
-        SendCheckCase{"NoFile", "", {"leesy"}, false,
-                      "전송할 파일이 없습니다. 파일을 추가하여 주세요."},
+        SendCheckCase{
+            "NoFile", "", {"leesy"}, false, "전송할 파일이 없습니다. 파일을 추가하여 주세요."},
         SendCheckCase{"FilesWithoutTextAtTheLimit", "2", {"leesy", "jungdh"}, true, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -266,15 +272,16 @@ protected:
         OutgoingNote item;
         item.plainText = u("원래\t본문");
         item.attachments = {{QString(), QStringLiteral("x.txt"), 2}};
-        const QByteArray image = OutgoingFileData::BuildFileData(
-                                     item, QStringLiteral("leesy"), u("이수영"),
-                                     u("2026년 12월 28일 17:05:09")) +
-                                 "xy";
+        const QByteArray image =
+            OutgoingFileData::BuildFileData(item, QStringLiteral("leesy"), u("이수영"),
+                                            u("2026년 12월 28일 17:05:09")) +
+            "xy";
         const QString md = folder.filePath(QStringLiteral("md/"));
         QDir().mkpath(md);
         QString path, error;
-        EXPECT_TRUE(CMDFile::WriteNewMDItem(md, CMDFile::kReceiveFile, 1766900000,
-                                            [] { return 7; }, image, readMarked, path, error))
+        EXPECT_TRUE(CMDFile::WriteNewMDItem(
+            md, CMDFile::kReceiveFile, 1766900000, [] { return 7; }, image, readMarked, path,
+            error))
             << error.toStdString();
         return path;
     }
@@ -325,8 +332,7 @@ TEST_F(CSendFileWindowTest, WhileSendingTheCloseButtonsDoNothing) {
     QTest::mouseClick(&view.SendButton(), Qt::LeftButton);
     ASSERT_TRUE(view.IsSending());
     EXPECT_FALSE(view.CloseButton().isEnabled());
-    platform::sendMessage(window->GetWindowHandle(), platform::WM_COMMAND, skin::kCommandClose,
-                          0);
+    platform::sendMessage(window->GetWindowHandle(), platform::WM_COMMAND, skin::kCommandClose, 0);
     QCoreApplication::processEvents();
     EXPECT_FALSE(window.isNull());
     window->setGeometry(120, 130, 560, 580);
@@ -366,8 +372,8 @@ TEST_F(CSendFileWindowTest, PictureOfFilesBeingSent) {
         test::PicturePath(QStringLiteral(TEST_OUTPUT_DIR), QStringLiteral("file-window.png"))));
     for (QWidget* part : std::initializer_list<QWidget*>{
              &view.TextControl(), &view.SendButton(), &view.CloseButton(), &view.StoreBox(),
-             &view.ConfirmBox(), &view.ReservationLink(), &view.Splitter(),
-             &view.AddFileButton(), &view.RemoveFileButton()}) {
+             &view.ConfirmBox(), &view.ReservationLink(), &view.Splitter(), &view.AddFileButton(),
+             &view.RemoveFileButton()}) {
         EXPECT_TRUE(part->isVisible()) << part->metaObject()->className();
         EXPECT_TRUE(view.rect().contains(part->geometry())) << part->metaObject()->className();
     }

@@ -31,22 +31,11 @@
 namespace messagestest {
 namespace {
 
-enum class Route { Direct, RelaySession, Stored };
-
-struct RouteCase {
-    const char* name;
-    Route route;
-};
-
-class FileAcrossClientsTest : public AcrossClientsBed,
-                              public ::testing::WithParamInterface<RouteCase> {
+class FileAcrossClientsTest : public AcrossClientsBed {
 protected:
     void TearDown() override {
         delete window.data();
         AcrossClientsBed::TearDown();
-    }
-    QString Recipient() const {
-        return GetParam().route == Route::Stored ? kOfflineId : kOnlineId;
     }
 
     // The file window as an opener makes it, with the files and the text
@@ -95,7 +84,7 @@ protected:
         // An item fetched from the relay keeps the zero fill of the last
         // enciphered block after the last file.
         const QByteArray rest = bytes.mid(item.GetAttachmentOffset(1) + files[1].size());
-        if (GetParam().route == Route::Stored) {
+        if (IsStored()) {
             EXPECT_LT(rest.size(), 16);
             EXPECT_EQ(rest, QByteArray(rest.size(), '\0'));
         } else {
@@ -126,21 +115,11 @@ protected:
 };
 
 TEST_P(FileAcrossClientsTest, TwoFilesArriveWholeAndTheSenderKeepsItsCopy) {
-    std::unique_ptr<TransferPeerProcess> peer;
-    if (GetParam().route != Route::Stored) {
-        peer = StartPeer(Recipient());
-        ASSERT_TRUE(peer);
-        const bool direct = GetParam().route == Route::Direct;
-        ASSERT_TRUE(CDBEmulator::Instance().SetAddress(
-            Recipient(), direct ? QStringLiteral("127.0.0.1") : QStringLiteral("localhost")));
-        if (direct)
-            CServerInfo_::SetP2PPort(peer->port());
-    }
+    std::unique_ptr<TransferPeerProcess> peer = StartReachableRecipient();
+    ASSERT_TRUE(peer || IsStored());
     ASSERT_NO_FATAL_FAILURE(PrepareFiles());
     QTest::mouseClick(&window->GetView()->SendButton(), Qt::LeftButton);
-    if (GetParam().route == Route::RelaySession) {
-        ASSERT_NO_FATAL_FAILURE(JoinTheRelaySession(*peer, Recipient()));
-    }
+    ASSERT_NO_FATAL_FAILURE(JoinWhenRelayed(peer.get()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, kWaitMs))
         << prompts.lastRequest().text.toStdString();
     ASSERT_FALSE(prompts.requests().isEmpty());
@@ -148,23 +127,14 @@ TEST_P(FileAcrossClientsTest, TwoFilesArriveWholeAndTheSenderKeepsItsCopy) {
     EXPECT_EQ(prompts.lastRequest().text, text("파일 전송이 모두 성공하였습니다."));
     ASSERT_NO_FATAL_FAILURE(ExpectSentCopy());
 
-    if (GetParam().route == Route::Stored) {
-        ASSERT_TRUE(relay.waitForWaitingItems(Recipient(), 1, kWaitMs));
-        peer = StartPeer(Recipient());
-        ASSERT_TRUE(peer);
-        ASSERT_TRUE(peer->command(QStringLiteral("fetch")));
-    }
-    const auto arrived = peer->waitFor(QStringLiteral("received (.*)"), kWaitMs);
-    ASSERT_TRUE(arrived) << peer->lines().join(u'\n').toStdString();
-    ASSERT_NO_FATAL_FAILURE(ReadArrivedItem(arrived->captured(1)));
+    const QString arrived = ArrivedItem(peer);
+    ASSERT_FALSE(arrived.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(ReadArrivedItem(arrived));
     EXPECT_TRUE(peer->quit(kWaitMs));
 }
 
-INSTANTIATE_TEST_SUITE_P(Routes, FileAcrossClientsTest,
-                         ::testing::Values(RouteCase{"Direct", Route::Direct},
-                                           RouteCase{"RelaySession", Route::RelaySession},
-                                           RouteCase{"StoredForAnAwayRecipient", Route::Stored}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Routes, FileAcrossClientsTest, ::testing::ValuesIn(kRouteCases),
+                         RouteName);
 
 }  // namespace
 }  // namespace messagestest

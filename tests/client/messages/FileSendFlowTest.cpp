@@ -63,14 +63,13 @@ TEST_F(FileSendFlowTest, TheRecordAheadOfTheFilesEndsWithoutAFormFeed) {
     Send();
     ASSERT_EQ(transfers.requests.size(), 1u);
     const SendTransferRequest& sent = transfers.requests[0];
-    const QByteArray record = "kimmj\n" + OwnName() + "\t" + SendTime() + "\t0\t" +
-                              CMDFile::kReadConfirmMark +
-                              Cp949Codec::encode(text("표{{{TAB}}}안의 자료")) +
-                              "\tf0.bin\n3000\vf1.bin\n70001";
+    const QByteArray record =
+        "kimmj\n" + OwnName() + "\t" + SendTime() + "\t0\t" + CMDFile::kReadConfirmMark +
+        Cp949Codec::encode(text("표{{{TAB}}}안의 자료")) + "\tf0.bin\n3000\vf1.bin\n70001";
     EXPECT_EQ(sent.payload, QByteArray::number(record.size()).rightJustified(16, '0') + record);
     EXPECT_EQ(sent.total, 73001u);
-    EXPECT_EQ(sent.paths, (QStringList{QStringLiteral("/data/f0.bin"),
-                                       QStringLiteral("/data/f1.bin")}));
+    EXPECT_EQ(sent.paths,
+              (QStringList{QStringLiteral("/data/f0.bin"), QStringLiteral("/data/f1.bin")}));
 }
 
 // The receiving side stores the record with the files behind it: that is a
@@ -126,8 +125,7 @@ TEST_P(FileSendFlowEventTest, OnARunningRow) {
     if (c.ends)
         return;
     Event(0, event::kFailedOrCancelled);
-    EXPECT_EQ(rows.rows[0].text,
-              text(c.reason ? c.shown : "파일 전송이 중지(취소) 되었습니다."));
+    EXPECT_EQ(rows.rows[0].text, text(c.reason ? c.shown : "파일 전송이 중지(취소) 되었습니다."));
     EXPECT_EQ(rows.rows[0].value, kNotDelivered);
     EXPECT_EQ(host.leaves, 1) << "the sending ended";
 }
@@ -137,15 +135,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FileEventCase{"Preparing", event::kConnected, "파일 전송을 준비중입니다.", false, false},
         FileEventCase{"Failed", event::kFailed, "파일 전송이 실패하였습니다.", true, false},
-        FileEventCase{"Cancelled", event::kFailedOrCancelled,
-                      "파일 전송이 중지(취소) 되었습니다.", true, false},
+        FileEventCase{"Cancelled", event::kFailedOrCancelled, "파일 전송이 중지(취소) 되었습니다.",
+                      true, false},
         FileEventCase{"Refused", event::kConsentRefused, "수신자가 파일 전송을 거절하셨습니다.",
                       true, false},
-        FileEventCase{"TimedOut", event::kTimedOut, "상대방과의 연결이 실패하였습니다.", false, true},
-        FileEventCase{"FileOpen", event::kFileOpenFailed,
-                      "파일이 열려있어 전송이 실패하였습니다.", false, true},
-        FileEventCase{"FileRead", event::kFileReadFailed,
-                      "파일을 읽는중에 오류가 발생하였습니다.", false, true},
+        FileEventCase{"TimedOut", event::kTimedOut, "상대방과의 연결이 실패하였습니다.", false,
+                      true},
+        FileEventCase{"FileOpen", event::kFileOpenFailed, "파일이 열려있어 전송이 실패하였습니다.",
+                      false, true},
+        FileEventCase{"FileRead", event::kFileReadFailed, "파일을 읽는중에 오류가 발생하였습니다.",
+                      false, true},
         FileEventCase{"FileSend", event::kFileIndexPastList,
                       "파일을 전송중에 오류가 발생하였습니다.", false, true}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -177,8 +176,8 @@ TEST_F(FileSendFlowTest, TheSentCopyIsAnSfbItemReadBackWhole) {
     Send();
     Deliver(0);
     Deliver(1);
-    const QString folder = CQuarrowMessengerApp::Instance().GetMDFolder(
-        QStringLiteral("SendFile"), QStringLiteral("kimmj"));
+    const QString folder = CQuarrowMessengerApp::Instance().GetMDFolder(QStringLiteral("SendFile"),
+                                                                        QStringLiteral("kimmj"));
     const QStringList copies = QDir(folder).entryList({QStringLiteral("*.sfb")}, QDir::Files);
     ASSERT_EQ(copies.size(), 1) << folder.toStdString();
     EXPECT_EQ(item.LastCopyPath(), QDir(folder).filePath(copies[0]));

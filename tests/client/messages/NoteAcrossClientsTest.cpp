@@ -17,9 +17,9 @@
 
 #include <memory>
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QDir>
-#include <QApplication>
 #include <QFile>
 #include <QInputMethodEvent>
 #include <QPointer>
@@ -39,8 +39,8 @@
 #include "client/messages/CRecvMessageView.h"
 #include "client/messages/CSendMessageFrameWnd.h"
 #include "client/messages/CSendMessageView.h"
-#include "client/messages/ReceivedNoteWindow.h"
 #include "client/messages/CUserListView.h"
+#include "client/messages/ReceivedNoteWindow.h"
 #include "client/transfer/CUpDownManager.h"
 #include "client/transfer/archive/CSendMessageMD.h"
 #include "client/transfer/archive/IMD.h"
@@ -61,26 +61,13 @@
 namespace messagestest {
 namespace {
 
-enum class Route { Direct, RelaySession, Stored };
-
-struct RouteCase {
-    const char* name;
-    Route route;
-};
-
-class NoteAcrossClientsTest : public AcrossClientsBed,
-                              public ::testing::WithParamInterface<RouteCase> {
+class NoteAcrossClientsTest : public AcrossClientsBed {
 protected:
     void TearDown() override {
         delete received.data();
         delete window.data();
         AcrossClientsBed::TearDown();
     }
-    QString Recipient() const {
-        return GetParam().route == Route::Stored ? kOfflineId : kOnlineId;
-    }
-    std::unique_ptr<TransferPeerProcess> StartRecipient() { return StartPeer(Recipient()); }
-
     // The composition window as an opener makes it, with the note written
     // in it as a user writes it.
     void WriteNote() {
@@ -142,8 +129,9 @@ protected:
         EXPECT_EQ(view.TitleEdit().text(), text("주간 회의"));
         const QTextDocument& body = *view.Body().document();
         EXPECT_EQ(body.toPlainText().trimmed(), text("회의 자료입니다. 빨강"));
-        EXPECT_TRUE(FragmentIs(body, text("회의"),
-                               [](const QTextCharFormat& f) { return f.fontWeight() >= QFont::Bold; }));
+        EXPECT_TRUE(FragmentIs(body, text("회의"), [](const QTextCharFormat& f) {
+            return f.fontWeight() >= QFont::Bold;
+        }));
         EXPECT_TRUE(FragmentIs(body, text("빨강"), [](const QTextCharFormat& f) {
             return f.foreground().color() == QColor(255, 0, 0);
         }));
@@ -176,8 +164,7 @@ protected:
     void ExpectMailboxCopy() {
         const QString folder = CQuarrowMessengerApp::Instance().GetMDFolder(
             QStringLiteral("SendMessage"), chattest::kOwnId);
-        const QStringList copies =
-            QDir(folder).entryList({QStringLiteral("*.smb")}, QDir::Files);
+        const QStringList copies = QDir(folder).entryList({QStringLiteral("*.smb")}, QDir::Files);
         ASSERT_EQ(copies.size(), 1) << folder.toStdString();
         QTextEdit control;
         CSendMessageMD copy(QDir(folder).filePath(copies[0]), &control);
@@ -198,16 +185,8 @@ protected:
 };
 
 TEST_P(NoteAcrossClientsTest, ANoteWithFormatAndTwoFilesArrivesOpensAndIsReceiptedOnce) {
-    std::unique_ptr<TransferPeerProcess> peer;
-    if (GetParam().route != Route::Stored) {
-        peer = StartRecipient();
-        ASSERT_TRUE(peer);
-        const bool direct = GetParam().route == Route::Direct;
-        ASSERT_TRUE(CDBEmulator::Instance().SetAddress(
-            Recipient(), direct ? QStringLiteral("127.0.0.1") : QStringLiteral("localhost")));
-        if (direct)
-            CServerInfo_::SetP2PPort(peer->port());
-    }
+    std::unique_ptr<TransferPeerProcess> peer = StartReachableRecipient();
+    ASSERT_TRUE(peer || IsStored());
     ASSERT_NO_FATAL_FAILURE(WriteNote());
     if (GetParam().route == Route::Direct) {
         const QImage picture = window->grab().toImage();
@@ -215,9 +194,7 @@ TEST_P(NoteAcrossClientsTest, ANoteWithFormatAndTwoFilesArrivesOpensAndIsReceipt
                                                    QStringLiteral("note-two-attachments.png"))));
     }
     QTest::mouseClick(&window->GetView()->SendButton(), Qt::LeftButton);
-    if (GetParam().route == Route::RelaySession) {
-        ASSERT_NO_FATAL_FAILURE(JoinTheRelaySession(*peer, Recipient()));
-    }
+    ASSERT_NO_FATAL_FAILURE(JoinWhenRelayed(peer.get()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, kWaitMs))
         << prompts.lastRequest().text.toStdString();
     ASSERT_FALSE(prompts.requests().isEmpty());
@@ -225,23 +202,14 @@ TEST_P(NoteAcrossClientsTest, ANoteWithFormatAndTwoFilesArrivesOpensAndIsReceipt
     EXPECT_EQ(prompts.lastRequest().text, text("쪽지 전송이 모두 성공하였습니다."));
     ASSERT_NO_FATAL_FAILURE(ExpectMailboxCopy());
 
-    if (GetParam().route == Route::Stored) {
-        ASSERT_TRUE(relay.waitForWaitingItems(Recipient(), 1, kWaitMs));
-        peer = StartRecipient();
-        ASSERT_TRUE(peer);
-        ASSERT_TRUE(peer->command(QStringLiteral("fetch")));
-    }
-    const auto arrived = peer->waitFor(QStringLiteral("received (.*)"), kWaitMs);
-    ASSERT_TRUE(arrived) << peer->lines().join(u'\n').toStdString();
-    ASSERT_NO_FATAL_FAILURE(ReadArrivedNote(arrived->captured(1)));
+    const QString arrived = ArrivedItem(peer);
+    ASSERT_FALSE(arrived.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(ReadArrivedNote(arrived));
     EXPECT_TRUE(peer->quit(kWaitMs));
 }
 
-INSTANTIATE_TEST_SUITE_P(Routes, NoteAcrossClientsTest,
-                         ::testing::Values(RouteCase{"Direct", Route::Direct},
-                                           RouteCase{"RelaySession", Route::RelaySession},
-                                           RouteCase{"StoredForAnAwayRecipient", Route::Stored}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Routes, NoteAcrossClientsTest, ::testing::ValuesIn(kRouteCases),
+                         RouteName);
 
 }  // namespace
 }  // namespace messagestest
