@@ -16,10 +16,13 @@
 #include <QDir>
 #include <QFile>
 #include <QInputMethodEvent>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include "client/messages/CSendItemFrameWnd.h"
+#include "client/messages/CSendItemView.h"
 #include "client/transfer/CUpDownManager.h"
 #include "core/CDBEmulator.h"
 #include "core/CIniReader.h"
@@ -120,6 +123,21 @@ protected:
             ASSERT_NO_FATAL_FAILURE(JoinTheRelaySession(*peer, Recipient()));
         }
     }
+    // Presses the window's Send and waits until the whole sending has
+    // succeeded: the recipient joins its relay session, the success box
+    // shows `successText` and the window closes.
+    void SendAndSucceed(CSendItemFrameWnd& frame, TransferPeerProcess* peer,
+                        const QString& successText) {
+        QPointer<CSendItemFrameWnd> window(&frame);
+        QTest::mouseClick(&window->GetItemView()->SendButton(), Qt::LeftButton);
+        ASSERT_NO_FATAL_FAILURE(JoinWhenRelayed(peer));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, kWaitMs))
+            << prompts.lastRequest().text.toStdString();
+        ASSERT_FALSE(prompts.requests().isEmpty());
+        EXPECT_EQ(prompts.lastRequest().caption, text("전송 성공"));
+        EXPECT_EQ(prompts.lastRequest().text, successText);
+    }
+
     // After the sending: the away recipient finds the item waiting on the
     // relay, starts and fetches it; the path of the item that arrived, or
     // empty with a failure.

@@ -118,13 +118,8 @@ TEST_P(FileAcrossClientsTest, TwoFilesArriveWholeAndTheSenderKeepsItsCopy) {
     std::unique_ptr<TransferPeerProcess> peer = StartReachableRecipient();
     ASSERT_TRUE(peer || IsStored());
     ASSERT_NO_FATAL_FAILURE(PrepareFiles());
-    QTest::mouseClick(&window->GetView()->SendButton(), Qt::LeftButton);
-    ASSERT_NO_FATAL_FAILURE(JoinWhenRelayed(peer.get()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, kWaitMs))
-        << prompts.lastRequest().text.toStdString();
-    ASSERT_FALSE(prompts.requests().isEmpty());
-    EXPECT_EQ(prompts.lastRequest().caption, text("전송 성공"));
-    EXPECT_EQ(prompts.lastRequest().text, text("파일 전송이 모두 성공하였습니다."));
+    ASSERT_NO_FATAL_FAILURE(
+        SendAndSucceed(*window, peer.get(), text("파일 전송이 모두 성공하였습니다.")));
     ASSERT_NO_FATAL_FAILURE(ExpectSentCopy());
 
     const QString arrived = ArrivedItem(peer);

@@ -193,13 +193,8 @@ TEST_P(NoteAcrossClientsTest, ANoteWithFormatAndTwoFilesArrivesOpensAndIsReceipt
         EXPECT_TRUE(picture.save(test::PicturePath(QStringLiteral(TEST_OUTPUT_DIR),
                                                    QStringLiteral("note-two-attachments.png"))));
     }
-    QTest::mouseClick(&window->GetView()->SendButton(), Qt::LeftButton);
-    ASSERT_NO_FATAL_FAILURE(JoinWhenRelayed(peer.get()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, kWaitMs))
-        << prompts.lastRequest().text.toStdString();
-    ASSERT_FALSE(prompts.requests().isEmpty());
-    EXPECT_EQ(prompts.lastRequest().caption, text("전송 성공"));
-    EXPECT_EQ(prompts.lastRequest().text, text("쪽지 전송이 모두 성공하였습니다."));
+    ASSERT_NO_FATAL_FAILURE(
+        SendAndSucceed(*window, peer.get(), text("쪽지 전송이 모두 성공하였습니다.")));
     ASSERT_NO_FATAL_FAILURE(ExpectMailboxCopy());
 
     const QString arrived = ArrivedItem(peer);
