@@ -252,8 +252,12 @@ TEST_F(ClientApplicationTest, ANoteForAUserOpensANoteWindow) {
 // The program's ways to a file sending window: a user named by another
 // program (1628), files handed over by another program (1626), and the
 // trees' and search list's sends and drops through the main frame's
-// actions. Each opens a skinned file window of the program's factory.
+// actions. Each opens a skinned file window of the program's factory, and
+// the logout closes them all.
 TEST_F(ClientApplicationTest, FilesForAUserOrFromAnotherProgramOpenFileWindows) {
+    // The caption the shipped settings give the file windows.
+    folder.setting("OtherAppCaptionInfo", "SEND_FILE_DLG_CAPTION_TEXT",
+                   QString::fromUtf8("파일 보내기"));
     ASSERT_TRUE(startClient({}));
     CMyInfo_::SetUserId(QStringLiteral("kimmj"));
     CDBEmulator::Instance().AddOrganization("leesh", "D100", "", "1", QString::fromUtf8("이서현"));
@@ -295,8 +299,10 @@ TEST_F(ClientApplicationTest, FilesForAUserOrFromAnotherProgramOpenFileWindows) 
     EXPECT_EQ(dropped->kind(), ComposeWindow::Kind::File);
     EXPECT_EQ(fileWindows().size(), 3);
     EXPECT_TRUE(prompt.requests().isEmpty()) << "the shipped file skin loads";
-    for (CSendFileFrameWnd* window : fileWindows())
-        window->close();
+    // The logout finds them by the shipped caption and closes them.
+    CQuarrowMessengerApp::Instance().SetLoginState(CQuarrowMessengerApp::kLoggedIn);
+    frame->Logout(true, false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fileWindows().isEmpty(); }, 5000));
     runEvents();
 }
 
