@@ -19,8 +19,6 @@ class CSendFileFrameWnd;
 
 class CSendFileView : public CSendItemView {
 public:
-    static constexpr int kRecipientListId = 21102;
-    static constexpr int kFileListId = 21104;
     static constexpr int kTextId = 21009;
 
     // `recipients`: user ids for the first rows; `frame` is not owned.
