@@ -1,5 +1,6 @@
 #include "client/messages/ComposeWindows.h"
 
+#include "client/messages/CSendFileFrameWnd.h"
 #include "client/messages/CSendMessageFrameWnd.h"
 #include "core/CLogFile.h"
 
@@ -7,7 +8,9 @@ ComposeWindow* ComposeWindows::Create(ComposeWindow::Kind kind, const QStringLis
                                       const QString&, int) {
     if (kind == ComposeWindow::Kind::Note)
         return new CSendMessageFrameWnd(recipients);
-    // The file and group-message windows are not in this program yet.
+    if (kind == ComposeWindow::Kind::File)
+        return new CSendFileFrameWnd(recipients);
+    // The group-message window is not in this program yet.
     CLogFile::Instance().Write("[ WARNING ] ComposeWindows::Create() - no window of kind %d yet.",
                                static_cast<int>(kind));
     return nullptr;

@@ -2,7 +2,7 @@
 // frame's opener (skinned, placed, shown), its title the shipped caption by
 // which the logout finds it, the painted caption with the recipient count,
 // the close button while sending, the placement written at close, a skin
-// change, the kinds not built yet, and a picture of the whole window.
+// change, the kind not built yet, and a picture of the whole window.
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -98,10 +98,9 @@ TEST_F(CSendMessageFrameWndTest, ASkinThatCannotBeReadClosesTheWindow) {
 }
 
 TEST_F(CSendMessageFrameWndTest, KindsNotBuiltYetMakeNothing) {
-    EXPECT_EQ(factory.Create(Kind::File, {"leesy"}), nullptr);
     EXPECT_EQ(factory.Create(Kind::GroupMessage, {"leesy"}, u("공지"), 3), nullptr);
     ComposeWindowRequest request;
-    request.kind = Kind::File;
+    request.kind = Kind::GroupMessage;
     EXPECT_EQ(OpenComposeWindow(&factory, configPath, nullptr, request), nullptr);
 }
 
