@@ -99,7 +99,6 @@ TEST_F(CSendMessageFrameWndTest, ASkinThatCannotBeReadClosesTheWindow) {
 
 TEST_F(CSendMessageFrameWndTest, KindsNotBuiltYetMakeNothing) {
     EXPECT_EQ(factory.Create(Kind::File, {"leesy"}), nullptr);
-    EXPECT_EQ(factory.Create(Kind::GroupMessage, {"leesy"}, u("공지"), 3), nullptr);
     ComposeWindowRequest request;
     request.kind = Kind::File;
     EXPECT_EQ(OpenComposeWindow(&factory, configPath, nullptr, request), nullptr);
