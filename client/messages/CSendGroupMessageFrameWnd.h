@@ -15,12 +15,11 @@
 #include <QString>
 #include <QStringList>
 
-#include "client/compose/ComposeWindow.h"
-#include "skin/CJSkinFrameWnd.h"
+#include "client/messages/CComposeFrameWnd.h"
 
 class CSendGroupMessageView;
 
-class CSendGroupMessageFrameWnd : public CJSkinFrameWnd, public ComposeWindow {
+class CSendGroupMessageFrameWnd : public CComposeFrameWnd {
 public:
     static constexpr const char* kSkinFile = "SendGroupMessage.xml";
     static constexpr const char* kCaptionKey = "SEND_GROUP_MESSAGE_DLG_CAPTION_TEXT";
@@ -34,16 +33,10 @@ public:
 
     // --- ComposeWindow ---
     Kind kind() const override { return Kind::GroupMessage; }
-    bool InitializeSkin(const QString& skinName, QString& errorText) override;
-    void Place(const QRect& rect) override;
-    void Centre() override;
-    void Show() override;
-    void Close() override;
     // Each path to the attached-file list; one box per refused file.
     void AddFiles(const QStringList& paths) override;
     // A group message starts as no forward.
     void SetForward(const QString&) override {}
-    QString Title() const override { return windowTitle(); }
 
     // The painted caption: "<caption> (수신부서 : n개, 수신자 : m명)".
     void UpdateCaption(int departments, int users);
@@ -57,16 +50,8 @@ protected:
     bool CreateView() override;
     void DestroyView() override;
     bool IsDestroyWnd() override;
-    bool InitializeSkinInner(const QString& skinName, QString& errorText,
-                             const CSkinManager* manager, bool skipView) override;
-    bool InitializeSkinView(const QString& skinName, QString& errorText,
-                            const CSkinManager* manager) override;
-    void SkinControlAdjustPosition() override;
 
 private:
-    void OnSkinChanged();
-    void WritePlacement() const;
-
     QStringList m_initialUserIds;
     QString m_initialDepartmentId;
     int m_initialWithSubDepartments;

@@ -14,12 +14,11 @@
 #include <QString>
 #include <QStringList>
 
-#include "client/compose/ComposeWindow.h"
-#include "skin/CJSkinFrameWnd.h"
+#include "client/messages/CComposeFrameWnd.h"
 
 class CSendMessageView;
 
-class CSendMessageFrameWnd : public CJSkinFrameWnd, public ComposeWindow {
+class CSendMessageFrameWnd : public CComposeFrameWnd {
 public:
     static constexpr const char* kSkinFile = "SendMessage.xml";
     static constexpr const char* kCaptionKey = "SEND_MSG_DLG_CAPTION_TEXT";
@@ -29,14 +28,8 @@ public:
 
     // --- ComposeWindow ---
     Kind kind() const override { return Kind::Note; }
-    bool InitializeSkin(const QString& skinName, QString& errorText) override;
-    void Place(const QRect& rect) override;
-    void Centre() override;
-    void Show() override;
-    void Close() override;
     void AddFiles(const QStringList& paths) override;
     void SetForward(const QString& path) override;
-    QString Title() const override { return windowTitle(); }
 
     void SetForwardMessage(const QString& path);
     // The painted caption: "<caption> (수신자 : n명)".
@@ -44,23 +37,12 @@ public:
     QString PaintedCaption() const { return GetSettings().captionText; }
     CSendMessageView* GetView() const { return m_pView; }
 
-    std::intptr_t handleMessage(std::uint32_t message, std::uintptr_t wParam,
-                                std::intptr_t lParam) override;
-
 protected:
     bool CreateView() override;
     void DestroyView() override;
     bool IsDestroyWnd() override;
-    bool InitializeSkinInner(const QString& skinName, QString& errorText,
-                             const CSkinManager* manager, bool skipView) override;
-    bool InitializeSkinView(const QString& skinName, QString& errorText,
-                            const CSkinManager* manager) override;
-    void SkinControlAdjustPosition() override;
 
 private:
-    void OnSkinChanged();
-    void WritePlacement() const;
-
     QStringList m_saInitUserList;
     CSendMessageView* m_pView = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "client/messages/GroupMessageReceiverList.h"
 
+#include <algorithm>
+
 #include "core/CDBEmulator.h"
 #include "core/FormatUserDisplayName.h"
 #include "core/TreeData.h"
@@ -9,103 +11,159 @@ namespace {
 constexpr std::size_t kGapsKeptAtMost = 64;
 }  // namespace
 
-QString GroupMessageReceiverList::KeyOf(const QString& id, std::uint8_t kind) {
-    QString key;
-    key.reserve(id.size() + 1);
-    key.append(kind == _tagGroupMessageReceiver::kUser ? u'U' : u'D');
-    key.append(id);
-    return key;
+void GroupMessageReceiverList::MakeGap(_tagGroupMessageReceiver& slot) {
+    slot = _tagGroupMessageReceiver();
+    slot.kind = kGap;
+}
+
+std::size_t GroupMessageReceiverList::HashOf(const QString& id, std::uint8_t kind) {
+    return qHash(id) * 31u + kind;
+}
+
+std::size_t GroupMessageReceiverList::FindCell(const QString& id, std::uint8_t kind,
+                                               std::size_t hash) const {
+    if (m_cells.empty())
+        return kNotFound;
+    const std::size_t mask = m_cells.size() - 1;
+    for (std::size_t cell = hash & mask;; cell = (cell + 1) & mask) {
+        const std::uint32_t value = m_cells[cell];
+        if (value == 0)
+            return kNotFound;
+        if (value == kRemovedCell)
+            continue;
+        const std::size_t slot = value - 1;
+        const _tagGroupMessageReceiver& entry = m_slots[qsizetype(slot)];
+        if (m_hashes[slot] == hash && entry.kind == kind && entry.id == id)
+            return cell;
+    }
+}
+
+void GroupMessageReceiverList::InsertCell(std::uint32_t slotNumber, std::size_t hash) {
+    const std::size_t mask = m_cells.size() - 1;
+    std::size_t cell = hash & mask;
+    while (m_cells[cell] != 0)
+        cell = (cell + 1) & mask;
+    m_cells[cell] = slotNumber + 1;
+    ++m_usedCells;
+}
+
+void GroupMessageReceiverList::RebuildIndex(std::size_t cells) {
+    m_cells.assign(cells, 0);
+    m_usedCells = 0;
+    for (qsizetype slot = 0; slot < m_slots.size(); ++slot) {
+        if (!IsGap(m_slots[slot]))
+            InsertCell(std::uint32_t(slot), m_hashes[std::size_t(slot)]);
+    }
 }
 
 void GroupMessageReceiverList::Add(const _tagGroupMessageReceiver& receiver) {
-    const QString key = KeyOf(receiver.id, receiver.kind);
-    auto found = m_index.find(key);
-    if (found != m_index.end()) {
-        m_slots[found.value()].reset();
-        found.value() = m_slots.size();
+    const std::size_t hash = HashOf(receiver.id, receiver.kind);
+    const std::uint32_t slotNumber = std::uint32_t(m_slots.size());
+    m_slots.append(receiver);
+    m_hashes.push_back(hash);
+    // The earlier entry's cell finds the new one.
+    const std::size_t cell = FindCell(receiver.id, receiver.kind, hash);
+    if (cell != kNotFound) {
+        MakeGap(m_slots[qsizetype(m_cells[cell] - 1)]);
+        m_cells[cell] = slotNumber + 1;
     } else {
-        m_index.insert(key, m_slots.size());
+        // Full of removed cells: rebuilt as large; full of entries: twice.
+        if ((m_usedCells + 1) * 2 > m_cells.size()) {
+            const bool grow = (std::size_t(m_count) + 1) * 4 > m_cells.size();
+            RebuildIndex(grow ? std::max<std::size_t>(16, m_cells.size() * 2) : m_cells.size());
+        }
+        InsertCell(slotNumber, hash);
+        ++m_count;
     }
-    m_slots.emplace_back(receiver);
     CloseGapsWhenSparse();
 }
 
 bool GroupMessageReceiverList::Remove(const QString& id, std::uint8_t kind) {
-    const auto found = m_index.constFind(KeyOf(id, kind));
-    if (found == m_index.constEnd())
+    const std::size_t cell = FindCell(id, kind, HashOf(id, kind));
+    if (cell == kNotFound)
         return false;
-    m_slots[found.value()].reset();
-    m_index.erase(found);
+    MakeGap(m_slots[qsizetype(m_cells[cell] - 1)]);
+    m_cells[cell] = kRemovedCell;
+    --m_count;
     CloseGapsWhenSparse();
     return true;
 }
 
 bool GroupMessageReceiverList::Has(const QString& id, std::uint8_t kind) const {
-    return m_index.contains(KeyOf(id, kind));
+    return FindCell(id, kind, HashOf(id, kind)) != kNotFound;
 }
 
 void GroupMessageReceiverList::RemoveAllOfKind(std::uint8_t kind) {
-    for (std::optional<_tagGroupMessageReceiver>& slot : m_slots) {
-        if (slot && slot->kind == kind) {
-            m_index.remove(KeyOf(slot->id, slot->kind));
-            slot.reset();
+    for (_tagGroupMessageReceiver& slot : m_slots) {
+        if (!IsGap(slot) && slot.kind == kind) {
+            MakeGap(slot);
+            --m_count;
         }
     }
+    // The index forgets the gaps as it is rebuilt.
+    RebuildIndex(m_cells.size());
     CloseGapsWhenSparse();
 }
 
 void GroupMessageReceiverList::Clear() {
     m_slots.clear();
-    m_index.clear();
+    m_hashes.clear();
+    m_cells.clear();
+    m_usedCells = 0;
+    m_count = 0;
 }
 
 int GroupMessageReceiverList::CountOfKind(std::uint8_t kind) const {
     int count = 0;
-    for (const std::optional<_tagGroupMessageReceiver>& slot : m_slots)
-        count += slot && slot->kind == kind ? 1 : 0;
+    for (const _tagGroupMessageReceiver& slot : m_slots)
+        count += slot.kind == kind ? 1 : 0;
     return count;
 }
 
 std::vector<_tagGroupMessageReceiver> GroupMessageReceiverList::Entries() const {
     std::vector<_tagGroupMessageReceiver> entries;
-    entries.reserve(m_index.size());
-    for (const std::optional<_tagGroupMessageReceiver>& slot : m_slots) {
-        if (slot)
-            entries.push_back(*slot);
+    entries.reserve(std::size_t(m_count));
+    for (const _tagGroupMessageReceiver& slot : m_slots) {
+        if (!IsGap(slot))
+            entries.push_back(slot);
     }
     return entries;
 }
 
 QString GroupMessageReceiverList::ReceiverText() const {
     qsizetype length = 0;
-    for (const std::optional<_tagGroupMessageReceiver>& slot : m_slots)
-        length += slot ? slot->name.size() + 2 : 0;
+    for (const _tagGroupMessageReceiver& slot : m_slots)
+        length += IsGap(slot) ? 0 : slot.name.size() + 2;
     QString text;
     text.reserve(length);
-    for (const std::optional<_tagGroupMessageReceiver>& slot : m_slots) {
-        if (!slot)
+    for (const _tagGroupMessageReceiver& slot : m_slots) {
+        if (IsGap(slot))
             continue;
-        if (slot->kind == _tagGroupMessageReceiver::kDepartment)
-            text.append(slot->withSubDepartments == 1 ? u'*' : u'-');
-        text.append(slot->name);
+        if (slot.kind == _tagGroupMessageReceiver::kDepartment)
+            text.append(slot.withSubDepartments == 1 ? u'*' : u'-');
+        text.append(slot.name);
         text.append(u';');
     }
     return text;
 }
 
 void GroupMessageReceiverList::CloseGapsWhenSparse() {
-    const std::size_t gaps = m_slots.size() - std::size_t(m_index.size());
-    if (gaps <= kGapsKeptAtMost || gaps <= std::size_t(m_index.size()))
+    const std::size_t gaps = std::size_t(m_slots.size() - m_count);
+    if (gaps <= kGapsKeptAtMost || gaps <= std::size_t(m_count))
         return;
-    std::vector<std::optional<_tagGroupMessageReceiver>> kept;
-    kept.reserve(std::size_t(m_index.size()));
-    for (std::optional<_tagGroupMessageReceiver>& slot : m_slots) {
-        if (!slot)
+    QList<_tagGroupMessageReceiver> kept;
+    std::vector<std::size_t> keptHashes;
+    kept.reserve(m_count);
+    keptHashes.reserve(std::size_t(m_count));
+    for (qsizetype slot = 0; slot < m_slots.size(); ++slot) {
+        if (IsGap(m_slots[slot]))
             continue;
-        m_index[KeyOf(slot->id, slot->kind)] = kept.size();
-        kept.push_back(std::move(slot));
+        kept.append(std::move(m_slots[slot]));
+        keptHashes.push_back(m_hashes[std::size_t(slot)]);
     }
     m_slots = std::move(kept);
+    m_hashes = std::move(keptHashes);
+    RebuildIndex(m_cells.size());
 }
 
 // --- the shared rules ---

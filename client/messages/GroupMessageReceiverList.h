@@ -5,9 +5,10 @@
 // same id may stand once as a user and once as a department; ids compare
 // exactly (case-sensitive). There is no upper bound.
 //
-// Removed entries leave a gap that later adds skip over; the list closes
-// its gaps once they outnumber the entries, so adding, finding and removing
-// cost the same whatever the list's length.
+// Entries are found through a hash index over the list. Removed entries
+// leave a gap that later adds skip over; the list closes its gaps once they
+// outnumber the entries, so adding, finding and removing cost the same
+// whatever the list's length.
 //
 // The free functions below are the rules the composer and the receiver
 // picker share: they look receivers up in the directory before adding them.
@@ -17,10 +18,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
-#include <QHash>
+#include <QList>
 #include <QString>
 
 #include "client/messages/_tagGroupMessageReceiver.h"
@@ -36,8 +36,8 @@ public:
     void RemoveAllOfKind(std::uint8_t kind);
     void Clear();
 
-    int Count() const { return int(m_index.size()); }
-    bool IsEmpty() const { return m_index.isEmpty(); }
+    int Count() const { return m_count; }
+    bool IsEmpty() const { return m_count == 0; }
     int CountOfKind(std::uint8_t kind) const;
     // The entries in list order.
     std::vector<_tagGroupMessageReceiver> Entries() const;
@@ -48,12 +48,28 @@ public:
     QString ReceiverText() const;
 
 private:
-    static QString KeyOf(const QString& id, std::uint8_t kind);
+    static constexpr std::size_t kNotFound = std::size_t(-1);
+    // A removed entry leaves a gap: a slot of kind kGap.
+    static constexpr std::uint8_t kGap = 0xFF;
+    static bool IsGap(const _tagGroupMessageReceiver& slot) { return slot.kind == kGap; }
+    static void MakeGap(_tagGroupMessageReceiver& slot);
+    static std::size_t HashOf(const QString& id, std::uint8_t kind);
+
+    // The cell of the index that finds the entry; kNotFound when none does.
+    std::size_t FindCell(const QString& id, std::uint8_t kind, std::size_t hash) const;
+    void InsertCell(std::uint32_t slotNumber, std::size_t hash);
+    void RebuildIndex(std::size_t cells);
     void CloseGapsWhenSparse();
 
-    std::vector<std::optional<_tagGroupMessageReceiver>> m_slots;
-    // Each listed entry's slot, by kind and id.
-    QHash<QString, std::size_t> m_index;
+    QList<_tagGroupMessageReceiver> m_slots;
+    // Each slot's hash, kept so that the index grows without reading texts.
+    std::vector<std::size_t> m_hashes;
+    // Open addressing over the slots: 0 an empty cell, kRemovedCell a cell
+    // whose entry left, else the slot's number plus one. At most half full.
+    static constexpr std::uint32_t kRemovedCell = std::uint32_t(-1);
+    std::vector<std::uint32_t> m_cells;
+    std::size_t m_usedCells = 0;
+    int m_count = 0;
 };
 
 // Adds the user when userId is not empty and the department when

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include <QString>
+#include <QTypeInfo>
 
 struct _tagGroupMessageReceiver {
     static constexpr std::uint8_t kDepartment = 0;
@@ -24,3 +25,6 @@ struct _tagGroupMessageReceiver {
 
     bool operator==(const _tagGroupMessageReceiver&) const = default;
 };
+
+// Its texts move with it: lists of receivers grow by moving bytes.
+Q_DECLARE_TYPEINFO(_tagGroupMessageReceiver, Q_RELOCATABLE_TYPE);

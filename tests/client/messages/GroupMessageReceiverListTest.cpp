@@ -144,4 +144,30 @@ TEST_F(GroupMessageReceiverListTest, ALongListKeepsItsOrderAcrossRemovalsAndMove
     EXPECT_EQ(list.Entries().front().name, QStringLiteral("n1"));
 }
 
+// The same few receivers added and removed over and over: the index's
+// removed cells never hide an entry nor keep a removed one.
+TEST_F(GroupMessageReceiverListTest, AddingAndRemovingAgainAndAgainKeepsLookupsRight) {
+    GroupMessageReceiverList list;
+    list.Add({kDepartment, QStringLiteral("keep"), QStringLiteral("K"), 0});
+    for (int round = 0; round < 3000; ++round) {
+        const QString id = QString::number(round % 7);
+        list.Add({kUser, id, id, 0});
+        if (round % 3 != 0)
+            EXPECT_TRUE(list.Remove(id, kUser));
+    }
+    // Left: the ids whose last round was a multiple of three.
+    QStringList left;
+    for (int id = 0; id < 7; ++id) {
+        int last = 2999;
+        while (last % 7 != id)
+            --last;
+        if (last % 3 == 0)
+            left.append(QString::number(id));
+        EXPECT_EQ(list.Has(QString::number(id), kUser), last % 3 == 0) << id;
+    }
+    EXPECT_TRUE(list.Has(QStringLiteral("keep"), kDepartment));
+    EXPECT_EQ(list.Count(), int(left.size()) + 1);
+    EXPECT_TRUE(list.ReceiverText().startsWith(QStringLiteral("-K;")));
+}
+
 }  // namespace
