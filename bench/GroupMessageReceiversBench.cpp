@@ -24,10 +24,10 @@ std::vector<_tagGroupMessageReceiver> receivers() {
     out.reserve(kReceivers);
     for (int index = 0; index < kReceivers; ++index) {
         const bool department = index % 5 == 0;
-        out.push_back({department ? _tagGroupMessageReceiver::kDepartment
-                                  : _tagGroupMessageReceiver::kUser,
-                       QStringLiteral("id%1").arg(index), QStringLiteral("이름%1").arg(index),
-                       std::uint8_t(department ? index % 2 : 0)});
+        out.push_back(
+            {department ? _tagGroupMessageReceiver::kDepartment : _tagGroupMessageReceiver::kUser,
+             QStringLiteral("id%1").arg(index), QStringLiteral("이름%1").arg(index),
+             std::uint8_t(department ? index % 2 : 0)});
     }
     return out;
 }

@@ -44,8 +44,8 @@ bool IsTopLevel(const QString& parentId) {
     return parentId == QLatin1String("0") || parentId == QLatin1String("ZERO");
 }
 
-QTreeWidget* NewReportList(QWidget* parent, const char* second, int secondWidth,
-                           const char* third, int thirdWidth) {
+QTreeWidget* NewReportList(QWidget* parent, const char* second, int secondWidth, const char* third,
+                           int thirdWidth) {
     auto* list = new QTreeWidget(parent);
     list->setColumnCount(3);
     list->setHeaderLabels({QStringLiteral("ID"), Utf8(second), Utf8(third)});
@@ -62,8 +62,8 @@ QTreeWidget* NewReportList(QWidget* parent, const char* second, int secondWidth,
 
 }  // namespace
 
-CGroupMessageReceiverModifyDlg::CGroupMessageReceiverModifyDlg(
-    GroupMessageReceiverList& receivers, QWidget* parent)
+CGroupMessageReceiverModifyDlg::CGroupMessageReceiverModifyDlg(GroupMessageReceiverList& receivers,
+                                                               QWidget* parent)
     : QDialog(parent), m_receivers(receivers) {
     setWindowTitle(Utf8(kCaption));
     setModal(true);
@@ -119,8 +119,8 @@ void CGroupMessageReceiverModifyDlg::CreateControls() {
     m_btnOk->hide();
     m_btnClose = button("닫기(&O)", units.rect(320, 238, 50, 14));
 
-    for (QPushButton* disabled : {m_btnAddWithSub, m_btnAddSelected, m_btnRemoveDepartments,
-                                  m_btnRemoveUsers})
+    for (QPushButton* disabled :
+         {m_btnAddWithSub, m_btnAddSelected, m_btnRemoveDepartments, m_btnRemoveUsers})
         disabled->setEnabled(false);
 }
 
@@ -136,9 +136,8 @@ void CGroupMessageReceiverModifyDlg::ConnectControls() {
     connect(m_departmentList, &QTreeWidget::itemSelectionChanged, this, [this] {
         m_btnRemoveDepartments->setEnabled(!m_departmentList->selectedItems().isEmpty());
     });
-    connect(m_userList, &QTreeWidget::itemSelectionChanged, this, [this] {
-        m_btnRemoveUsers->setEnabled(!m_userList->selectedItems().isEmpty());
-    });
+    connect(m_userList, &QTreeWidget::itemSelectionChanged, this,
+            [this] { m_btnRemoveUsers->setEnabled(!m_userList->selectedItems().isEmpty()); });
     connect(m_tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { OnTreeSelChanged(); });
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -155,8 +154,7 @@ void CGroupMessageReceiverModifyDlg::PrepareTree() {
     m_tree->SetOwnerDialog(true);
     m_tree->SetStatusImageList(CSelectUserDialog::StatusImageList());
     QString errorText;
-    if (!m_tree->InitializeSkin(SkinNameSetting(ClientSettingsReader()), errorText, nullptr,
-                                false))
+    if (!m_tree->InitializeSkin(SkinNameSetting(ClientSettingsReader()), errorText, nullptr, false))
         CLogFile::Instance().Write("[ ERROR ] CGroupMessageReceiverModifyDlg - tree skin: %s",
                                    errorText.toUtf8().constData());
     platform::sendMessage(m_tree->handle(), UM_REBUILD_GROUP_LIST,
@@ -182,10 +180,9 @@ QString CGroupMessageReceiverModifyDlg::DepartmentNameOfUser(const QString& user
 
 void CGroupMessageReceiverModifyDlg::AddDepartmentRow(const QString& id, const QString& name,
                                                       int withSubDepartments) {
-    new QTreeWidgetItem(m_departmentList,
-                        {id, name,
-                         Utf8(withSubDepartments == 1 ? kWithSubDepartmentsText
-                                                      : kDepartmentAloneText)});
+    new QTreeWidgetItem(
+        m_departmentList,
+        {id, name, Utf8(withSubDepartments == 1 ? kWithSubDepartmentsText : kDepartmentAloneText)});
 }
 
 void CGroupMessageReceiverModifyDlg::AddUserRow(const QString& id, const QString& name,

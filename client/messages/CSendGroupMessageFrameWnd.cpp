@@ -15,8 +15,8 @@ const char* const kCaptionSection = "OtherAppCaptionInfo";
 CSendGroupMessageFrameWnd::CSendGroupMessageFrameWnd(const QStringList& userIds,
                                                      const QString& departmentId,
                                                      int withSubDepartments)
-    : CComposeFrameWnd({"Tessaly_SendGroupMessageFrame", kSkinFile, "GroupMessageInfo",
-                        "SEND_GROUP_MESSAGE_"}),
+    : CComposeFrameWnd(
+          {"Tessaly_SendGroupMessageFrame", kSkinFile, "GroupMessageInfo", "SEND_GROUP_MESSAGE_"}),
       m_initialUserIds(userIds),
       m_initialDepartmentId(departmentId),
       m_initialWithSubDepartments(withSubDepartments) {}
@@ -45,8 +45,7 @@ void CSendGroupMessageFrameWnd::UpdateCaption(int departments, int users) {
 
 // --- messages ---
 
-std::intptr_t CSendGroupMessageFrameWnd::handleMessage(std::uint32_t message,
-                                                       std::uintptr_t wParam,
+std::intptr_t CSendGroupMessageFrameWnd::handleMessage(std::uint32_t message, std::uintptr_t wParam,
                                                        std::intptr_t lParam) {
     // Entries dropped anywhere on the window are the view's.
     if (message == UM_ADD_USERS) {

@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QValidator>
 
 #include "client/messages/CGroupMessageReceiverModifyDlg.h"
@@ -30,7 +31,8 @@ const char* const kFailedCaption = "전송 실패";
 const char* const kSucceededCaption = "전송 성공";
 const char* const kNoReceiverText =
     "동보 메시지를 수신할 사용자가 없습니다. 수신자를 추가하여 주세요.";
-const char* const kNoTitleText = "동보 메시지 제목을 입력하지 않으셨습니다. 제목을 입력하여 주세요.";
+const char* const kNoTitleText =
+    "동보 메시지 제목을 입력하지 않으셨습니다. 제목을 입력하여 주세요.";
 const char* const kSucceededText = "동보 메시지 전송이 성공하였습니다.";
 const char* const kFailedText = "동보 메시지 전송이 실패하였습니다.\r\n\r\n%1";
 const char* const kFileInfoText = "\r\n\r\n파일 정보 : ";
@@ -98,43 +100,43 @@ bool CSendGroupMessageView::InitializeSkin(const QString& skinName, QString& err
                                            const CSkinManager* manager, bool defer) {
     // The last three buttons follow the pictures in the skin's order; the
     // view is ready once they are read too.
-    const bool read = ReadSkinElements(
-        skinName, errorText, manager, true,
-        {
-            {m_staticTitle, "sgv_static_title_text", 0},
-            {m_staticOption, "sgv_static_addition_option_text", 0},
-            {m_title, "sgv_custom_title", 0},
-            {m_receiverField, "sgv_custom_receiver_list", 0},
-            {m_fileList, "sgv_custom_file_list", 0},
-            {m_body, "sgv_custom_message_edit", 0},
-            {m_btnAddFile, "sgv_btn_add_attaching_file", kAddFileCommand},
-            {m_btnRemoveFile, "sgv_btn_remove_attaching_file", kRemoveFileCommand},
-            {m_chkStore, "sgv_chk_store_mb", kStoreCheckCommand},
-            {m_chkUrgent, "sgv_chk_emergency_message", kUrgentCheckCommand},
-        },
-        {
-            {m_pictures[0], "sgv_po_splitter_bar"},
-            {m_pictures[1], "sgv_po_attaching_message_header_left"},
-            {m_pictures[2], "sgv_po_attaching_message_header_right"},
-            {m_pictures[3], "sgv_po_attaching_message_header_middle"},
-            {m_pictures[4], "sgv_po_attaching_message_header_text"},
-            {m_pictures[5], "sgv_po_attaching_message_header_text_icon"},
-            {m_pictures[6], "sgv_po_attaching_file_header_left"},
-            {m_pictures[7], "sgv_po_attaching_file_header_right"},
-            {m_pictures[8], "sgv_po_attaching_file_header_middle"},
-            {m_pictures[9], "sgv_po_attaching_file_header_text"},
-            {m_pictures[10], "sgv_po_attaching_file_header_text_icon"},
-            {m_pictures[11], "sgv_po_bottom_left"},
-            {m_pictures[12], "sgv_po_bottom_right"},
-            {m_pictures[13], "sgv_po_bottom_middle"},
-        });
+    const bool read =
+        ReadSkinElements(skinName, errorText, manager, true,
+                         {
+                             {m_staticTitle, "sgv_static_title_text", 0},
+                             {m_staticOption, "sgv_static_addition_option_text", 0},
+                             {m_title, "sgv_custom_title", 0},
+                             {m_receiverField, "sgv_custom_receiver_list", 0},
+                             {m_fileList, "sgv_custom_file_list", 0},
+                             {m_body, "sgv_custom_message_edit", 0},
+                             {m_btnAddFile, "sgv_btn_add_attaching_file", kAddFileCommand},
+                             {m_btnRemoveFile, "sgv_btn_remove_attaching_file", kRemoveFileCommand},
+                             {m_chkStore, "sgv_chk_store_mb", kStoreCheckCommand},
+                             {m_chkUrgent, "sgv_chk_emergency_message", kUrgentCheckCommand},
+                         },
+                         {
+                             {m_pictures[0], "sgv_po_splitter_bar"},
+                             {m_pictures[1], "sgv_po_attaching_message_header_left"},
+                             {m_pictures[2], "sgv_po_attaching_message_header_right"},
+                             {m_pictures[3], "sgv_po_attaching_message_header_middle"},
+                             {m_pictures[4], "sgv_po_attaching_message_header_text"},
+                             {m_pictures[5], "sgv_po_attaching_message_header_text_icon"},
+                             {m_pictures[6], "sgv_po_attaching_file_header_left"},
+                             {m_pictures[7], "sgv_po_attaching_file_header_right"},
+                             {m_pictures[8], "sgv_po_attaching_file_header_middle"},
+                             {m_pictures[9], "sgv_po_attaching_file_header_text"},
+                             {m_pictures[10], "sgv_po_attaching_file_header_text_icon"},
+                             {m_pictures[11], "sgv_po_bottom_left"},
+                             {m_pictures[12], "sgv_po_bottom_right"},
+                             {m_pictures[13], "sgv_po_bottom_middle"},
+                         });
     if (!read ||
         !m_btnAddReceiver.SetSkin(*manager, QStringLiteral("sgv_btn_add_receiver"), 0,
                                   kAddReceiverCommand, this, this, errorText) ||
         !m_btnSend.SetSkin(*manager, QStringLiteral("sgv_btn_send"), 0, kSendCommand, this, this,
                            errorText) ||
-        !m_btnClose.SetSkin(*manager, QStringLiteral("sgv_btn_close"), 0, kCloseCommand, this,
-                            this, errorText))
+        !m_btnClose.SetSkin(*manager, QStringLiteral("sgv_btn_close"), 0, kCloseCommand, this, this,
+                            errorText))
         return false;
     SetSkinReady(!defer);
     return true;
@@ -183,8 +185,8 @@ void CSendGroupMessageView::SetUpOnce() {
 
     m_fileList.SetSendGroupMessageView(this);
     m_fileList.InitColumns();
-    m_chkStore.setChecked(ClientSettingsReader().GetBool(
-        QString::fromLatin1(kMessengerAppInfo), QString::fromLatin1(kStoreKey), false));
+    m_chkStore.setChecked(ClientSettingsReader().GetBool(QString::fromLatin1(kMessengerAppInfo),
+                                                         QString::fromLatin1(kStoreKey), false));
 }
 
 // --- messages ---
@@ -232,9 +234,16 @@ void CSendGroupMessageView::OnStoreCheck() {
                                      QString::fromLatin1(kStoreKey), m_chkStore.isChecked());
 }
 
+// The window may be closed while the picker runs (the logout closes it): the
+// picker goes with the view, and nothing of the view is touched afterwards.
 void CSendGroupMessageView::OnAddReceiver() {
-    CGroupMessageReceiverModifyDlg picker(m_receivers, this);
-    picker.exec();
+    const QPointer<CSendGroupMessageView> alive(this);
+    const QPointer<CGroupMessageReceiverModifyDlg> picker =
+        new CGroupMessageReceiverModifyDlg(m_receivers, this);
+    picker->exec();
+    if (!alive)
+        return;
+    delete picker.data();
     UpdateReceiverText();
 }
 

@@ -81,8 +81,8 @@ TEST_F(CGroupMessageReceiverModifyDlgTest, OpensWithTheReceiversInTheirOrder) {
     EXPECT_EQ(rows(picker.DepartmentList()),
               (QStringList{u("d2|서버팀|모든 하위 부서"), u("d3|경영지원팀|현재 부서")}));
     // A user at the top has no department name.
-    EXPECT_EQ(rows(picker.UserList()),
-              (QStringList{u("leesy|이수영|개발팀"), u("topuser|대표|"), u("seojh|서지호|서버팀")}));
+    EXPECT_EQ(rows(picker.UserList()), (QStringList{u("leesy|이수영|개발팀"), u("topuser|대표|"),
+                                                    u("seojh|서지호|서버팀")}));
     EXPECT_TRUE(picker.DepartmentList().isColumnHidden(0));
     EXPECT_FALSE(picker.AddWithSubDepartmentsButton().isEnabled());
     EXPECT_FALSE(picker.AddSelectedButton().isEnabled());
@@ -180,8 +180,8 @@ TEST_F(CGroupMessageReceiverModifyDlgTest, AReceiverListedAlreadyIsToldAbout) {
         EXPECT_EQ(prompts.lastRequest().caption, notetest::kAppName);
         EXPECT_EQ(prompts.lastRequest().icon, platform::PromptIcon::Information);
         EXPECT_EQ(receivers.ReceiverText(), u(c.text));
-        EXPECT_EQ(picker.DepartmentList().topLevelItemCount() + picker.UserList().topLevelItemCount(),
-                  1);
+        EXPECT_EQ(
+            picker.DepartmentList().topLevelItemCount() + picker.UserList().topLevelItemCount(), 1);
     }
 }
 

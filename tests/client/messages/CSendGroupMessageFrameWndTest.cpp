@@ -107,10 +107,10 @@ TEST_F(CSendGroupMessageFrameWndTest, OpenerMakesPlacesAndShowsTheComposer) {
 // Logout, the skin chooser and the tree's drops find the window by its
 // title: the skin's caption, which the shipped settings name too.
 TEST_F(CSendGroupMessageFrameWndTest, TitleIsTheCaptionOthersLookFor) {
-    const QString shipped = CIniReader(QStringLiteral(SHIPPED_MESSENGER_CONFIG))
-                                .GetString(QStringLiteral("OtherAppCaptionInfo"),
-                                           QStringLiteral("SEND_GROUP_MESSAGE_DLG_CAPTION_TEXT"),
-                                           QString());
+    const QString shipped =
+        CIniReader(QStringLiteral(SHIPPED_MESSENGER_CONFIG))
+            .GetString(QStringLiteral("OtherAppCaptionInfo"),
+                       QStringLiteral("SEND_GROUP_MESSAGE_DLG_CAPTION_TEXT"), QString());
     EXPECT_EQ(shipped, u("동보 메시지 전송"));
     CSendGroupMessageFrameWnd* window = OpenGroupMessageWindow();
     EXPECT_EQ(window->Title(), shipped);
@@ -135,17 +135,26 @@ TEST_F(CSendGroupMessageFrameWndTest, DroppedEntriesFollowTheReceiverRules) {
     };
     const DropCase cases[] = {
         {"a user", {entry("leesy", 1)}, "*개발팀;이수영;", "1개, 수신자 : 1명"},
-        {"an offline or busy user is a user", {entry("parkjs", 0), entry("seojh", 5)},
-         "*개발팀;박지성;서지호;", "1개, 수신자 : 2명"},
+        {"an offline or busy user is a user",
+         {entry("parkjs", 0), entry("seojh", 5)},
+         "*개발팀;박지성;서지호;",
+         "1개, 수신자 : 2명"},
         {"the same user twice: one entry at the end",
          {entry("leesy", 1), entry("jungdh", 1), entry("leesy", 1)},
-         "*개발팀;정다희;이수영;", "1개, 수신자 : 2명"},
+         "*개발팀;정다희;이수영;",
+         "1개, 수신자 : 2명"},
         {"a department shown with * dropped again: - and at the end",
-         {entry("leesy", 1), entry("d1", 6)}, "이수영;-개발팀;", "1개, 수신자 : 1명"},
-        {"a department of the other state, alone", {entry("d3", 7)}, "*개발팀;-경영지원팀;",
+         {entry("leesy", 1), entry("d1", 6)},
+         "이수영;-개발팀;",
+         "1개, 수신자 : 1명"},
+        {"a department of the other state, alone",
+         {entry("d3", 7)},
+         "*개발팀;-경영지원팀;",
          "2개, 수신자 : 0명"},
         {"one's own entry changes nothing", {entry("kimmj", 1)}, "*개발팀;", "1개, 수신자 : 0명"},
-        {"an entry the directory does not know", {entry("ghost", 1)}, "*개발팀;",
+        {"an entry the directory does not know",
+         {entry("ghost", 1)},
+         "*개발팀;",
          "1개, 수신자 : 0명"},
     };
     for (const DropCase& c : cases) {
@@ -213,8 +222,8 @@ TEST_F(CSendGroupMessageFrameWndTest, ASuccessfulSendHandsEverythingOverAndClose
         listRefused = !view.GetFileListView().AddFile(existingFile("late.txt", "1"), error) &&
                       view.GetFileListView().GetFileCount() == 2;
         // The skin's close button: nothing while the upload runs.
-        platform::sendMessage(window->GetWindowHandle(), platform::WM_COMMAND,
-                              skin::kCommandClose, 0);
+        platform::sendMessage(window->GetWindowHandle(), platform::WM_COMMAND, skin::kCommandClose,
+                              0);
         QCoreApplication::processEvents();
         closeRefused = window->isVisible();
     };
@@ -325,13 +334,13 @@ TEST_F(CSendGroupMessageFrameWndTest, OnlyTheLettersWithCtrlUseTheClipboard) {
         {"Ctrl+V pastes", Qt::Key_V, Qt::ControlModifier, "회의록붙임", "붙임"},
         {"Ctrl+F7 pastes nothing", Qt::Key_F7, Qt::ControlModifier, "회의록", "붙임"},
         {"Ctrl+C copies the selection", Qt::Key_C, Qt::ControlModifier, "회의록", "의록"},
-        {"Ctrl+Num3 copies nothing", Qt::Key_3, Qt::ControlModifier | Qt::KeypadModifier,
-         nullptr, "붙임"},
+        {"Ctrl+Num3 copies nothing", Qt::Key_3, Qt::ControlModifier | Qt::KeypadModifier, nullptr,
+         "붙임"},
         {"Ctrl+X cuts", Qt::Key_X, Qt::ControlModifier, "회", "의록"},
         {"Ctrl+F9 cuts nothing", Qt::Key_F9, Qt::ControlModifier, "회의록", "붙임"},
     };
-    for (QWidget* edit : {static_cast<QWidget*>(&view.TitleField()),
-                          static_cast<QWidget*>(&view.BodyField())}) {
+    for (QWidget* edit :
+         {static_cast<QWidget*>(&view.TitleField()), static_cast<QWidget*>(&view.BodyField())}) {
         const bool title = edit == &view.TitleField();
         for (const KeyCase& c : cases) {
             SCOPED_TRACE(std::string(c.what) + (title ? " in the title" : " in the body"));
@@ -351,8 +360,7 @@ TEST_F(CSendGroupMessageFrameWndTest, OnlyTheLettersWithCtrlUseTheClipboard) {
             }
             edit->setFocus();
             QTest::keyClick(edit, c.key, c.modifiers);
-            const QString text =
-                title ? view.TitleField().text() : view.BodyField().toPlainText();
+            const QString text = title ? view.TitleField().text() : view.BodyField().toPlainText();
             // A number-pad key may type its digit; it never copies.
             if (c.titleAfter != nullptr)
                 EXPECT_EQ(text, u(c.titleAfter));
@@ -451,7 +459,8 @@ TEST_F(CSendGroupMessageFrameWndTest, ThePickerEditsTheReceiversInPlace) {
     CSendGroupMessageView& view = *window->GetView();
     int departmentRows = -1;
     QTimer::singleShot(0, [&] {
-        auto* picker = dynamic_cast<CGroupMessageReceiverModifyDlg*>(QApplication::activeModalWidget());
+        auto* picker =
+            dynamic_cast<CGroupMessageReceiverModifyDlg*>(QApplication::activeModalWidget());
         ASSERT_NE(picker, nullptr);
         departmentRows = picker->DepartmentList().topLevelItemCount();
         picker->OnRemoveAllDepartments();
@@ -464,6 +473,25 @@ TEST_F(CSendGroupMessageFrameWndTest, ThePickerEditsTheReceiversInPlace) {
     EXPECT_EQ(departmentRows, 1);
     EXPECT_EQ(view.ReceiverField().text(), u("한민규;*경영지원팀;"));
     EXPECT_EQ(window->PaintedCaption(), u("동보 메시지 전송 (수신부서 : 1개, 수신자 : 1명)"));
+}
+
+// The logout closes the window while its picker is open: both go, and the
+// picker's end touches nothing of the window.
+TEST_F(CSendGroupMessageFrameWndTest, ClosingTheWindowUnderItsPickerEndsBoth) {
+    CSendGroupMessageFrameWnd* window = OpenGroupMessageWindow({QStringLiteral("hanmk")});
+    QPointer<CSendGroupMessageFrameWnd> watched(window);
+    QPointer<QWidget> picker;
+    QTimer::singleShot(0, [&] {
+        picker = QApplication::activeModalWidget();
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (picker)
+            picker->close();
+    });
+    QTest::mouseClick(&window->GetView()->AddReceiverButton(), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watched.isNull());
+    EXPECT_TRUE(picker.isNull());
 }
 
 TEST_F(CSendGroupMessageFrameWndTest, PictureOfTheComposer) {
@@ -480,11 +508,10 @@ TEST_F(CSendGroupMessageFrameWndTest, PictureOfTheComposer) {
     picture.save(test::PicturePath(QStringLiteral(TEST_OUTPUT_DIR),
                                    QStringLiteral("group-message-window.png")));
     // Every part the skin places lies inside the window, one below another.
-    for (QWidget* part : {static_cast<QWidget*>(&view.TitleField()),
-                          static_cast<QWidget*>(&view.ReceiverField()),
-                          static_cast<QWidget*>(&view.BodyField()),
-                          static_cast<QWidget*>(&view.GetFileListView()),
-                          static_cast<QWidget*>(&view.SendButton())}) {
+    for (QWidget* part :
+         {static_cast<QWidget*>(&view.TitleField()), static_cast<QWidget*>(&view.ReceiverField()),
+          static_cast<QWidget*>(&view.BodyField()), static_cast<QWidget*>(&view.GetFileListView()),
+          static_cast<QWidget*>(&view.SendButton())}) {
         EXPECT_TRUE(part->isVisible());
         EXPECT_FALSE(part->geometry().isEmpty());
         EXPECT_TRUE(view.rect().contains(part->geometry()));
