@@ -1,8 +1,8 @@
 #pragma once
 // The compose windows this program has, as the main frame and the main view
-// open them: the note window and the file sending window. The group-message
-// window comes later; until then its kind makes nothing (logged), and the
-// openers open nothing for it.
+// open them: the note window, the file sending window and the group-message
+// window (its users, the department id as the text and the sub-department
+// flag as the number).
 //
 // User-interface thread only.
 

@@ -40,6 +40,7 @@
 #include "client/transfer/archive/CMDFile.h"
 #include "client/transfer/archive/CReceiveGroupMessageMD.h"
 #include "client/messages/CSendFileFrameWnd.h"
+#include "client/messages/GroupMessageUploadDialog.h"
 #include "client/messages/CSendFileView.h"
 #include "client/messages/CSendMessageFrameWnd.h"
 #include "client/messages/CSendMessageView.h"
@@ -322,6 +323,8 @@ TEST_F(ClientApplicationTest, AReceivedNoteReachesTheMainFramesOpeners) {
     CDBEmulator::Instance().AddOrganization("leesh", "D100", "", "1", QString::fromUtf8("이서현"));
     ReceivedNoteHost* host = ReceivedNoteHost::Installed();
     ASSERT_NE(host, nullptr);
+    EXPECT_NE(dynamic_cast<GroupMessageUploadDialog*>(InstalledGroupMessageUpload()), nullptr)
+        << "the group-message composers send through the upload dialog";
     host->StartChat({QStringLiteral("leesh")});
     runEvents();
     int chats = 0;
@@ -336,6 +339,7 @@ TEST_F(ClientApplicationTest, AReceivedNoteReachesTheMainFramesOpeners) {
     CMyInfo_::SetMyState(0);
     client.reset();
     EXPECT_EQ(ReceivedNoteHost::Installed(), nullptr);
+    EXPECT_EQ(InstalledGroupMessageUpload(), nullptr);
 }
 
 // The client's popup service is the popup factory: what it shows, the

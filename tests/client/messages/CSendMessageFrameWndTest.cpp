@@ -97,13 +97,6 @@ TEST_F(CSendMessageFrameWndTest, ASkinThatCannotBeReadClosesTheWindow) {
         EXPECT_EQ(dynamic_cast<CSendMessageFrameWnd*>(window), nullptr);
 }
 
-TEST_F(CSendMessageFrameWndTest, KindsNotBuiltYetMakeNothing) {
-    EXPECT_EQ(factory.Create(Kind::GroupMessage, {"leesy"}, u("공지"), 3), nullptr);
-    ComposeWindowRequest request;
-    request.kind = Kind::GroupMessage;
-    EXPECT_EQ(OpenComposeWindow(&factory, configPath, nullptr, request), nullptr);
-}
-
 // Deleting recipients 1 and 3 of five leaves three in the caption; the
 // title stays what the logout looks for.
 TEST_F(CSendMessageFrameWndTest, CaptionCountsTheRecipients) {
