@@ -7,6 +7,7 @@
 #include "client/mainwnd/CMainFrame.h"
 #include "client/mainwnd/ClientMenus.h"
 #include "client/messages/ComposeWindows.h"
+#include "client/messages/GroupMessageUploadDialog.h"
 #include "client/messages/ReceivedGroupMessageWindows.h"
 #include "client/popups/CPopupWndFactory.h"
 #include "client/popups/CPopupWndSoundManager.h"
@@ -57,6 +58,7 @@ ClientApplication::ClientApplication(LoginPagePasswordStore& passwords, platform
 
 ClientApplication::~ClientApplication() {
     ReceivedNoteHost::Install(nullptr);
+    SetGroupMessageUpload(nullptr);
     AlertLinkHost::Install(nullptr);
     CPopupWndFactory::Instance().SetNotifyEdRoutes(nullptr);
     ReceivedItemOpener::Install(nullptr);
@@ -131,6 +133,7 @@ bool ClientApplication::CreateMainFrame() {
     frame->SetCollaborators(collaborators);
     m_noteHost.SetFrame(frame);
     ReceivedNoteHost::Install(&m_noteHost);
+    SetGroupMessageUpload(&m_groupMessageUpload);
     AlertLinkHost::Install(&m_noteHost);
     ReceivedItemOpener::Install(&m_noteHost);
     QString errorText;

@@ -20,7 +20,6 @@
 
 #include "client/app/ClientApplication.h"
 #include "client/chat/CWhisperFrameWnd.h"
-#include "client/messages/ReceivedNoteHost.h"
 #include "client/contacts/CGroupListTreeCtrl.h"
 #include "client/contacts/CMyListTreeCtrl.h"
 #include "client/contacts/CSendFAMSetupDlg.h"
@@ -28,6 +27,8 @@
 #include "client/mainwnd/CMainFrame.h"
 #include "client/mainwnd/CMainView.h"
 #include "client/mainwnd/ClientMenus.h"
+#include "client/mainwnd/ProgramRequests.h"
+#include "client/messages/CFileListView.h"
 #include "client/messages/CNotifyEdFrameWnd.h"
 #include "client/messages/CNotifyEdListFrameWnd.h"
 #include "client/messages/CNotifyEdListView.h"
@@ -40,16 +41,20 @@
 #include "client/transfer/TransferConstants.h"
 #include "client/transfer/archive/CMDFile.h"
 #include "client/transfer/archive/CReceiveGroupMessageMD.h"
+#include "client/messages/CSendFileFrameWnd.h"
+#include "client/messages/GroupMessageUploadDialog.h"
+#include "client/messages/CSendFileView.h"
 #include "client/messages/CSendMessageFrameWnd.h"
-#include "client/messages/NotifyEdMessages.h"
 #include "client/messages/CSendMessageView.h"
 #include "client/messages/CUserListView.h"
+#include "client/messages/NotifyEdMessages.h"
+#include "client/messages/ReceivedNoteHost.h"
 #include "client/popups/CNotifyEdPopupWnd.h"
 #include "client/popups/CPopupWndFactory.h"
-#include "client/popups/CReceivePopupWnd.h"
 #include "client/popups/CPopupWndSoundManager.h"
-#include "client/popups/PopupSoundSink.h"
+#include "client/popups/CReceivePopupWnd.h"
 #include "client/popups/CUserPictureAgent.h"
+#include "client/popups/PopupSoundSink.h"
 #include "client/transfer/archive/CNotifyEdMD.h"
 #include "controls/menu/MenuDefinitions.h"
 #include "controls/menu/NewMenuPopup.h"
@@ -60,23 +65,25 @@
 #include "core/CMyInfo_.h"
 #include "core/CQuarrowMessengerApp.h"
 #include "core/ClientServices.h"
+#include "platform/Cp949Codec.h"
 #include "platform/Folders.h"
 #include "platform/MessageDispatcher.h"
 #include "platform/RegistryStore.h"
 #include "platform/ScriptedPrompt.h"
+#include "platform/WindowMessages.h"
 #include "platform/ui/WindowAdapter.h"
 #include "tests/client/app/ProgramFolder.h"
 #include "tests/client/app/UnsavedPasswordStore.h"
 #include "tests/client/popups/RecordingSoundSink.h"
+#include "tests/controls/menu/OpenedMenu.h"
 #include "tests/integration/transfer/PatternBytes.h"
 #include "tests/integration/transfer/TransferPeerProcess.h"
-#include "tests/servers/relay/RelayServer.h"
-#include "tests/support/FreePort.h"
-#include "tests/support/PicturePath.h"
 #include "tests/servers/messenger/MessengerServer.h"
 #include "tests/servers/messenger/OrganisationFile.h"
 #include "tests/servers/messenger/SystemAlertLine.h"
-#include "tests/controls/menu/OpenedMenu.h"
+#include "tests/servers/relay/RelayServer.h"
+#include "tests/support/FreePort.h"
+#include "tests/support/PicturePath.h"
 
 namespace {
 
@@ -247,9 +254,64 @@ TEST_F(ClientApplicationTest, ANoteForAUserOpensANoteWindow) {
     ASSERT_NE(note->GetView(), nullptr);
     EXPECT_EQ(note->GetView()->RecipientList().GetRowUserId(0), QStringLiteral("leesh"));
     EXPECT_TRUE(prompt.requests().isEmpty()) << "the shipped note skin loads";
-    EXPECT_FALSE(
-        frame->OpenComposeWindowForUser(ComposeWindow::Kind::File, QStringLiteral("leesh")));
     note->close();
+    runEvents();
+}
+
+// The program's ways to a file sending window: a user named by another
+// program (1628), files handed over by another program (1626), and the
+// trees' and search list's sends and drops through the main frame's
+// actions. Each opens a skinned file window of the program's factory, and
+// the logout closes them all.
+TEST_F(ClientApplicationTest, FilesForAUserOrFromAnotherProgramOpenFileWindows) {
+    // The caption the shipped settings give the file windows.
+    folder.setting("OtherAppCaptionInfo", "SEND_FILE_DLG_CAPTION_TEXT",
+                   QString::fromUtf8("파일 보내기"));
+    ASSERT_TRUE(startClient({}));
+    CMyInfo_::SetUserId(QStringLiteral("kimmj"));
+    CDBEmulator::Instance().AddOrganization("leesh", "D100", "", "1", QString::fromUtf8("이서현"));
+    const QString path = folder.file(QStringLiteral("report.txt"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("report") == 6);
+    }
+    CMainFrame* frame = client->GetMainFrame();
+    const auto fileWindows = [] {
+        QList<CSendFileFrameWnd*> found;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* files = dynamic_cast<CSendFileFrameWnd*>(window); files && files->isVisible())
+                found.append(files);
+        }
+        return found;
+    };
+    const auto sendCopyData = [&](std::uintptr_t code, const QString& text) {
+        const platform::CopyData record{code, platform::Cp949Codec::encode(text)};
+        platform::sendMessage(frame->GetWindowHandle(), platform::WM_COPYDATA, 0,
+                              platform::copyDataParam(record));
+    };
+
+    sendCopyData(program_request::CD_SEND_FILE_TO, QStringLiteral("leesh"));
+    ASSERT_EQ(fileWindows().size(), 1);
+    CSendFileView& byUser = *fileWindows()[0]->GetView();
+    EXPECT_EQ(byUser.RecipientList().GetRowUserId(0), QStringLiteral("leesh"));
+    EXPECT_EQ(fileWindows()[0]->windowTitle(), QString::fromUtf8("파일 보내기"));
+
+    sendCopyData(program_request::CD_SEND_FILE_WINDOW, path);
+    ASSERT_EQ(fileWindows().size(), 2);
+    CSendFileFrameWnd* handedOver =
+        fileWindows()[0] == byUser.parent() ? fileWindows()[1] : fileWindows()[0];
+    EXPECT_EQ(handedOver->GetView()->FileList().GetFilePaths(), QStringList{path});
+
+    MainFrameActions& actions = *frame;
+    ComposeWindow* dropped = actions.SendFileToUsers({QStringLiteral("leesh")});
+    ASSERT_NE(dropped, nullptr);
+    EXPECT_EQ(dropped->kind(), ComposeWindow::Kind::File);
+    EXPECT_EQ(fileWindows().size(), 3);
+    EXPECT_TRUE(prompt.requests().isEmpty()) << "the shipped file skin loads";
+    // The logout finds them by the shipped caption and closes them.
+    CQuarrowMessengerApp::Instance().SetLoginState(CQuarrowMessengerApp::kLoggedIn);
+    frame->Logout(true, false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fileWindows().isEmpty(); }, 5000));
     runEvents();
 }
 
@@ -264,6 +326,8 @@ TEST_F(ClientApplicationTest, AReceivedNoteReachesTheMainFramesOpeners) {
     CDBEmulator::Instance().AddOrganization("leesh", "D100", "", "1", QString::fromUtf8("이서현"));
     ReceivedNoteHost* host = ReceivedNoteHost::Installed();
     ASSERT_NE(host, nullptr);
+    EXPECT_NE(dynamic_cast<GroupMessageUploadDialog*>(InstalledGroupMessageUpload()), nullptr)
+        << "the group-message composers send through the upload dialog";
     host->StartChat({QStringLiteral("leesh")});
     runEvents();
     int chats = 0;
@@ -278,6 +342,7 @@ TEST_F(ClientApplicationTest, AReceivedNoteReachesTheMainFramesOpeners) {
     CMyInfo_::SetMyState(0);
     client.reset();
     EXPECT_EQ(ReceivedNoteHost::Installed(), nullptr);
+    EXPECT_EQ(InstalledGroupMessageUpload(), nullptr);
 }
 
 // The client's popup service is the popup factory: what it shows, the
@@ -585,7 +650,8 @@ protected:
 };
 
 TEST_F(ClientApplicationAlertTest, AnAlertIsWrittenShownAndOpenedInTheAlertWindow) {
-    sendAlert(QStringLiteral("sender=leesh link=http://ep.example/doc/7 휴가 신청이 승인되었습니다."));
+    sendAlert(
+        QStringLiteral("sender=leesh link=http://ep.example/doc/7 휴가 신청이 승인되었습니다."));
     CNotifyEdPopupWnd* popup = popupHolding(1);
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->KindIndex(), kNotifyEdKindStaying);
@@ -629,8 +695,8 @@ TEST_F(ClientApplicationAlertTest, ThreeAlertsGatherInOnePopupAndThenInTheAlertL
     EXPECT_EQ(list->GetView()->List().Rows().rowCount(), 3);
     // With the list open, a further alert goes straight into it.
     sendAlert(QStringLiteral("네 번째"));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return list->GetView()->List().Rows().rowCount() == 4; }, kWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return list->GetView()->List().Rows().rowCount() == 4; }, kWaitMs));
     EXPECT_EQ(list->GetView()->List().GetItemText(0, CNotifyEdListView::kContent),
               QString::fromUtf8("네 번째"));
     ASSERT_TRUE(QTest::qWaitFor([] { return alertPopupCount() == 0; }, kWaitMs));
@@ -711,7 +777,8 @@ protected:
 
 TEST_F(ClientApplicationNoteTest, ANoteFromASecondClientRaisesItsPopupWhichOpensTheNoteWindow) {
     const QString text = QString::fromUtf8("민준 님, 회의 자료를 보냈습니다.");
-    ASSERT_TRUE(peer.command(QStringLiteral("note kimmj 127.0.0.1 %1 direct ").arg(clientPort) + text));
+    ASSERT_TRUE(
+        peer.command(QStringLiteral("note kimmj 127.0.0.1 %1 direct ").arg(clientPort) + text));
     ASSERT_EQ(sendingEnd(), 100) << peer.lines().join(u'\n').toStdString();
 
     QPointer<CReceivePopupWnd> popup;
@@ -721,7 +788,8 @@ TEST_F(ClientApplicationNoteTest, ANoteFromASecondClientRaisesItsPopupWhichOpens
             return popup != nullptr && popup->IsCompleted();
         },
         kWaitMs));
-    EXPECT_TRUE(popup->Text().endsWith(QString::fromUtf8(" 님으로부터 쪽지 수신을 완료하였습니다.")))
+    EXPECT_TRUE(
+        popup->Text().endsWith(QString::fromUtf8(" 님으로부터 쪽지 수신을 완료하였습니다.")))
         << popup->Text().toStdString();
     EXPECT_EQ(played->played, QStringList{SoundFile("alert.wav")}) << "the note's popup sounds";
     QPointer<QWidget> noteWindow = popup->ItemWindow();
