@@ -134,7 +134,8 @@ int main(int argc, char** argv) {
         QCoreApplication::exit(code);
     };
     const auto send = [&] {
-        // The server's port is the member's; this program only sends.
+        // The peer-to-peer port the server names is the member's on this
+        // machine; this program only sends, so it listens on any free port.
         CServerInfo_::SetP2PPort(0);
         transfers.init(windows.mainView());
         CSendGroupMessageTransferDlg dialog(message);
