@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -36,6 +37,7 @@
 #include "client/messages/CRecvMessageView.h"
 #include "client/messages/CRecvGroupMessageFrameWnd.h"
 #include "client/messages/CRecvGroupMessageView.h"
+#include "client/transfer/CGroupMessageManager.h"
 #include "client/transfer/TransferConstants.h"
 #include "client/transfer/archive/CMDFile.h"
 #include "client/transfer/archive/CReceiveGroupMessageMD.h"
@@ -74,6 +76,7 @@
 #include "tests/client/app/UnsavedPasswordStore.h"
 #include "tests/client/popups/RecordingSoundSink.h"
 #include "tests/controls/menu/OpenedMenu.h"
+#include "tests/integration/transfer/PatternBytes.h"
 #include "tests/integration/transfer/TransferPeerProcess.h"
 #include "tests/servers/messenger/MessengerServer.h"
 #include "tests/servers/messenger/OrganisationFile.h"
@@ -844,6 +847,237 @@ TEST_F(ClientApplicationNoteTest, AStoredUrgentGroupMessageOpensInItsWindow) {
     window->close();
     runEvents();
     EXPECT_TRUE(window.isNull());
+}
+
+}  // namespace
+
+namespace {
+
+// A group message from a second client, a program of its own that logs in
+// and runs the real upload dialog: its attachments go up to the relay
+// double, the messenger server fans "GMSG" out to the logged-in client,
+// whose frame stores it and, for an urgent one, opens it at once in its
+// reading window; an attachment comes down from the relay only when asked.
+class ClientApplicationGroupMessageTest : public ClientApplicationTest {
+protected:
+    void SetUp() override {
+        ClientApplicationTest::SetUp();
+        ASSERT_TRUE(relay.listen(0));
+        ASSERT_TRUE(
+            server->setConfigValue(QStringLiteral("PROXYSERVER"), QStringLiteral("127.0.0.1")));
+        ASSERT_TRUE(
+            server->setConfigValue(QStringLiteral("PROXY_PORT"), QString::number(relay.port())));
+        const quint16 p2pPort = testsupport::FreePort();
+        ASSERT_NE(p2pPort, 0);
+        ASSERT_TRUE(server->setConfigValue(QStringLiteral("P2P_PORT"), QString::number(p2pPort)));
+        played = RecordSounds();
+        // The windows' boxes go where the program's own do, as its main has it.
+        platform::setPrompt(&prompt);
+        ASSERT_TRUE(startClient({QStringLiteral("/arg:kimmj"), QStringLiteral("/arg:1234")}));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] { return CQuarrowMessengerApp::Instance().GetLoginState() == 2; }, kWaitMs));
+        ASSERT_TRUE(QDir().mkpath(folder.file(QStringLiteral("outbox"))));
+    }
+    void TearDown() override {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (dynamic_cast<CRecvGroupMessageFrameWnd*>(window) != nullptr)
+                window->close();
+        }
+        CPopupWndFactory::Instance().CloseAll();
+        runEvents();
+        ClientApplicationTest::TearDown();
+        platform::setPrompt(nullptr);
+        CPopupWndSoundManager::Instance().SetSink(nullptr);
+    }
+
+    // A file to attach, of pattern bytes; its full path.
+    QString attachment(const QString& name, qint64 size, quint32 seed) {
+        const QString path = folder.file(QStringLiteral("outbox/") + name);
+        QFile file(path);
+        const QByteArray bytes = PatternBytes(size, seed);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == size);
+        return path;
+    }
+    // Runs the sender as leesy with these message options until it ends,
+    // while the client goes on handling its events; the dialog's outcome
+    // (code, key, error text), or nothing when it never came.
+    std::optional<QRegularExpressionMatch> send(const QStringList& message) {
+        const QString home = folder.file(QStringLiteral("leesy"));
+        EXPECT_TRUE(QDir().mkpath(home));
+        const QStringList arguments =
+            QStringList{QStringLiteral("--port"), QString::number(server->port()),
+                        QStringLiteral("--user"), QStringLiteral("leesy"),
+                        QStringLiteral("--home"), home} +
+            message;
+        if (!sender.launch(QStringLiteral(TESSALY_GROUP_MESSAGE_SENDER), arguments, kWaitMs)) {
+            ADD_FAILURE() << sender.error().toStdString();
+            return std::nullopt;
+        }
+        // The password goes by standard input, never on the command line.
+        EXPECT_TRUE(sender.command(QStringLiteral("1234")));
+        std::optional<QRegularExpressionMatch> outcome;
+        const bool ended = QTest::qWaitFor(
+            [&] {
+                outcome = sender.waitFor(QStringLiteral("result (\\d) key (\\S*) error (.*)"), 10);
+                return outcome.has_value();
+            },
+            kWaitMs);
+        EXPECT_TRUE(ended) << "the sender said nothing of its message";
+        EXPECT_TRUE(sender.waitForExit(kWaitMs)) << sender.lines().join(u'\n').toStdString();
+        EXPECT_EQ(sender.matching(QStringLiteral("logged out")).size(), 1);
+        return outcome;
+    }
+    // The attachments the relay keeps under the key, by name.
+    QMap<QString, QByteArray> keptOnRelay(const QString& key) const {
+        QMap<QString, QByteArray> kept;
+        for (const relayserver::RelayAttachment& attachment : relay.snapshot().attachments) {
+            if (attachment.key == key)
+                kept.insert(attachment.name, attachment.bytes);
+        }
+        return kept;
+    }
+    template <typename Window>
+    static Window* visibleTopLevel() {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* window = dynamic_cast<Window*>(widget);
+            if (window != nullptr && window->isVisible())
+                return window;
+        }
+        return nullptr;
+    }
+    static QList<MDGroupFileEntry> recordedAttachments(const QString& messagePath) {
+        CReceiveGroupMessageMD message(messagePath);
+        QList<MDGroupFileEntry> entries;
+        message.GetAttachments(entries);
+        return entries;
+    }
+    static QString stateOf(CRecvGroupMessageView& view, int row) {
+        return view.FileList().topLevelItem(row)->text(CGroupMessageFileListCtrl::kState);
+    }
+    static QByteArray readAll(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+    }
+
+    relayserver::RelayServer relay;
+    TransferPeerProcess sender;
+    std::shared_ptr<popuptest::RecordingSoundSink::Log> played;
+};
+
+TEST_F(ClientApplicationGroupMessageTest, AnUrgentOneOpensAtOnceAndAnAttachmentComesDownOnDemand) {
+    const QString minutes = QString::fromUtf8("회의록.txt");
+    const QString drawing = QString::fromUtf8("도면.bin");
+    const QByteArray minutesBytes = PatternBytes(3000, 11);
+    const QByteArray drawingBytes = PatternBytes(300 * 1024 + 7, 12);
+    const QString title = QString::fromUtf8("긴급 점검");
+    const QString body = QString::fromUtf8("오후 6시에 서버 점검이 있습니다. 자료를 확인하세요.");
+    played->played.clear();
+    // kimmj is reached through a sub-department of D100.
+    const auto outcome =
+        send({QStringLiteral("--to"), QStringLiteral("department+:D100"), QStringLiteral("--title"),
+              title, QStringLiteral("--body"), body, QStringLiteral("--attach"),
+              attachment(minutes, 3000, 11), QStringLiteral("--attach"),
+              attachment(drawing, 300 * 1024 + 7, 12), QStringLiteral("--urgent")});
+    ASSERT_TRUE(outcome) << sender.lines().join(u'\n').toStdString();
+    ASSERT_EQ(outcome->captured(1), QStringLiteral("1")) << outcome->captured(3).toStdString();
+    EXPECT_EQ(outcome->captured(3), QString());
+    const QString key = outcome->captured(2);
+    const QMap<QString, QByteArray> kept = keptOnRelay(key);
+    EXPECT_EQ(kept.value(minutes), minutesBytes) << "the first attachment is on the relay";
+    EXPECT_EQ(kept.value(drawing), drawingBytes) << "the second attachment is on the relay";
+
+    QPointer<CRecvGroupMessageFrameWnd> window;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (window = visibleTopLevel<CRecvGroupMessageFrameWnd>()) != nullptr; },
+        kWaitMs))
+        << "the urgent message opened its window";
+    EXPECT_EQ(window->windowTitle(), QString::fromUtf8("동보 메시지 수신 (긴급메시지)"));
+    EXPECT_EQ(played->played, QStringList{SoundFile("emergency.wav")});
+    CRecvGroupMessageView& view = *window->GetView();
+    EXPECT_EQ(view.TitleLabel().text(), title);
+    // The sender's name as the sender's directory shows it.
+    EXPECT_EQ(view.SenderLabel().text(),
+              QString::fromUtf8("보낸 사람  이서연 대리 (인사팀/내선 1102)"));
+    EXPECT_EQ(view.Body().toPlainText(), body);
+    CGroupMessageFileListCtrl& list = view.FileList();
+    ASSERT_EQ(list.topLevelItemCount(), 2);
+    EXPECT_EQ(list.topLevelItem(0)->text(CFileListCtrl::kName), minutes);
+    EXPECT_EQ(list.topLevelItem(1)->text(CFileListCtrl::kName), drawing);
+    EXPECT_EQ(stateOf(view, 0), QString::fromUtf8("미수신"));
+    EXPECT_EQ(stateOf(view, 1), QString::fromUtf8("미수신"));
+    const QString messagePath = view.GetDataFilePath();
+    const CReceiveGroupMessageMD stored(messagePath);
+    ASSERT_TRUE(stored.IsLoaded());
+    EXPECT_EQ(stored.GetMessageKey(), key);
+
+    // The second attachment, asked for by the window's run button; the
+    // download question is answered yes.
+    list.clearSelection();
+    list.topLevelItem(1)->setSelected(true);
+    prompt.queueAnswer(platform::PromptAnswer::Yes);
+    QTest::mouseClick(&view.Button(CRecvGroupMessageView::kCommandRun), Qt::LeftButton);
+    ASSERT_FALSE(prompt.requests().isEmpty()) << "the window asked whether to download";
+    EXPECT_EQ(prompt.lastRequest().caption, QString::fromUtf8("다운로드"));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return stateOf(view, 1) == QString::fromUtf8("수신완료"); }, kWaitMs))
+        << stateOf(view, 1).toStdString();
+    const QList<MDGroupFileEntry> recorded = recordedAttachments(messagePath);
+    ASSERT_EQ(recorded.size(), 2);
+    const QString downloaded = recorded[1].strKey;
+    EXPECT_EQ(downloaded,
+              CQuarrowMessengerApp::Instance().GetMDFolder(QStringLiteral("temp"), QString()) +
+                  key + u'/' + drawing)
+        << "the queue keeps it in the message's own folder";
+    EXPECT_EQ(list.topLevelItem(1)->text(CFileListCtrl::kPath), downloaded);
+    EXPECT_EQ(readAll(downloaded), drawingBytes);
+    EXPECT_EQ(stateOf(view, 0), QString::fromUtf8("미수신")) << "only what was asked comes down";
+    EXPECT_EQ(recorded[0].strKey, QString());
+    EXPECT_TRUE(CGroupMessageManager::Instance().RunningDownloads().empty());
+    window->grab().save(test::PicturePath(QStringLiteral(TEST_OUTPUT_DIR),
+                                          QStringLiteral("received-group-message.png")));
+}
+
+TEST_F(ClientApplicationGroupMessageTest, AnOrdinaryOneIsStoredWholeWithoutAWindow) {
+    const QString title = QString::fromUtf8("주간 보고");
+    const QString body = QString::fromUtf8("이번 주\t일정입니다.");
+    const QString plan = QString::fromUtf8("일정표.xlsx");
+    const auto outcome = send({QStringLiteral("--to"), QStringLiteral("user:kimmj"),
+                               QStringLiteral("--title"), title, QStringLiteral("--body"), body,
+                               QStringLiteral("--attach"), attachment(plan, 4096, 21)});
+    ASSERT_TRUE(outcome) << sender.lines().join(u'\n').toStdString();
+    ASSERT_EQ(outcome->captured(1), QStringLiteral("1")) << outcome->captured(3).toStdString();
+    const QString key = outcome->captured(2);
+    EXPECT_EQ(keptOnRelay(key).value(plan), PatternBytes(4096, 21));
+
+    // The frame writes the file whole in one handler of this thread.
+    const QDir stored(CQuarrowMessengerApp::Instance().GetMDFolder(
+        QStringLiteral("ReceiveGroupMessage"), QStringLiteral("kimmj")));
+    QStringList files;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            files = stored.entryList({QStringLiteral("*.rgb")}, QDir::Files);
+            return !files.isEmpty();
+        },
+        kWaitMs));
+    ASSERT_EQ(files.size(), 1);
+    CReceiveGroupMessageMD message(stored.filePath(files[0]));
+    ASSERT_TRUE(message.IsLoaded());
+    EXPECT_EQ(message.GetMessageKey(), key);
+    EXPECT_EQ(message.GetTitle(), title);
+    EXPECT_EQ(message.GetBody(), body);
+    EXPECT_FALSE(message.IsUrgent());
+    QStringList senders;
+    message.GetPeerIds(senders);
+    EXPECT_EQ(senders, QStringList{QStringLiteral("leesy")});
+    const QList<MDGroupFileEntry> entries = recordedAttachments(stored.filePath(files[0]));
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0].strName, plan);
+    EXPECT_EQ(entries[0].nSize, 4096u);
+    EXPECT_EQ(entries[0].strKey, QString()) << "nothing is downloaded unasked";
+    runEvents();
+    EXPECT_EQ(visibleTopLevel<CRecvGroupMessageFrameWnd>(), nullptr)
+        << "an ordinary message opens no window by itself";
+    EXPECT_TRUE(prompt.requests().isEmpty());
 }
 
 }  // namespace
