@@ -3,17 +3,17 @@
 #include "client/messages/CSendFileView.h"
 
 namespace {
-const SendItemFrameSetup kSetup{"Tessaly_SendFileFrame", CSendFileFrameWnd::kSkinFile,
-                                CSendFileFrameWnd::kCaptionKey, "FileInfo", "SEND_FILE_"};
+const CComposeFrameWnd::Names kNames{"Tessaly_SendFileFrame", CSendFileFrameWnd::kSkinFile,
+                                     CSendFileFrameWnd::kCaptionKey, "FileInfo", "SEND_FILE_"};
 }  // namespace
 
 CSendFileFrameWnd::CSendFileFrameWnd(const QStringList& recipients)
-    : CSendItemFrameWnd(kSetup, recipients) {}
+    : CSendItemFrameWnd(kNames, recipients) {}
 
 CSendFileView* CSendFileFrameWnd::GetView() const {
     return static_cast<CSendFileView*>(GetItemView());
 }
 
-CSendItemView* CSendFileFrameWnd::MakeView(const QStringList& recipients) {
+CSendItemView* CSendFileFrameWnd::MakeItemView(const QStringList& recipients) {
     return new CSendFileView(recipients, this);
 }

@@ -24,5 +24,5 @@ public:
     CSendFileView* GetView() const;
 
 protected:
-    CSendItemView* MakeView(const QStringList& recipients) override;
+    CSendItemView* MakeItemView(const QStringList& recipients) override;
 };

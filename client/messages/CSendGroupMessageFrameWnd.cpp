@@ -1,45 +1,41 @@
 #include "client/messages/CSendGroupMessageFrameWnd.h"
 
 #include "client/messages/CSendGroupMessageView.h"
-#include "core/CLogFile.h"
-#include "core/ClientSettings.h"
 #include "core/DroppedUsers.h"
 
 namespace {
 
 const char* const kCaptionFormat = "%1 (수신부서 : %2개, 수신자 : %3명)";
-const char* const kCaptionSection = "OtherAppCaptionInfo";
 
 }  // namespace
 
 CSendGroupMessageFrameWnd::CSendGroupMessageFrameWnd(const QStringList& userIds,
                                                      const QString& departmentId,
                                                      int withSubDepartments)
-    : CComposeFrameWnd(
-          {"Tessaly_SendGroupMessageFrame", kSkinFile, "GroupMessageInfo", "SEND_GROUP_MESSAGE_"}),
+    : CComposeFrameWnd({"Tessaly_SendGroupMessageFrame", kSkinFile, kCaptionKey, "GroupMessageInfo",
+                        "SEND_GROUP_MESSAGE_"}),
       m_initialUserIds(userIds),
       m_initialDepartmentId(departmentId),
       m_initialWithSubDepartments(withSubDepartments) {}
 
 CSendGroupMessageFrameWnd::~CSendGroupMessageFrameWnd() {
-    if (m_pView != nullptr) {
-        SetSkinView(nullptr);
-        delete m_pView;
-        m_pView = nullptr;
-    }
+    EndView();
+}
+
+CSendGroupMessageView* CSendGroupMessageFrameWnd::GetView() const {
+    return static_cast<CSendGroupMessageView*>(View());
 }
 
 // --- ComposeWindow ---
 
 void CSendGroupMessageFrameWnd::AddFiles(const QStringList& paths) {
-    if (m_pView != nullptr)
-        m_pView->AddFiles(paths);
+    if (CSendGroupMessageView* view = GetView())
+        view->AddFiles(paths);
 }
 
 void CSendGroupMessageFrameWnd::UpdateCaption(int departments, int users) {
-    const QString caption = ClientSettingsReader().GetString(
-        QString::fromLatin1(kCaptionSection), QString::fromLatin1(kCaptionKey), QString());
-    SetCaptionText(QString::fromUtf8(kCaptionFormat).arg(caption).arg(departments).arg(users));
+    SetCaptionText(
+        QString::fromUtf8(kCaptionFormat).arg(CaptionSetting()).arg(departments).arg(users));
     update();
 }
 
@@ -49,42 +45,23 @@ std::intptr_t CSendGroupMessageFrameWnd::handleMessage(std::uint32_t message, st
                                                        std::intptr_t lParam) {
     // Entries dropped anywhere on the window are the view's.
     if (message == UM_ADD_USERS) {
-        if (m_pView != nullptr)
-            return m_pView->handleMessage(message, wParam, lParam);
+        if (CSendGroupMessageView* view = GetView())
+            return view->handleMessage(message, wParam, lParam);
         return 0;
     }
     return CComposeFrameWnd::handleMessage(message, wParam, lParam);
 }
 
-bool CSendGroupMessageFrameWnd::IsDestroyWnd() {
-    return m_pView == nullptr || !m_pView->IsSending();
-}
-
 // --- view ---
 
-bool CSendGroupMessageFrameWnd::CreateView() {
+CJSkinView* CSendGroupMessageFrameWnd::MakeView() {
     auto* view = new CSendGroupMessageView(m_initialUserIds, m_initialDepartmentId,
                                            m_initialWithSubDepartments, this);
     m_initialUserIds.clear();
     m_initialDepartmentId.clear();
-    if (!view->Create(this)) {
-        delete view;
-        CLogFile::Instance().Write(
-            "[ ERROR ] CSendGroupMessageFrameWnd::CreateView() - view not created.");
-        return false;
-    }
-    view->show();
-    m_pView = view;
-    SetSkinView(view);
-    return true;
+    return WithWindow(view);
 }
 
-void CSendGroupMessageFrameWnd::DestroyView() {
-    WritePlacement();
-    CSendGroupMessageView* view = m_pView;
-    if (view == nullptr)
-        return;
-    m_pView = nullptr;
-    SetSkinView(nullptr);
-    delete view;
+bool CSendGroupMessageFrameWnd::IsViewSending() const {
+    return GetView()->IsSending();
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The top-level window of a group message being written: a skinned frame
+// The top-level window of a group message being written: a compose frame
 // ("SendGroupMessage.xml") holding one CSendGroupMessageView. Its title is
 // the skin's caption, by which the logout, the skin chooser and the
 // organisation tree's drops find it ("OtherAppCaptionInfo"
@@ -40,20 +40,17 @@ public:
 
     // The painted caption: "<caption> (수신부서 : n개, 수신자 : m명)".
     void UpdateCaption(int departments, int users);
-    QString PaintedCaption() const { return GetSettings().captionText; }
-    CSendGroupMessageView* GetView() const { return m_pView; }
+    CSendGroupMessageView* GetView() const;
 
     std::intptr_t handleMessage(std::uint32_t message, std::uintptr_t wParam,
                                 std::intptr_t lParam) override;
 
 protected:
-    bool CreateView() override;
-    void DestroyView() override;
-    bool IsDestroyWnd() override;
+    CJSkinView* MakeView() override;
+    bool IsViewSending() const override;
 
 private:
     QStringList m_initialUserIds;
     QString m_initialDepartmentId;
     int m_initialWithSubDepartments;
-    CSendGroupMessageView* m_pView = nullptr;
 };

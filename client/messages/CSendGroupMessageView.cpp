@@ -3,10 +3,10 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QValidator>
 
 #include "client/messages/CGroupMessageReceiverModifyDlg.h"
 #include "client/messages/CSendGroupMessageFrameWnd.h"
+#include "controls/Cp949ByteLimit.h"
 #include "core/CIniReader.h"
 #include "core/CIniWriter.h"
 #include "core/CLogFile.h"
@@ -15,7 +15,6 @@
 #include "core/ClientSettings.h"
 #include "core/DroppedUsers.h"
 #include "core/TreeData.h"
-#include "platform/Cp949Codec.h"
 #include "platform/Prompt.h"
 
 namespace {
@@ -44,21 +43,6 @@ constexpr int kLastPersonState = 5;
 QString Utf8(const char* text) {
     return QString::fromUtf8(text);
 }
-
-// The title is counted in code page 949 bytes, as it travels: a key or a
-// paste that would pass the limit is refused.
-class Cp949ByteLimit : public QValidator {
-public:
-    Cp949ByteLimit(int maxBytes, QObject* parent) : QValidator(parent), m_maxBytes(maxBytes) {}
-    State validate(QString& input, int&) const override {
-        if (platform::Cp949Codec::byteLength(input) > m_maxBytes)
-            return Invalid;
-        return Acceptable;
-    }
-
-private:
-    int m_maxBytes;
-};
 
 void Tell(QObject* owner, const QString& caption, const QString& text, platform::PromptIcon icon) {
     platform::PromptRequest request;

@@ -3,17 +3,18 @@
 #include "client/messages/CSendMessageView.h"
 
 namespace {
-const SendItemFrameSetup kSetup{"Tessaly_SendMessageFrame", CSendMessageFrameWnd::kSkinFile,
-                                CSendMessageFrameWnd::kCaptionKey, "MessageInfo", "SEND_MESSAGE_"};
+const CComposeFrameWnd::Names kNames{"Tessaly_SendMessageFrame", CSendMessageFrameWnd::kSkinFile,
+                                     CSendMessageFrameWnd::kCaptionKey, "MessageInfo",
+                                     "SEND_MESSAGE_"};
 }  // namespace
 
 CSendMessageFrameWnd::CSendMessageFrameWnd(const QStringList& recipients)
-    : CSendItemFrameWnd(kSetup, recipients) {}
+    : CSendItemFrameWnd(kNames, recipients) {}
 
 CSendMessageView* CSendMessageFrameWnd::GetView() const {
     return static_cast<CSendMessageView*>(GetItemView());
 }
 
-CSendItemView* CSendMessageFrameWnd::MakeView(const QStringList& recipients) {
+CSendItemView* CSendMessageFrameWnd::MakeItemView(const QStringList& recipients) {
     return new CSendMessageView(recipients, this);
 }

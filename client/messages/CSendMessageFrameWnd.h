@@ -22,5 +22,5 @@ public:
     CSendMessageView* GetView() const;
 
 protected:
-    CSendItemView* MakeView(const QStringList& recipients) override;
+    CSendItemView* MakeItemView(const QStringList& recipients) override;
 };

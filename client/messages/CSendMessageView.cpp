@@ -1,7 +1,6 @@
 #include "client/messages/CSendMessageView.h"
 
 #include <QKeyEvent>
-#include <QValidator>
 
 #include "client/messages/CFileListView.h"
 #include "client/messages/CFileListViewWrapper.h"
@@ -11,9 +10,9 @@
 #include "client/messages/CUserListView.h"
 #include "client/messages/UpDownTransferSide.h"
 #include "controls/CRichEditCtrlEx.h"
+#include "controls/Cp949ByteLimit.h"
 #include "core/CLogFile.h"
 #include "core/ClientSettings.h"
-#include "platform/Cp949Codec.h"
 #include "platform/rtf/RtfWriter.h"
 
 namespace {
@@ -54,18 +53,6 @@ const SendItemViewSetup kSetup{
 QString Utf8(const char* text) {
     return QString::fromUtf8(text);
 }
-
-// The title counts its bytes in code page 949, as the note carries it: a
-// key or a paste that would pass the limit is refused.
-class TitleByteLimit : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override {
-        return platform::Cp949Codec::byteLength(input) <= CSendMessageView::kTitleMaxBytes
-                   ? Acceptable
-                   : Invalid;
-    }
-};
 
 }  // namespace
 
@@ -130,7 +117,7 @@ void CSendMessageView::SetUpOwnParts() {
     titleFont.setPixelSize(kTitleFontPixels);
     titleFont.setWeight(QFont::Normal);
     m_title.setFont(titleFont);
-    m_title.setValidator(new TitleByteLimit(&m_title));
+    m_title.setValidator(new Cp949ByteLimit(kTitleMaxBytes, &m_title));
     m_title.SetPromptFont(titleFont, 0);
     m_title.SetPromptText(Utf8(kTitlePrompt), 0);
     m_title.SetPromptColor(kPromptColour, 0);
