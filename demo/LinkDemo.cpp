@@ -8,8 +8,6 @@
 // the process list. Exit code 0 after a login, 1 when the login failed, 2
 // for bad options.
 #include <cstdio>
-#include <iostream>
-#include <string>
 #include <vector>
 
 #include <QCommandLineParser>
@@ -18,12 +16,9 @@
 
 #include "core/CClientSocketIOAgent.h"
 #include "core/CDBEmulator.h"
-#include "core/CMyInfo_.h"
-#include "core/CQuarrowMessengerApp.h"
 #include "core/CServerInfo_.h"
-#include "core/ClientServices.h"
 #include "core/FormatUserDisplayName.h"
-#include "core/LinkPacketHandler.h"
+#include "demo/HeadlessLink.h"
 #include "demo/LinkDemoWindows.h"
 
 namespace {
@@ -60,39 +55,31 @@ int main(int argc, char** argv) {
     QCommandLineParser options;
     options.addOption({QStringLiteral("server"), QStringLiteral("Server address."),
                        QStringLiteral("address"), QStringLiteral("127.0.0.1")});
-    options.addOption({QStringLiteral("port"), QStringLiteral("Server port."), QStringLiteral("n")});
+    options.addOption(
+        {QStringLiteral("port"), QStringLiteral("Server port."), QStringLiteral("n")});
     options.addOption({QStringLiteral("user"), QStringLiteral("User id."), QStringLiteral("id")});
     options.addOption({QStringLiteral("watch-seconds"),
-                       QStringLiteral("How long to follow presence changes."),
-                       QStringLiteral("s"), QStringLiteral("3")});
+                       QStringLiteral("How long to follow presence changes."), QStringLiteral("s"),
+                       QStringLiteral("3")});
     options.process(app);
     bool portOk = false;
     const int port = options.value(QStringLiteral("port")).toInt(&portOk);
     const QString userId = options.value(QStringLiteral("user"));
     if (!portOk || port <= 0 || port > 65535 || userId.isEmpty()) {
-        std::fprintf(stderr, "usage: tessaly-link-demo --port N --user ID "
-                             "[--server ADDRESS] [--watch-seconds S] < password\n");
+        std::fprintf(stderr,
+                     "usage: tessaly-link-demo --port N --user ID "
+                     "[--server ADDRESS] [--watch-seconds S] < password\n");
         return 2;
     }
-    std::string passwordLine;
-    std::getline(std::cin, passwordLine);
-    const QString password = QString::fromStdString(passwordLine).trimmed();
-
-    CServerInfo_::SetServerAddress(options.value(QStringLiteral("server")));
-    CServerInfo_::SetServerPort(port);
-    CMyInfo_::SetUserId(userId);
-    LinkDemoWindows windows(userId, password);
-    ClientServices::install(&windows);
+    const QString password = HeadlessLink::ReadPasswordLine();
+    HeadlessLink link(options.value(QStringLiteral("server")), port, userId, password);
+    LinkDemoWindows& windows = link.windows();
     CClientSocketIOAgent& agent = CClientSocketIOAgent::Instance();
-    LinkPacketHandler handler(agent);
-    agent.SetIncomingPacketHandler(&handler);
-    CQuarrowMessengerApp& application = CQuarrowMessengerApp::Instance();
 
     int exitCode = 1;
     const auto finish = [&](int code) {
         exitCode = code;
-        agent.Stop();
-        application.SetLoginState(CQuarrowMessengerApp::kLoggedOut);
+        link.stop();
         QCoreApplication::exit(code);
     };
     const int watchMs = options.value(QStringLiteral("watch-seconds")).toInt() * 1000;
@@ -101,8 +88,9 @@ int main(int argc, char** argv) {
             QTimer::singleShot(0, [&] { finish(1); });
             return;
         }
-        application.SetLoginState(CQuarrowMessengerApp::kLoggedIn);
-        say(QStringLiteral("로그인: %1").arg(FormatUserDisplayName(CDBEmulator::Instance().GetUserName(userId))));
+        link.markLoggedIn();
+        say(QStringLiteral("로그인: %1")
+                .arg(FormatUserDisplayName(CDBEmulator::Instance().GetUserName(userId))));
         int users = 0;
         printOrganisation(QStringLiteral("0"), 0, users);
         say(QStringLiteral("조직도: 사용자 %1명").arg(users));
@@ -115,10 +103,8 @@ int main(int argc, char** argv) {
     };
 
     say(QStringLiteral("%1:%2 에 연결합니다.").arg(CServerInfo_::GetServerAddress()).arg(port));
-    application.SetLoginState(CQuarrowMessengerApp::kConnecting);
-    if (!agent.Start() || !agent.ConnectClientSocket()) {
+    if (!link.start()) {
         say(QStringLiteral("서버에 연결할수 없습니다."));
-        agent.Stop();
         return 1;
     }
     // A server that never finishes the login does not hold the job.
@@ -127,7 +113,5 @@ int main(int argc, char** argv) {
         finish(1);
     });
     app.exec();
-    agent.SetIncomingPacketHandler(nullptr);
-    ClientServices::install(static_cast<MainWindowServices*>(nullptr));
     return exitCode;
 }

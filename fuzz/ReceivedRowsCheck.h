@@ -4,22 +4,18 @@
 // lies after the header and inside the file, every name is plain (no
 // folder part, no control character, never "." or ".."), and so is every
 // name the window's list shows once the rows are in. A failed check aborts.
-// Also the data file the input becomes. Included by one target's source
-// only, as it defines the target's leak suppressions.
+// Included by one target's source only, as it defines the target's leak
+// suppressions.
 
 #include <cstddef>
-#include <cstdint>
-#include <cstdlib>
 
-#include <QDir>
-#include <QFile>
 #include <QList>
-#include <QTemporaryDir>
 #include <QString>
 
 #include "client/messages/CFileListCtrl.h"
 #include "client/messages/ReceivedAttachmentRows.h"
 #include "client/transfer/archive/CMDFile.h"
+#include "fuzz/FuzzSupport.h"
 
 // The application lives to the end, so fontconfig's caches behind Qt's font
 // database are still held at exit; they are not leaks of the windows' parts.
@@ -28,33 +24,6 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 
 namespace fuzzsupport {
-
-inline void Check(bool condition) {
-    if (!condition)
-        std::abort();
-}
-
-inline bool IsPlainName(const QString& name) {
-    if (name.isEmpty() || name == u"." || name == u".." || name.contains(u'/') ||
-        name.contains(u'\\'))
-        return false;
-    for (const QChar c : name) {
-        if (c.category() == QChar::Other_Control)
-            return false;
-    }
-    return true;
-}
-
-// The input as the data file `name` in a folder of the run's own.
-inline QString WriteInput(const std::uint8_t* data, std::size_t size, const char* name) {
-    static QTemporaryDir folder;
-    const QString path = QDir(folder.path()).filePath(QString::fromLatin1(name));
-    QFile file(path);
-    Check(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    Check(file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size)) ==
-          static_cast<qint64>(size));
-    return path;
-}
 
 // The rows as the window adds them to its list for the item of `kind` at
 // `path`.

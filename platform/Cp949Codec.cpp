@@ -139,6 +139,60 @@ const DoubleByteTable& doubleByteTable() {
     return table;
 }
 
+// The inverse of the double-byte table: each BMP unit that a pair decodes
+// to, with the pair (lead << 8 | trail); 0 for the rest (ASCII, U+FFFD,
+// surrogates and what code page 949 cannot hold), which the converter
+// handles. The first pair in byte order is kept where two decode alike, as
+// the converter encodes; the codec's tests compare both on every unit.
+class DoubleByteEncodeTable {
+public:
+    DoubleByteEncodeTable() : pairs_(0x10000, 0) {
+        const DoubleByteTable& table = doubleByteTable();
+        for (int lead = 0x81; lead <= 0xFE; ++lead) {
+            for (int trail = 0; trail < 256; ++trail) {
+                const char16_t unit = table.unit(static_cast<unsigned char>(lead),
+                                                 static_cast<unsigned char>(trail));
+                if (unit >= 0x80 && unit != u'\uFFFD' && pairs_[unit] == 0)
+                    pairs_[unit] = static_cast<std::uint16_t>(lead << 8 | trail);
+            }
+        }
+    }
+
+    std::uint16_t pair(char16_t unit) const { return pairs_[unit]; }
+
+private:
+    std::vector<std::uint16_t> pairs_;
+};
+
+const DoubleByteEncodeTable& doubleByteEncodeTable() {
+    static const DoubleByteEncodeTable table;
+    return table;
+}
+
+// The bytes of text made of ASCII and units the table holds, looked up
+// without the converter (long Korean texts cost a third as much); false
+// at the first other unit, which leaves the whole text to the converter.
+bool encodeByTable(const QString& text, QByteArray& bytes) {
+    const DoubleByteEncodeTable& table = doubleByteEncodeTable();
+    bytes.resize(text.size() * 2);
+    char* out = bytes.data();
+    qsizetype written = 0;
+    for (const QChar ch : text) {
+        const char16_t unit = ch.unicode();
+        if (unit < 0x80) {
+            out[written++] = static_cast<char>(unit);
+            continue;
+        }
+        const std::uint16_t pair = table.pair(unit);
+        if (pair == 0)
+            return false;
+        out[written++] = static_cast<char>(pair >> 8);
+        out[written++] = static_cast<char>(pair & 0xFF);
+    }
+    bytes.truncate(written);
+    return true;
+}
+
 Converter& encoder() {
     thread_local Converter c("CP949", "UTF-8");
     return c;
@@ -266,6 +320,9 @@ size_t utf8SequenceLength(const char* p, size_t left) {
 }  // namespace
 
 QByteArray Cp949Codec::encode(const QString& text) {
+    QByteArray bytes;
+    if (encodeByTable(text, bytes))
+        return bytes;
     QByteArray utf8 = text.toUtf8();
     if (isAscii(utf8))
         return utf8;

@@ -7,6 +7,8 @@
 #include "client/mainwnd/CMainFrame.h"
 #include "client/mainwnd/ClientMenus.h"
 #include "client/messages/ComposeWindows.h"
+#include "client/messages/GroupMessageUploadDialog.h"
+#include "client/messages/ReceivedGroupMessageWindows.h"
 #include "client/popups/CPopupWndFactory.h"
 #include "client/popups/CPopupWndSoundManager.h"
 #include "client/transfer/CUpDownManager.h"
@@ -56,6 +58,7 @@ ClientApplication::ClientApplication(LoginPagePasswordStore& passwords, platform
 
 ClientApplication::~ClientApplication() {
     ReceivedNoteHost::Install(nullptr);
+    SetGroupMessageUpload(nullptr);
     AlertLinkHost::Install(nullptr);
     CPopupWndFactory::Instance().SetNotifyEdRoutes(nullptr);
     ReceivedItemOpener::Install(nullptr);
@@ -123,12 +126,14 @@ bool ClientApplication::CreateMainFrame() {
     collaborators.groupDialogs = m_groupDialogs.get();
     collaborators.whisperFrames = m_whisperFrames.get();
     collaborators.composeWindows = m_composeWindows.get();
+    collaborators.groupMessageWindows = &ReceivedGroupMessageWindows::Instance();
     CPopupWndFactory::Instance().SetSounds(&CPopupWndSoundManager::Instance());
     CPopupWndFactory::Instance().SetNotifyEdRoutes(&m_alertRoutes);
     collaborators.popups = &CPopupWndFactory::Instance();
     frame->SetCollaborators(collaborators);
     m_noteHost.SetFrame(frame);
     ReceivedNoteHost::Install(&m_noteHost);
+    SetGroupMessageUpload(&m_groupMessageUpload);
     AlertLinkHost::Install(&m_noteHost);
     ReceivedItemOpener::Install(&m_noteHost);
     QString errorText;

@@ -19,6 +19,7 @@
 
 #include "client/app/ClientNoteHost.h"
 #include "client/messages/AlertPopupOpener.h"
+#include "client/messages/GroupMessageUploadDialog.h"
 #include "client/popups/NotifyEdPopupRoutes.h"
 #include "client/mainwnd/CMainFrame.h"
 #include "client/transfer/TransferManagerServices.h"
@@ -103,6 +104,8 @@ private:
     std::unique_ptr<ComposeWindows> m_composeWindows;
     // What the received-note windows open through the main frame.
     ClientNoteHost m_noteHost;
+    // Where the group-message composers send through.
+    GroupMessageUploadDialog m_groupMessageUpload;
     // Where the popup factory's alerts go, and how their popups open the
     // alert windows.
     AlertPopupOpener m_alertOpener;

@@ -2,9 +2,10 @@
 // The main frame's side of the received-note and received-file windows: a
 // reply opens a note composition window to the sender without the refusals
 // of the main view's openers, a forward the frame's forwarding composition
-// window or file sending window, a chat the frame's chat opener. For the alert windows' links, the main view's
-// browser windows. For the progress popups, the received item's window. Nothing opens while no frame (or no main view) is given
-// or after it has gone.
+// window or file sending window, a chat the frame's chat opener. For the
+// alert windows' links, the main view's browser windows. For the progress
+// popups, the received item's window. Nothing opens while no frame (or no
+// main view) is given or after it has gone.
 //
 // User-interface thread only.
 

@@ -116,6 +116,10 @@ void CSelectUserDialog::SetStatusImageList(const std::vector<QImage>& images) {
     statusImages() = images;
 }
 
+const std::vector<QImage>& CSelectUserDialog::StatusImageList() {
+    return statusImages();
+}
+
 platform::WindowHandle CSelectUserDialog::handle() const {
     return m_adapter ? m_adapter->handle() : platform::WindowHandle();
 }

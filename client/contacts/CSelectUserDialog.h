@@ -102,6 +102,7 @@ public:
     // user's state 0 to 5 (8 more for the second set), 6 and 7 a collapsed
     // and an expanded group. Pickers made later take a copy.
     static void SetStatusImageList(const std::vector<QImage>& images);
+    static const std::vector<QImage>& StatusImageList();
 
     // The parts, for the window's own tests and for callers that check what
     // it shows.

@@ -1,9 +1,11 @@
 #include "client/messages/CCommandSkinView.h"
 
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QMetaObject>
 #include <QPainter>
 
+#include "platform/Prompt.h"
 #include "platform/WindowMessages.h"
 #include "skin/SkinRectOps.h"
 
@@ -79,4 +81,40 @@ void CCommandSkinView::ConnectCommandButtons(
 
 void CCommandSkinView::CloseFrame() {
     QMetaObject::invokeMethod(window(), &QWidget::close, Qt::QueuedConnection);
+}
+
+bool CCommandSkinView::SendCtrlShortcut(const QEvent* event,
+                                        const QList<std::pair<int, int>>& keys) {
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    if (!(key->modifiers() & Qt::ControlModifier))
+        return false;
+    for (const auto& [code, command] : keys) {
+        if (key->key() == code) {
+            platform::sendMessage(handle(), platform::WM_COMMAND,
+                                  static_cast<std::uintptr_t>(command), 0);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CCommandSkinView::Ask(const QString& caption, const QString& text) const {
+    platform::PromptRequest request;
+    request.caption = caption;
+    request.text = text;
+    request.icon = platform::PromptIcon::Question;
+    request.buttons = platform::PromptButtons::YesNo;
+    request.owner = const_cast<CCommandSkinView*>(this);
+    return platform::prompt().ask(request) == platform::PromptAnswer::Yes;
+}
+
+void CCommandSkinView::ShowError(const QString& caption, const QString& text) const {
+    platform::PromptRequest request;
+    request.caption = caption;
+    request.text = text;
+    request.icon = platform::PromptIcon::Error;
+    request.owner = const_cast<CCommandSkinView*>(this);
+    platform::prompt().ask(request);
 }

@@ -14,6 +14,7 @@
 #include <span>
 #include <utility>
 
+#include <QList>
 #include <QString>
 
 #include "platform/MessageDispatcher.h"
@@ -59,6 +60,14 @@ protected:
     void ConnectCommandButtons(std::initializer_list<std::pair<CSkinBitmapButton*, int>> buttons);
     void CloseFrame();
     void Unregister() { m_registration.reset(); }
+
+    // A key press with Ctrl of one of `keys` sends its command to the view
+    // (true: the key is taken).
+    bool SendCtrlShortcut(const QEvent* event, const QList<std::pair<int, int>>& keys);
+    // Boxes owned by the view, through platform::prompt(): a Yes/No question
+    // (true on Yes) and an error.
+    bool Ask(const QString& caption, const QString& text) const;
+    void ShowError(const QString& caption, const QString& text) const;
 
 private:
     bool m_bSkinReady = false;

@@ -285,14 +285,22 @@ bool CFileListCtrl::Execute() {
         return false;
     }
     QList<FileSaveItem> items;
-    // A group message's attachments lie in the temporary folder already,
-    // under their own names.
+    // A group message's attachments are opened where the download put
+    // them, the path its row records; no copy is made.
     const bool downloaded = m_nKind == CMDFile::kReceiveGroupMessage;
     CollectSelected(TempFolder(), items, false);
+    if (downloaded) {
+        for (FileSaveItem& item : items)
+            item.m_strTarget = item.m_strSource;
+    }
     if (!SourcesExist(items))
         return false;
-    if (!downloaded && !CopyAll(items, parentWidget()))
+    if (downloaded) {
+        for (const FileSaveItem& item : items)
+            received_files::ClearExecutableBits(item.m_strTarget);
+    } else if (!CopyAll(items, parentWidget())) {
         return false;
+    }
     OpenCopies(items);
     return true;
 }

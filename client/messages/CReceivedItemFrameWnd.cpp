@@ -62,6 +62,17 @@ std::intptr_t CReceivedItemFrameWnd::handleMessage(std::uint32_t message, std::u
     return CJSkinFrameWnd::handleMessage(message, wParam, lParam);
 }
 
+void CReceivedItemFrameWnd::SavePlacement(const char* section, const char* keyPrefix) const {
+    const QRect place = isMinimized() ? normalGeometry() : frameGeometry();
+    CIniWriter writer = ClientSettingsWriter();
+    const QString name = QString::fromLatin1(section);
+    const QString prefix = QString::fromLatin1(keyPrefix);
+    writer.WriteInt(name, prefix + QStringLiteral("_LEFT"), place.left());
+    writer.WriteInt(name, prefix + QStringLiteral("_TOP"), place.top());
+    writer.WriteInt(name, prefix + QStringLiteral("_RIGHT"), place.left() + place.width());
+    writer.WriteInt(name, prefix + QStringLiteral("_BOTTOM"), place.top() + place.height());
+}
+
 void CReceivedItemFrameWnd::OnSkinChanged() {
     QString errorText;
     if (!CJSkinFrameWnd::InitializeSkin(SkinNameSetting(ClientSettingsReader()), errorText,

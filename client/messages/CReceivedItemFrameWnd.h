@@ -36,6 +36,9 @@ protected:
 
     // At the first touch, once.
     virtual void OnFirstTouch() {}
+    // Writes the window's normal rectangle under `section` as
+    // <prefix>_LEFT, _TOP, _RIGHT and _BOTTOM.
+    void SavePlacement(const char* section, const char* keyPrefix) const;
 
     bool CreateView() override;
     void DestroyView() override;

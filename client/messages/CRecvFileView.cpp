@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "client/messages/ReceivedItemSender.h"
 #include "client/messages/ReceivedNoteHost.h"
 #include "client/transfer/archive/CMDFile.h"
 #include "client/transfer/archive/CReceiveFileMD.h"
@@ -44,8 +45,7 @@ bool CRecvFileView::InitializeSkin(const QString& skinName, QString& errorText,
             {m_btnDelete, "rfv_btn_delete", kCommandDelete},
             {m_staticSentTime, "rfv_static_sender_time_text", kSentTimeLabelId},
             {m_staticSender, "rfv_static_sender_name_text", kSenderLabelId},
-            {m_staticReservedTime, "rfv_static_sender_reservation_time_text",
-             kReservedTimeLabelId},
+            {m_staticReservedTime, "rfv_static_sender_reservation_time_text", kReservedTimeLabelId},
             {m_fileList, "rfv_custom_file_list", kFileListId},
             {m_body, "rfv_custom_rich_edit", kBodyId},
         },
@@ -111,8 +111,10 @@ bool CRecvFileView::HandleCommand(int command) {
     return true;
 }
 
-int CRecvFileView::KeyCommand(int key) const {
-    return key == Qt::Key_T ? kCommandForwardSelected : CRecvItemView::KeyCommand(key);
+QList<std::pair<int, int>> CRecvFileView::CtrlShortcuts() const {
+    QList<std::pair<int, int>> keys = CRecvItemView::CtrlShortcuts();
+    keys.append({Qt::Key_T, kCommandForwardSelected});
+    return keys;
 }
 
 QList<CRecvItemView::MenuEntry> CRecvFileView::MenuEntries() const {
@@ -131,5 +133,5 @@ void CRecvFileView::OnForwardSelected() {
     if (ReceivedNoteHost* host = ReceivedNoteHost::Installed())
         host->ForwardFiles(QString(), files);
     else
-        LogMissingHost("OnForwardSelected");
+        received_sender::LogMissingHost("CRecvFileView", "OnForwardSelected");
 }

@@ -32,7 +32,7 @@ protected:
     void HandForward(ReceivedNoteHost& host, const QString& itemPath,
                      const QString& tabEndedFiles) override;
     bool HandleCommand(int command) override;
-    int KeyCommand(int key) const override;
+    QList<std::pair<int, int>> CtrlShortcuts() const override;
     QList<MenuEntry> MenuEntries() const override;
 
 private:

@@ -20,11 +20,10 @@ CRecvItemView* CRecvItemFrameWnd::ItemView() const {
 }
 
 QString CRecvItemFrameWnd::Key(const char* name) const {
-    return QString::fromLatin1(m_place.keyPrefix) + QLatin1String(name);
+    return QString::fromLatin1(m_place.keyPrefix) + u'_' + QLatin1String(name);
 }
 
-CRecvItemFrameWnd* CRecvItemFrameWnd::OpenAsArrived(CRecvItemFrameWnd* frame,
-                                                    QString* skinError) {
+CRecvItemFrameWnd* CRecvItemFrameWnd::OpenAsArrived(CRecvItemFrameWnd* frame, QString* skinError) {
     if (!frame->Create()) {
         CLogFile::Instance().WriteText(
             QStringLiteral("[ ERROR ] CRecvItemFrameWnd::OpenAsArrived() - the window was not "
@@ -65,18 +64,8 @@ void CRecvItemFrameWnd::ShowMinimisedWhereItLastClosed() {
 
 void CRecvItemFrameWnd::DestroyView() {
     if (View() != nullptr)
-        SavePlacement();
+        SavePlacement(m_place.section, m_place.keyPrefix);
     CReceivedItemFrameWnd::DestroyView();
-}
-
-void CRecvItemFrameWnd::SavePlacement() const {
-    const QRect place = isMinimized() ? normalGeometry() : frameGeometry();
-    CIniWriter writer = ClientSettingsWriter();
-    const QString section = QString::fromLatin1(m_place.section);
-    writer.WriteInt(section, Key("LEFT"), place.left());
-    writer.WriteInt(section, Key("TOP"), place.top());
-    writer.WriteInt(section, Key("RIGHT"), place.left() + place.width());
-    writer.WriteInt(section, Key("BOTTOM"), place.top() + place.height());
 }
 
 // --- first touch ---

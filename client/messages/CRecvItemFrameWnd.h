@@ -6,8 +6,8 @@
 // mouse button inside it, or its activation while shown and not minimised.
 // The first touch closes the progress popup that opened it and sends the
 // read receipt (CRecvItemView::ConfirmRead), once. It keeps its place in
-// its settings section under its four keys (prefix + "LEFT", "TOP",
-// "RIGHT", "BOTTOM"), is titled by its configured caption when one is set,
+// its settings section under its four keys (prefix + "_LEFT", "_TOP",
+// "_RIGHT", "_BOTTOM"), is titled by its configured caption when one is set,
 // and re-skins on UM_SKIN_CHANGED.
 //
 // Created with new; it deletes itself once closed. User-interface thread
@@ -54,7 +54,6 @@ protected:
 private:
     QString Key(const char* name) const;
     void ShowMinimisedWhereItLastClosed();
-    void SavePlacement() const;
 
     int m_nUnread = 1;
     QString m_strDataFilePath;

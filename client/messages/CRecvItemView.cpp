@@ -1,9 +1,9 @@
 #include "client/messages/CRecvItemView.h"
 
 #include <QFile>
-#include <QKeyEvent>
 #include <QMenu>
 
+#include "client/messages/ReceivedItemSender.h"
 #include "client/messages/ReceivedNoteHost.h"
 #include "client/transfer/archive/CMDFile.h"
 #include "client/transfer/archive/CreateMDFromFile.h"
@@ -12,7 +12,6 @@
 #include "core/CDBEmulator.h"
 #include "core/CLogFile.h"
 #include "core/CQuarrowMessengerApp.h"
-#include "platform/Prompt.h"
 #include "platform/WindowMessages.h"
 
 namespace {
@@ -163,8 +162,8 @@ void CRecvItemView::ConfirmRead() {
     }
     m_pItem->SetFilePath(marked);
     m_fileList.SetSource(m_pItem->GetKind(), marked);
-    if (CClientSocketIOAgent::Instance().SendRCVCHK(m_strReceiptSenderId,
-                                                    Text(m_words.receiptKind), m_strSentTime))
+    if (CClientSocketIOAgent::Instance().SendRCVCHK(m_strReceiptSenderId, Text(m_words.receiptKind),
+                                                    m_strSentTime))
         return;
     CLogFile::Instance().WriteText(
         QStringLiteral("[ ERROR ] CRecvItemView::ConfirmRead() - the receipt did not go out."));
@@ -184,8 +183,9 @@ void CRecvItemView::ConnectControls() {
                            {&m_btnChatting, kCommandChat},
                            {&m_btnDelete, kCommandDelete}});
     QObject::connect(&m_fileList, &QTreeWidget::itemDoubleClicked, this, [this] { OnRun(); });
-    QObject::connect(&m_fileList, &QWidget::customContextMenuRequested, this,
-                     [this](const QPoint& at) { OnContextMenu(m_fileList.viewport()->mapToGlobal(at)); });
+    QObject::connect(
+        &m_fileList, &QWidget::customContextMenuRequested, this,
+        [this](const QPoint& at) { OnContextMenu(m_fileList.viewport()->mapToGlobal(at)); });
     WatchKeys({this, &m_fileList, &m_body});
 }
 
@@ -232,54 +232,19 @@ bool CRecvItemView::HandleCommand(int command) {
     }
 }
 
-int CRecvItemView::KeyCommand(int key) const {
-    switch (key) {
-        case Qt::Key_A:
-            return kCommandSelectAll;
-        case Qt::Key_S:
-            return kCommandSave;
-        case Qt::Key_R:
-            return kCommandRun;
-        default:
-            return 0;
-    }
+QList<std::pair<int, int>> CRecvItemView::CtrlShortcuts() const {
+    return {{Qt::Key_A, kCommandSelectAll}, {Qt::Key_S, kCommandSave}, {Qt::Key_R, kCommandRun}};
 }
 
 // Ctrl with a command's key wherever the focus is in the view.
 bool CRecvItemView::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const int command = (key->modifiers() & Qt::ControlModifier) ? KeyCommand(key->key()) : 0;
-        if (command != 0) {
-            platform::sendMessage(handle(), platform::WM_COMMAND,
-                                  static_cast<std::uintptr_t>(command), 0);
-            return true;
-        }
-    }
+    if (SendCtrlShortcut(event, CtrlShortcuts()))
+        return true;
     return CJSkinView::eventFilter(watched, event);
 }
 
-QString CRecvItemView::SenderId() const {
-    QStringList ids;
-    if (m_pItem)
-        m_pItem->GetPeerIds(ids);
-    return ids.isEmpty() ? QString() : ids.first();
-}
-
 void CRecvItemView::OnReply() {
-    if (!m_pItem)
-        return;
-    const QString sender = SenderId();
-    if (sender.isEmpty()) {
-        ShowError(CQuarrowMessengerApp::Instance().GetAppName(), Text(m_words.noSender));
-        return;
-    }
-    ReceivedNoteHost* host = ReceivedNoteHost::Installed();
-    if (host == nullptr) {
-        LogMissingHost("OnReply");
-        return;
-    }
-    if (host->ReplyToNote(sender))
+    if (m_pItem && received_sender::Reply(*m_pItem, Text(m_words.noSender), this, "CRecvItemView"))
         CloseFrame();
 }
 
@@ -295,7 +260,7 @@ void CRecvItemView::OnForward() {
     if (ReceivedNoteHost* host = ReceivedNoteHost::Installed())
         HandForward(*host, m_pItem->GetFilePath(), files);
     else
-        LogMissingHost("OnForward");
+        received_sender::LogMissingHost("CRecvItemView", "OnForward");
 }
 
 void CRecvItemView::OnSave() {
@@ -317,13 +282,8 @@ void CRecvItemView::OnRun() {
 }
 
 void CRecvItemView::OnChat() {
-    if (!m_pItem)
-        return;
-    const QString sender = SenderId();
-    if (ReceivedNoteHost* host = ReceivedNoteHost::Installed())
-        host->StartChat(sender.isEmpty() ? QStringList() : QStringList{sender});
-    else
-        LogMissingHost("OnChat");
+    if (m_pItem)
+        received_sender::Chat(*m_pItem, "CRecvItemView");
 }
 
 void CRecvItemView::OnDelete() {
@@ -364,31 +324,4 @@ void CRecvItemView::OnContextMenu(const QPoint& at) {
     if (chosen != nullptr)
         platform::sendMessage(handle(), platform::WM_COMMAND,
                               static_cast<std::uintptr_t>(chosen->data().toInt()), 0);
-}
-
-// --- helpers ---
-
-bool CRecvItemView::Ask(const QString& caption, const QString& text) const {
-    platform::PromptRequest request;
-    request.caption = caption;
-    request.text = text;
-    request.icon = platform::PromptIcon::Question;
-    request.buttons = platform::PromptButtons::YesNo;
-    request.owner = const_cast<CRecvItemView*>(this);
-    return platform::prompt().ask(request) == platform::PromptAnswer::Yes;
-}
-
-void CRecvItemView::ShowError(const QString& caption, const QString& text) const {
-    platform::PromptRequest request;
-    request.caption = caption;
-    request.text = text;
-    request.icon = platform::PromptIcon::Error;
-    request.owner = const_cast<CRecvItemView*>(this);
-    platform::prompt().ask(request);
-}
-
-void CRecvItemView::LogMissingHost(const char* what) const {
-    CLogFile::Instance().WriteText(
-        QStringLiteral("[ ERROR ] CRecvItemView::%1() - no main window to open it.")
-            .arg(QLatin1String(what)));
 }

@@ -15,6 +15,7 @@
 // through platform::prompt(). User-interface thread only.
 
 #include <memory>
+#include <utility>
 
 #include <QFont>
 #include <QList>
@@ -97,8 +98,8 @@ protected:
     virtual void HandForward(ReceivedNoteHost& host, const QString& itemPath,
                              const QString& tabEndedFiles) = 0;
     virtual bool HandleCommand(int command);
-    // The command of Ctrl with `key`, or 0.
-    virtual int KeyCommand(int key) const;
+    // The keys that with Ctrl send a command, each with its command.
+    virtual QList<std::pair<int, int>> CtrlShortcuts() const;
     virtual QList<MenuEntry> MenuEntries() const;
 
     // The item at the data file (its read-marked form when only that
@@ -112,9 +113,6 @@ protected:
     void WatchKeys(std::initializer_list<QWidget*> widgets);
     void HideReservedTime();
     bool eventFilter(QObject* watched, QEvent* event) override;
-    bool Ask(const QString& caption, const QString& text) const;
-    void ShowError(const QString& caption, const QString& text) const;
-    void LogMissingHost(const char* what) const;
 
     std::unique_ptr<IMD> m_pItem;
     QString m_strDataFilePath;
@@ -141,7 +139,6 @@ private:
     void OnChat();
     void OnDelete();
     void OnContextMenu(const QPoint& at);
-    QString SenderId() const;
 
     const Words m_words;
     const int m_nForwardCommand;

@@ -5,7 +5,7 @@
 CRecvMessageFrameWnd::CRecvMessageFrameWnd(const QString& dataFilePath,
                                            platform::WindowHandle popup)
     : CRecvItemFrameWnd(dataFilePath, popup, "RecvMessage.xml", "RCV_MSG_DLG_CAPTION_TEXT",
-                        {"MessageInfo", "RECV_MESSAGE_"}) {}
+                        {"MessageInfo", "RECV_MESSAGE"}) {}
 
 CRecvMessageView* CRecvMessageFrameWnd::GetView() const {
     return static_cast<CRecvMessageView*>(ItemView());

@@ -1,66 +1,26 @@
 #pragma once
-// The top-level window of a note being written: a skinned frame
-// ("SendMessage.xml") holding one CSendMessageView. Its title is the skin's
-// caption, which the shipped "OtherAppCaptionInfo" value
-// SEND_MSG_DLG_CAPTION_TEXT names, so that the logout and the skin chooser
-// find it; the caption it paints adds the number of recipients. While the
-// view sends, its close button does nothing (any WM_CLOSE still closes it).
-// It re-skins itself on UM_SKIN_CHANGED and writes its rectangle
-// ("MessageInfo") when it closes. Several may be open at once, each on its
-// own; a frame deletes itself once closed.
+// The top-level window of a note being written: the sending frame over
+// "SendMessage.xml" holding one CSendMessageView. Its title is the skin's
+// caption, which the shipped SEND_MSG_DLG_CAPTION_TEXT names; it writes its
+// rectangle to "MessageInfo" when it closes.
 //
 // User-interface thread only.
 
-#include <QString>
-#include <QStringList>
-
-#include "client/compose/ComposeWindow.h"
-#include "skin/CJSkinFrameWnd.h"
+#include "client/messages/CSendItemFrameWnd.h"
 
 class CSendMessageView;
 
-class CSendMessageFrameWnd : public CJSkinFrameWnd, public ComposeWindow {
+class CSendMessageFrameWnd : public CSendItemFrameWnd {
 public:
     static constexpr const char* kSkinFile = "SendMessage.xml";
     static constexpr const char* kCaptionKey = "SEND_MSG_DLG_CAPTION_TEXT";
 
     explicit CSendMessageFrameWnd(const QStringList& recipients = {});
-    ~CSendMessageFrameWnd() override;
 
-    // --- ComposeWindow ---
     Kind kind() const override { return Kind::Note; }
-    bool InitializeSkin(const QString& skinName, QString& errorText) override;
-    void Place(const QRect& rect) override;
-    void Centre() override;
-    void Show() override;
-    void Close() override;
-    void AddFiles(const QStringList& paths) override;
-    void SetForward(const QString& path) override;
-    QString Title() const override { return windowTitle(); }
-
-    void SetForwardMessage(const QString& path);
-    // The painted caption: "<caption> (수신자 : n명)".
-    void SetRecipientCount(int count);
-    QString PaintedCaption() const { return GetSettings().captionText; }
-    CSendMessageView* GetView() const { return m_pView; }
-
-    std::intptr_t handleMessage(std::uint32_t message, std::uintptr_t wParam,
-                                std::intptr_t lParam) override;
+    void SetForwardMessage(const QString& path) { SetForward(path); }
+    CSendMessageView* GetView() const;
 
 protected:
-    bool CreateView() override;
-    void DestroyView() override;
-    bool IsDestroyWnd() override;
-    bool InitializeSkinInner(const QString& skinName, QString& errorText,
-                             const CSkinManager* manager, bool skipView) override;
-    bool InitializeSkinView(const QString& skinName, QString& errorText,
-                            const CSkinManager* manager) override;
-    void SkinControlAdjustPosition() override;
-
-private:
-    void OnSkinChanged();
-    void WritePlacement() const;
-
-    QStringList m_saInitUserList;
-    CSendMessageView* m_pView = nullptr;
+    CSendItemView* MakeItemView(const QStringList& recipients) override;
 };

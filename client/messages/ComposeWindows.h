@@ -1,8 +1,8 @@
 #pragma once
 // The compose windows this program has, as the main frame and the main view
-// open them: the note window. The file and group-message windows come with
-// their own windows later; until then their kinds make nothing (logged), and
-// the openers open nothing for them.
+// open them: the note window, the file sending window and the group-message
+// window (its users, the department id as the text and the sub-department
+// flag as the number).
 //
 // User-interface thread only.
 

@@ -1,9 +1,6 @@
 #include "client/messages/OutgoingNoteData.h"
 
-#include <cerrno>
-
 #include "client/transfer/archive/CMDFile.h"
-#include "core/CLogFile.h"
 #include "platform/Cp949Codec.h"
 
 namespace {
@@ -70,6 +67,21 @@ QByteArray OutgoingNoteData::AttachmentListText(const QList<NoteAttachment>& att
     return FileListText(attachments, &NoteAttachment::name);
 }
 
+QByteArray OutgoingNoteData::RecipientListText(const QList<QPair<QString, QString>>& recipients) {
+    QByteArray bytes;
+    for (qsizetype at = 0; at < recipients.size(); ++at) {
+        if (at > 0)
+            bytes += kVerticalTab;
+        bytes += Cp949Codec::encode(recipients[at].first) + kLineFeed +
+                 Cp949Codec::encode(recipients[at].second);
+    }
+    return bytes;
+}
+
+QByteArray OutgoingNoteData::PathListText(const QList<NoteAttachment>& attachments) {
+    return FileListText(attachments, &NoteAttachment::path);
+}
+
 QByteArray OutgoingNoteData::BuildNoteData(const OutgoingNote& note, const QString& ownId,
                                            const QString& ownName, const QString& sendTime) {
     QByteArray record = Cp949Codec::encode(ownId) + kLineFeed + Cp949Codec::encode(ownName) + kTab;
@@ -83,37 +95,11 @@ QByteArray OutgoingNoteData::BuildNoteData(const OutgoingNote& note, const QStri
 QByteArray OutgoingNoteData::BuildMailboxCopy(const OutgoingNote& note,
                                               const QList<QPair<QString, QString>>& recipients,
                                               const QString& sendTime) {
-    QByteArray record;
-    for (qsizetype at = 0; at < recipients.size(); ++at) {
-        if (at > 0)
-            record += kVerticalTab;
-        record += Cp949Codec::encode(recipients[at].first) + kLineFeed +
-                  Cp949Codec::encode(recipients[at].second);
-    }
-    record += kTab;
+    QByteArray record = RecipientListText(recipients) + kTab;
     record += Cp949Codec::encode(sendTime) + kTab;
     record += QByteArray::number(note.richText.size()) + kTab;
     record += TitleAndText(note) + kTab;
     record += AttachmentListText(note.attachments) + kTab;
-    record += FileListText(note.attachments, &NoteAttachment::path) + kFormFeed;
+    record += PathListText(note.attachments) + kFormFeed;
     return Framed(record, note.richText);
-}
-
-bool OutgoingNoteData::WriteMailboxCopy(const QString& folder, quint32 seconds,
-                                        const std::function<int()>& nextSequence,
-                                        const QByteArray& image, QString& path) {
-    QString error;
-    errno = 0;
-    if (CMDFile::WriteNewMDItem(folder, CMDFile::kSendMessage, seconds, nextSequence, image, false,
-                                path, error)) {
-        return true;
-    }
-    const int errorNumber = errno;
-    // No name was taken when none was free: the folder stands for it.
-    const QString named = path.isEmpty() ? folder : path;
-    CLogFile::Instance().Write(
-        "[ ERROR ] CSendMessageView::GenerateMBSendMessage() file creation failed. "
-        "FileName(%s), ErrorNum(%d)",
-        Cp949Codec::encode(named).constData(), errorNumber);
-    return false;
 }

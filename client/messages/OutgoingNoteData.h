@@ -7,8 +7,6 @@
 //
 // Every byte is code page 949. Stateless; thread-safe.
 
-#include <functional>
-
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -26,6 +24,10 @@ public:
     static QString SendTimeText(const QDateTime& now, bool reserved, const QDateTime& reservedTime);
     // name "\n" size per file, "\v" between them.
     static QByteArray AttachmentListText(const QList<NoteAttachment>& attachments);
+    // id "\n" name per recipient, "\v" between them.
+    static QByteArray RecipientListText(const QList<QPair<QString, QString>>& recipients);
+    // path "\n" size per file, "\v" between them.
+    static QByteArray PathListText(const QList<NoteAttachment>& attachments);
     // The note data: header, own id "\n" own name "\t", time "\t", rich-text
     // length "\t", [mark] title "{{{TACSS}}}" text "\t", attachments "\f",
     // then the rich text.
@@ -38,10 +40,4 @@ public:
     static QByteArray BuildMailboxCopy(const OutgoingNote& note,
                                        const QList<QPair<QString, QString>>& recipients,
                                        const QString& sendTime);
-    // Writes the copy as a new sent note in folder, named for seconds and
-    // the next free sequence; never replaces a file. path is the name
-    // written; on failure the log names the file and the error.
-    static bool WriteMailboxCopy(const QString& folder, quint32 seconds,
-                                 const std::function<int()>& nextSequence, const QByteArray& image,
-                                 QString& path);
 };

@@ -1,10 +1,10 @@
 #pragma once
-// What the received-note and received-file windows ask of the main window:
-// a reply (a note composition window to the sender), a forward (a
-// composition window that forwards the note with copies of its
-// attachments, or a file sending window with copies of the received files)
-// and a chat with the sender. The client program installs the main frame's side at start-up;
-// without one the window logs the request and opens nothing.
+// What the windows of received items ask of the main window: a reply (a
+// note composition window to the sender), a forward (a composition window
+// that forwards the note with copies of its attachments, or a file sending
+// window with copies of the received files) and a chat with the sender.
+// The client program installs the main frame's side at start-up; without
+// one the window logs the request and opens nothing.
 //
 // User-interface thread only; the installed host outlives the windows.
 

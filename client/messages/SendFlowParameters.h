@@ -37,4 +37,5 @@ struct SendFlowParameters {
     std::function<bool(const QString&, const QStringList&, const QDateTime&)> sendActivityLog;
 
     static SendFlowParameters ForNotes();
+    static SendFlowParameters ForFiles();
 };

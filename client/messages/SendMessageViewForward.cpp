@@ -1,41 +1,19 @@
-// A received note as the start of a new one: its title with "[전달]", a
-// bold header naming sender, recipient and time, and its text below, with
-// room above the header for the user's own words.
+// A received note as the start of a new one: its title with "[전달]", the
+// quote's header and its text below.
 
 #include <memory>
 
-#include <QTextCursor>
-
 #include "client/messages/CFormatTbEditView.h"
 #include "client/messages/CSendMessageView.h"
+#include "client/messages/ForwardQuote.h"
 #include "client/transfer/archive/CMDFile.h"
 #include "client/transfer/archive/CreateMDFromFile.h"
 #include "client/transfer/archive/IMD.h"
 #include "controls/CRichEditCtrlEx.h"
-#include "core/CMyInfo_.h"
 #include "platform/Cp949Codec.h"
 
 namespace {
-
 const char* const kForwardTitle = "[전달]%1";
-const char* const kUnknownSender = "알수없음";
-const char* const kHeaderText =
-    "-------- 원본 메시지 --------\n보낸사람 : %1\n받는사람 : %2\n보낸시간 : %3\n\n";
-const char* const kHeaderFace = "굴림";
-constexpr int kHeaderPoints = 9;
-
-QTextCharFormat HeaderFormat() {
-    QTextCharFormat format;
-    format.setFontWeight(QFont::Bold);
-    format.setFontItalic(false);
-    format.setFontUnderline(false);
-    format.setFontStrikeOut(false);
-    format.setFontPointSize(kHeaderPoints);
-    format.setForeground(Qt::black);
-    format.setFontFamilies({QString::fromUtf8(kHeaderFace)});
-    return format;
-}
-
 }  // namespace
 
 void CSendMessageView::LoadForwardMessage(const QString& path) {
@@ -50,20 +28,5 @@ void CSendMessageView::LoadForwardMessage(const QString& path) {
         m_title.setText(platform::Cp949Codec::leftBytes(QString::fromUtf8(kForwardTitle).arg(title),
                                                         kTitleMaxBytes));
     }
-    QList<QPair<QString, QString>> peers;
-    item->GetPeers(peers);
-    const QString sender =
-        peers.isEmpty() ? QString::fromUtf8(kUnknownSender) : peers.front().second;
-    const QString sentTime = item->GetTimeText();
-
-    QTextCursor cursor(text.document());
-    cursor.movePosition(QTextCursor::Start);
-    const QTextCharFormat kept = cursor.charFormat();
-    cursor.insertText(
-        QString::fromUtf8(kHeaderText).arg(sender, CMyInfo_::GetDisplayName(), sentTime),
-        HeaderFormat());
-    cursor.movePosition(QTextCursor::Start);
-    cursor.insertText(QStringLiteral("\n\n"), kept);
-    cursor.movePosition(QTextCursor::Start);
-    text.setTextCursor(cursor);
+    ForwardQuote::Insert(text, ForwardQuote::SenderName(*item), item->GetTimeText());
 }

@@ -91,7 +91,8 @@ void TransferSendEngine::ResetSending() {
 
 void TransferSendEngine::StartTransfers() {
     m_payload = m_item.BuildPayload();
-    if (IsStreamTooLarge(AnnouncedPayloadBytes(), m_payload.attachmentBytes)) {
+    // The stream holds the payload whether or not the flow announces it.
+    if (IsStreamTooLarge(quint64(m_payload.bytes.size()), m_payload.attachmentBytes)) {
         platform::PromptRequest box;
         box.caption = m_parameters.tooLargeCaption;
         box.text = m_parameters.tooLargeText;

@@ -20,9 +20,9 @@
 // that the manager reports after it. Events that arrive once the sending has
 // ended change the rows only: the end is never run twice.
 //
-// The announced size (the attachments, with the payload when the flow
-// counts it) must stay below 4 GiB, the largest size the transfer protocol
-// announces: a larger sending is refused before any row starts, with a box.
+// The stream (the payload and the attachments, whether or not the flow
+// announces the payload) must stay below 4 GiB, the largest size the
+// transfer protocol announces: a larger sending is refused before any row starts, with a box.
 //
 // How a window drives it: Send clears the cancelled flag, runs
 // CancelTransfers, checks its rows and text, enters its sending state

@@ -2,23 +2,36 @@
 
 #include <utility>
 
+#include "client/transfer/CFileMDAsyncSocket.h"
 #include "client/transfer/CMessageMDAsyncSocket.h"
 #include "client/transfer/CUpDownManager.h"
 #include "client/transfer/TransferConstants.h"
 
 UpDownTransferSide::UpDownTransferSide(SocketMaker maker) : m_maker(std::move(maker)) {}
 
+namespace {
+
+// A socket of the kind with the request's transfer information, or none
+// when it refuses it.
+template <class Socket>
+std::unique_ptr<CMDAsyncSocket> MakeSocket(const SendTransferRequest& request) {
+    auto socket = std::make_unique<Socket>();
+    if (!socket->SetTransferInfo(request.recipientId, request.relay, request.relaySession,
+                                 request.reserved, request.reservationText, request.ownerData,
+                                 request.payload, request.total, request.paths, request.owner)) {
+        return nullptr;
+    }
+    return socket;
+}
+
+}  // namespace
+
 UpDownTransferSide::SocketMaker UpDownTransferSide::NoteSockets() {
-    return [](const SendTransferRequest& request) -> std::unique_ptr<CMDAsyncSocket> {
-        auto socket = std::make_unique<CMessageMDAsyncSocket>();
-        if (!socket->SetTransferInfo(request.recipientId, request.relay, request.relaySession,
-                                     request.reserved, request.reservationText, request.ownerData,
-                                     request.payload, request.total, request.paths,
-                                     request.owner)) {
-            return nullptr;
-        }
-        return socket;
-    };
+    return MakeSocket<CMessageMDAsyncSocket>;
+}
+
+UpDownTransferSide::SocketMaker UpDownTransferSide::FileSockets() {
+    return MakeSocket<CFileMDAsyncSocket>;
 }
 
 std::uint32_t UpDownTransferSide::AddTransfer(const SendTransferRequest& request) {

@@ -2,7 +2,8 @@
 // The real transfer side of a send engine: each request becomes a transfer
 // socket registered with CUpDownManager, which owns it from then on and
 // reports its events to the request's window. The kind of socket is the
-// flow's: notes go through CMessageMDAsyncSocket (ForNotes).
+// flow's: notes go through CMessageMDAsyncSocket (ForNotes), file items
+// through CFileMDAsyncSocket (ForFiles).
 //
 // Threads: as CUpDownManager (any thread may call it).
 
@@ -21,6 +22,7 @@ public:
 
     explicit UpDownTransferSide(SocketMaker maker);
     static SocketMaker NoteSockets();
+    static SocketMaker FileSockets();
 
     std::uint32_t AddTransfer(const SendTransferRequest& request) override;
     int GetCloseState(std::uint32_t id) override;

@@ -3,6 +3,8 @@
 #include <QSoundEffect>
 #include <QUrl>
 
+#include "client/popups/WaveFileCheck.h"
+
 CSoundEffectSink::CSoundEffectSink(const QStringList& preloaded) {
     for (const QString& path : preloaded)
         EffectFor(path);
@@ -23,9 +25,8 @@ bool CSoundEffectSink::IsPlaying() const {
 }
 
 void CSoundEffectSink::Play(const QString& path) {
-    // An effect whose file is missing or unreadable is in its error state,
-    // and play() then does nothing.
-    EffectFor(path).play();
+    if (QSoundEffect* effect = EffectFor(path))
+        effect->play();
 }
 
 void CSoundEffectSink::Stop() {
@@ -38,11 +39,16 @@ bool CSoundEffectSink::IsReady(const QString& path) const {
     return found != m_effects.end() && found->second->status() == QSoundEffect::Ready;
 }
 
-QSoundEffect& CSoundEffectSink::EffectFor(const QString& path) {
-    std::unique_ptr<QSoundEffect>& effect = m_effects[path];
-    if (!effect) {
-        effect = std::make_unique<QSoundEffect>();
-        effect->setSource(QUrl::fromLocalFile(path));
-    }
-    return *effect;
+QSoundEffect* CSoundEffectSink::EffectFor(const QString& path) {
+    const auto found = m_effects.find(path);
+    if (found != m_effects.end())
+        return found->second.get();
+    // A missing or unplayable file gets no effect: it plays nothing, and it
+    // is looked at again on its next play, so a file put right meanwhile
+    // sounds.
+    if (!IsPlayableWaveFile(path))
+        return nullptr;
+    auto effect = std::make_unique<QSoundEffect>();
+    effect->setSource(QUrl::fromLocalFile(path));
+    return m_effects.emplace(path, std::move(effect)).first->second.get();
 }

@@ -2,6 +2,7 @@
 // The event sounds played through Qt Multimedia: one QSoundEffect per wave
 // file, loaded when the sink is made so the first popup sounds without
 // delay. A file the sink was not given is loaded on its first play and kept.
+// A file that is missing or no playable wave file plays nothing.
 // User-interface thread; needs the application object while it lives.
 
 #include <map>
@@ -28,7 +29,9 @@ public:
     bool IsReady(const QString& path) const;
 
 private:
-    QSoundEffect& EffectFor(const QString& path);
+    // The file's effect, made on first use; null for a file that is
+    // missing or no playable wave file.
+    QSoundEffect* EffectFor(const QString& path);
 
     std::map<QString, std::unique_ptr<QSoundEffect>> m_effects;
 };

@@ -1000,6 +1000,43 @@ std::vector<Picture> skinPictures() {
     };
     for (const char* bullet : {"rmv_po_bullet.png", "rmv_po_bullet2.png"})
         pictures.push_back({bullet, 8, 8, bulletDot});
+    // The received group-message window: its tool buttons, the frame of its
+    // body, the bars and the headers above the message and the attachment
+    // list, and the bullets of its sender lines.
+    const struct {
+        const char* name;
+        QSize size;
+        Glyph glyph;
+    } groupMessageTools[] = {
+        {"rgv_btn_reply", {24, 24}, arrowLeft},
+        {"rgv_btn_chatting", {24, 24}, bubbleGlyph},
+        {"rgv_btn_delete", {24, 24}, closeGlyph},
+        {"rgv_btn_save_as", {24, 20}, diskGlyph},
+        {"rgv_btn_execute", {24, 20}, pageGlyph},
+    };
+    for (const auto& tool : groupMessageTools)
+        addButtonFaces(pictures, tool.name, tool.size, chatButton, tool.glyph);
+    addTopAndBottomEdges("rgv_po_");
+    pictures.push_back({"rgv_po_splitter_bar.png", 6, 4, splitterBar(Qt::Horizontal)});
+    pictures.push_back({"rgv_po_top_extension_bar.png", 6, 4, splitterBar(Qt::Horizontal)});
+    for (const char* header : {"message", "file"}) {
+        for (const auto& piece : headerPieces) {
+            const QString name = QString::fromLatin1(piece.name)
+                                     .replace(QStringLiteral("rmv_po_attached_file"),
+                                              QStringLiteral("rgv_po_attaching_%1")
+                                                  .arg(QLatin1String(header)));
+            pictures.push_back({name, 6, 24, toolbarPiece(piece.edges)});
+        }
+        pictures.push_back({QStringLiteral("rgv_po_attaching_%1_header_text.png")
+                                .arg(QLatin1String(header)),
+                            64, 12, titleMark});
+    }
+    pictures.push_back({"rgv_po_attaching_message_header_text_icon.png", 16, 16,
+                        titleIcon(envelopeGlyph)});
+    pictures.push_back({"rgv_po_attaching_file_header_text_icon.png", 16, 16,
+                        titleIcon(pageGlyph)});
+    for (const char* bullet : {"rgv_po_bullet1.png", "rgv_po_bullet2.png"})
+        pictures.push_back({bullet, 8, 8, bulletDot});
     // The alert window: the link, delete and close buttons, the bullets of
     // its three lines, the bar under them and the frame of the content; the
     // alert list window: its open and close buttons, the bullet of its info

@@ -166,3 +166,40 @@ TEST(Cp949Codec, DecodesEdgeBytesAlikeWhereverTheyStandInALongerText) {
         }
     }
 }
+
+namespace {
+
+// The system converter's encoding of one UTF-16 unit; '?' for what it
+// cannot hold, as the codec promises.
+QByteArray encodedBySystem(char16_t unit) {
+    iconv_t cd = iconv_open("CP949", "UTF-16LE");
+    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    char16_t in[1] = {unit};
+    char* inPtr = reinterpret_cast<char*>(in);
+    size_t inLeft = sizeof in;
+    char out[8];
+    char* outPtr = out;
+    size_t outLeft = sizeof out;
+    const size_t rc = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+    iconv_close(cd);
+    if (rc == static_cast<size_t>(-1))
+        return "?";
+    return QByteArray(out, static_cast<qsizetype>(sizeof out - outLeft));
+}
+
+}  // namespace
+
+TEST(Cp949Codec, EncodesEveryUnitAsTheSystemConverterDoes) {
+    for (int unit = 1; unit < 0x10000; ++unit) {
+        if (unit >= 0xD800 && unit <= 0xDFFF)
+            continue;
+        const QString text(QChar(static_cast<char16_t>(unit)));
+        ASSERT_EQ(Cp949Codec::encode(text), encodedBySystem(static_cast<char16_t>(unit)))
+            << std::hex << unit;
+        // The same within a Korean text, which the table serves.
+        ASSERT_EQ(Cp949Codec::encode(QString::fromUtf8("가") + text + QString::fromUtf8("힣")),
+                  encodedBySystem(u'가') + encodedBySystem(static_cast<char16_t>(unit)) +
+                      encodedBySystem(u'힣'))
+            << std::hex << unit;
+    }
+}

@@ -491,10 +491,26 @@ bool CMDFile::ParseMDRecord(int kind, QByteArray& text, const QString& rtfLength
     return true;
 }
 
+// One pass that copies the runs between the two characters; a text without
+// either (most are) is handed back shared.
 QString CMDFile::EscapeMDText(const QString& text) {
-    QString escaped = text;
-    escaped.replace(QChar(kFf), QStringLiteral("{{{FORM_FEED}}}"));
-    escaped.replace(QChar(kTab), QStringLiteral("{{{TAB}}}"));
+    const QChar* const begin = text.constData();
+    const QChar* const end = begin + text.size();
+    const QChar* run = begin;
+    QString escaped;
+    for (const QChar* at = begin; at != end; ++at) {
+        if (*at != QChar(kFf) && *at != QChar(kTab))
+            continue;
+        if (run == begin)
+            escaped.reserve(text.size() + text.size() / 8 + 16);
+        escaped.append(run, at - run);
+        escaped.append(*at == QChar(kFf) ? QStringLiteral("{{{FORM_FEED}}}")
+                                         : QStringLiteral("{{{TAB}}}"));
+        run = at + 1;
+    }
+    if (run == begin)
+        return text;
+    escaped.append(run, end - run);
     return escaped;
 }
 

@@ -8,9 +8,11 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -19,7 +21,6 @@
 
 #include "client/app/ClientApplication.h"
 #include "client/chat/CWhisperFrameWnd.h"
-#include "client/messages/ReceivedNoteHost.h"
 #include "client/contacts/CGroupListTreeCtrl.h"
 #include "client/contacts/CMyListTreeCtrl.h"
 #include "client/contacts/CSendFAMSetupDlg.h"
@@ -27,6 +28,8 @@
 #include "client/mainwnd/CMainFrame.h"
 #include "client/mainwnd/CMainView.h"
 #include "client/mainwnd/ClientMenus.h"
+#include "client/mainwnd/ProgramRequests.h"
+#include "client/messages/CFileListView.h"
 #include "client/messages/CNotifyEdFrameWnd.h"
 #include "client/messages/CNotifyEdListFrameWnd.h"
 #include "client/messages/CNotifyEdListView.h"
@@ -35,16 +38,26 @@
 #include "client/messages/CRecvFileView.h"
 #include "client/messages/CRecvMessageFrameWnd.h"
 #include "client/messages/CRecvMessageView.h"
+#include "client/messages/CRecvGroupMessageFrameWnd.h"
+#include "client/messages/CRecvGroupMessageView.h"
+#include "client/transfer/CGroupMessageManager.h"
+#include "client/transfer/TransferConstants.h"
+#include "client/transfer/archive/CMDFile.h"
+#include "client/transfer/archive/CReceiveGroupMessageMD.h"
+#include "client/messages/CSendFileFrameWnd.h"
+#include "client/messages/GroupMessageUploadDialog.h"
+#include "client/messages/CSendFileView.h"
 #include "client/messages/CSendMessageFrameWnd.h"
-#include "client/messages/NotifyEdMessages.h"
 #include "client/messages/CSendMessageView.h"
 #include "client/messages/CUserListView.h"
+#include "client/messages/NotifyEdMessages.h"
+#include "client/messages/ReceivedNoteHost.h"
 #include "client/popups/CNotifyEdPopupWnd.h"
 #include "client/popups/CPopupWndFactory.h"
-#include "client/popups/CReceivePopupWnd.h"
 #include "client/popups/CPopupWndSoundManager.h"
-#include "client/popups/PopupSoundSink.h"
+#include "client/popups/CReceivePopupWnd.h"
 #include "client/popups/CUserPictureAgent.h"
+#include "client/popups/PopupSoundSink.h"
 #include "client/transfer/archive/CNotifyEdMD.h"
 #include "controls/menu/MenuDefinitions.h"
 #include "controls/menu/NewMenuPopup.h"
@@ -55,22 +68,25 @@
 #include "core/CMyInfo_.h"
 #include "core/CQuarrowMessengerApp.h"
 #include "core/ClientServices.h"
+#include "platform/Cp949Codec.h"
 #include "platform/Folders.h"
 #include "platform/MessageDispatcher.h"
 #include "platform/RegistryStore.h"
 #include "platform/ScriptedPrompt.h"
+#include "platform/WindowMessages.h"
 #include "platform/ui/WindowAdapter.h"
 #include "tests/client/app/ProgramFolder.h"
 #include "tests/client/app/UnsavedPasswordStore.h"
 #include "tests/client/popups/RecordingSoundSink.h"
+#include "tests/controls/menu/OpenedMenu.h"
+#include "tests/integration/transfer/PatternBytes.h"
 #include "tests/integration/transfer/TransferPeerProcess.h"
-#include "tests/servers/relay/RelayServer.h"
-#include "tests/support/FreePort.h"
-#include "tests/support/PicturePath.h"
 #include "tests/servers/messenger/MessengerServer.h"
 #include "tests/servers/messenger/OrganisationFile.h"
 #include "tests/servers/messenger/SystemAlertLine.h"
-#include "tests/controls/menu/OpenedMenu.h"
+#include "tests/servers/relay/RelayServer.h"
+#include "tests/support/FreePort.h"
+#include "tests/support/PicturePath.h"
 
 namespace {
 
@@ -241,9 +257,64 @@ TEST_F(ClientApplicationTest, ANoteForAUserOpensANoteWindow) {
     ASSERT_NE(note->GetView(), nullptr);
     EXPECT_EQ(note->GetView()->RecipientList().GetRowUserId(0), QStringLiteral("leesh"));
     EXPECT_TRUE(prompt.requests().isEmpty()) << "the shipped note skin loads";
-    EXPECT_FALSE(
-        frame->OpenComposeWindowForUser(ComposeWindow::Kind::File, QStringLiteral("leesh")));
     note->close();
+    runEvents();
+}
+
+// The program's ways to a file sending window: a user named by another
+// program (1628), files handed over by another program (1626), and the
+// trees' and search list's sends and drops through the main frame's
+// actions. Each opens a skinned file window of the program's factory, and
+// the logout closes them all.
+TEST_F(ClientApplicationTest, FilesForAUserOrFromAnotherProgramOpenFileWindows) {
+    // The caption the shipped settings give the file windows.
+    folder.setting("OtherAppCaptionInfo", "SEND_FILE_DLG_CAPTION_TEXT",
+                   QString::fromUtf8("파일 보내기"));
+    ASSERT_TRUE(startClient({}));
+    CMyInfo_::SetUserId(QStringLiteral("kimmj"));
+    CDBEmulator::Instance().AddOrganization("leesh", "D100", "", "1", QString::fromUtf8("이서현"));
+    const QString path = folder.file(QStringLiteral("report.txt"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("report") == 6);
+    }
+    CMainFrame* frame = client->GetMainFrame();
+    const auto fileWindows = [] {
+        QList<CSendFileFrameWnd*> found;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* files = dynamic_cast<CSendFileFrameWnd*>(window); files && files->isVisible())
+                found.append(files);
+        }
+        return found;
+    };
+    const auto sendCopyData = [&](std::uintptr_t code, const QString& text) {
+        const platform::CopyData record{code, platform::Cp949Codec::encode(text)};
+        platform::sendMessage(frame->GetWindowHandle(), platform::WM_COPYDATA, 0,
+                              platform::copyDataParam(record));
+    };
+
+    sendCopyData(program_request::CD_SEND_FILE_TO, QStringLiteral("leesh"));
+    ASSERT_EQ(fileWindows().size(), 1);
+    CSendFileView& byUser = *fileWindows()[0]->GetView();
+    EXPECT_EQ(byUser.RecipientList().GetRowUserId(0), QStringLiteral("leesh"));
+    EXPECT_EQ(fileWindows()[0]->windowTitle(), QString::fromUtf8("파일 보내기"));
+
+    sendCopyData(program_request::CD_SEND_FILE_WINDOW, path);
+    ASSERT_EQ(fileWindows().size(), 2);
+    CSendFileFrameWnd* handedOver =
+        fileWindows()[0] == byUser.parent() ? fileWindows()[1] : fileWindows()[0];
+    EXPECT_EQ(handedOver->GetView()->FileList().GetFilePaths(), QStringList{path});
+
+    MainFrameActions& actions = *frame;
+    ComposeWindow* dropped = actions.SendFileToUsers({QStringLiteral("leesh")});
+    ASSERT_NE(dropped, nullptr);
+    EXPECT_EQ(dropped->kind(), ComposeWindow::Kind::File);
+    EXPECT_EQ(fileWindows().size(), 3);
+    EXPECT_TRUE(prompt.requests().isEmpty()) << "the shipped file skin loads";
+    // The logout finds them by the shipped caption and closes them.
+    CQuarrowMessengerApp::Instance().SetLoginState(CQuarrowMessengerApp::kLoggedIn);
+    frame->Logout(true, false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fileWindows().isEmpty(); }, 5000));
     runEvents();
 }
 
@@ -258,6 +329,8 @@ TEST_F(ClientApplicationTest, AReceivedNoteReachesTheMainFramesOpeners) {
     CDBEmulator::Instance().AddOrganization("leesh", "D100", "", "1", QString::fromUtf8("이서현"));
     ReceivedNoteHost* host = ReceivedNoteHost::Installed();
     ASSERT_NE(host, nullptr);
+    EXPECT_NE(dynamic_cast<GroupMessageUploadDialog*>(InstalledGroupMessageUpload()), nullptr)
+        << "the group-message composers send through the upload dialog";
     host->StartChat({QStringLiteral("leesh")});
     runEvents();
     int chats = 0;
@@ -272,6 +345,7 @@ TEST_F(ClientApplicationTest, AReceivedNoteReachesTheMainFramesOpeners) {
     CMyInfo_::SetMyState(0);
     client.reset();
     EXPECT_EQ(ReceivedNoteHost::Installed(), nullptr);
+    EXPECT_EQ(InstalledGroupMessageUpload(), nullptr);
 }
 
 // The client's popup service is the popup factory: what it shows, the
@@ -579,7 +653,8 @@ protected:
 };
 
 TEST_F(ClientApplicationAlertTest, AnAlertIsWrittenShownAndOpenedInTheAlertWindow) {
-    sendAlert(QStringLiteral("sender=leesh link=http://ep.example/doc/7 휴가 신청이 승인되었습니다."));
+    sendAlert(
+        QStringLiteral("sender=leesh link=http://ep.example/doc/7 휴가 신청이 승인되었습니다."));
     CNotifyEdPopupWnd* popup = popupHolding(1);
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->KindIndex(), kNotifyEdKindStaying);
@@ -623,8 +698,8 @@ TEST_F(ClientApplicationAlertTest, ThreeAlertsGatherInOnePopupAndThenInTheAlertL
     EXPECT_EQ(list->GetView()->List().Rows().rowCount(), 3);
     // With the list open, a further alert goes straight into it.
     sendAlert(QStringLiteral("네 번째"));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return list->GetView()->List().Rows().rowCount() == 4; }, kWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return list->GetView()->List().Rows().rowCount() == 4; }, kWaitMs));
     EXPECT_EQ(list->GetView()->List().GetItemText(0, CNotifyEdListView::kContent),
               QString::fromUtf8("네 번째"));
     ASSERT_TRUE(QTest::qWaitFor([] { return alertPopupCount() == 0; }, kWaitMs));
@@ -716,7 +791,8 @@ protected:
 
 TEST_F(ClientApplicationNoteTest, ANoteFromASecondClientRaisesItsPopupWhichOpensTheNoteWindow) {
     const QString text = QString::fromUtf8("민준 님, 회의 자료를 보냈습니다.");
-    ASSERT_TRUE(peer.command(QStringLiteral("note kimmj 127.0.0.1 %1 direct ").arg(clientPort) + text));
+    ASSERT_TRUE(
+        peer.command(QStringLiteral("note kimmj 127.0.0.1 %1 direct ").arg(clientPort) + text));
     ASSERT_EQ(sendingEnd(), 100) << peer.lines().join(u'\n').toStdString();
 
     QPointer<CReceivePopupWnd> popup = completedPopup();
@@ -777,21 +853,305 @@ TEST_F(ClientApplicationFileTest, TwoFilesFromASecondClientRaiseTheFilePopupWhic
     EXPECT_EQ(list.topLevelItem(1)->text(CFileListCtrl::kName), QStringLiteral("chart.png"));
     EXPECT_TRUE(received->GetView()->SenderLabel().text().endsWith(QStringLiteral("leesy")));
 
-    // Forwarding every file hands the copies, byte for byte, to the file
-    // sending window's opener.
-    list.SelectAll();
-    QString copies;
-    ASSERT_TRUE(list.Forward(copies));
-    const QStringList paths = copies.split(u'\t', Qt::SkipEmptyParts);
-    ASSERT_EQ(paths.size(), 2);
-    EXPECT_EQ(ReadBytes(paths[0]), "minutes of the meeting\n");
-    EXPECT_EQ(ReadBytes(paths[1]), QByteArray(3000, 'p'));
-
     QTest::mouseClick(popup.data(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 50));
     EXPECT_FALSE(received->isMinimized()) << "the popup's click brings the file window up";
     ASSERT_TRUE(QTest::qWaitFor([&] { return popup.isNull(); }, kWaitMs)) << "the popup goes";
     received->grab().save(
         test::PicturePath(QStringLiteral(TEST_OUTPUT_DIR), QStringLiteral("received-files.png")));
+
+    // The forward button opens the program's file sending window with the
+    // item quoted and copies of both files, byte for byte, attached.
+    ASSERT_EQ(topLevel<CSendFileFrameWnd>(), nullptr);
+    QTest::mouseClick(&received->GetView()->Button(CRecvFileView::kCommandForward),
+                      Qt::LeftButton);
+    QPointer<CSendFileFrameWnd> forward = topLevel<CSendFileFrameWnd>();
+    ASSERT_FALSE(forward.isNull()) << "the forward opened the file sending window";
+    EXPECT_TRUE(forward->isVisible());
+    CSendFileView& sending = *forward->GetView();
+    EXPECT_TRUE(sending.TextControl().toPlainText().contains(
+        QString::fromUtf8("-------- 원본 메시지 --------")))
+        << sending.TextControl().toPlainText().toStdString();
+    const QStringList paths = sending.FileList().GetFilePaths();
+    ASSERT_EQ(paths.size(), 2);
+    EXPECT_EQ(QFileInfo(paths[0]).fileName(), QString::fromUtf8("회의록.txt"));
+    EXPECT_EQ(ReadBytes(paths[0]), "minutes of the meeting\n");
+    EXPECT_EQ(ReadBytes(paths[1]), QByteArray(3000, 'p'));
+    EXPECT_NE(paths[0], first) << "a copy of the received file, not the sender's own";
+    forward->close();
+    runEvents();
+    EXPECT_TRUE(forward.isNull());
+}
+
+// An urgent group message stored whole: the frame's opener (WM_USER+731)
+// opens its reading window through the window family the client installs,
+// with the urgent sound, and the window shows the message.
+TEST_F(ClientApplicationNoteTest, AStoredUrgentGroupMessageOpensInItsWindow) {
+    _tagReceiveGroupMessageMD record;
+    record.m_lstPeer = {{QStringLiteral("leesy"), QString::fromUtf8("이서연")}};
+    record.m_strTime = QString::fromUtf8("2026년 03월 02일 10:30:15");
+    record.m_strMessageKey = QStringLiteral("GM1772415015042");
+    record.m_strSubject = QString::fromUtf8("긴급 점검");
+    record.m_strBody = QString::fromUtf8("오후 6시에 서버 점검이 있습니다.");
+    record.m_bUrgent = true;
+    const QList<MDGroupFileEntry> files{{QStringLiteral("plan.pdf"), false, 2048, 2048, {}}};
+    const QString path = folder.file(QStringLiteral("17724150150100.rgb"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(CMDFile::BuildMDImage(CReceiveGroupMessageMD::BuildRecord(record),
+                                     CReceiveGroupMessageMD::BuildFileList(files)));
+    file.close();
+    CMainFrame* frame = client->GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    played->played.clear();
+    platform::sendMessage(frame->GetWindowHandle(), transfer::UM_OPEN_RECV_GROUP_MESSAGE, 0,
+                          reinterpret_cast<std::intptr_t>(&path));
+    QPointer<CRecvGroupMessageFrameWnd> window = topLevel<CRecvGroupMessageFrameWnd>();
+    ASSERT_NE(window, nullptr) << "the frame opened the group-message window";
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), QString::fromUtf8("동보 메시지 수신 (긴급메시지)"));
+    CRecvGroupMessageView& view = *window->GetView();
+    EXPECT_EQ(view.TitleLabel().text(), QString::fromUtf8("긴급 점검"));
+    EXPECT_EQ(view.SenderLabel().text(), QString::fromUtf8("보낸 사람  이서연"));
+    EXPECT_EQ(view.Body().toPlainText(), QString::fromUtf8("오후 6시에 서버 점검이 있습니다."));
+    ASSERT_EQ(view.FileList().topLevelItemCount(), 1);
+    EXPECT_EQ(view.FileList().topLevelItem(0)->text(CGroupMessageFileListCtrl::kState),
+              QString::fromUtf8("미수신"));
+    EXPECT_EQ(played->played, QStringList{SoundFile("emergency.wav")});
+    EXPECT_TRUE(prompt.requests().isEmpty());
+    window->close();
+    runEvents();
+    EXPECT_TRUE(window.isNull());
+}
+
+}  // namespace
+
+namespace {
+
+// A group message from a second client, a program of its own that logs in
+// and runs the real upload dialog: its attachments go up to the relay
+// double, the messenger server fans "GMSG" out to the logged-in client,
+// whose frame stores it and, for an urgent one, opens it at once in its
+// reading window; an attachment comes down from the relay only when asked.
+class ClientApplicationGroupMessageTest : public ClientApplicationTest {
+protected:
+    void SetUp() override {
+        ClientApplicationTest::SetUp();
+        ASSERT_TRUE(relay.listen(0));
+        ASSERT_TRUE(
+            server->setConfigValue(QStringLiteral("PROXYSERVER"), QStringLiteral("127.0.0.1")));
+        ASSERT_TRUE(
+            server->setConfigValue(QStringLiteral("PROXY_PORT"), QString::number(relay.port())));
+        const quint16 p2pPort = testsupport::FreePort();
+        ASSERT_NE(p2pPort, 0);
+        ASSERT_TRUE(server->setConfigValue(QStringLiteral("P2P_PORT"), QString::number(p2pPort)));
+        played = RecordSounds();
+        // The windows' boxes go where the program's own do, as its main has it.
+        platform::setPrompt(&prompt);
+        ASSERT_TRUE(startClient({QStringLiteral("/arg:kimmj"), QStringLiteral("/arg:1234")}));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] { return CQuarrowMessengerApp::Instance().GetLoginState() == 2; }, kWaitMs));
+        ASSERT_TRUE(QDir().mkpath(folder.file(QStringLiteral("outbox"))));
+    }
+    void TearDown() override {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (dynamic_cast<CRecvGroupMessageFrameWnd*>(window) != nullptr)
+                window->close();
+        }
+        CPopupWndFactory::Instance().CloseAll();
+        runEvents();
+        ClientApplicationTest::TearDown();
+        platform::setPrompt(nullptr);
+        CPopupWndSoundManager::Instance().SetSink(nullptr);
+    }
+
+    // A file to attach, of pattern bytes; its full path.
+    QString attachment(const QString& name, qint64 size, quint32 seed) {
+        const QString path = folder.file(QStringLiteral("outbox/") + name);
+        QFile file(path);
+        const QByteArray bytes = PatternBytes(size, seed);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == size);
+        return path;
+    }
+    // Runs the sender as leesy with these message options until it ends,
+    // while the client goes on handling its events; the dialog's outcome
+    // (code, key, error text), or nothing when it never came.
+    std::optional<QRegularExpressionMatch> send(const QStringList& message) {
+        const QString home = folder.file(QStringLiteral("leesy"));
+        EXPECT_TRUE(QDir().mkpath(home));
+        const QStringList arguments =
+            QStringList{QStringLiteral("--port"), QString::number(server->port()),
+                        QStringLiteral("--user"), QStringLiteral("leesy"),
+                        QStringLiteral("--home"), home} +
+            message;
+        if (!sender.launch(QStringLiteral(TESSALY_GROUP_MESSAGE_SENDER), arguments, kWaitMs)) {
+            ADD_FAILURE() << sender.error().toStdString();
+            return std::nullopt;
+        }
+        // The password goes by standard input, never on the command line.
+        EXPECT_TRUE(sender.command(QStringLiteral("1234")));
+        std::optional<QRegularExpressionMatch> outcome;
+        const bool ended = QTest::qWaitFor(
+            [&] {
+                outcome = sender.waitFor(QStringLiteral("result (\\d) key (\\S*) error (.*)"), 10);
+                return outcome.has_value();
+            },
+            kWaitMs);
+        EXPECT_TRUE(ended) << "the sender said nothing of its message";
+        EXPECT_TRUE(sender.waitForExit(kWaitMs)) << sender.lines().join(u'\n').toStdString();
+        EXPECT_EQ(sender.matching(QStringLiteral("logged out")).size(), 1);
+        return outcome;
+    }
+    // The attachments the relay keeps under the key, by name.
+    QMap<QString, QByteArray> keptOnRelay(const QString& key) const {
+        QMap<QString, QByteArray> kept;
+        for (const relayserver::RelayAttachment& attachment : relay.snapshot().attachments) {
+            if (attachment.key == key)
+                kept.insert(attachment.name, attachment.bytes);
+        }
+        return kept;
+    }
+    template <typename Window>
+    static Window* visibleTopLevel() {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* window = dynamic_cast<Window*>(widget);
+            if (window != nullptr && window->isVisible())
+                return window;
+        }
+        return nullptr;
+    }
+    static QList<MDGroupFileEntry> recordedAttachments(const QString& messagePath) {
+        CReceiveGroupMessageMD message(messagePath);
+        QList<MDGroupFileEntry> entries;
+        message.GetAttachments(entries);
+        return entries;
+    }
+    static QString stateOf(CRecvGroupMessageView& view, int row) {
+        return view.FileList().topLevelItem(row)->text(CGroupMessageFileListCtrl::kState);
+    }
+    static QByteArray readAll(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+    }
+
+    relayserver::RelayServer relay;
+    TransferPeerProcess sender;
+    std::shared_ptr<popuptest::RecordingSoundSink::Log> played;
+};
+
+TEST_F(ClientApplicationGroupMessageTest, AnUrgentOneOpensAtOnceAndAnAttachmentComesDownOnDemand) {
+    const QString minutes = QString::fromUtf8("회의록.txt");
+    const QString drawing = QString::fromUtf8("도면.bin");
+    const QByteArray minutesBytes = PatternBytes(3000, 11);
+    const QByteArray drawingBytes = PatternBytes(300 * 1024 + 7, 12);
+    const QString title = QString::fromUtf8("긴급 점검");
+    const QString body = QString::fromUtf8("오후 6시에 서버 점검이 있습니다. 자료를 확인하세요.");
+    played->played.clear();
+    // kimmj is reached through a sub-department of D100.
+    const auto outcome =
+        send({QStringLiteral("--to"), QStringLiteral("department+:D100"), QStringLiteral("--title"),
+              title, QStringLiteral("--body"), body, QStringLiteral("--attach"),
+              attachment(minutes, 3000, 11), QStringLiteral("--attach"),
+              attachment(drawing, 300 * 1024 + 7, 12), QStringLiteral("--urgent")});
+    ASSERT_TRUE(outcome) << sender.lines().join(u'\n').toStdString();
+    ASSERT_EQ(outcome->captured(1), QStringLiteral("1")) << outcome->captured(3).toStdString();
+    EXPECT_EQ(outcome->captured(3), QString());
+    const QString key = outcome->captured(2);
+    const QMap<QString, QByteArray> kept = keptOnRelay(key);
+    EXPECT_EQ(kept.value(minutes), minutesBytes) << "the first attachment is on the relay";
+    EXPECT_EQ(kept.value(drawing), drawingBytes) << "the second attachment is on the relay";
+
+    QPointer<CRecvGroupMessageFrameWnd> window;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (window = visibleTopLevel<CRecvGroupMessageFrameWnd>()) != nullptr; },
+        kWaitMs))
+        << "the urgent message opened its window";
+    EXPECT_EQ(window->windowTitle(), QString::fromUtf8("동보 메시지 수신 (긴급메시지)"));
+    EXPECT_EQ(played->played, QStringList{SoundFile("emergency.wav")});
+    CRecvGroupMessageView& view = *window->GetView();
+    EXPECT_EQ(view.TitleLabel().text(), title);
+    // The sender's name as the sender's directory shows it.
+    EXPECT_EQ(view.SenderLabel().text(),
+              QString::fromUtf8("보낸 사람  이서연 대리 (인사팀/내선 1102)"));
+    EXPECT_EQ(view.Body().toPlainText(), body);
+    CGroupMessageFileListCtrl& list = view.FileList();
+    ASSERT_EQ(list.topLevelItemCount(), 2);
+    EXPECT_EQ(list.topLevelItem(0)->text(CFileListCtrl::kName), minutes);
+    EXPECT_EQ(list.topLevelItem(1)->text(CFileListCtrl::kName), drawing);
+    EXPECT_EQ(stateOf(view, 0), QString::fromUtf8("미수신"));
+    EXPECT_EQ(stateOf(view, 1), QString::fromUtf8("미수신"));
+    const QString messagePath = view.GetDataFilePath();
+    const CReceiveGroupMessageMD stored(messagePath);
+    ASSERT_TRUE(stored.IsLoaded());
+    EXPECT_EQ(stored.GetMessageKey(), key);
+
+    // The second attachment, asked for by the window's run button; the
+    // download question is answered yes.
+    list.clearSelection();
+    list.topLevelItem(1)->setSelected(true);
+    prompt.queueAnswer(platform::PromptAnswer::Yes);
+    QTest::mouseClick(&view.Button(CRecvGroupMessageView::kCommandRun), Qt::LeftButton);
+    ASSERT_FALSE(prompt.requests().isEmpty()) << "the window asked whether to download";
+    EXPECT_EQ(prompt.lastRequest().caption, QString::fromUtf8("다운로드"));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return stateOf(view, 1) == QString::fromUtf8("수신완료"); }, kWaitMs))
+        << stateOf(view, 1).toStdString();
+    const QList<MDGroupFileEntry> recorded = recordedAttachments(messagePath);
+    ASSERT_EQ(recorded.size(), 2);
+    const QString downloaded = recorded[1].strKey;
+    EXPECT_EQ(downloaded,
+              CQuarrowMessengerApp::Instance().GetMDFolder(QStringLiteral("temp"), QString()) +
+                  key + u'/' + drawing)
+        << "the queue keeps it in the message's own folder";
+    EXPECT_EQ(list.topLevelItem(1)->text(CFileListCtrl::kPath), downloaded);
+    EXPECT_EQ(readAll(downloaded), drawingBytes);
+    EXPECT_EQ(stateOf(view, 0), QString::fromUtf8("미수신")) << "only what was asked comes down";
+    EXPECT_EQ(recorded[0].strKey, QString());
+    EXPECT_TRUE(CGroupMessageManager::Instance().RunningDownloads().empty());
+    window->grab().save(test::PicturePath(QStringLiteral(TEST_OUTPUT_DIR),
+                                          QStringLiteral("received-group-message.png")));
+}
+
+TEST_F(ClientApplicationGroupMessageTest, AnOrdinaryOneIsStoredWholeWithoutAWindow) {
+    const QString title = QString::fromUtf8("주간 보고");
+    const QString body = QString::fromUtf8("이번 주\t일정입니다.");
+    const QString plan = QString::fromUtf8("일정표.xlsx");
+    const auto outcome = send({QStringLiteral("--to"), QStringLiteral("user:kimmj"),
+                               QStringLiteral("--title"), title, QStringLiteral("--body"), body,
+                               QStringLiteral("--attach"), attachment(plan, 4096, 21)});
+    ASSERT_TRUE(outcome) << sender.lines().join(u'\n').toStdString();
+    ASSERT_EQ(outcome->captured(1), QStringLiteral("1")) << outcome->captured(3).toStdString();
+    const QString key = outcome->captured(2);
+    EXPECT_EQ(keptOnRelay(key).value(plan), PatternBytes(4096, 21));
+
+    // The frame writes the file whole in one handler of this thread.
+    const QDir stored(CQuarrowMessengerApp::Instance().GetMDFolder(
+        QStringLiteral("ReceiveGroupMessage"), QStringLiteral("kimmj")));
+    QStringList files;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            files = stored.entryList({QStringLiteral("*.rgb")}, QDir::Files);
+            return !files.isEmpty();
+        },
+        kWaitMs));
+    ASSERT_EQ(files.size(), 1);
+    CReceiveGroupMessageMD message(stored.filePath(files[0]));
+    ASSERT_TRUE(message.IsLoaded());
+    EXPECT_EQ(message.GetMessageKey(), key);
+    EXPECT_EQ(message.GetTitle(), title);
+    EXPECT_EQ(message.GetBody(), body);
+    EXPECT_FALSE(message.IsUrgent());
+    QStringList senders;
+    message.GetPeerIds(senders);
+    EXPECT_EQ(senders, QStringList{QStringLiteral("leesy")});
+    const QList<MDGroupFileEntry> entries = recordedAttachments(stored.filePath(files[0]));
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0].strName, plan);
+    EXPECT_EQ(entries[0].nSize, 4096u);
+    EXPECT_EQ(entries[0].strKey, QString()) << "nothing is downloaded unasked";
+    runEvents();
+    EXPECT_EQ(visibleTopLevel<CRecvGroupMessageFrameWnd>(), nullptr)
+        << "an ordinary message opens no window by itself";
+    EXPECT_TRUE(prompt.requests().isEmpty());
 }
 
 }  // namespace

@@ -851,8 +851,25 @@ TEST_F(WhisperTransferLoopbackTest, AnAcceptedFileArrivesWholeThroughTheRelay) {
         << asked.constData();
     ASSERT_NE(CUpDownManager::Instance().AddP2PService(mainView->handle(), 4242), 0u);
     ASSERT_NO_FATAL_FAILURE(ExpectArrived());
-    ASSERT_TRUE(relay.waitForOpener(0, kWaitMs));
-    EXPECT_TRUE(relay.record(0).opener.startsWith("hi")) << "the sender went to the relay directly";
+    // The client's own fetch of stored items, which the login started, may
+    // reach the relay before anyone else; of the two sides that meet there,
+    // the one that came first is the sender's (the receiver is asked only
+    // once the sender holds its relay number).
+    int firstSide = -1;
+    ASSERT_TRUE(relay.waitUntil(
+        [&](const relayserver::RelayBookState& state) {
+            for (int at = 0; at < state.sessions.size(); ++at) {
+                const relayserver::RelayOpener::Kind kind = state.sessions[at].kind;
+                if (kind == relayserver::RelayOpener::Kind::Hi || kind == relayserver::RelayOpener::Kind::Hello) {
+                    firstSide = at;
+                    return true;
+                }
+            }
+            return false;
+        },
+        kWaitMs));
+    EXPECT_EQ(relay.record(firstSide).kind, relayserver::RelayOpener::Kind::Hi)
+        << "the sender went to the relay directly";
     CDBEmulator::Instance().AddConfigurationInfo(QStringLiteral("USE_RELAY:"));
 }
 

@@ -188,9 +188,10 @@ TEST_F(TelephonyActionsTest, TheCallIdIsEmptyBeforeACallEventAndTheLatestOneAfte
         SCOPED_TRACE(event);
         ASSERT_TRUE(server->sendCallEvent(session, QString::fromLatin1(event),
                                           QString::fromLatin1(callId)));
+        // A lambda takes a copy, not the structured binding itself.
+        const QLatin1StringView expectedId(callId);
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return IncomingPacketDispatcher::CurrentCallId() == QLatin1StringView(callId); },
-            kWaitMs));
+            [&] { return IncomingPacketDispatcher::CurrentCallId() == expectedId; }, kWaitMs));
         EXPECT_EQ(transferAndPath(), path);
     }
 }

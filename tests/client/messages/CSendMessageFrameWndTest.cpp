@@ -2,7 +2,7 @@
 // frame's opener (skinned, placed, shown), its title the shipped caption by
 // which the logout finds it, the painted caption with the recipient count,
 // the close button while sending, the placement written at close, a skin
-// change, the kinds not built yet, and a picture of the whole window.
+// change, the kind not built yet, and a picture of the whole window.
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -95,14 +95,6 @@ TEST_F(CSendMessageFrameWndTest, ASkinThatCannotBeReadClosesTheWindow) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (QWidget* window : QApplication::topLevelWidgets())
         EXPECT_EQ(dynamic_cast<CSendMessageFrameWnd*>(window), nullptr);
-}
-
-TEST_F(CSendMessageFrameWndTest, KindsNotBuiltYetMakeNothing) {
-    EXPECT_EQ(factory.Create(Kind::File, {"leesy"}), nullptr);
-    EXPECT_EQ(factory.Create(Kind::GroupMessage, {"leesy"}, u("공지"), 3), nullptr);
-    ComposeWindowRequest request;
-    request.kind = Kind::File;
-    EXPECT_EQ(OpenComposeWindow(&factory, configPath, nullptr, request), nullptr);
 }
 
 // Deleting recipients 1 and 3 of five leaves three in the caption; the

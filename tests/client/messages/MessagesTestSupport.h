@@ -4,8 +4,8 @@
 // logged-in user kimmj and a small directory: the department "개발팀" with
 // leesy, jungdh, parkjs, choiyh and hanmk, and "ZERO" at the top.
 //
-// OpenNoteWindow makes a note window as its factory does, skins it with the
-// shipped skin "01" and shows it offscreen.
+// OpenNoteWindow and OpenFileWindow make a note or file window as their
+// factory does, skin it with the shipped skin "01" and show it offscreen.
 
 #include <QCoreApplication>
 #include <QFile>
@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include "client/messages/CSendFileFrameWnd.h"
+#include "client/messages/CSendFileView.h"
 #include "client/messages/CSendMessageFrameWnd.h"
 #include "client/messages/CSendMessageView.h"
 #include "core/CDBEmulator.h"
@@ -61,7 +63,7 @@ protected:
     }
 
     void TearDown() override {
-        for (const QPointer<CSendMessageFrameWnd>& window : windows) {
+        for (const QPointer<CSendItemFrameWnd>& window : windows) {
             if (window)
                 window->close();
         }
@@ -83,7 +85,13 @@ protected:
     }
 
     CSendMessageFrameWnd* OpenNoteWindow(const QStringList& recipients = {}) {
-        auto* window = new CSendMessageFrameWnd(recipients);
+        return Open(new CSendMessageFrameWnd(recipients));
+    }
+    CSendFileFrameWnd* OpenFileWindow(const QStringList& recipients = {}) {
+        return Open(new CSendFileFrameWnd(recipients));
+    }
+    template <class Frame>
+    Frame* Open(Frame* window) {
         windows.append(window);
         QString error;
         EXPECT_TRUE(window->InitializeSkin(QStringLiteral("01"), error)) << error.toStdString();
@@ -96,7 +104,7 @@ protected:
     QString configPath;
     QString previousConfigPath;
     platform::ScriptedPrompt prompts;
-    QList<QPointer<CSendMessageFrameWnd>> windows;
+    QList<QPointer<CSendItemFrameWnd>> windows;
 };
 
 }  // namespace notetest

@@ -17,9 +17,9 @@
 
 #include <memory>
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QDir>
-#include <QApplication>
 #include <QFile>
 #include <QInputMethodEvent>
 #include <QPointer>
@@ -39,8 +39,8 @@
 #include "client/messages/CRecvMessageView.h"
 #include "client/messages/CSendMessageFrameWnd.h"
 #include "client/messages/CSendMessageView.h"
-#include "client/messages/ReceivedNoteWindow.h"
 #include "client/messages/CUserListView.h"
+#include "client/messages/ReceivedNoteWindow.h"
 #include "client/transfer/CUpDownManager.h"
 #include "client/transfer/archive/CSendMessageMD.h"
 #include "client/transfer/archive/IMD.h"
@@ -51,7 +51,7 @@
 #include "core/CIniReader.h"
 #include "core/CServerInfo_.h"
 #include "platform/MessageDispatcher.h"
-#include "tests/client/messages/MessagesServerTest.h"
+#include "tests/client/messages/AcrossClientsBed.h"
 #include "tests/client/popups/ModalDriver.h"
 #include "tests/integration/transfer/PatternBytes.h"
 #include "tests/integration/transfer/TransferPeerProcess.h"
@@ -61,80 +61,13 @@
 namespace messagestest {
 namespace {
 
-enum class Route { Direct, RelaySession, Stored };
-
-struct RouteCase {
-    const char* name;
-    Route route;
-};
-
-// The owner window of the transfer manager: this client receives nothing.
-class QuietOwner final : public platform::MessageTarget {
-public:
-    std::intptr_t handleMessage(std::uint32_t, std::uintptr_t, std::intptr_t) override {
-        return 0;
-    }
-    platform::WindowRegistration registration =
-        platform::MessageDispatcher::instance().registerTarget(*this);
-};
-
-class NoteAcrossClientsTest : public MessagesServerTest,
-                              public ::testing::WithParamInterface<RouteCase> {
+class NoteAcrossClientsTest : public AcrossClientsBed {
 protected:
-    void SetUp() override {
-        MessagesServerTest::SetUp();
-        ASSERT_TRUE(LogIn());
-        ASSERT_TRUE(relay.listen(0));
-        relay.setQuietMs(30);
-        CServerInfo_::SetRelayAddress(QStringLiteral("127.0.0.1"));
-        CServerInfo_::SetRelayPort(relay.port());
-        CServerInfo_::SetP2PPort(0);
-        ASSERT_TRUE(CUpDownManager::Instance().init(owner.registration.handle()));
-        // The window's caption, as the shipped settings name it.
-        const QString caption = QStringLiteral("SEND_MSG_DLG_CAPTION_TEXT");
-        setting("OtherAppCaptionInfo", "SEND_MSG_DLG_CAPTION_TEXT",
-                CIniReader(QStringLiteral(SHIPPED_MESSENGER_CONFIG))
-                    .GetString(QStringLiteral("OtherAppCaptionInfo"), caption, QString()));
-        ASSERT_TRUE(QDir(data.path()).mkpath(QStringLiteral("attach")));
-        const QStringList names{text("안건.txt"), QStringLiteral("drawing.bin")};
-        files = {PatternBytes(3000, 1), PatternBytes(70001, 2)};
-        for (qsizetype at = 0; at < names.size(); ++at) {
-            const QString path = data.filePath(QStringLiteral("attach/") + names[at]);
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly) &&
-                        file.write(files[at]) == files[at].size());
-            paths << path;
-        }
-    }
     void TearDown() override {
         delete received.data();
         delete window.data();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        CUpDownManager::Instance().cleanup();
-        CServerInfo_::SetRelayAddress(QString());
-        CServerInfo_::SetRelayPort(0);
-        CServerInfo_::SetP2PPort(0);
-        MessagesServerTest::TearDown();
+        AcrossClientsBed::TearDown();
     }
-
-    QString Recipient() const {
-        return GetParam().route == Route::Stored ? kOfflineId : kOnlineId;
-    }
-    std::unique_ptr<TransferPeerProcess> StartRecipient() {
-        auto peer = std::make_unique<TransferPeerProcess>();
-        const QString home = data.filePath(QStringLiteral("home-") + Recipient());
-        EXPECT_TRUE(QDir().mkpath(home));
-        TransferPeerProcess::Options options;
-        options.user = Recipient();
-        options.home = home;
-        options.relay = QStringLiteral("127.0.0.1:%1").arg(relay.port());
-        if (!peer->start(QStringLiteral(TESSALY_TRANSFER_PEER), options, kWaitMs)) {
-            ADD_FAILURE() << peer->error().toStdString();
-            return nullptr;
-        }
-        return peer;
-    }
-
     // The composition window as an opener makes it, with the note written
     // in it as a user writes it.
     void WriteNote() {
@@ -168,14 +101,6 @@ protected:
         ASSERT_TRUE(view.ConfirmBox().isChecked());
         ASSERT_TRUE(view.StoreBox().isChecked());
     }
-    // Korean comes from the input method: each syllable as it commits it.
-    static void Type(QWidget& widget, const QString& words) {
-        for (const QChar letter : words) {
-            QInputMethodEvent commit;
-            commit.setCommitString(QString(letter));
-            QApplication::sendEvent(&widget, &commit);
-        }
-    }
     static void Select(QTextEdit& editor, int from, int to) {
         QTextCursor cursor(editor.document());
         cursor.setPosition(from);
@@ -185,21 +110,6 @@ protected:
     static QWidget* ToolButton(CSendMessageView& view, int command) {
         CFontFormatToolBar& bar = view.Editor().FormatBar();
         return bar.widgetForAction(bar.CommandAction(command));
-    }
-
-    // The relay session's number reached the messenger server, which asks
-    // the recipient to join: the test plays that part of the server.
-    void JoinTheRelaySession(TransferPeerProcess& peer) {
-        // The welcome reaches the window while this thread runs its events.
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return !server->packetsReceived(session, {"RequestConnect"}).isEmpty(); },
-            kWaitMs));
-        const QByteArrayList requests = server->packetsReceived(session, {"RequestConnect"});
-        ASSERT_EQ(requests.size(), 1);
-        const QList<QByteArray> fields = requests[0].split('\t');
-        ASSERT_GE(fields.size(), 3);
-        EXPECT_EQ(fields[1], Recipient().toLatin1());
-        ASSERT_TRUE(peer.command(QStringLiteral("relay-join ") + QString::fromLatin1(fields[2])));
     }
 
     // The arrived note in the received-note window, read back and touched.
@@ -219,8 +129,9 @@ protected:
         EXPECT_EQ(view.TitleEdit().text(), text("주간 회의"));
         const QTextDocument& body = *view.Body().document();
         EXPECT_EQ(body.toPlainText().trimmed(), text("회의 자료입니다. 빨강"));
-        EXPECT_TRUE(FragmentIs(body, text("회의"),
-                               [](const QTextCharFormat& f) { return f.fontWeight() >= QFont::Bold; }));
+        EXPECT_TRUE(FragmentIs(body, text("회의"), [](const QTextCharFormat& f) {
+            return f.fontWeight() >= QFont::Bold;
+        }));
         EXPECT_TRUE(FragmentIs(body, text("빨강"), [](const QTextCharFormat& f) {
             return f.foreground().color() == QColor(255, 0, 0);
         }));
@@ -253,8 +164,7 @@ protected:
     void ExpectMailboxCopy() {
         const QString folder = CQuarrowMessengerApp::Instance().GetMDFolder(
             QStringLiteral("SendMessage"), chattest::kOwnId);
-        const QStringList copies =
-            QDir(folder).entryList({QStringLiteral("*.smb")}, QDir::Files);
+        const QStringList copies = QDir(folder).entryList({QStringLiteral("*.smb")}, QDir::Files);
         ASSERT_EQ(copies.size(), 1) << folder.toStdString();
         QTextEdit control;
         CSendMessageMD copy(QDir(folder).filePath(copies[0]), &control);
@@ -270,59 +180,31 @@ protected:
         EXPECT_EQ(attachments[1].nSize, 70001u);
     }
 
-    relayserver::RelayServer relay;
-    QuietOwner owner;
-    QList<QByteArray> files;
-    QStringList paths;
     QPointer<CSendMessageFrameWnd> window;
     QPointer<CRecvMessageFrameWnd> received;
 };
 
 TEST_P(NoteAcrossClientsTest, ANoteWithFormatAndTwoFilesArrivesOpensAndIsReceiptedOnce) {
-    std::unique_ptr<TransferPeerProcess> peer;
-    if (GetParam().route != Route::Stored) {
-        peer = StartRecipient();
-        ASSERT_TRUE(peer);
-        const bool direct = GetParam().route == Route::Direct;
-        ASSERT_TRUE(CDBEmulator::Instance().SetAddress(
-            Recipient(), direct ? QStringLiteral("127.0.0.1") : QStringLiteral("localhost")));
-        if (direct)
-            CServerInfo_::SetP2PPort(peer->port());
-    }
+    std::unique_ptr<TransferPeerProcess> peer = StartReachableRecipient();
+    ASSERT_TRUE(peer || IsStored());
     ASSERT_NO_FATAL_FAILURE(WriteNote());
     if (GetParam().route == Route::Direct) {
         const QImage picture = window->grab().toImage();
         EXPECT_TRUE(picture.save(test::PicturePath(QStringLiteral(TEST_OUTPUT_DIR),
                                                    QStringLiteral("note-two-attachments.png"))));
     }
-    QTest::mouseClick(&window->GetView()->SendButton(), Qt::LeftButton);
-    if (GetParam().route == Route::RelaySession) {
-        ASSERT_NO_FATAL_FAILURE(JoinTheRelaySession(*peer));
-    }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, kWaitMs))
-        << prompts.lastRequest().text.toStdString();
-    ASSERT_FALSE(prompts.requests().isEmpty());
-    EXPECT_EQ(prompts.lastRequest().caption, text("전송 성공"));
-    EXPECT_EQ(prompts.lastRequest().text, text("쪽지 전송이 모두 성공하였습니다."));
+    ASSERT_NO_FATAL_FAILURE(
+        SendAndSucceed(*window, peer.get(), text("쪽지 전송이 모두 성공하였습니다.")));
     ASSERT_NO_FATAL_FAILURE(ExpectMailboxCopy());
 
-    if (GetParam().route == Route::Stored) {
-        ASSERT_TRUE(relay.waitForWaitingItems(Recipient(), 1, kWaitMs));
-        peer = StartRecipient();
-        ASSERT_TRUE(peer);
-        ASSERT_TRUE(peer->command(QStringLiteral("fetch")));
-    }
-    const auto arrived = peer->waitFor(QStringLiteral("received (.*)"), kWaitMs);
-    ASSERT_TRUE(arrived) << peer->lines().join(u'\n').toStdString();
-    ASSERT_NO_FATAL_FAILURE(ReadArrivedNote(arrived->captured(1)));
+    const QString arrived = ArrivedItem(peer);
+    ASSERT_FALSE(arrived.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(ReadArrivedNote(arrived));
     EXPECT_TRUE(peer->quit(kWaitMs));
 }
 
-INSTANTIATE_TEST_SUITE_P(Routes, NoteAcrossClientsTest,
-                         ::testing::Values(RouteCase{"Direct", Route::Direct},
-                                           RouteCase{"RelaySession", Route::RelaySession},
-                                           RouteCase{"StoredForAnAwayRecipient", Route::Stored}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Routes, NoteAcrossClientsTest, ::testing::ValuesIn(kRouteCases),
+                         RouteName);
 
 }  // namespace
 }  // namespace messagestest

@@ -248,8 +248,9 @@ TEST_F(NoteArchiveTest, AFolderThatCannotBeWrittenIsLogged) {
     CLogFile::Instance().Open(log, false);
     QString path;
     const QString missing = dir.filePath(QStringLiteral("missing/folder/"));
-    EXPECT_FALSE(OutgoingNoteData::WriteMailboxCopy(
-        missing, 1000, [] { return 1; }, QByteArray("0000000000000001\f"), path));
+    EXPECT_FALSE(ComposedSendItem::WriteCopy(
+        NoteSendItem::CopyKind(), missing, 1000, [] { return 1; }, QByteArray("0000000000000001\f"),
+        path));
     CLogFile::Instance().Close();
     EXPECT_TRUE(ReadFile(log).contains(
         "[ ERROR ] CSendMessageView::GenerateMBSendMessage() file creation failed. FileName("));

@@ -1,7 +1,6 @@
 #pragma once
-// What the received-note and received-file windows' tests share: the
-// progress popup's stand-in that keeps what it is posted, a host that
-// records replies, forwards and chats, and a bed logged in, or not, at the
+// What the received-note and received-file windows' tests share: a menu
+// chooser, and a bed logged in, or not, at the
 // local messenger server with the shipped skins, a message-data folder of
 // its own, a scripted prompt and a recording desktop opener; the receipts
 // the server has are read after a marker.
@@ -37,35 +36,6 @@ inline constexpr int kReceivedWindowWaitMs = 20000;
 inline const QString kReceiverId = QStringLiteral("kimmj");
 // Online at login in the sample organisation.
 inline const QString kOnlineSenderId = QStringLiteral("jungdh");
-
-// The progress popup's window: keeps what it is posted.
-class RecordingProgressPopup final : public platform::MessageTarget {
-public:
-    std::intptr_t handleMessage(std::uint32_t code, std::uintptr_t, std::intptr_t) override {
-        codes.push_back(code);
-        return 0;
-    }
-    std::vector<std::uint32_t> codes;
-    platform::WindowRegistration registration =
-        platform::MessageDispatcher::instance().registerTarget(*this);
-};
-
-class RecordingNoteHost final : public ReceivedNoteHost {
-public:
-    bool ReplyToNote(const QString& senderId) override {
-        replies << senderId;
-        return replyOpens;
-    }
-    void ForwardNote(const QString& notePath, const QString& files) override {
-        forwards << notePath + u'|' + files;
-    }
-    void ForwardFiles(const QString& itemPath, const QString& files) override {
-        fileForwards << itemPath + u'|' + files;
-    }
-    void StartChat(const QStringList& userIds) override { chats << userIds.join(u','); }
-    QStringList replies, forwards, fileForwards, chats;
-    bool replyOpens = true;
-};
 
 // Once the next popup menu is up: reads its entries (" (greyed)" after a
 // disabled one) and chooses the entry of `command`, or closes it.

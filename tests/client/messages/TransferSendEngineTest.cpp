@@ -17,6 +17,7 @@
 #include "core/CDBEmulator.h"
 #include "core/CServerInfo_.h"
 #include "tests/client/messages/MessagesServerTest.h"
+#include "tests/client/messages/SendEngineBed.h"
 #include "tests/client/messages/SendEngineDoubles.h"
 
 namespace messagestest {
@@ -25,9 +26,7 @@ namespace {
 namespace event = transfer::event;
 constexpr std::int64_t kNotDelivered = SendRecipientRows::kNotDelivered;
 constexpr std::int64_t kDelivered = SendRecipientRows::kDelivered;
-constexpr int kRelayPort = 9311;
 
-const char* const kWaiting = "전송 대기중입니다.";
 const char* const kConnecting = "상대방과 연결중입니다.";
 const char* const kConnectFailed = "상대방과의 연결이 실패하였습니다.";
 const char* const kFailed = "쪽지 전송이 실패하였습니다.";
@@ -37,87 +36,7 @@ const char* const kRetryQuestion =
     "쪽지를 전송하는 중에 오류가 발생하였습니다. 전송이 실패한 사용자에게만 다시 쪽지를 "
     "전송하시겠습니까?";
 
-// Online users of the sample, each given a plain IPv4 address here.
-const QStringList kOnline{QStringLiteral("jungdh"), QStringLiteral("limsa"),
-                          QStringLiteral("parkjh"), QStringLiteral("choiyj"),
-                          QStringLiteral("kanghn"), QStringLiteral("chosw"),
-                          QStringLiteral("jangmh")};
-
-class SendEngineTest : public MessagesServerTest {
-protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(SetUpChat());
-        ASSERT_TRUE(LogIn());
-        for (qsizetype at = 0; at < kOnline.size(); ++at)
-            ASSERT_TRUE(CDBEmulator::Instance().SetAddress(
-                kOnline[at], QStringLiteral("10.0.0.%1").arg(at + 1)));
-        CServerInfo_::SetRelayAddress(QStringLiteral("relay.example"));
-        CServerInfo_::SetRelayPort(kRelayPort);
-        source.note.title = text("회의");
-        source.note.plainText = text("3시에 모입니다.");
-        source.note.richText = "{\\rtf1 x}";
-        host.onSendAgain = [this] { Send(); };
-        host.onLeave = [this] { engine.ResetSending(); };
-    }
-    void TearDown() override {
-        CServerInfo_::SetRelayAddress(QString());
-        CServerInfo_::SetRelayPort(0);
-        TearDownChat();
-    }
-
-    void AddRows(const QStringList& ids) {
-        for (const QString& id : ids)
-            rows.Add(id);
-    }
-    // What the window's Send does around the engine.
-    void Send() {
-        engine.SetCancelled(false);
-        engine.CancelTransfers();
-        engine.ResetSending();
-        engine.SetCancelled(false);
-        for (int row = 0; row < rows.GetItemCount(); ++row) {
-            rows.SetRowProgress(row, 0, false);
-            rows.SetRowStateText(row, text(kWaiting));
-        }
-        engine.StartTransfers();
-        if (engine.TransferIds().isEmpty())
-            host.LeaveSendingState();
-    }
-    std::uint32_t IdOf(int row) const { return std::uint32_t(rows.rows[row].value); }
-    // An event of the current sending's transfer for the row.
-    void Event(int row, int code) {
-        engine.OnTransferEvent(std::uintptr_t(code),
-                               TransferSendEngine::OwnerData(engine.SendingNumber(), row));
-    }
-    // Ends the row's transfer well, as the manager reports it.
-    void Deliver(int row) {
-        transfers.closeStates[IdOf(row)] = transfer::kEndedWell;
-        Event(row, event::kDone);
-    }
-    void Fail(int row, int code = event::kFailed) {
-        transfers.closeStates[IdOf(row)] = transfer::kEndedBadly;
-        Event(row, code);
-    }
-    void Configure(const QString& line) { CDBEmulator::Instance().AddConfigurationInfo(line); }
-    void Attach(quint64 size) {
-        source.note.attachments.append(
-            {QStringLiteral("/data/f%1.bin").arg(source.note.attachments.size()),
-             QStringLiteral("f%1.bin").arg(source.note.attachments.size()), size});
-    }
-    QStringList BoxTexts() const {
-        QStringList texts;
-        for (const platform::PromptRequest& box : prompts.requests())
-            texts << box.text;
-        return texts;
-    }
-
-    VectorRows rows;
-    RecordingHost host;
-    FixedNoteSource source;
-    RecordingTransferSide transfers;
-    NoteSendItem item{source, host};
-    TransferSendEngine engine{rows, host, item, transfers, SendFlowParameters::ForNotes()};
-};
+using SendEngineTest = SendEngineBed<NoteSendItem, &SendFlowParameters::ForNotes>;
 
 TEST_F(SendEngineTest, FiveStartAtOnceAndEachEndStartsTheNext) {
     AddRows(kOnline);
@@ -474,15 +393,31 @@ TEST_F(SendEngineTest, AStreamOf4GiBIsRefusedBeforeAnyRow) {
 
 TEST_F(SendEngineTest, AFlowThatAnnouncesItsFilesAloneLeavesThePayloadOut) {
     Attach(quint64(1) << 31);
-    Attach((quint64(1) << 31) - 10);
+    Attach(quint64(1) << 30);
     AddRows({kOnline[0]});
     SendFlowParameters files = SendFlowParameters::ForNotes();
     files.totalCountsPayload = false;
     TransferSendEngine fileEngine{rows, host, item, transfers, files};
     fileEngine.StartTransfers();
     ASSERT_EQ(transfers.requests.size(), 1u);
-    EXPECT_EQ(transfers.requests[0].total, (quint64(1) << 32) - 10);
+    EXPECT_EQ(transfers.requests[0].total, quint64(3) << 30);
     EXPECT_TRUE(prompts.requests().isEmpty());
+}
+
+// The payload travels ahead of the files even when the flow leaves it out
+// of the announced size (the file socket adds it itself): files 10 bytes
+// short of the limit with a longer payload are refused before any row.
+TEST_F(SendEngineTest, AFlowThatAnnouncesItsFilesAloneStillCountsThePayloadAgainstTheLimit) {
+    Attach(quint64(1) << 31);
+    Attach((quint64(1) << 31) - 10);
+    AddRows({kOnline[0]});
+    SendFlowParameters files = SendFlowParameters::ForNotes();
+    files.totalCountsPayload = false;
+    TransferSendEngine fileEngine{rows, host, item, transfers, files};
+    fileEngine.StartTransfers();
+    EXPECT_TRUE(transfers.requests.empty());
+    ASSERT_EQ(prompts.requests().size(), 1);
+    EXPECT_EQ(prompts.lastRequest().text, files.tooLargeText);
 }
 
 // Routes: which flags, endpoint and reservation each recipient gets.

@@ -21,6 +21,7 @@
 #include "client/popups/CPopupWndSoundManager.h"
 #include "client/popups/CSoundEffectSink.h"
 #include "client/popups/PopupSoundSink.h"
+#include "client/popups/WaveFileCheck.h"
 #include "core/CEnviromentInfo_.h"
 #include "core/CIniWriter.h"
 #include "platform/Folders.h"
@@ -248,12 +249,23 @@ private:
     QProcess process_;
 };
 
+// One sound server for the whole suite: Qt Multimedia keeps its connection
+// to the first server it reaches for the rest of the process, so a server
+// per test would leave every test after the first without sound.
 class CSoundEffectSinkTest : public testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(server.Start()) << "pulseaudio did not start";
-        address = std::make_unique<testsupport::ScopedEnv>("PULSE_SERVER", server.Address());
+    static void SetUpTestSuite() {
+        server = new NullSoundServer;
+        if (server->Start())
+            address = new testsupport::ScopedEnv("PULSE_SERVER", server->Address());
     }
+    static void TearDownTestSuite() {
+        delete address;
+        address = nullptr;
+        delete server;
+        server = nullptr;
+    }
+    void SetUp() override { ASSERT_NE(address, nullptr) << "pulseaudio did not start"; }
     static QString shipped(const char* file) {
         return platform::Folders::programFolder() + QStringLiteral("Sounds/") + QLatin1String(file);
     }
@@ -267,9 +279,12 @@ protected:
         return true;
     }
 
-    NullSoundServer server;
-    std::unique_ptr<testsupport::ScopedEnv> address;
+    static NullSoundServer* server;
+    static testsupport::ScopedEnv* address;
 };
+
+NullSoundServer* CSoundEffectSinkTest::server = nullptr;
+testsupport::ScopedEnv* CSoundEffectSinkTest::address = nullptr;
 
 TEST_F(CSoundEffectSinkTest, PlaysTheShippedTonesToTheirEnd) {
     const QStringList files{shipped("alert.wav"), shipped("emergency.wav")};
@@ -332,6 +347,63 @@ QByteArray silentWave(int seconds) {
     bytes.append("data");
     put(data, 4);
     return bytes + QByteArray(static_cast<qsizetype>(data), '\0');
+}
+
+// What reaches Qt Multimedia: only wave files it can play.
+TEST(WaveFileCheck, OnlyPlainWaveFilesWithSamplesPass) {
+    const QByteArray good = silentWave(1);
+    const auto withFormat = [&](quint8 code) {
+        QByteArray bytes = good;
+        bytes[20] = static_cast<char>(code);
+        return bytes;
+    };
+    QByteArray noSamples = good.left(36) + QByteArray("data\0\0\0\0", 8);
+    // A chunk of odd length before the format, padded to an even one.
+    QByteArray listFirst =
+        good.left(12) + QByteArray("LIST\x03\0\0\0abc\0", 12) + good.mid(12);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool playable;
+    } cases[] = {
+        {"plain samples", good, true},
+        {"floating-point samples", withFormat(3), true},
+        {"a chunk before the format", listFirst, true},
+        {"empty", QByteArray(), false},
+        {"a header without chunks", QByteArray("RIFF\x10\0\0\0WAVEjunk", 16), false},
+        {"compressed samples", withFormat(2), false},
+        {"no data chunk", good.left(36), false},
+        {"an empty data chunk", noSamples, false},
+        {"not a wave file", QByteArray("ID3\x04\0\0\0\0\0\0") + good, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsPlayableWaveHeader(c.bytes), c.playable) << c.name;
+    EXPECT_FALSE(IsPlayableWaveFile(QStringLiteral("/nonexistent/alert.wav")));
+}
+
+// A source Qt fails to load leaves its loading thread running, and the next
+// effect that went would wait for it for ever: such files never reach it.
+TEST_F(CSoundEffectSinkTest, ASinkGoesAfterAMissingAndABrokenFile) {
+    QTemporaryDir folder;
+    const QString broken = folder.filePath(QStringLiteral("broken.wav"));
+    const QString good = folder.filePath(QStringLiteral("good.wav"));
+    for (const auto& [path, bytes] : {std::pair{broken, QByteArray("RIFF\x10\0\0\0WAVEjunk", 16)},
+                                      std::pair{good, silentWave(1)}}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+    {
+        CSoundEffectSink failing({folder.filePath(QStringLiteral("missing.wav")), broken});
+        failing.Play(broken);
+        QTest::qWait(200);
+    }
+    auto playing = std::make_unique<CSoundEffectSink>(QStringList{good});
+    ASSERT_TRUE(waitFor([&] { return playing->IsReady(good); }, 20000));
+    playing->Play(good);
+    EXPECT_TRUE(playing->IsPlaying());
+    playing.reset();  // returns: the test would stop here otherwise
+    SUCCEED();
 }
 
 TEST_F(CSoundEffectSinkTest, TheManagerDropsAnUrgentToneWhileANoteSounds) {

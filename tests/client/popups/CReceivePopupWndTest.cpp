@@ -82,6 +82,11 @@ struct PopupCase {
     bool completed;
 };
 
+bool WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 void PrintTo(const PopupCase& value, std::ostream* out) {
     *out << value.label;
 }
@@ -311,14 +316,8 @@ TEST_F(ReceivePopupTest, ThirtySevenThenTwoHundredFiftyCompletes) {
 TEST_F(ReceivePopupTest, AnItemWindowThatFailsKeepsABackupOfTheData) {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("kim1.rmb"));
-    QFile data(path);
-    ASSERT_TRUE(data.open(QIODevice::WriteOnly));
-    data.write("broken note");
-    data.close();
-    QFile older(path + QStringLiteral(".backup"));
-    ASSERT_TRUE(older.open(QIODevice::WriteOnly));
-    older.write("older");
-    older.close();
+    ASSERT_TRUE(WriteFile(path, "broken note"));
+    ASSERT_TRUE(WriteFile(path + QStringLiteral(".backup"), "older"));
     opener.fail = true;
     CReceivePopupWnd* popup = make(false, Origin{}, 7, path);
     post(100, 0);
@@ -334,10 +333,7 @@ TEST_F(ReceivePopupTest, AnItemWindowThatFailsKeepsABackupOfTheData) {
 TEST_F(ReceivePopupTest, ASkinThatFailsKeepsTheDataAndSaysWhy) {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("kim2.rmb"));
-    QFile data(path);
-    ASSERT_TRUE(data.open(QIODevice::WriteOnly));
-    data.write("a note");
-    data.close();
+    ASSERT_TRUE(WriteFile(path, "a note"));
     opener.failingSkin = QStringLiteral("RecvMessage.xml: no such file");
     CReceivePopupWnd* popup = make(false, Origin{}, 7, path);
     post(100, 0);
@@ -366,10 +362,7 @@ TEST_F(ReceivePopupTest, AnItemWithoutAWindowOfItsKindKeepsItsData) {
         SCOPED_TRACE(c.name);
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("kim3.rfb"));
-        QFile data(path);
-        ASSERT_TRUE(data.open(QIODevice::WriteOnly));
-        data.write("received files");
-        data.close();
+        ASSERT_TRUE(WriteFile(path, "received files"));
         opener.withoutFileWindow = true;
         if (!c.openerInstalled)
             ReceivedItemOpener::Install(nullptr);

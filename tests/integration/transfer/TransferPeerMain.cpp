@@ -4,30 +4,15 @@
 // reads and writes). Everything it keeps goes under the home folder.
 
 #include <cstdio>
-#include <sys/stat.h>
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QGuiApplication>
 
+#include "tests/integration/transfer/PeerHome.h"
 #include "tests/integration/transfer/TransferPeer.h"
 
 namespace {
-
-// The program's settings, data and runtime folders go under the home folder
-// before anything reads them, so that peers on one machine keep apart.
-bool PlaceFoldersUnder(const QString& home) {
-    const QDir root(home);
-    const QString runtime = root.filePath(QStringLiteral("run"));
-    if (!QDir().mkpath(runtime) || ::chmod(QFile::encodeName(runtime).constData(), 0700) != 0)
-        return false;
-    qputenv("HOME", QFile::encodeName(home));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root.filePath(QStringLiteral("config"))));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(root.filePath(QStringLiteral("data"))));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(root.filePath(QStringLiteral("cache"))));
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
-    return true;
-}
 
 int Usage(const char* why) {
     std::fprintf(stderr, "tessaly_transfer_peer: %s\n", why);
@@ -37,18 +22,10 @@ int Usage(const char* why) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The home folder is needed before the application reads its folders.
-    QString home;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (QByteArray(argv[i]) == "--home")
-            home = QDir(QFile::decodeName(argv[i + 1])).absolutePath();
-    }
-    if (home.isEmpty())
-        return Usage("--home is required");
-    if (!PlaceFoldersUnder(home))
-        return Usage("the home folder cannot be used");
+    QString homeError;
+    if (!peerhome::PrepareHeadlessProgram(argc, argv, homeError))
+        return Usage(qPrintable(homeError));
+    const QString home = peerhome::HomeArgument(argc, argv);
 
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;

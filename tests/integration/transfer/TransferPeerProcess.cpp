@@ -35,6 +35,18 @@ bool TransferPeerProcess::start(const QString& program, const Options& options, 
                           options.consentMode ? QStringLiteral("Y") : QStringLiteral("N"),
                           QStringLiteral("--cipher-workers"),
                           QString::number(options.cipherWorkers)};
+    if (!launch(program, arguments, ms))
+        return false;
+    const auto listening = waitFor(QStringLiteral("listening (\\d+)"), ms);
+    if (!listening) {
+        error_ = QStringLiteral("no listener; it said: ") + lines_.join(u" | ");
+        return false;
+    }
+    port_ = static_cast<quint16>(listening->captured(1).toUInt());
+    return true;
+}
+
+bool TransferPeerProcess::launch(const QString& program, const QStringList& arguments, int ms) {
     // What the program says on standard error goes to the test's output.
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start(program, arguments);
@@ -43,12 +55,6 @@ bool TransferPeerProcess::start(const QString& program, const Options& options, 
                  process_.errorString();
         return false;
     }
-    const auto listening = waitFor(QStringLiteral("listening (\\d+)"), ms);
-    if (!listening) {
-        error_ = QStringLiteral("no listener; it said: ") + lines_.join(u" | ");
-        return false;
-    }
-    port_ = static_cast<quint16>(listening->captured(1).toUInt());
     return true;
 }
 
@@ -106,6 +112,10 @@ bool TransferPeerProcess::quit(int ms) {
         return false;
     command(QStringLiteral("quit"));
     process_.closeWriteChannel();
+    return waitForExit(ms);
+}
+
+bool TransferPeerProcess::waitForExit(int ms) {
     // QProcess keeps reading standard output while it waits.
     process_.waitForFinished(ms);
     pending_ += process_.readAllStandardOutput();

@@ -1,7 +1,8 @@
 #pragma once
 // One tessaly_transfer_peer program run by a test or a benchmark: started
 // with its own home folder, steered by command lines, and read back line by
-// line. Every wait is bounded.
+// line. Every wait is bounded. Another line-speaking program of the suite
+// (tessaly_group_message_sender) runs through launch().
 //
 // Threads: used by the thread that created it (QProcess's rule); the lines
 // are read while that thread waits here.
@@ -33,6 +34,9 @@ public:
     // Starts the program and waits until it listens; false (see error())
     // when it does not within ms.
     bool start(const QString& program, const Options& options, int ms);
+    // Starts any program with these arguments and waits only until it runs;
+    // false (see error()) when it does not within ms.
+    bool launch(const QString& program, const QStringList& arguments, int ms);
     quint16 port() const { return port_; }
     QString error() const { return error_; }
 
@@ -47,6 +51,9 @@ public:
 
     // Sends "quit" and waits for the end; true when it ended with code 0.
     bool quit(int ms);
+    // Waits for a program that ends by itself; true when it ended with
+    // code 0 within ms. Its last lines are read.
+    bool waitForExit(int ms);
     // Ends the program at once (SIGKILL) and waits for it.
     void kill(int ms);
     qint64 processId() const { return process_.processId(); }

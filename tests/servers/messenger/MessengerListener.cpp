@@ -1,6 +1,7 @@
 #include "tests/servers/messenger/MessengerListener.h"
 
 #include "platform/Cp949Codec.h"
+#include "tests/servers/messenger/GroupMessageAudience.h"
 #include "tests/servers/messenger/MessengerSession.h"
 #include "tests/servers/messenger/SessionBook.h"
 #include "tests/servers/messenger/WirePacket.h"
@@ -111,6 +112,19 @@ void MessengerListener::passOn(const MessengerSession& sender, const PassOnRule&
         return;
     packet[rule.senderField] = platform::Cp949Codec::encode(sender.userId());
     deliverToSession(*peer, packet);
+}
+
+void MessengerListener::fanOutGroupMessage(const MessengerSession& sender,
+                                           const QByteArrayList& packet) {
+    using platform::Cp949Codec;
+    const QStringList audience =
+        groupMessageAudience(organisation_, sender.userId(), Cp949Codec::decode(packet[1]),
+                             Cp949Codec::decode(packet[2]), Cp949Codec::decode(packet[3]));
+    const QByteArray notice = WirePacket::frame(QByteArrayList{"SYSTEM", "GMSG", packet[4]});
+    for (const QString& userId : audience) {
+        if (MessengerSession* member = newestLoggedIn(userId))
+            member->answer(notice);
+    }
 }
 
 void MessengerListener::deliver(const QString& senderId, QByteArrayList packet) {

@@ -2,7 +2,8 @@
 // The server side of the messenger server double: listens, makes a session of
 // every connection, holds the organisation and the live presence, and passes
 // news between sessions: "Connect" to the others when a user has logged in,
-// "Icon" to the others when a user changes presence, "Icon" 0 when a user's
+// "Icon" to the others when a user changes presence, a group message to the
+// users it names, "Icon" 0 when a user's
 // last session ends, "NickName" to the others when a user changes it; the
 // chat, call and transfer packets to the user they name (PassOn.h). Applies
 // a user's buddy edits to the user's my folders, and announces the test's
@@ -55,6 +56,10 @@ public:
     // A packet of the pass-on table goes to the newest logged-in session of
     // the user it names, with the sender's id in the field the table gives.
     void passOn(const MessengerSession& sender, const PassOnRule& rule, QByteArrayList packet);
+    // "GMSG" with-sub-departments without users record: "SYSTEM" "GMSG"
+    // record to the newest logged-in session of every user it names
+    // (GroupMessageAudience.h); those without a session get nothing.
+    void fanOutGroupMessage(const MessengerSession& sender, const QByteArrayList& packet);
     // "UserAdd", "UserDel", "UserMove", "GroupAdd", "GroupMod", "GroupDel"
     // change the sender's my folders; nothing is answered.
     void applyBuddyEdit(const MessengerSession& sender, const QByteArrayList& packet);

@@ -235,6 +235,8 @@ void MessengerSession::handleRequest(const QByteArrayList& packet) {
             listener_.presenceChanged(*this, state);
     } else if (command == "NickName" && packet.size() >= 3) {
         listener_.nicknameChanged(*this, packet[2]);
+    } else if (command == "GMSG" && packet.size() >= 5) {
+        listener_.fanOutGroupMessage(*this, packet);
     } else if (command == "Con") {
         answerWords({"nop"});
     } else if (kBuddyEdits.contains(command)) {

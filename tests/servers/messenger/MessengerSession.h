@@ -18,7 +18,8 @@
 // it has no end mark. Once logged in it answers "UDT", "USR", "USEARCH" and
 // "Con", hands "Icon" and "NickName" to the server for the other sessions,
 // the buddy edits to the server for the user's my folders, and the packets
-// of the pass-on table (PassOn.h) to the server for their recipient.
+// of the pass-on table (PassOn.h) to the server for their recipient, and
+// "GMSG" to the server for the users it names.
 // Every byte received is recorded in the session book once acted on.
 // Lives on the server thread; no locks of its own.
 

@@ -852,3 +852,24 @@ TEST(CMDFile, ReadLogOfSentItems) {
 }
 
 }  // namespace
+
+TEST(CMDFile, EscapesTabAndFormFeedWhereverTheyStand) {
+    const struct {
+        const char* plain;
+        const char* escaped;
+    } rows[] = {
+        {"", ""},
+        {"no escapes 한글", "no escapes 한글"},
+        {"\t", "{{{TAB}}}"},
+        {"\f\f", "{{{FORM_FEED}}}{{{FORM_FEED}}}"},
+        {"\ta\fb\t", "{{{TAB}}}a{{{FORM_FEED}}}b{{{TAB}}}"},
+        {"주간\t보고\f끝", "주간{{{TAB}}}보고{{{FORM_FEED}}}끝"},
+        {"{{{TAB}}}", "{{{TAB}}}"},
+    };
+    for (const auto& row : rows) {
+        const QString plain = QString::fromUtf8(row.plain);
+        EXPECT_EQ(CMDFile::EscapeMDText(plain), QString::fromUtf8(row.escaped)) << row.escaped;
+        if (!plain.contains(u'{'))
+            EXPECT_EQ(CMDFile::UnescapeMDText(CMDFile::EscapeMDText(plain)), plain) << row.escaped;
+    }
+}

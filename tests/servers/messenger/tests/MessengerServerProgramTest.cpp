@@ -159,12 +159,15 @@ TEST(MessengerServerProgramTest, CarriesOutTheCommandsOfItsInputAndStopsAtItsEnd
 
 TEST(MessengerServerProgramTest, SendsTheAlertOfASystemAlertLineToTheUsersSession) {
     QStringList arguments = sampleArguments();
-    arguments << "--commands-on-stdin";
+    arguments << "--commands-on-stdin" << "--report-logins";
     ServerProgram program(arguments);
     const quint16 port = program.port();
     ASSERT_NE(port, 0);
     RawClient client;
     logInKimmj(client, port);
+    // The client's side of the login ends before the server has read its
+    // last packet; an alert for kimmj needs his session logged in.
+    ASSERT_EQ(program.nextLine(), "login kimmj");
     program.process().write(
         QStringLiteral("systemalert kimmj show=7 category=결재::2 sent=100 결재 요청\n"
                        "systemalert leesy 로그인하지 않은 사용자\nsystemalert kimmj show=x y\n")

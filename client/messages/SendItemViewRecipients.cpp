@@ -1,8 +1,8 @@
-// Adding recipients to a note: the user picker, one user dropped on the
+// Adding recipients to an item: the user picker, one user dropped on the
 // list, several users picked at once, and the configured limit.
 
 #include "client/contacts/CSelectUserDialog.h"
-#include "client/messages/CSendMessageView.h"
+#include "client/messages/CSendItemView.h"
 #include "client/messages/CUserListView.h"
 #include "core/CDBEmulator.h"
 #include "core/CMyInfo_.h"
@@ -16,11 +16,7 @@
 namespace {
 
 const char* const kLimitKey = "MAX_SEND_USER_COUNT";
-const char* const kPickerTitle = "쪽지 전송";
 const char* const kAddCaption = "사용자 추가";
-const char* const kOverLimitText =
-    "쪽지를 전송하실 수 있는 최대 사용자 수를 초과하였습니다.\r\n한번에 전송 가능한 최대 "
-    "사용자 수는 %1명입니다.";
 const char* const kNotAddedText =
     "아래 사용자들은 전송 리스트에 추가되지 못하였습니다.\r\n\r\n- 그룹에 이미 존재하는 사용자 "
     "리스트\r\n   [%1]";
@@ -28,52 +24,43 @@ constexpr int kDisplayNameForm = 1;
 
 }  // namespace
 
-QString CSendMessageView::ConfiguredLimit() const {
+QString CSendItemView::ConfiguredLimit() const {
     return CDBEmulator::Instance().GetConfigurationInfo(QString::fromLatin1(kLimitKey));
 }
 
 // The limit reads as atol does: its leading number; none (0) is no limit.
-bool CSendMessageView::CanAddRecipients(int more) const {
+bool CSendItemView::CanAddRecipients(int more) const {
     const int limit = leadingDecimal(ConfiguredLimit());
     if (limit == 0)
         return true;
     return qint64(m_list->GetRowCount()) + more <= limit;
 }
 
-void CSendMessageView::ShowLimitBox(const QString& text, const QString& caption) {
-    platform::PromptRequest request;
-    request.caption = caption;
-    request.text = text;
-    request.icon = platform::PromptIcon::Error;
-    request.owner = this;
-    platform::prompt().ask(request);
-}
-
-CSelectUserDialog* CSendMessageView::UserPicker() const {
+CSelectUserDialog* CSendItemView::UserPicker() const {
     return m_picker.data();
 }
 
-void CSendMessageView::ShowUserPicker() {
+void CSendItemView::ShowUserPicker() {
     SelectUserDialogRequest request;
     request.target = handle();
-    request.titleSuffix = QString::fromUtf8(kPickerTitle);
+    request.titleSuffix = QString::fromUtf8(m_setup.pickerTitle);
     request.answerFlag = 0;
     request.forOtherProgram = false;
     request.parent = this;
     OpenSelectUserDialog(m_picker, request);
 }
 
-void CSendMessageView::AddDirectoryUser(const QString& userId, const QString& nameText,
-                                        const QString& departmentId) {
+void CSendItemView::AddDirectoryUser(const QString& userId, const QString& nameText,
+                                     const QString& departmentId) {
     m_list->AddRecipient(userId, nameText, departmentId);
     UpdateRecipientCount();
 }
 
-void CSendMessageView::OnAddUser(const QString& userId) {
+void CSendItemView::OnAddUser(const QString& userId) {
     if (userId.isEmpty() || userId == CMyInfo_::GetUserId() || m_list->ContainsUser(userId))
         return;
     if (!CanAddRecipients(1)) {
-        ShowLimitBox(QString::fromUtf8(kOverLimitText).arg(ConfiguredLimit()),
+        ShowErrorBox(QString::fromUtf8(m_setup.overLimitText).arg(ConfiguredLimit()),
                      QString::fromUtf8(kAddCaption));
         return;
     }
@@ -83,9 +70,9 @@ void CSendMessageView::OnAddUser(const QString& userId) {
         AddDirectoryUser(userId, entry.strName, entry.strParentID);
 }
 
-void CSendMessageView::OnAddUsers(const QStringList& userIds) {
+void CSendItemView::OnAddUsers(const QStringList& userIds) {
     if (!CanAddRecipients(int(userIds.size()))) {
-        ShowLimitBox(QString::fromUtf8(kOverLimitText).arg(ConfiguredLimit()),
+        ShowErrorBox(QString::fromUtf8(m_setup.overLimitText).arg(ConfiguredLimit()),
                      QString::fromUtf8(kAddCaption));
         return;
     }
@@ -102,12 +89,12 @@ void CSendMessageView::OnAddUsers(const QStringList& userIds) {
         AddDirectoryUser(userId, entry.strName, entry.strParentID);
     }
     if (!listedNames.isEmpty())
-        ShowLimitBox(QString::fromUtf8(kNotAddedText).arg(listedNames.join(QStringLiteral(", "))),
+        ShowErrorBox(QString::fromUtf8(kNotAddedText).arg(listedNames.join(QStringLiteral(", "))),
                      CQuarrowMessengerApp::Instance().GetAppName());
 }
 
 // The trees and the list hand directory entries; each is added on its own.
-void CSendMessageView::OnDroppedUsers(std::uintptr_t wParam, std::intptr_t lParam) {
+void CSendItemView::OnDroppedUsers(std::uintptr_t wParam, std::intptr_t lParam) {
     const DroppedUsers* users = droppedUsersOf(wParam, lParam);
     if (users == nullptr)
         return;
