@@ -8,10 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include <QByteArray>
 #include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include "client/messages/CGroupMessageFileListCtrl.h"
 #include "client/messages/CRecvGroupMessageView.h"
@@ -35,22 +32,16 @@ extern "C" const char* __lsan_default_suppressions() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzsupport::OffscreenApplication();
-    static QTemporaryDir folder;
     static const bool configured = [] {
-        const QString config = QDir(folder.path()).filePath(QStringLiteral("Messenger.Config"));
+        const QString config =
+            QDir(fuzzsupport::RunFolder()).filePath(QStringLiteral("Messenger.Config"));
         CEnviromentInfo_::SetConfigFilePath(config);
         return CIniWriter(config).WriteString(QStringLiteral("MessengerAppInfo"),
                                               QStringLiteral("DEFAULT_MD_PATH"),
-                                              folder.path() + QStringLiteral("/md/"));
+                                              fuzzsupport::RunFolder() + QStringLiteral("/md/"));
     }();
     Check(configured);
-    const QString path = QDir(folder.path()).filePath(QStringLiteral("message.rgb"));
-    {
-        QFile file(path);
-        Check(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        Check(file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size)) ==
-              static_cast<qint64>(size));
-    }
+    const QString path = fuzzsupport::WriteInput(data, size, "message.rgb");
     CReceiveGroupMessageMD message(path);
     if (message.IsLoaded()) {
         qint64 offset = 0;

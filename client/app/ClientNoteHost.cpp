@@ -1,7 +1,9 @@
 #include "client/app/ClientNoteHost.h"
 
 #include "client/mainwnd/CMainView.h"
+#include "client/messages/CRecvFileFrameWnd.h"
 #include "client/messages/CRecvMessageFrameWnd.h"
+#include "client/messages/ReceivedFileWindow.h"
 #include "client/messages/ReceivedNoteWindow.h"
 
 bool ClientNoteHost::ReplyToNote(const QString& senderId) {
@@ -11,6 +13,11 @@ bool ClientNoteHost::ReplyToNote(const QString& senderId) {
 void ClientNoteHost::ForwardNote(const QString& notePath, const QString& tabEndedFiles) {
     if (m_frame)
         m_frame->OpenSendMessageWindow(notePath, tabEndedFiles);
+}
+
+void ClientNoteHost::ForwardFiles(const QString& itemPath, const QString& tabEndedFiles) {
+    if (m_frame)
+        m_frame->OpenSendFileWindow(itemPath, tabEndedFiles);
 }
 
 void ClientNoteHost::StartChat(const QStringList& userIds) {
@@ -32,6 +39,8 @@ void ClientNoteHost::OpenHomePageCommand(const QString& url, const QString& post
 
 QWidget* ClientNoteHost::OpenItemWindow(int kindIndex, const QString& dataFilePath,
                                         platform::WindowHandle popup, QString& skinError) {
+    if (kindIndex == kFileKind)
+        return OpenReceivedFileWindow(dataFilePath, popup, &skinError);
     if (kindIndex != kNoteKind)
         return nullptr;
     return OpenReceivedNoteWindow(dataFilePath, popup, &skinError);

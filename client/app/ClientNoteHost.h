@@ -1,10 +1,11 @@
 #pragma once
-// The main frame's side of the received-note windows: a reply opens a note
-// composition window to the sender without the refusals of the main view's
-// openers, a forward the frame's forwarding composition window, a chat the
-// frame's chat opener. For the alert windows' links, the main view's
-// browser windows. For the progress popups, the received item's window. Nothing opens while no frame (or no main view) is given
-// or after it has gone.
+// The main frame's side of the received-note and received-file windows: a
+// reply opens a note composition window to the sender without the refusals
+// of the main view's openers, a forward the frame's forwarding composition
+// window or file sending window, a chat the frame's chat opener. For the
+// alert windows' links, the main view's browser windows. For the progress
+// popups, the received item's window. Nothing opens while no frame (or no
+// main view) is given or after it has gone.
 //
 // User-interface thread only.
 
@@ -23,6 +24,7 @@ public:
 
     bool ReplyToNote(const QString& senderId) override;
     void ForwardNote(const QString& notePath, const QString& tabEndedFiles) override;
+    void ForwardFiles(const QString& itemPath, const QString& tabEndedFiles) override;
     void StartChat(const QStringList& userIds) override;
 
     void OpenWebPage(const QString& url, int width, int height, bool refresh,
@@ -30,10 +32,11 @@ public:
     void OpenHomePageCommand(const QString& url, const QString& postData, int width, int height,
                              bool refresh) override;
 
-    // The received-note window; a received file has no window of its own
-    // yet, so its popup reports the window as not made.
-    // Notes only: the received-file window is not part of the program yet.
-    bool HasWindowFor(int kindIndex) const override { return kindIndex == kNoteKind; }
+    // The received-note window for a note, the received-file window for a
+    // file batch.
+    bool HasWindowFor(int kindIndex) const override {
+        return kindIndex == kNoteKind || kindIndex == kFileKind;
+    }
     QWidget* OpenItemWindow(int kindIndex, const QString& dataFilePath,
                             platform::WindowHandle popup, QString& skinError) override;
 

@@ -84,7 +84,7 @@ void CCommandSkinView::CloseFrame() {
 }
 
 bool CCommandSkinView::SendCtrlShortcut(const QEvent* event,
-                                        std::initializer_list<std::pair<int, int>> keys) {
+                                        const QList<std::pair<int, int>>& keys) {
     if (event->type() != QEvent::KeyPress)
         return false;
     const auto* key = static_cast<const QKeyEvent*>(event);

@@ -14,6 +14,7 @@
 #include <span>
 #include <utility>
 
+#include <QList>
 #include <QString>
 
 #include "platform/MessageDispatcher.h"
@@ -62,7 +63,7 @@ protected:
 
     // A key press with Ctrl of one of `keys` sends its command to the view
     // (true: the key is taken).
-    bool SendCtrlShortcut(const QEvent* event, std::initializer_list<std::pair<int, int>> keys);
+    bool SendCtrlShortcut(const QEvent* event, const QList<std::pair<int, int>>& keys);
     // Boxes owned by the view, through platform::prompt(): a Yes/No question
     // (true on Yes) and an error.
     bool Ask(const QString& caption, const QString& text) const;

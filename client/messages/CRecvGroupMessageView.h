@@ -23,6 +23,7 @@
 
 #include "client/messages/CCommandSkinView.h"
 #include "client/messages/CGroupMessageFileListCtrl.h"
+#include "client/messages/ReceivedItemIds.h"
 #include "controls/CReadOnlyRichEditCtrl.h"
 #include "skin/CSkinBitmapButton.h"
 #include "skin/CSkinControlCustomT.h"
@@ -32,23 +33,9 @@
 class CReceiveGroupMessageMD;
 class IMD;
 
-class CRecvGroupMessageView : public CCommandSkinView {
+class CRecvGroupMessageView : public CCommandSkinView, public ReceivedItemIds {
 public:
-    // Commands.
-    static constexpr int kCommandReply = 21011;
-    static constexpr int kCommandSave = 21015;
-    static constexpr int kCommandRun = 21016;
-    static constexpr int kCommandDelete = 21070;
-    static constexpr int kCommandChat = 21081;
-    static constexpr int kCommandSaveSelected = 32780;
-    static constexpr int kCommandRunSelected = 32777;
-    static constexpr int kCommandSelectAll = 32779;
     static constexpr int kCommandCancelDownload = 33022;
-    // Controls.
-    static constexpr int kSentTimeLabelId = 21012;
-    static constexpr int kSenderLabelId = 21013;
-    static constexpr int kBodyId = 21101;
-    static constexpr int kFileListId = 21103;
 
     CRecvGroupMessageView(const QString& dataFilePath, QWidget* parent = nullptr);
     ~CRecvGroupMessageView() override;

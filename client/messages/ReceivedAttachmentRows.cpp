@@ -10,6 +10,7 @@
 #include <QMimeType>
 
 #include "client/transfer/archive/CMDFile.h"
+#include "client/transfer/archive/CReceiveFileMD.h"
 #include "client/transfer/archive/CReceiveMessageMD.h"
 
 namespace {
@@ -74,16 +75,31 @@ QList<ReceivedAttachmentRow> RowsInFile(qint64 firstOffset, const QList<MDFieldE
     return rows;
 }
 
+namespace {
+
+// Copies after the header, the record text and `blockAfterText` bytes;
+// lengths the file cannot hold place them past its end.
+QList<ReceivedAttachmentRow> RowsAfterRecord(const IMD& item, qint64 blockAfterText,
+                                             const QList<MDFieldEntry>& entries, int* dropped) {
+    const qint64 length = item.GetFileLength();
+    const qint64 text = item.GetTextLength();
+    const bool held = text >= 0 && blockAfterText >= 0 && text <= length && blockAfterText <= length;
+    const qint64 first = held ? CMDFile::kHeaderLength + text + blockAfterText : length + 1;
+    return RowsInFile(first, entries, length, dropped);
+}
+
+}  // namespace
+
 QList<ReceivedAttachmentRow> NoteRows(const CReceiveMessageMD& note, int* dropped) {
     QList<MDFieldEntry> entries;
     note.GetAttachments(entries);
-    // Lengths the file cannot hold place the copies past its end.
-    const qint64 length = note.GetFileLength();
-    const qint64 text = note.GetTextLength();
-    const qint64 rtf = note.GetRtfSize();
-    const bool held = text >= 0 && rtf >= 0 && text <= length && rtf <= length;
-    const qint64 first = held ? CMDFile::kHeaderLength + text + rtf : length + 1;
-    return RowsInFile(first, entries, length, dropped);
+    return RowsAfterRecord(note, note.GetRtfSize(), entries, dropped);
+}
+
+QList<ReceivedAttachmentRow> FileItemRows(const CReceiveFileMD& item, int* dropped) {
+    QList<MDFieldEntry> entries;
+    item.GetAttachments(entries);
+    return RowsAfterRecord(item, 0, entries, dropped);
 }
 
 QString DestinationInFolder(const QString& folder, const QString& name) {

@@ -1,7 +1,8 @@
 #pragma once
 // What the attachment lists take from a sender, made safe to use here: the
 // sender's file names as plain names (no folder part, no control
-// characters, never "." or ".."), the rows of a received note with their
+// characters, never "." or ".."), the rows of a received note or file
+// item with their
 // stretches of the data file (a row whose stretch does not lie wholly
 // inside the file is left out), destinations that stay inside their folder,
 // the free-name rule of folder saves ("(1)name", "(2)name", ...), and
@@ -18,6 +19,7 @@
 
 #include "client/transfer/archive/MDFieldEntry.h"
 
+class CReceiveFileMD;
 class CReceiveMessageMD;
 
 struct ReceivedAttachmentRow {
@@ -48,6 +50,10 @@ QList<ReceivedAttachmentRow> RowsInFile(qint64 firstOffset, const QList<MDFieldE
 // The rows of a loaded received note: its copies start after the header,
 // the record text and the RTF block.
 QList<ReceivedAttachmentRow> NoteRows(const CReceiveMessageMD& note, int* dropped = nullptr);
+
+// The rows of a loaded received file item: its copies start right after
+// the header and the record text.
+QList<ReceivedAttachmentRow> FileItemRows(const CReceiveFileMD& item, int* dropped = nullptr);
 
 // folder + the plain form of `name`; empty when the result would not be a
 // file directly inside `folder`.

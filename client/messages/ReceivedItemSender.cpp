@@ -10,14 +10,10 @@
 
 namespace received_sender {
 
-namespace {
-
 void LogMissingHost(const char* who, const char* what) {
     CLogFile::Instance().WriteText(QStringLiteral("[ ERROR ] %1::%2() - no main window to open it.")
                                        .arg(QLatin1String(who), QLatin1String(what)));
 }
-
-}  // namespace
 
 QString IdOf(const IMD& item) {
     QStringList ids;

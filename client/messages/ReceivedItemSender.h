@@ -1,5 +1,5 @@
 #pragma once
-// What the windows of received items (a note, a group message) do with
+// What the windows of received items (a note, a file, a group message) do with
 // their sender through the installed ReceivedNoteHost: answer by note and
 // chat. The sender is the first peer the item names.
 //
@@ -22,5 +22,8 @@ bool Reply(const IMD& item, const QString& noSenderText, QObject* owner, const c
 
 // A chat with the sender (none when the item names no peer).
 void Chat(const IMD& item, const char* who);
+
+// Logs that `who`'s `what` found no installed host to open its window.
+void LogMissingHost(const char* who, const char* what);
 
 }  // namespace received_sender

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -33,6 +34,8 @@
 #include "client/messages/CNotifyEdListFrameWnd.h"
 #include "client/messages/CNotifyEdListView.h"
 #include "client/messages/CNotifyEdView.h"
+#include "client/messages/CRecvFileFrameWnd.h"
+#include "client/messages/CRecvFileView.h"
 #include "client/messages/CRecvMessageFrameWnd.h"
 #include "client/messages/CRecvMessageView.h"
 #include "client/messages/CRecvGroupMessageFrameWnd.h"
@@ -735,7 +738,7 @@ protected:
     }
     void TearDown() override {
         for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (dynamic_cast<CRecvMessageFrameWnd*>(window) != nullptr)
+            if (dynamic_cast<CRecvItemFrameWnd*>(window) != nullptr)
                 window->close();
         }
         CPopupWndFactory::Instance().CloseAll();
@@ -760,6 +763,17 @@ protected:
             kWaitMs);
         return seen ? code : std::nullopt;
     }
+    // The progress popup once its item is in; null when none came.
+    static CReceivePopupWnd* completedPopup() {
+        CReceivePopupWnd* popup = nullptr;
+        QTest::qWaitFor(
+            [&] {
+                popup = topLevel<CReceivePopupWnd>();
+                return popup != nullptr && popup->IsCompleted();
+            },
+            kWaitMs);
+        return popup != nullptr && popup->IsCompleted() ? popup : nullptr;
+    }
     template <typename Window>
     static Window* topLevel() {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -781,15 +795,9 @@ TEST_F(ClientApplicationNoteTest, ANoteFromASecondClientRaisesItsPopupWhichOpens
         peer.command(QStringLiteral("note kimmj 127.0.0.1 %1 direct ").arg(clientPort) + text));
     ASSERT_EQ(sendingEnd(), 100) << peer.lines().join(u'\n').toStdString();
 
-    QPointer<CReceivePopupWnd> popup;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            popup = topLevel<CReceivePopupWnd>();
-            return popup != nullptr && popup->IsCompleted();
-        },
-        kWaitMs));
-    EXPECT_TRUE(
-        popup->Text().endsWith(QString::fromUtf8(" 님으로부터 쪽지 수신을 완료하였습니다.")))
+    QPointer<CReceivePopupWnd> popup = completedPopup();
+    ASSERT_FALSE(popup.isNull());
+    EXPECT_TRUE(popup->Text().endsWith(QString::fromUtf8(" 님으로부터 쪽지 수신을 완료하였습니다.")))
         << popup->Text().toStdString();
     EXPECT_EQ(played->played, QStringList{SoundFile("alert.wav")}) << "the note's popup sounds";
     QPointer<QWidget> noteWindow = popup->ItemWindow();
@@ -806,6 +814,72 @@ TEST_F(ClientApplicationNoteTest, ANoteFromASecondClientRaisesItsPopupWhichOpens
     ASSERT_TRUE(QTest::qWaitFor([&] { return popup.isNull(); }, kWaitMs)) << "the popup goes";
     received->grab().save(
         test::PicturePath(QStringLiteral(TEST_OUTPUT_DIR), QStringLiteral("received-note.png")));
+}
+
+// Two files from the second client, sent directly: the file popup opens the
+// received-file window minimised, listing both.
+class ClientApplicationFileTest : public ClientApplicationNoteTest {
+protected:
+    static bool WriteBytes(const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+    static QByteArray ReadBytes(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+TEST_F(ClientApplicationFileTest, TwoFilesFromASecondClientRaiseTheFilePopupWhichOpensTheFileWindow) {
+    const QString first = folder.file(QStringLiteral("leesy/회의록.txt"));
+    const QString second = folder.file(QStringLiteral("leesy/chart.png"));
+    ASSERT_TRUE(WriteBytes(first, "minutes of the meeting\n"));
+    ASSERT_TRUE(WriteBytes(second, QByteArray(3000, 'p')));
+    ASSERT_TRUE(peer.command(
+        QStringLiteral("file kimmj 127.0.0.1 %1 direct %2 %3").arg(clientPort).arg(first, second)));
+    ASSERT_EQ(sendingEnd(), 100) << peer.lines().join(u'\n').toStdString();
+
+    QPointer<CReceivePopupWnd> popup = completedPopup();
+    ASSERT_FALSE(popup.isNull());
+    EXPECT_TRUE(popup->Text().endsWith(QString::fromUtf8(" 님으로부터 파일 수신을 완료하였습니다.")))
+        << popup->Text().toStdString();
+    auto* received = dynamic_cast<CRecvFileFrameWnd*>(popup->ItemWindow());
+    ASSERT_NE(received, nullptr) << "the popup opened the received-file window";
+    EXPECT_TRUE(received->isMinimized()) << "opened minimised, not in the user's way";
+    EXPECT_TRUE(received->IsFlashing());
+    CFileListCtrl& list = received->GetView()->FileList();
+    ASSERT_EQ(list.topLevelItemCount(), 2);
+    EXPECT_EQ(list.topLevelItem(0)->text(CFileListCtrl::kName), QString::fromUtf8("회의록.txt"));
+    EXPECT_EQ(list.topLevelItem(1)->text(CFileListCtrl::kName), QStringLiteral("chart.png"));
+    EXPECT_TRUE(received->GetView()->SenderLabel().text().endsWith(QStringLiteral("leesy")));
+
+    QTest::mouseClick(popup.data(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 50));
+    EXPECT_FALSE(received->isMinimized()) << "the popup's click brings the file window up";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup.isNull(); }, kWaitMs)) << "the popup goes";
+    received->grab().save(
+        test::PicturePath(QStringLiteral(TEST_OUTPUT_DIR), QStringLiteral("received-files.png")));
+
+    // The forward button opens the program's file sending window with the
+    // item quoted and copies of both files, byte for byte, attached.
+    ASSERT_EQ(topLevel<CSendFileFrameWnd>(), nullptr);
+    QTest::mouseClick(&received->GetView()->Button(CRecvFileView::kCommandForward),
+                      Qt::LeftButton);
+    QPointer<CSendFileFrameWnd> forward = topLevel<CSendFileFrameWnd>();
+    ASSERT_FALSE(forward.isNull()) << "the forward opened the file sending window";
+    EXPECT_TRUE(forward->isVisible());
+    CSendFileView& sending = *forward->GetView();
+    EXPECT_TRUE(sending.TextControl().toPlainText().contains(
+        QString::fromUtf8("-------- 원본 메시지 --------")))
+        << sending.TextControl().toPlainText().toStdString();
+    const QStringList paths = sending.FileList().GetFilePaths();
+    ASSERT_EQ(paths.size(), 2);
+    EXPECT_EQ(QFileInfo(paths[0]).fileName(), QString::fromUtf8("회의록.txt"));
+    EXPECT_EQ(ReadBytes(paths[0]), "minutes of the meeting\n");
+    EXPECT_EQ(ReadBytes(paths[1]), QByteArray(3000, 'p'));
+    EXPECT_NE(paths[0], first) << "a copy of the received file, not the sender's own";
+    forward->close();
+    runEvents();
+    EXPECT_TRUE(forward.isNull());
 }
 
 // An urgent group message stored whole: the frame's opener (WM_USER+731)

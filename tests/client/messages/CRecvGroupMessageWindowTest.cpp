@@ -46,29 +46,6 @@ namespace {
 constexpr int kWaitMs = 20000;
 const char* const kLoadFailed = "수신된 파일 내용을 읽는 중에 오류가 발생하였습니다.";
 
-class RecordingHost final : public ReceivedNoteHost {
-public:
-    bool ReplyToNote(const QString& senderId) override {
-        replies << senderId;
-        return replyOpens;
-    }
-    void ForwardNote(const QString& notePath, const QString&) override { forwards << notePath; }
-    void StartChat(const QStringList& userIds) override { chats << userIds.join(u','); }
-    QStringList replies, forwards, chats;
-    bool replyOpens = true;
-};
-
-class RecordingPopup final : public platform::MessageTarget {
-public:
-    std::intptr_t handleMessage(std::uint32_t code, std::uintptr_t, std::intptr_t) override {
-        codes.push_back(code);
-        return 0;
-    }
-    std::vector<std::uint32_t> codes;
-    platform::WindowRegistration registration =
-        platform::MessageDispatcher::instance().registerTarget(*this);
-};
-
 // A transfer manager that takes every download and starts none: the queue
 // runs them and tells the window; what it is told to end is recorded.
 class AcceptingTransfers final : public CGroupMessageManager::Transfers {
@@ -157,7 +134,7 @@ protected:
         return ViewOf(window).FileList().topLevelItem(row)->text(List::kState);
     }
 
-    RecordingHost host;
+    RecordingNoteHost host;
     std::vector<QPointer<CRecvGroupMessageFrameWnd>> opened;
     quint64 seconds = 1767225600;
 };
@@ -174,7 +151,7 @@ GroupMessage WithAttachments() {
 TEST_F(RecvGroupMessageWindowTest, ShowsTheMessageAndFlashesUntilTheFirstTouch) {
     GroupMessage message = WithAttachments();
     message.attachments[0].localPath = Downloaded(message, u("안건.txt"), "first item\n");
-    RecordingPopup popup;
+    RecordingProgressPopup popup;
     auto* window = new CRecvGroupMessageFrameWnd(Write(message), popup.registration.handle());
     opened.push_back(window);
     ASSERT_TRUE(window->Create());
@@ -316,6 +293,7 @@ TEST_F(RecvGroupMessageWindowTest, ReplyGoesToTheSenderAndClosesOnlyWhenTheNoteW
     EXPECT_EQ(host.replies, (QStringList{u("jungdh"), u("jungdh")}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, kWaitMs));
     EXPECT_TRUE(host.forwards.isEmpty());
+    EXPECT_TRUE(host.fileForwards.isEmpty());
 }
 
 // ---- save, run, cancel ----

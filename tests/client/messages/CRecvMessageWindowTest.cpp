@@ -32,6 +32,7 @@
 #include "platform/Cp949Codec.h"
 #include "tests/client/mainwnd/LocalServerLoginTest.h"
 #include "tests/client/messages/ReceivedNoteTestSupport.h"
+#include "tests/client/messages/ReceivedWindowTestSupport.h"
 #include "tests/client/transfer/archive/PdfPrinting.h"
 #include "tests/support/PicturePath.h"
 
@@ -40,10 +41,8 @@ using platform::PromptAnswer;
 
 namespace {
 
-constexpr int kWaitMs = 20000;
-const QString kOwnId = QStringLiteral("kimmj");
-// Online at login in the sample organisation.
-const QString kSenderId = QStringLiteral("jungdh");
+constexpr int kWaitMs = kReceivedWindowWaitMs;
+const QString kSenderId = kOnlineSenderId;
 const char* const kSent = "2026년 01월 01일 08:30:15";
 
 struct Attachment {
@@ -97,81 +96,20 @@ QString WriteNote(const QString& folder, const Note& note, bool readMarked, quin
     return path;
 }
 
-// The note popup's window: keeps what it is posted.
-class RecordingPopup final : public platform::MessageTarget {
-public:
-    std::intptr_t handleMessage(std::uint32_t code, std::uintptr_t, std::intptr_t) override {
-        codes.push_back(code);
-        return 0;
-    }
-    std::vector<std::uint32_t> codes;
-    platform::WindowRegistration registration =
-        platform::MessageDispatcher::instance().registerTarget(*this);
-};
-
-class RecordingHost final : public ReceivedNoteHost {
-public:
-    bool ReplyToNote(const QString& senderId) override {
-        replies << senderId;
-        return replyOpens;
-    }
-    void ForwardNote(const QString& notePath, const QString& files) override {
-        forwards << notePath + u'|' + files;
-    }
-    void StartChat(const QStringList& userIds) override { chats << userIds.join(u','); }
-    QStringList replies, forwards, chats;
-    bool replyOpens = true;
-};
-
-class RecvMessageWindowTest : public clienttest::LocalServerLoginTest {
+class RecvMessageWindowTest : public ReceivedWindowTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(data.isValid());
-        const QString shipped = platform::Folders::programFolder() + QStringLiteral("Skins");
-        ASSERT_TRUE(QFile::link(shipped, data.filePath(QStringLiteral("Skins"))));
-        ASSERT_NO_FATAL_FAILURE(SetUpLocalServer());
-        previousConfig = CEnviromentInfo_::GetConfigFilePath();
-        CEnviromentInfo_::SetConfigFilePath(configPath);
-        ASSERT_TRUE(QDir(data.path()).mkpath(QStringLiteral("md/rmb")));
-        setting("MessengerAppInfo", "DEFAULT_MD_PATH", data.filePath(QStringLiteral("md")) + u'/');
-        platform::setPrompt(&prompts);
-        CQuarrowMessengerApp::Instance().SetAppName(QStringLiteral("Tessaly"));
-        ReceivedNoteHost::Install(&host);
-        opener.emplace(data.path());
-        controller = std::make_unique<LoginPageController>(page, passwords, configPath);
-        windows.login = controller->handle();
-    }
-    void TearDown() override {
-        for (const QPointer<CRecvMessageFrameWnd>& window : opened)
-            delete window.data();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        opener.reset();
-        ReceivedNoteHost::Install(nullptr);
-        controller.reset();
-        platform::setPrompt(nullptr);
-        TearDownLocalServer();
-        CEnviromentInfo_::SetConfigFilePath(previousConfig);
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(SetUpBed("rmb")); }
 
-    QString NoteFolder() const { return data.filePath(QStringLiteral("md/rmb")) + u'/'; }
+    QString NoteFolder() const { return itemFolderPath; }
     QString Write(const Note& note, bool readMarked = false) {
         return WriteNote(NoteFolder(), note, readMarked, ++seconds);
     }
 
     // The window as the note popup opens it, on the screen.
     CRecvMessageFrameWnd* Open(const QString& path) {
-        CRecvMessageFrameWnd* window = OpenReceivedNoteWindow(path, popup.registration.handle());
-        if (window == nullptr || !QTest::qWaitForWindowExposed(window))
-            return nullptr;
-        opened.push_back(window);
-        return window;
+        return Shown(OpenReceivedNoteWindow(path, popup.registration.handle()));
     }
     static CRecvMessageView& ViewOf(CRecvMessageFrameWnd* window) { return *window->GetView(); }
-    // Lets the posted messages and closes run.
-    static void Settle() {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
     static void Command(CRecvMessageFrameWnd* window, int command) {
         platform::sendMessage(ViewOf(window).handle(), platform::WM_COMMAND,
                               static_cast<std::uintptr_t>(command), 0);
@@ -179,41 +117,6 @@ protected:
     static void Touch(CRecvMessageFrameWnd* window) {
         QTest::keyClick(&ViewOf(window).Body(), Qt::Key_Down);
     }
-
-    // Logs kOwnId in; true once the directory holds the online sender.
-    bool LogIn() {
-        controller->login(false);
-        _tagTreeData sender;
-        return QTest::qWaitFor(
-                   [&] {
-                       return server->sessionOfUser(kOwnId) >= 0 &&
-                              CDBEmulator::Instance().GetKnownUserInfo(kSenderId, sender) &&
-                              sender.nState != 0;
-                   },
-                   kWaitMs) &&
-               (session = server->sessionOfUser(kOwnId)) >= 0;
-    }
-    // The receipts the server has, read after a marker that follows the
-    // step under test.
-    QList<QByteArray> Receipts() {
-        const QByteArray marker = "Marker\t" + QByteArray::number(++markers) + '\f';
-        agent.SendCommand(QString::fromLatin1(marker.chopped(1)));
-        if (!server->waitForReceived(session, marker, kWaitMs))
-            return {"no marker"};
-        return server->packetsReceived(session, {"RCVCHK"});
-    }
-
-    QString previousConfig;
-    platform::ScriptedPrompt prompts;
-    RecordingHost host;
-    RecordingPopup popup;
-    std::optional<RecordingOpener> opener;
-    clienttest::FixedLoginPage page;
-    std::unique_ptr<LoginPageController> controller;
-    std::vector<QPointer<CRecvMessageFrameWnd>> opened;
-    quint64 seconds = 1767225600;
-    int session = -1;
-    int markers = 0;
 };
 
 Note TwoAttachments() {
@@ -290,28 +193,9 @@ TEST_F(RecvMessageWindowTest, TheListsMenuOffersItsCommandsByTheSelection) {
     CRecvMessageFrameWnd* window = Open(Write(TwoAttachments()));
     ASSERT_NE(window, nullptr);
     CFileListCtrl& list = ViewOf(window).FileList();
-    QStringList shown;
-    QTimer::singleShot(0, [&] {
-        QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (menu == nullptr)
-            return;
-        QAction* selectAll = nullptr;
-        for (QAction* action : menu->actions()) {
-            if (action->isSeparator())
-                continue;
-            shown << action->text() + (action->isEnabled() ? u("") : u(" (greyed)"));
-            if (action->data().toInt() == CRecvMessageView::kCommandSelectAll)
-                selectAll = action;
-        }
-        if (selectAll == nullptr) {
-            menu->close();
-            return;
-        }
-        menu->setActiveAction(selectAll);
-        QTest::keyClick(menu, Qt::Key_Return);
-    });
+    MenuChooser chooser(CRecvMessageView::kCommandSelectAll);
     emit list.customContextMenuRequested(QPoint(5, 5));
-    EXPECT_EQ(shown, (QStringList{u("선택 파일 저장(&S)\tCtrl+S (greyed)"),
+    EXPECT_EQ(chooser.shown, (QStringList{u("선택 파일 저장(&S)\tCtrl+S (greyed)"),
                                   u("선택 파일 실행(&R)\tCtrl+R (greyed)"),
                                   u("전체 선택(&A)\tCtrl+A")}));
     EXPECT_EQ(list.selectedItems().size(), 2);
@@ -344,35 +228,7 @@ TEST_F(RecvMessageWindowTest, ShowsTheReservedTimeWhenThereIsOneAlsoAfterASkinCh
 }
 
 TEST_F(RecvMessageWindowTest, OpensWhereItLastClosedAndWritesItsPlaceWhenClosed) {
-    setting("MessageInfo", "RECV_MESSAGE_LEFT", u("100"));
-    setting("MessageInfo", "RECV_MESSAGE_TOP", u("120"));
-    setting("MessageInfo", "RECV_MESSAGE_RIGHT", u("560"));
-    setting("MessageInfo", "RECV_MESSAGE_BOTTOM", u("620"));
-    CRecvMessageFrameWnd* window = Open(Write(Note{}));
-    ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->normalGeometry(), QRect(100, 120, 460, 500));
-    window->showNormal();
-    window->setGeometry(QRect(40, 50, 470, 510));
-    QPointer<CRecvMessageFrameWnd> alive(window);
-    window->close();
-    Settle();
-    EXPECT_TRUE(alive.isNull());
-    const CIniReader settings(configPath);
-    const auto key = [&](const char* name) {
-        return settings.GetInt(QStringLiteral("MessageInfo"), QString::fromLatin1(name), -1);
-    };
-    EXPECT_EQ(key("RECV_MESSAGE_LEFT"), 40);
-    EXPECT_EQ(key("RECV_MESSAGE_TOP"), 50);
-    EXPECT_EQ(key("RECV_MESSAGE_RIGHT"), 510);
-    EXPECT_EQ(key("RECV_MESSAGE_BOTTOM"), 560);
-
-    // A place out of sight is not used: the window is centred.
-    setting("MessageInfo", "RECV_MESSAGE_LEFT", u("0"));
-    setting("MessageInfo", "RECV_MESSAGE_RIGHT", u("0"));
-    CRecvMessageFrameWnd* centred = Open(Write(Note{}));
-    ASSERT_NE(centred, nullptr);
-    EXPECT_EQ(centred->normalGeometry().center(),
-              QRect(QPoint(0, 0), PrimaryScreenSize()).center());
+    ExpectPlaceKept("MessageInfo", "RECV_MESSAGE_", [&] { return Open(Write(Note{})); });
 }
 
 TEST_F(RecvMessageWindowTest, AFileThatIsNotAReadableNoteClosesTheWindowWithABox) {
@@ -535,16 +391,7 @@ TEST_F(RecvMessageWindowTest, SaveAsksToCloseAndRunOpensThroughTheDesktop) {
     ASSERT_NE(window, nullptr);
     QPointer<CRecvMessageFrameWnd> alive(window);
     CFileListCtrl& list = ViewOf(window).FileList();
-    const QString folder = data.filePath(QStringLiteral("saved"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    CFileListCtrl::FileDialogs dialogs;
-    dialogs.chooseSavePath = [&](QWidget*, const QString& name) -> std::optional<QString> {
-        return folder + u'/' + name;
-    };
-    dialogs.chooseFolder = [&](QWidget*, const QString&) -> std::optional<QString> {
-        return folder;
-    };
-    list.SetFileDialogs(dialogs);
+    const QString folder = SaveInto(list);
 
     list.topLevelItem(0)->setSelected(true);
     emit list.itemDoubleClicked(list.topLevelItem(0), 0);
@@ -552,7 +399,7 @@ TEST_F(RecvMessageWindowTest, SaveAsksToCloseAndRunOpensThroughTheDesktop) {
 
     prompts.queueAnswer(PromptAnswer::No);
     QTest::keyClick(&list, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(readBytes(folder + u("/안건.txt")), "first item\nsecond item\n");
+    EXPECT_EQ(readBytes(folder + u("안건.txt")), "first item\nsecond item\n");
     EXPECT_EQ(prompts.lastRequest().caption, u("수신 쪽지창 닫기"));
     Settle();
     ASSERT_FALSE(alive.isNull());
@@ -561,8 +408,8 @@ TEST_F(RecvMessageWindowTest, SaveAsksToCloseAndRunOpensThroughTheDesktop) {
     prompts.queueAnswer(PromptAnswer::Yes);
     QTest::keyClick(&list, Qt::Key_A, Qt::ControlModifier);
     Command(window, CRecvMessageView::kCommandSave);
-    EXPECT_EQ(readBytes(folder + u("/data.bin")), QByteArray(700, 'z'));
-    EXPECT_EQ(readBytes(folder + u("/(1)안건.txt")), "first item\nsecond item\n");
+    EXPECT_EQ(readBytes(folder + u("data.bin")), QByteArray(700, 'z'));
+    EXPECT_EQ(readBytes(folder + u("(1)안건.txt")), "first item\nsecond item\n");
     EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, kWaitMs));
 }
 

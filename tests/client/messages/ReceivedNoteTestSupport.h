@@ -1,10 +1,13 @@
 #pragma once
 // What the note windows' tests share: a desktop opener that only records
 // what it is asked to open (one line per file, in a log in its folder),
-// and a bed with a settings file and message-data folder of its own and a
-// scripted prompt.
+// a bed with a settings file and message-data folder of its own and a
+// scripted prompt, and, for the received-item windows, the progress
+// popup's stand-in that keeps what it is posted and a host that records
+// replies, forwards and chats.
 
 #include <optional>
+#include <vector>
 
 #include <QByteArray>
 #include <QDir>
@@ -19,8 +22,11 @@
 
 #include "core/CEnviromentInfo_.h"
 #include "core/CIniWriter.h"
+#include "client/messages/ReceivedNoteHost.h"
 #include "core/CQuarrowMessengerApp.h"
 #include "platform/DesktopOpener.h"
+#include "platform/MessageDispatcher.h"
+#include "platform/MessageTarget.h"
 #include "platform/Prompt.h"
 #include "platform/ScriptedPrompt.h"
 #include "tests/client/transfer/archive/NoteTestFiles.h"
@@ -109,6 +115,35 @@ protected:
     QString previousConfig;
     platform::ScriptedPrompt prompts;
     std::optional<RecordingOpener> opener;
+};
+
+// The progress popup's window: keeps what it is posted.
+class RecordingProgressPopup final : public platform::MessageTarget {
+public:
+    std::intptr_t handleMessage(std::uint32_t code, std::uintptr_t, std::intptr_t) override {
+        codes.push_back(code);
+        return 0;
+    }
+    std::vector<std::uint32_t> codes;
+    platform::WindowRegistration registration =
+        platform::MessageDispatcher::instance().registerTarget(*this);
+};
+
+class RecordingNoteHost final : public ReceivedNoteHost {
+public:
+    bool ReplyToNote(const QString& senderId) override {
+        replies << senderId;
+        return replyOpens;
+    }
+    void ForwardNote(const QString& notePath, const QString& files) override {
+        forwards << notePath + u'|' + files;
+    }
+    void ForwardFiles(const QString& itemPath, const QString& files) override {
+        fileForwards << itemPath + u'|' + files;
+    }
+    void StartChat(const QStringList& userIds) override { chats << userIds.join(u','); }
+    QStringList replies, forwards, fileForwards, chats;
+    bool replyOpens = true;
 };
 
 }  // namespace messagestest

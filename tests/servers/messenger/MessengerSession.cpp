@@ -203,9 +203,11 @@ void MessengerSession::handleDownloadStep(const QByteArrayList& packet) {
         case Step::Gul:
             if (isBareWord(packet, "GUL")) {
                 step_ = Step::LoggedIn;
+                // Recorded before the client hears it, so that whatever the
+                // client's answer sets off finds the session logged in.
+                listener_.sessionLoggedIn(*this);
                 answerWords({"HaveAGoodTime"});
                 answerOwnStatus();
-                listener_.sessionLoggedIn(*this);
             }
             break;
         case Step::LoginAnswer:
