@@ -30,7 +30,15 @@
 # brings up its window. He
 # finds kimmj through his search box and offers him a file in a chat; kimmj
 # accepts it, and it lands in the receive folder made for it in his fresh
-# home.
+# home. kimmj then finds parkjh through his search box again and sends him
+# a file item from the search list's menu (two files and a text in the file
+# window); it goes through the relay, and parkjh's client receives it into
+# his data folder under a file popup. Last, kimmj opens the group-message
+# composer from the menu of parkjh's department 재무팀 in the organisation
+# tree, types a title and a text, attaches two files, ticks "긴급메시지" and
+# sends it: the upload dialog takes the files to the relay and the message
+# to the messenger server, which fans it out to parkjh, whose client opens
+# it at once; he downloads one attachment on demand.
 #
 # The suite runs from a program folder of its own (a copy of the programs,
 # skins and Launcher's settings), so its settings, logs and data are fresh
@@ -52,6 +60,9 @@
 # and the box after the sending), the installed menu entry's icon, of
 # the second client's login page as typed, of kimmj's note there in its
 # popup and in its window, of its main view after the login, of parkjh's offer in kimmj's chat and of the file accepted there,
+# of kimmj's file window with its files and the box after the sending, of
+# the file item's popup in parkjh's client, of the group-message composer, of
+# the group message in parkjh's window and of it after the download,
 # of an alert's toast popup and of the alert window its click opened,
 # ends the client with SIGTERM (it logs out and exits) and checks its log's
 # end. A package that the job installed is removed at its end.
@@ -101,6 +112,13 @@ note_title="출장 결과 보고"
 note_text="지훈 씨, 출장 결과 보고서와 영수증을 보냅니다."
 note_files=(trip-report.txt receipts.txt)
 send_note=${MAIN_JOB_SEND_NOTE:-1}
+# The file item kimmj sends parkjh once he is logged in.
+file_text="지훈 씨, 분기 예산안과 일정표입니다."
+item_files=(budget.txt schedule.txt)
+# The urgent group message kimmj sends parkjh's department, 재무팀.
+group_title="긴급 결산 회의 안내"
+group_text="재무팀 여러분, 오늘 오후 4시에 결산 회의가 있습니다."
+group_files=(agenda.txt figures.txt)
 password=1234
 # What stands for the first handed-over secret on the command line.
 placeholder=$'\x1f{5E0C7B1A-3D92-4F6B-8A17-C24D9E61B0F3}:0\x1e'
@@ -164,9 +182,13 @@ relay_port=$(awk '/^listening /{print $2}' "$work/relay.out")
 p2p_port=$(free_port)
 echo "run: local relay server on port $relay_port; the client will listen on port $p2p_port"
 # The messenger server tells the client where the relay is and which port to
-# listen on.
+# listen on. Both clients run on this machine and the server names one
+# transfer port for all, which the first client holds, so items between
+# online users go through the relay ("USE_RELAY"), which pairs the sender
+# with the recipient; group messages are offered ("GM_AVAILABLE").
 sed -e "s/^PROXY_PORT:.*/PROXY_PORT:$relay_port/" -e "s/^P2P_PORT:.*/P2P_PORT:$p2p_port/" \
-  "$organisation" >"$work/organisation.tsv"
+  -e "s/^USE_RELAY:.*/USE_RELAY:Y\nGM_AVAILABLE:Y/" "$organisation" >"$work/organisation.tsv"
+grep -qx 'GM_AVAILABLE:Y' "$work/organisation.tsv" || fail "the relay and group messages were not set for the organisation"
 organisation="$work/organisation.tsv"
 
 # --- leesy, a second user, leaves a note for kimmj on the relay ---------------
@@ -456,9 +478,11 @@ main_view_picture "$work/organisation.png"
 # The main view's own search box (its word field at (199, 134)) hands a name
 # to the search tab, which asks the server and then lists the users found.
 # search_from_main_view USER WINDOW WORD: the user's main view searches.
+# A word searched for before is asked for again: the wait counts the requests.
 search_from_main_view() {
   searching_user=$1
   searched_word=$3
+  searches_before=$(searches)
   xdotool mousemove --window "$2" 199 134 click 1
   sleep 0.5
   xdotool type --delay 100 "$3"
@@ -466,7 +490,8 @@ search_from_main_view() {
   wait_for "$1's search for $3 at the server" searched
   sleep 2
 }
-searched() { grep -q "^request $searching_user USEARCH 0 $searched_word " "$work/server.out"; }
+searches() { grep -c "^request $searching_user USEARCH 0 $searched_word " "$work/server.out" || true; }
+searched() { [ "$(searches)" -gt "$searches_before" ]; }
 search_from_main_view "$user_id" "$client_window" "$search_word"
 echo "run: the search tab asked the server for users named $search_word"
 main_view_picture "$work/search.png"
@@ -798,6 +823,156 @@ wait_for "the accepted file in $user_id's receive folder" file_accepted
 echo "run: $user_id accepted the file; it landed in $(dirname "$(accepted_file)"), made for it in his fresh home"
 sleep 2
 window_picture "$offer_chat" "$work/accepted.png" "the accepted file in $user_id's chat"
+
+# --- kimmj sends parkjh a file item -----------------------------------------------
+# parkjh is online now: the item goes through the relay, which pairs kimmj's
+# connection with the one parkjh's client opens when the server passes on
+# "RequestConnect". kimmj finds him through the search box again; the search
+# list's menu item "파일 전송(&F)" (its key F) opens the file window for him.
+search_from_main_view "$user_id" "$client_window" 지훈
+xdotool mousemove --window "$client_window" 80 270 click 1
+sleep 0.5
+xdotool click 3
+sleep 1
+xdotool key f
+file_window() { window_titled "$client_pid" "파일 보내기"; }
+file_window_shown() { [ -n "$(file_window)" ]; }
+file_window_gone() { ! file_window_shown; }
+wait_for "the file window for $second_user" file_window_shown
+file_window=$(file_window)
+echo "run: the search list's menu opened a file window for $second_user (박지훈)"
+sleep 1
+# In the default skin's file window the text field lies below the caption at
+# (280, 100); the file button, the button "파일전송" and the box after the
+# sending lie where the note window has them.
+xdotool mousemove --window "$file_window" 280 100 click 1
+sleep 0.3
+xdotool type --delay 100 "$file_text"
+second_items() { find /opt/tessaly "$second_home" -name '*.rfb' -type f 2>/dev/null | sort; }
+second_items_before=$(second_items)
+for name in "${item_files[@]}"; do
+  printf 'contents of %s\n' "$name" >"$work/$name"
+  choose_file "$client_pid" "$file_window" 88 68 "$work/$name" "the file window's file dialog"
+  wait_for "the end of the file window's file dialog" file_dialog_gone
+  sleep 0.5
+done
+window_picture "$file_window" "$work/file-item.png" "the file window with its files"
+eval "$(xdotool getwindowgeometry --shell "$file_window")"
+xdotool mousemove --window "$file_window" $((WIDTH - 130)) $((HEIGHT - 51)) click 1
+item_failed() { [ -n "$(window_titled "$client_pid" "*전송 실패")" ]; }
+item_ended() { item_failed || [ -n "$(window_titled "$client_pid" "전송 성공")" ]; }
+wait_for "the end of the file item's sending" item_ended
+! item_failed || fail "the file item to $second_user was not sent"
+sleep 0.5
+window_picture "$(window_titled "$client_pid" "전송 성공")" "$work/file-item-sent.png" \
+  "the box of the file item sent"
+xdotool key Return
+wait_for "the file window's end after its sending" file_window_gone
+echo "run: $user_id sent $second_user a file item with ${#item_files[@]} files through the relay"
+# parkjh's client receives it under its file popup, which the pointer keeps
+# from fading, into his data folder.
+item_popup() { popups_of "$second_pid" | head -n1; }
+item_popup_shown() { [ -n "$(item_popup)" ]; }
+wait_for "the file item's popup in $second_user's client" item_popup_shown
+popup3=$(item_popup)
+xdotool mousemove --window "$popup3" 150 20
+new_second_item() { comm -13 <(echo "$second_items_before") <(second_items) | grep . | head -n1; }
+# The item is the record, then the files as they came: whole once both are in.
+item_received() {
+  local item name
+  item=$(new_second_item)
+  [ -n "$item" ] || return 1
+  for name in "${item_files[@]}"; do
+    grep -qF "contents of $name" "$item" || return 1
+  done
+}
+wait_for "the file item's arrival in $second_user's data folder" item_received
+sleep 1
+window_picture "$popup3" "$work/file-popup2.png" "the file item's popup in $second_user's client"
+xdotool mousemove --window "$second" 195 15
+echo "run: $second_user's client received the file item under its popup: $(new_second_item)"
+
+# --- kimmj sends an urgent group message to parkjh's department -----------------
+# On the organisation tab (its button at (116, 166)) the department 재무팀
+# lies at (95, 241) under the first department; its menu item "선택 부서 동보
+# 메시지 전송(&M)" (its key M) opens the group-message composer with the
+# department as its receiver.
+xdotool mousemove --window "$client_window" 116 166 click 1
+sleep 1
+xdotool mousemove --window "$client_window" 95 241 click 1
+sleep 0.5
+xdotool click 3
+sleep 1
+xdotool key m
+composer() { window_titled "$client_pid" "동보 메시지 전송"; }
+composer_shown() { [ -n "$(composer)" ]; }
+composer_gone() { ! composer_shown; }
+wait_for "the group-message composer for 재무팀" composer_shown
+composer=$(composer)
+echo "run: the department's menu opened the group-message composer for 재무팀"
+sleep 1
+# In the default skin's composer the title field lies at (250, 49), the body
+# at (280, 250); its file button 28 from the left and 58 above the bottom,
+# the box "긴급메시지" at 324 and as high, the button "동보전송" 130 left of
+# the right edge and 27 above the bottom.
+xdotool mousemove --window "$composer" 250 49 click 1
+sleep 0.3
+xdotool type --delay 100 "$group_title"
+xdotool mousemove --window "$composer" 280 250 click 1
+sleep 0.3
+xdotool type --delay 100 "$group_text"
+for name in "${group_files[@]}"; do
+  printf '%s\n' "$name" >"$work/$name"
+  choose_file "$client_pid" "$composer" 28 58 "$work/$name" "the composer's file dialog"
+  wait_for "the end of the composer's file dialog" file_dialog_gone
+  sleep 0.5
+done
+eval "$(xdotool getwindowgeometry --shell "$composer")"
+xdotool mousemove --window "$composer" 324 $((HEIGHT - 58)) click 1
+sleep 0.5
+window_picture "$composer" "$work/group-composer.png" "the group-message composer"
+xdotool mousemove --window "$composer" $((WIDTH - 130)) $((HEIGHT - 27)) click 1
+# The upload dialog "동보 메시지 전송중..." takes the files to the relay and
+# the message to the messenger server; the composer's box says how it went.
+group_failed() { [ -n "$(window_titled "$client_pid" "전송 실패")" ]; }
+group_ended() { group_failed || [ -n "$(window_titled "$client_pid" "전송 성공")" ]; }
+wait_for "the end of the group message's upload" group_ended
+! group_failed || fail "the group message was not sent"
+# The server reports its sessions' packets on a timer of its own.
+group_message_at_server() { grep -q "^request $user_id GMSG " "$work/server.out"; }
+wait_for "the group message at the server" group_message_at_server
+xdotool key Return
+wait_for "the composer's end after its sending" composer_gone
+echo "run: the upload dialog took the group message's ${#group_files[@]} files to the relay and the message to the server"
+# The server fans it out to the department's members; parkjh's client opens
+# an urgent one at once.
+group_window() { window_titled "$second_pid" "동보 메시지 수신 (긴급메시지)"; }
+group_window_shown() { [ -n "$(group_window)" ]; }
+group_window_gone() { ! group_window_shown; }
+wait_for "the urgent group message's window in $second_user's client" group_window_shown
+group_window=$(group_window)
+sleep 1
+window_picture "$group_window" "$work/group-received.png" "the group message in $second_user's client"
+echo "run: the server fanned the group message out; $second_user's client opened it at once"
+# A double-click on the first attachment's row (68 above the window's bottom)
+# asks whether to download it ("다운로드"); yes (Enter) fetches it from the
+# relay into temp/<key>/ of his data folder.
+eval "$(xdotool getwindowgeometry --shell "$group_window")"
+xdotool mousemove --window "$group_window" 100 $((HEIGHT - 68)) click --repeat 2 --delay 80 1
+download_question() { window_titled "$second_pid" "다운로드"; }
+download_asked() { [ -n "$(download_question)" ]; }
+wait_for "the download question in $second_user's client" download_asked
+xdotool key Return
+downloaded() {
+  find /opt/tessaly "$second_home" -path "*/temp/*/${group_files[0]}" -type f 2>/dev/null | head -n1
+}
+download_done() { [ -n "$(downloaded)" ] && cmp -s "$(downloaded)" "$work/${group_files[0]}"; }
+wait_for "the attachment's download in $second_user's client" download_done
+sleep 1
+window_picture "$group_window" "$work/group-downloaded.png" "the downloaded attachment in $second_user's client"
+xdotool mousemove --window "$group_window" $((WIDTH - 16)) 15 click 1
+wait_for "the end of the group message's window" group_window_gone
+echo "run: $second_user downloaded ${group_files[0]} on demand: $(downloaded)"
 # --- an alert from another system -------------------------------------------
 # The messenger server relays an approval alert to kimmj; his client writes
 # it into his archive and shows it in a toast popup (the popup skin's
@@ -834,9 +1009,10 @@ fi
 convert "$work/received-note.png" "$work/buddies.png" "$work/organisation.png" "$work/search.png" "$work/picker.png" \
   "$work/chat.png" "$work/chat-file.png" "$work/filter.png" "${note_pictures[@]}" "$icon" "$work/login2.png" \
   "${second_note_pictures[@]}" "$work/main2.png" "$work/offer-in.png" "$work/accepted.png" \
-  "$work/alert-popup.png" "$work/alert.png" -background white -gravity north +append \
+  "$work/file-item.png" "$work/file-item-sent.png" "$work/file-popup2.png" "$work/group-composer.png" \
+  "$work/group-received.png" "$work/group-downloaded.png" "$work/alert-popup.png" "$work/alert.png" -background white -gravity north +append \
   "$screenshot" || fail "the pictures could not be joined"
-echo "run: pictures of leesy's stored note in its window, of the main view with the buddy list, the organisation tree, a search, the user picker, the chat with $colleague and the file offered there, the buddy list with only who is online, the note to parkjh, the installed menu entry's icon, parkjh's login page, kimmj's note in its popup and its window there, his main view, his offer in kimmj's chat and the file accepted there, an alert's popup and its window: $screenshot"
+echo "run: pictures of leesy's stored note in its window, of the main view with the buddy list, the organisation tree, a search, the user picker, the chat with $colleague and the file offered there, the buddy list with only who is online, the note to parkjh, the installed menu entry's icon, parkjh's login page, kimmj's note in its popup and its window there, his main view, his offer in kimmj's chat and the file accepted there, kimmj's file window with its files and the box after the sending, the file item's popup in parkjh's client, the group-message composer, the urgent group message in parkjh's window and after its download, an alert's popup and its window: $screenshot"
 kill -TERM "$client_pid"
 ended() { ! running "$client_pid"; }
 wait_for "the client's end after SIGTERM" ended
