@@ -829,6 +829,10 @@ window_picture "$offer_chat" "$work/accepted.png" "the accepted file in $user_id
 # connection with the one parkjh's client opens when the server passes on
 # "RequestConnect". kimmj finds him through the search box again; the search
 # list's menu item "파일 전송(&F)" (its key F) opens the file window for him.
+# Both main views open at the same place, and parkjh's, the later, covers
+# kimmj's until it is raised.
+xdotool windowraise "$client_window"
+sleep 0.5
 search_from_main_view "$user_id" "$client_window" 지훈
 xdotool mousemove --window "$client_window" 80 270 click 1
 sleep 0.5
@@ -889,7 +893,7 @@ item_received() {
 wait_for "the file item's arrival in $second_user's data folder" item_received
 sleep 1
 window_picture "$popup3" "$work/file-popup2.png" "the file item's popup in $second_user's client"
-xdotool mousemove --window "$second" 195 15
+xdotool mousemove --window "$client_window" 195 15
 echo "run: $second_user's client received the file item under its popup: $(new_second_item)"
 
 # --- kimmj sends an urgent group message to parkjh's department -----------------
