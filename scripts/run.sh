@@ -593,6 +593,49 @@ file_dialog_shown() { [ "$(windows_of "$offering_pid" | wc -l)" -gt "$windows_be
 file_dialog_gone() { [ "$(windows_of "$offering_pid" | wc -l)" -le "$windows_before" ]; }
 # offer_file PID CHAT PATH: the program's chat window offers the file.
 offer_file() { choose_file "$1" "$2" 77 94 "$3" "the chat's file dialog"; }
+# attach_files WINDOW X ABOVE_BOTTOM WHAT NAME...: kimmj's window attaches
+# files of these names, made in the work folder, through its file button at
+# X, ABOVE_BOTTOM pixels above its bottom, one file dialog for each.
+attach_files() {
+  local window=$1 x=$2 above=$3 what=$4 name
+  shift 4
+  for name in "$@"; do
+    [ -f "$work/$name" ] || printf '%s\n' "$name" >"$work/$name"
+    choose_file "$client_pid" "$window" "$x" "$above" "$work/$name" "$what's file dialog"
+    wait_for "the end of $what's file dialog" file_dialog_gone
+    sleep 0.5
+  done
+}
+# type_at WINDOW X Y TEXT: a click at (X, Y) gives a field the keyboard.
+type_at() {
+  xdotool mousemove --window "$1" "$2" "$3" click 1
+  sleep 0.3
+  xdotool type --delay 100 "$4"
+}
+# menu_key_at WINDOW X Y KEY: a row at (X, Y) is selected and its menu's
+# item with the key chosen.
+menu_key_at() {
+  xdotool mousemove --window "$1" "$2" "$3" click 1
+  sleep 0.5
+  xdotool click 3
+  sleep 1
+  xdotool key "$4"
+}
+# send_item WINDOW PICTURE WHAT: the send button of the note or file window
+# (130 left of the right edge, 51 above the bottom) sends; the box "전송
+# 성공" says so, is pictured and closed. A refusal comes in a box "전송
+# 실패", failed rows in one "쪽지 전송 실패" or "파일 전송 실패".
+send_item() {
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  xdotool mousemove --window "$1" $((WIDTH - 130)) $((HEIGHT - 51)) click 1
+  wait_for "the end of $3's sending" item_sending_ended
+  ! item_sending_failed || fail "$3 was not sent"
+  sleep 0.5
+  window_picture "$(window_titled "$client_pid" "전송 성공")" "$2" "the box of $3 sent"
+  xdotool key Return
+}
+item_sending_failed() { [ -n "$(window_titled "$client_pid" "*전송 실패")" ]; }
+item_sending_ended() { item_sending_failed || [ -n "$(window_titled "$client_pid" "전송 성공")" ]; }
 printf '회의 자료\n1. 일정\n2. 안건\n' >"$work/$offered_name"
 offer_file "$client_pid" "$chat" "$work/$offered_name"
 offered() { grep -q -E "^request $user_id TFOW_Request $colleague [0-9]+::$offered_name::" "$work/server.out"; }
@@ -627,64 +670,46 @@ echo "run: the button 접속자만 보기 hides the buddies who are offline"
 echo "presence $second_user 0" >&6
 second_user_offline() { grep -qxF "done presence $second_user 0" "$work/server.out"; }
 wait_for "the server's push of $second_user's absence" second_user_offline
-# kimmj finds him through the main view's search box; the row found (its
-# first at (80, 270)) is selected, and its menu's "쪽지 전송(&M)" (its key M)
-# opens the note window for him.
-search_from_main_view "$user_id" "$client_window" 지훈
-xdotool mousemove --window "$client_window" 80 270 click 1
-sleep 0.5
-xdotool click 3
-sleep 1
-xdotool key m
-note_window() { window_titled "$client_pid" "쪽지 보내기"; }
-note_shown() { [ -n "$(note_window)" ]; }
-note_gone() { ! note_shown; }
-wait_for "the note window for $second_user" note_shown
-note=$(note_window)
-echo "run: the search list's menu opened a note window for $second_user (박지훈)"
-sleep 1
+# compose_for_second_user KEY TITLE: kimmj finds him through the main view's
+# search box; the row found (its first at (80, 270)) is selected, and the
+# item of its menu with the key opens the window of that title for him
+# (its id in composed).
+compose_for_second_user() {
+  search_from_main_view "$user_id" "$client_window" 지훈
+  menu_key_at "$client_window" 80 270 "$1"
+  composed_title=$2
+  wait_for "the window $2 for $second_user" composed_shown
+  composed=$(window_titled "$client_pid" "$2")
+  echo "run: the search list's menu opened the window $2 for $second_user (박지훈)"
+  sleep 1
+}
+composed_shown() { [ -n "$(window_titled "$client_pid" "$composed_title")" ]; }
+composed_gone() { ! composed_shown; }
+# Its item "쪽지 전송(&M)" opens the note window.
+compose_for_second_user m "쪽지 보내기"
+note=$composed
 # In the default skin's note window the title field lies at (250, 49) and
 # the text field below the recipients and the formatting bar at (280, 280).
-xdotool mousemove --window "$note" 250 49 click 1
-sleep 0.3
-xdotool type --delay 100 "$note_title"
-xdotool mousemove --window "$note" 280 280 click 1
-sleep 0.3
-xdotool type --delay 100 "$note_text"
+type_at "$note" 250 49 "$note_title"
+type_at "$note" 280 280 "$note_text"
 sleep 1
 window_picture "$note" "$work/note.png" "the note window"
 if [ "$send_note" = 1 ]; then
   # Its file button (at 88, 68 above the bottom) opens the file dialog,
-  # once for each file; its button "쪽지전송" (130 left of the right edge, 51
-  # above the bottom) sends the note to the relay, and the box "전송 성공"
-  # says so; the window closes once the box is closed.
-  for name in "${note_files[@]}"; do
-    printf '%s\n' "$name" >"$work/$name"
-    choose_file "$client_pid" "$note" 88 68 "$work/$name" "the note window's file dialog"
-    wait_for "the end of the note window's file dialog" file_dialog_gone
-    sleep 0.5
-  done
+  # once for each file; its button "쪽지전송" sends the note to the relay;
+  # the window closes once the box that says so is closed.
+  attach_files "$note" 88 68 "the note window" "${note_files[@]}"
   window_picture "$note" "$work/note-files.png" "the note window with its files"
   ! cmp -s "$work/note.png" "$work/note-files.png" || fail "the note window shows no files"
-  eval "$(xdotool getwindowgeometry --shell "$note")"
-  xdotool mousemove --window "$note" $((WIDTH - 130)) $((HEIGHT - 51)) click 1
-  # A refusal comes in a box "전송 실패", failed rows in one "쪽지 전송 실패".
-  note_failed() { [ -n "$(window_titled "$client_pid" "*전송 실패")" ]; }
-  note_ended() { note_failed || [ -n "$(window_titled "$client_pid" "전송 성공")" ]; }
-  wait_for "the end of the note's sending" note_ended
-  ! note_failed || fail "the note to $second_user was not sent"
-  sleep 0.5
-  window_picture "$(window_titled "$client_pid" "전송 성공")" "$work/note-sent.png" \
-    "the box of the note sent"
-  xdotool key Return
-  wait_for "the note window's end after its sending" note_gone
+  send_item "$note" "$work/note-sent.png" "the note to $second_user"
+  wait_for "the note window's end after its sending" composed_gone
   echo "run: $user_id sent $second_user a note with ${#note_files[@]} files; the relay keeps it for him"
 else
   # Without the sending the window closes by its button "닫기" (52 left of
   # the right edge, 51 above the bottom).
   eval "$(xdotool getwindowgeometry --shell "$note")"
   xdotool mousemove --window "$note" $((WIDTH - 52)) $((HEIGHT - 51)) click 1
-  wait_for "the note window's end" note_gone
+  wait_for "the note window's end" composed_gone
 fi
 
 # --- a second client, installed from the package: parkjh types his login ------
@@ -833,45 +858,21 @@ window_picture "$offer_chat" "$work/accepted.png" "the accepted file in $user_id
 # kimmj's until it is raised.
 xdotool windowraise "$client_window"
 sleep 0.5
-search_from_main_view "$user_id" "$client_window" 지훈
-xdotool mousemove --window "$client_window" 80 270 click 1
-sleep 0.5
-xdotool click 3
-sleep 1
-xdotool key f
-file_window() { window_titled "$client_pid" "파일 보내기"; }
-file_window_shown() { [ -n "$(file_window)" ]; }
-file_window_gone() { ! file_window_shown; }
-wait_for "the file window for $second_user" file_window_shown
-file_window=$(file_window)
-echo "run: the search list's menu opened a file window for $second_user (박지훈)"
-sleep 1
+compose_for_second_user f "파일 보내기"
+file_window=$composed
 # In the default skin's file window the text field lies below the caption at
 # (280, 100); the file button, the button "파일전송" and the box after the
 # sending lie where the note window has them.
-xdotool mousemove --window "$file_window" 280 100 click 1
-sleep 0.3
-xdotool type --delay 100 "$file_text"
+type_at "$file_window" 280 100 "$file_text"
 second_items() { find /opt/tessaly "$second_home" -name '*.rfb' -type f 2>/dev/null | sort; }
 second_items_before=$(second_items)
 for name in "${item_files[@]}"; do
   printf 'contents of %s\n' "$name" >"$work/$name"
-  choose_file "$client_pid" "$file_window" 88 68 "$work/$name" "the file window's file dialog"
-  wait_for "the end of the file window's file dialog" file_dialog_gone
-  sleep 0.5
 done
+attach_files "$file_window" 88 68 "the file window" "${item_files[@]}"
 window_picture "$file_window" "$work/file-item.png" "the file window with its files"
-eval "$(xdotool getwindowgeometry --shell "$file_window")"
-xdotool mousemove --window "$file_window" $((WIDTH - 130)) $((HEIGHT - 51)) click 1
-item_failed() { [ -n "$(window_titled "$client_pid" "*전송 실패")" ]; }
-item_ended() { item_failed || [ -n "$(window_titled "$client_pid" "전송 성공")" ]; }
-wait_for "the end of the file item's sending" item_ended
-! item_failed || fail "the file item to $second_user was not sent"
-sleep 0.5
-window_picture "$(window_titled "$client_pid" "전송 성공")" "$work/file-item-sent.png" \
-  "the box of the file item sent"
-xdotool key Return
-wait_for "the file window's end after its sending" file_window_gone
+send_item "$file_window" "$work/file-item-sent.png" "the file item to $second_user"
+wait_for "the file window's end after its sending" composed_gone
 echo "run: $user_id sent $second_user a file item with ${#item_files[@]} files through the relay"
 # parkjh's client receives it under its file popup, which the pointer keeps
 # from fading, into his data folder.
@@ -903,11 +904,7 @@ echo "run: $second_user's client received the file item under its popup: $(new_s
 # department as its receiver.
 xdotool mousemove --window "$client_window" 116 166 click 1
 sleep 1
-xdotool mousemove --window "$client_window" 95 241 click 1
-sleep 0.5
-xdotool click 3
-sleep 1
-xdotool key m
+menu_key_at "$client_window" 95 241 m
 composer() { window_titled "$client_pid" "동보 메시지 전송"; }
 composer_shown() { [ -n "$(composer)" ]; }
 composer_gone() { ! composer_shown; }
@@ -919,18 +916,9 @@ sleep 1
 # at (280, 250); its file button 28 from the left and 58 above the bottom,
 # the box "긴급메시지" at 324 and as high, the button "동보전송" 130 left of
 # the right edge and 27 above the bottom.
-xdotool mousemove --window "$composer" 250 49 click 1
-sleep 0.3
-xdotool type --delay 100 "$group_title"
-xdotool mousemove --window "$composer" 280 250 click 1
-sleep 0.3
-xdotool type --delay 100 "$group_text"
-for name in "${group_files[@]}"; do
-  printf '%s\n' "$name" >"$work/$name"
-  choose_file "$client_pid" "$composer" 28 58 "$work/$name" "the composer's file dialog"
-  wait_for "the end of the composer's file dialog" file_dialog_gone
-  sleep 0.5
-done
+type_at "$composer" 250 49 "$group_title"
+type_at "$composer" 280 250 "$group_text"
+attach_files "$composer" 28 58 "the composer" "${group_files[@]}"
 eval "$(xdotool getwindowgeometry --shell "$composer")"
 xdotool mousemove --window "$composer" 324 $((HEIGHT - 58)) click 1
 sleep 0.5
