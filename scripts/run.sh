@@ -663,10 +663,7 @@ echo "run: the button 접속자만 보기 hides the buddies who are offline"
 # --- a note to parkjh ---------------------------------------------------------------
 # parkjh has not logged in yet: the server shows him offline (the sample
 # organisation lists him as away), so a note to him waits on the relay until
-# his client fetches it after his login. Both clients run on this machine
-# and the server names one transfer port for all, which the first client
-# holds, so a note sent directly to an online parkjh would reach the first
-# client's own listener instead of his.
+# his client fetches it after his login.
 echo "presence $second_user 0" >&6
 second_user_offline() { grep -qxF "done presence $second_user 0" "$work/server.out"; }
 wait_for "the server's push of $second_user's absence" second_user_offline
