@@ -30,7 +30,15 @@
 # brings up its window. He
 # finds kimmj through his search box and offers him a file in a chat; kimmj
 # accepts it, and it lands in the receive folder made for it in his fresh
-# home.
+# home. kimmj then finds parkjh through his search box again and sends him
+# a file item from the search list's menu (two files and a text in the file
+# window); it goes through the relay, and parkjh's client receives it into
+# his data folder under a file popup. Last, kimmj opens the group-message
+# composer from the menu of parkjh's department 재무팀 in the organisation
+# tree, types a title and a text, attaches two files, ticks "긴급메시지" and
+# sends it: the upload dialog takes the files to the relay and the message
+# to the messenger server, which fans it out to parkjh, whose client opens
+# it at once; he downloads one attachment on demand.
 #
 # The suite runs from a program folder of its own (a copy of the programs,
 # skins and Launcher's settings), so its settings, logs and data are fresh
@@ -52,6 +60,9 @@
 # and the box after the sending), the installed menu entry's icon, of
 # the second client's login page as typed, of kimmj's note there in its
 # popup and in its window, of its main view after the login, of parkjh's offer in kimmj's chat and of the file accepted there,
+# of kimmj's file window with its files and the box after the sending, of
+# the file item's popup in parkjh's client, of the group-message composer, of
+# the group message in parkjh's window and of it after the download,
 # of an alert's toast popup and of the alert window its click opened,
 # ends the client with SIGTERM (it logs out and exits) and checks its log's
 # end. A package that the job installed is removed at its end.
@@ -101,6 +112,13 @@ note_title="출장 결과 보고"
 note_text="지훈 씨, 출장 결과 보고서와 영수증을 보냅니다."
 note_files=(trip-report.txt receipts.txt)
 send_note=${MAIN_JOB_SEND_NOTE:-1}
+# The file item kimmj sends parkjh once he is logged in.
+file_text="지훈 씨, 분기 예산안과 일정표입니다."
+item_files=(budget.txt schedule.txt)
+# The urgent group message kimmj sends parkjh's department, 재무팀.
+group_title="긴급 결산 회의 안내"
+group_text="재무팀 여러분, 오늘 오후 4시에 결산 회의가 있습니다."
+group_files=(agenda.txt figures.txt)
 password=1234
 # What stands for the first handed-over secret on the command line.
 placeholder=$'\x1f{5E0C7B1A-3D92-4F6B-8A17-C24D9E61B0F3}:0\x1e'
@@ -164,9 +182,13 @@ relay_port=$(awk '/^listening /{print $2}' "$work/relay.out")
 p2p_port=$(free_port)
 echo "run: local relay server on port $relay_port; the client will listen on port $p2p_port"
 # The messenger server tells the client where the relay is and which port to
-# listen on.
+# listen on. Both clients run on this machine and the server names one
+# transfer port for all, which the first client holds, so items between
+# online users go through the relay ("USE_RELAY"), which pairs the sender
+# with the recipient; group messages are offered ("GM_AVAILABLE").
 sed -e "s/^PROXY_PORT:.*/PROXY_PORT:$relay_port/" -e "s/^P2P_PORT:.*/P2P_PORT:$p2p_port/" \
-  "$organisation" >"$work/organisation.tsv"
+  -e "s/^USE_RELAY:.*/USE_RELAY:Y\nGM_AVAILABLE:Y/" "$organisation" >"$work/organisation.tsv"
+grep -qx 'GM_AVAILABLE:Y' "$work/organisation.tsv" || fail "the relay and group messages were not set for the organisation"
 organisation="$work/organisation.tsv"
 
 # --- leesy, a second user, leaves a note for kimmj on the relay ---------------
@@ -456,9 +478,11 @@ main_view_picture "$work/organisation.png"
 # The main view's own search box (its word field at (199, 134)) hands a name
 # to the search tab, which asks the server and then lists the users found.
 # search_from_main_view USER WINDOW WORD: the user's main view searches.
+# A word searched for before is asked for again: the wait counts the requests.
 search_from_main_view() {
   searching_user=$1
   searched_word=$3
+  searches_before=$(searches)
   xdotool mousemove --window "$2" 199 134 click 1
   sleep 0.5
   xdotool type --delay 100 "$3"
@@ -466,7 +490,8 @@ search_from_main_view() {
   wait_for "$1's search for $3 at the server" searched
   sleep 2
 }
-searched() { grep -q "^request $searching_user USEARCH 0 $searched_word " "$work/server.out"; }
+searches() { grep -c "^request $searching_user USEARCH 0 $searched_word " "$work/server.out" || true; }
+searched() { [ "$(searches)" -gt "$searches_before" ]; }
 search_from_main_view "$user_id" "$client_window" "$search_word"
 echo "run: the search tab asked the server for users named $search_word"
 main_view_picture "$work/search.png"
@@ -568,6 +593,49 @@ file_dialog_shown() { [ "$(windows_of "$offering_pid" | wc -l)" -gt "$windows_be
 file_dialog_gone() { [ "$(windows_of "$offering_pid" | wc -l)" -le "$windows_before" ]; }
 # offer_file PID CHAT PATH: the program's chat window offers the file.
 offer_file() { choose_file "$1" "$2" 77 94 "$3" "the chat's file dialog"; }
+# attach_files WINDOW X ABOVE_BOTTOM WHAT NAME...: kimmj's window attaches
+# files of these names, made in the work folder, through its file button at
+# X, ABOVE_BOTTOM pixels above its bottom, one file dialog for each.
+attach_files() {
+  local window=$1 x=$2 above=$3 what=$4 name
+  shift 4
+  for name in "$@"; do
+    [ -f "$work/$name" ] || printf '%s\n' "$name" >"$work/$name"
+    choose_file "$client_pid" "$window" "$x" "$above" "$work/$name" "$what's file dialog"
+    wait_for "the end of $what's file dialog" file_dialog_gone
+    sleep 0.5
+  done
+}
+# type_at WINDOW X Y TEXT: a click at (X, Y) gives a field the keyboard.
+type_at() {
+  xdotool mousemove --window "$1" "$2" "$3" click 1
+  sleep 0.3
+  xdotool type --delay 100 "$4"
+}
+# menu_key_at WINDOW X Y KEY: a row at (X, Y) is selected and its menu's
+# item with the key chosen.
+menu_key_at() {
+  xdotool mousemove --window "$1" "$2" "$3" click 1
+  sleep 0.5
+  xdotool click 3
+  sleep 1
+  xdotool key "$4"
+}
+# send_item WINDOW PICTURE WHAT: the send button of the note or file window
+# (130 left of the right edge, 51 above the bottom) sends; the box "전송
+# 성공" says so, is pictured and closed. A refusal comes in a box "전송
+# 실패", failed rows in one "쪽지 전송 실패" or "파일 전송 실패".
+send_item() {
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  xdotool mousemove --window "$1" $((WIDTH - 130)) $((HEIGHT - 51)) click 1
+  wait_for "the end of $3's sending" item_sending_ended
+  ! item_sending_failed || fail "$3 was not sent"
+  sleep 0.5
+  window_picture "$(window_titled "$client_pid" "전송 성공")" "$2" "the box of $3 sent"
+  xdotool key Return
+}
+item_sending_failed() { [ -n "$(window_titled "$client_pid" "*전송 실패")" ]; }
+item_sending_ended() { item_sending_failed || [ -n "$(window_titled "$client_pid" "전송 성공")" ]; }
 printf '회의 자료\n1. 일정\n2. 안건\n' >"$work/$offered_name"
 offer_file "$client_pid" "$chat" "$work/$offered_name"
 offered() { grep -q -E "^request $user_id TFOW_Request $colleague [0-9]+::$offered_name::" "$work/server.out"; }
@@ -595,71 +663,50 @@ echo "run: the button 접속자만 보기 hides the buddies who are offline"
 # --- a note to parkjh ---------------------------------------------------------------
 # parkjh has not logged in yet: the server shows him offline (the sample
 # organisation lists him as away), so a note to him waits on the relay until
-# his client fetches it after his login. Both clients run on this machine
-# and the server names one transfer port for all, which the first client
-# holds, so a note sent directly to an online parkjh would reach the first
-# client's own listener instead of his.
+# his client fetches it after his login.
 echo "presence $second_user 0" >&6
 second_user_offline() { grep -qxF "done presence $second_user 0" "$work/server.out"; }
 wait_for "the server's push of $second_user's absence" second_user_offline
-# kimmj finds him through the main view's search box; the row found (its
-# first at (80, 270)) is selected, and its menu's "쪽지 전송(&M)" (its key M)
-# opens the note window for him.
-search_from_main_view "$user_id" "$client_window" 지훈
-xdotool mousemove --window "$client_window" 80 270 click 1
-sleep 0.5
-xdotool click 3
-sleep 1
-xdotool key m
-note_window() { window_titled "$client_pid" "쪽지 보내기"; }
-note_shown() { [ -n "$(note_window)" ]; }
-note_gone() { ! note_shown; }
-wait_for "the note window for $second_user" note_shown
-note=$(note_window)
-echo "run: the search list's menu opened a note window for $second_user (박지훈)"
-sleep 1
+# compose_for_second_user KEY TITLE: kimmj finds him through the main view's
+# search box; the row found (its first at (80, 270)) is selected, and the
+# item of its menu with the key opens the window of that title for him
+# (its id in composed).
+compose_for_second_user() {
+  search_from_main_view "$user_id" "$client_window" 지훈
+  menu_key_at "$client_window" 80 270 "$1"
+  composed_title=$2
+  wait_for "the window $2 for $second_user" composed_shown
+  composed=$(window_titled "$client_pid" "$2")
+  echo "run: the search list's menu opened the window $2 for $second_user (박지훈)"
+  sleep 1
+}
+composed_shown() { [ -n "$(window_titled "$client_pid" "$composed_title")" ]; }
+composed_gone() { ! composed_shown; }
+# Its item "쪽지 전송(&M)" opens the note window.
+compose_for_second_user m "쪽지 보내기"
+note=$composed
 # In the default skin's note window the title field lies at (250, 49) and
 # the text field below the recipients and the formatting bar at (280, 280).
-xdotool mousemove --window "$note" 250 49 click 1
-sleep 0.3
-xdotool type --delay 100 "$note_title"
-xdotool mousemove --window "$note" 280 280 click 1
-sleep 0.3
-xdotool type --delay 100 "$note_text"
+type_at "$note" 250 49 "$note_title"
+type_at "$note" 280 280 "$note_text"
 sleep 1
 window_picture "$note" "$work/note.png" "the note window"
 if [ "$send_note" = 1 ]; then
   # Its file button (at 88, 68 above the bottom) opens the file dialog,
-  # once for each file; its button "쪽지전송" (130 left of the right edge, 51
-  # above the bottom) sends the note to the relay, and the box "전송 성공"
-  # says so; the window closes once the box is closed.
-  for name in "${note_files[@]}"; do
-    printf '%s\n' "$name" >"$work/$name"
-    choose_file "$client_pid" "$note" 88 68 "$work/$name" "the note window's file dialog"
-    wait_for "the end of the note window's file dialog" file_dialog_gone
-    sleep 0.5
-  done
+  # once for each file; its button "쪽지전송" sends the note to the relay;
+  # the window closes once the box that says so is closed.
+  attach_files "$note" 88 68 "the note window" "${note_files[@]}"
   window_picture "$note" "$work/note-files.png" "the note window with its files"
   ! cmp -s "$work/note.png" "$work/note-files.png" || fail "the note window shows no files"
-  eval "$(xdotool getwindowgeometry --shell "$note")"
-  xdotool mousemove --window "$note" $((WIDTH - 130)) $((HEIGHT - 51)) click 1
-  # A refusal comes in a box "전송 실패", failed rows in one "쪽지 전송 실패".
-  note_failed() { [ -n "$(window_titled "$client_pid" "*전송 실패")" ]; }
-  note_ended() { note_failed || [ -n "$(window_titled "$client_pid" "전송 성공")" ]; }
-  wait_for "the end of the note's sending" note_ended
-  ! note_failed || fail "the note to $second_user was not sent"
-  sleep 0.5
-  window_picture "$(window_titled "$client_pid" "전송 성공")" "$work/note-sent.png" \
-    "the box of the note sent"
-  xdotool key Return
-  wait_for "the note window's end after its sending" note_gone
+  send_item "$note" "$work/note-sent.png" "the note to $second_user"
+  wait_for "the note window's end after its sending" composed_gone
   echo "run: $user_id sent $second_user a note with ${#note_files[@]} files; the relay keeps it for him"
 else
   # Without the sending the window closes by its button "닫기" (52 left of
   # the right edge, 51 above the bottom).
   eval "$(xdotool getwindowgeometry --shell "$note")"
   xdotool mousemove --window "$note" $((WIDTH - 52)) $((HEIGHT - 51)) click 1
-  wait_for "the note window's end" note_gone
+  wait_for "the note window's end" composed_gone
 fi
 
 # --- a second client, installed from the package: parkjh types his login ------
@@ -798,6 +845,123 @@ wait_for "the accepted file in $user_id's receive folder" file_accepted
 echo "run: $user_id accepted the file; it landed in $(dirname "$(accepted_file)"), made for it in his fresh home"
 sleep 2
 window_picture "$offer_chat" "$work/accepted.png" "the accepted file in $user_id's chat"
+
+# --- kimmj sends parkjh a file item -----------------------------------------------
+# parkjh is online now: the item goes through the relay, which pairs kimmj's
+# connection with the one parkjh's client opens when the server passes on
+# "RequestConnect". kimmj finds him through the search box again; the search
+# list's menu item "파일 전송(&F)" (its key F) opens the file window for him.
+# Both main views open at the same place, and parkjh's, the later, covers
+# kimmj's until it is raised.
+xdotool windowraise "$client_window"
+sleep 0.5
+compose_for_second_user f "파일 보내기"
+file_window=$composed
+# In the default skin's file window the text field lies below the caption at
+# (280, 100); the file button, the button "파일전송" and the box after the
+# sending lie where the note window has them.
+type_at "$file_window" 280 100 "$file_text"
+second_items() { find /opt/tessaly "$second_home" -name '*.rfb' -type f 2>/dev/null | sort; }
+second_items_before=$(second_items)
+for name in "${item_files[@]}"; do
+  printf 'contents of %s\n' "$name" >"$work/$name"
+done
+attach_files "$file_window" 88 68 "the file window" "${item_files[@]}"
+window_picture "$file_window" "$work/file-item.png" "the file window with its files"
+send_item "$file_window" "$work/file-item-sent.png" "the file item to $second_user"
+wait_for "the file window's end after its sending" composed_gone
+echo "run: $user_id sent $second_user a file item with ${#item_files[@]} files through the relay"
+# parkjh's client receives it under its file popup, which the pointer keeps
+# from fading, into his data folder.
+item_popup() { popups_of "$second_pid" | head -n1; }
+item_popup_shown() { [ -n "$(item_popup)" ]; }
+wait_for "the file item's popup in $second_user's client" item_popup_shown
+popup3=$(item_popup)
+xdotool mousemove --window "$popup3" 150 20
+new_second_item() { comm -13 <(echo "$second_items_before") <(second_items) | grep . | head -n1; }
+# The item is the record, then the files as they came: whole once both are in.
+item_received() {
+  local item name
+  item=$(new_second_item)
+  [ -n "$item" ] || return 1
+  for name in "${item_files[@]}"; do
+    grep -qF "contents of $name" "$item" || return 1
+  done
+}
+wait_for "the file item's arrival in $second_user's data folder" item_received
+sleep 1
+window_picture "$popup3" "$work/file-popup2.png" "the file item's popup in $second_user's client"
+xdotool mousemove --window "$client_window" 195 15
+echo "run: $second_user's client received the file item under its popup: $(new_second_item)"
+
+# --- kimmj sends an urgent group message to parkjh's department -----------------
+# On the organisation tab (its button at (116, 166)) the department 재무팀
+# lies at (95, 241) under the first department; its menu item "선택 부서 동보
+# 메시지 전송(&M)" (its key M) opens the group-message composer with the
+# department as its receiver.
+xdotool mousemove --window "$client_window" 116 166 click 1
+sleep 1
+menu_key_at "$client_window" 95 241 m
+composer() { window_titled "$client_pid" "동보 메시지 전송"; }
+composer_shown() { [ -n "$(composer)" ]; }
+composer_gone() { ! composer_shown; }
+wait_for "the group-message composer for 재무팀" composer_shown
+composer=$(composer)
+echo "run: the department's menu opened the group-message composer for 재무팀"
+sleep 1
+# In the default skin's composer the title field lies at (250, 49), the body
+# at (280, 250); its file button 28 from the left and 58 above the bottom,
+# the box "긴급메시지" at 324 and as high, the button "동보전송" 130 left of
+# the right edge and 27 above the bottom.
+type_at "$composer" 250 49 "$group_title"
+type_at "$composer" 280 250 "$group_text"
+attach_files "$composer" 28 58 "the composer" "${group_files[@]}"
+eval "$(xdotool getwindowgeometry --shell "$composer")"
+xdotool mousemove --window "$composer" 324 $((HEIGHT - 58)) click 1
+sleep 0.5
+window_picture "$composer" "$work/group-composer.png" "the group-message composer"
+xdotool mousemove --window "$composer" $((WIDTH - 130)) $((HEIGHT - 27)) click 1
+# The upload dialog "동보 메시지 전송중..." takes the files to the relay and
+# the message to the messenger server; the composer's box says how it went.
+group_failed() { [ -n "$(window_titled "$client_pid" "전송 실패")" ]; }
+group_ended() { group_failed || [ -n "$(window_titled "$client_pid" "전송 성공")" ]; }
+wait_for "the end of the group message's upload" group_ended
+! group_failed || fail "the group message was not sent"
+# The server reports its sessions' packets on a timer of its own.
+group_message_at_server() { grep -q "^request $user_id GMSG " "$work/server.out"; }
+wait_for "the group message at the server" group_message_at_server
+xdotool key Return
+wait_for "the composer's end after its sending" composer_gone
+echo "run: the upload dialog took the group message's ${#group_files[@]} files to the relay and the message to the server"
+# The server fans it out to the department's members; parkjh's client opens
+# an urgent one at once.
+group_window() { window_titled "$second_pid" "동보 메시지 수신 (긴급메시지)"; }
+group_window_shown() { [ -n "$(group_window)" ]; }
+group_window_gone() { ! group_window_shown; }
+wait_for "the urgent group message's window in $second_user's client" group_window_shown
+group_window=$(group_window)
+sleep 1
+window_picture "$group_window" "$work/group-received.png" "the group message in $second_user's client"
+echo "run: the server fanned the group message out; $second_user's client opened it at once"
+# A double-click on the first attachment's row (68 above the window's bottom)
+# asks whether to download it ("다운로드"); yes (Enter) fetches it from the
+# relay into temp/<key>/ of his data folder.
+eval "$(xdotool getwindowgeometry --shell "$group_window")"
+xdotool mousemove --window "$group_window" 100 $((HEIGHT - 68)) click --repeat 2 --delay 80 1
+download_question() { window_titled "$second_pid" "다운로드"; }
+download_asked() { [ -n "$(download_question)" ]; }
+wait_for "the download question in $second_user's client" download_asked
+xdotool key Return
+downloaded() {
+  find /opt/tessaly "$second_home" -path "*/temp/*/${group_files[0]}" -type f 2>/dev/null | head -n1
+}
+download_done() { [ -n "$(downloaded)" ] && cmp -s "$(downloaded)" "$work/${group_files[0]}"; }
+wait_for "the attachment's download in $second_user's client" download_done
+sleep 1
+window_picture "$group_window" "$work/group-downloaded.png" "the downloaded attachment in $second_user's client"
+xdotool mousemove --window "$group_window" $((WIDTH - 16)) 15 click 1
+wait_for "the end of the group message's window" group_window_gone
+echo "run: $second_user downloaded ${group_files[0]} on demand: $(downloaded)"
 # --- an alert from another system -------------------------------------------
 # The messenger server relays an approval alert to kimmj; his client writes
 # it into his archive and shows it in a toast popup (the popup skin's
@@ -834,9 +998,10 @@ fi
 convert "$work/received-note.png" "$work/buddies.png" "$work/organisation.png" "$work/search.png" "$work/picker.png" \
   "$work/chat.png" "$work/chat-file.png" "$work/filter.png" "${note_pictures[@]}" "$icon" "$work/login2.png" \
   "${second_note_pictures[@]}" "$work/main2.png" "$work/offer-in.png" "$work/accepted.png" \
-  "$work/alert-popup.png" "$work/alert.png" -background white -gravity north +append \
+  "$work/file-item.png" "$work/file-item-sent.png" "$work/file-popup2.png" "$work/group-composer.png" \
+  "$work/group-received.png" "$work/group-downloaded.png" "$work/alert-popup.png" "$work/alert.png" -background white -gravity north +append \
   "$screenshot" || fail "the pictures could not be joined"
-echo "run: pictures of leesy's stored note in its window, of the main view with the buddy list, the organisation tree, a search, the user picker, the chat with $colleague and the file offered there, the buddy list with only who is online, the note to parkjh, the installed menu entry's icon, parkjh's login page, kimmj's note in its popup and its window there, his main view, his offer in kimmj's chat and the file accepted there, an alert's popup and its window: $screenshot"
+echo "run: pictures of leesy's stored note in its window, of the main view with the buddy list, the organisation tree, a search, the user picker, the chat with $colleague and the file offered there, the buddy list with only who is online, the note to parkjh, the installed menu entry's icon, parkjh's login page, kimmj's note in its popup and its window there, his main view, his offer in kimmj's chat and the file accepted there, kimmj's file window with its files and the box after the sending, the file item's popup in parkjh's client, the group-message composer, the urgent group message in parkjh's window and after its download, an alert's popup and its window: $screenshot"
 kill -TERM "$client_pid"
 ended() { ! running "$client_pid"; }
 wait_for "the client's end after SIGTERM" ended
