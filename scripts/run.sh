@@ -33,7 +33,8 @@
 # home. kimmj then finds parkjh through his search box again and sends him
 # a file item from the search list's menu (two files and a text in the file
 # window); it goes through the relay, and parkjh's client receives it into
-# his data folder under a file popup. Last, kimmj opens the group-message
+# his data folder under a file popup, whose click brings up the
+# received-file window. Last, kimmj opens the group-message
 # composer from the menu of parkjh's department 재무팀 in the organisation
 # tree, types a title and a text, attaches two files, ticks "긴급메시지" and
 # sends it: the upload dialog takes the files to the relay and the message
@@ -429,16 +430,22 @@ popups_of() {
 # on a virtual X server without a window manager shows as it is. kimmj's
 # stored note is in the window "쪽지 받기"; its close button lies 16 left of
 # its right edge, 15 below its top.
+# The received-file window ("파일 받기") has its close button in the same place.
 received_note_window() { window_titled "$1" "쪽지 받기*"; }
-close_received_note() {
+received_file_window() { window_titled "$1" "파일 받기*"; }
+# close_received_window PID KIND: closes the program's received note or file
+# window by its close button.
+close_received_window() {
   local window
-  window=$(received_note_window "$1")
+  window=$("received_$2_window" "$1")
   eval "$(xdotool getwindowgeometry --shell "$window")"
   xdotool mousemove --window "$window" $((WIDTH - 16)) 15 click 1
-  received_note_gone() { [ -z "$(received_note_window "$1")" ]; }
-  wait_for "the end of the received note's window" received_note_gone "$1"
+  received_window_gone() { [ -z "$("received_$2_window" "$1")" ]; }
+  wait_for "the end of the received $2's window" received_window_gone "$1" "$2"
 }
+close_received_note() { close_received_window "$1" note; }
 received_note_shown() { [ -n "$(received_note_window "$1")" ]; }
+received_file_shown() { [ -n "$(received_file_window "$1")" ]; }
 wait_for "the stored note's window" received_note_shown "$client_pid"
 sleep 1
 window_picture "$(received_note_window "$client_pid")" "$work/received-note.png" \
@@ -891,8 +898,18 @@ item_received() {
 wait_for "the file item's arrival in $second_user's data folder" item_received
 sleep 1
 window_picture "$popup3" "$work/file-popup2.png" "the file item's popup in $second_user's client"
+# The popup opened the received-file window minimised; a click on its text
+# brings the window up.
+wait_for "the received-file window in $second_user's client" received_file_shown "$second_pid"
+xdotool mousemove --window "$popup3" 100 58 click 1
+file_popup_gone() { [ -z "$(popups_of "$second_pid" | grep -x "$popup3")" ]; }
+wait_for "the end of the file item's popup after its click" file_popup_gone
+sleep 0.5
+window_picture "$(received_file_window "$second_pid")" "$work/received-file2.png" \
+  "kimmj's file item in $second_user's client"
+close_received_window "$second_pid" file
 xdotool mousemove --window "$client_window" 195 15
-echo "run: $second_user's client received the file item under its popup: $(new_second_item)"
+echo "run: $second_user's client received the file item under its popup, whose click brought up its window: $(new_second_item)"
 
 # --- kimmj sends an urgent group message to parkjh's department -----------------
 # On the organisation tab (its button at (116, 166)) the department 재무팀
@@ -998,10 +1015,10 @@ fi
 convert "$work/received-note.png" "$work/buddies.png" "$work/organisation.png" "$work/search.png" "$work/picker.png" \
   "$work/chat.png" "$work/chat-file.png" "$work/filter.png" "${note_pictures[@]}" "$icon" "$work/login2.png" \
   "${second_note_pictures[@]}" "$work/main2.png" "$work/offer-in.png" "$work/accepted.png" \
-  "$work/file-item.png" "$work/file-item-sent.png" "$work/file-popup2.png" "$work/group-composer.png" \
+  "$work/file-item.png" "$work/file-item-sent.png" "$work/file-popup2.png" "$work/received-file2.png" "$work/group-composer.png" \
   "$work/group-received.png" "$work/group-downloaded.png" "$work/alert-popup.png" "$work/alert.png" -background white -gravity north +append \
   "$screenshot" || fail "the pictures could not be joined"
-echo "run: pictures of leesy's stored note in its window, of the main view with the buddy list, the organisation tree, a search, the user picker, the chat with $colleague and the file offered there, the buddy list with only who is online, the note to parkjh, the installed menu entry's icon, parkjh's login page, kimmj's note in its popup and its window there, his main view, his offer in kimmj's chat and the file accepted there, kimmj's file window with its files and the box after the sending, the file item's popup in parkjh's client, the group-message composer, the urgent group message in parkjh's window and after its download, an alert's popup and its window: $screenshot"
+echo "run: pictures of leesy's stored note in its window, of the main view with the buddy list, the organisation tree, a search, the user picker, the chat with $colleague and the file offered there, the buddy list with only who is online, the note to parkjh, the installed menu entry's icon, parkjh's login page, kimmj's note in its popup and its window there, his main view, his offer in kimmj's chat and the file accepted there, kimmj's file window with its files and the box after the sending, the file item's popup in parkjh's client and the received-file window its click brought up, the group-message composer, the urgent group message in parkjh's window and after its download, an alert's popup and its window: $screenshot"
 kill -TERM "$client_pid"
 ended() { ! running "$client_pid"; }
 wait_for "the client's end after SIGTERM" ended
