@@ -10,7 +10,8 @@
 # opens its first department and the buddy list shows kimmj's groups; limsa,
 # in both, then returns from away to online (the messenger server pushes her
 # presence), and the buddy list tells the server it holds her. Then leesy sends kimmj a file
-# directly, and the client receives it into its archive. Last, a name typed
+# directly, and the client receives it into its archive under its popup,
+# which opens it in the received-file window. Last, a name typed
 # into the main view's search box is searched for on the search tab, and the
 # user picker, opened on a buddy group, finds the same colleague and adds her
 # to that group. Then kimmj opens a chat with choiyj, a colleague whom the
@@ -424,20 +425,22 @@ popups_of() {
   return 0
 }
 
-# --- the stored note's window -------------------------------------------------
+# --- the received items' windows ---------------------------------------------
 # Each item received has a toast popup that follows its receiving; at the end
 # it opens the item's window minimised and without taking the focus, which
-# on a virtual X server without a window manager shows as it is. kimmj's
-# stored note is in the window "쪽지 받기"; its close button lies 16 left of
-# its right edge, 15 below its top.
-# The received-file window ("파일 받기") has its close button in the same place.
+# on a virtual X server without a window manager shows as it is, centred
+# like the other: kimmj's stored note in the window "쪽지 받기", leesy's file
+# in "파일 받기". Each is raised before it is pictured and closed by its
+# close button, 16 left of its right edge and 15 below its top.
 received_note_window() { window_titled "$1" "쪽지 받기*"; }
 received_file_window() { window_titled "$1" "파일 받기*"; }
-# close_received_window PID KIND: closes the program's received note or file
-# window by its close button.
+# close_received_window PID KIND: raises the program's received note or file
+# window and closes it by its close button.
 close_received_window() {
   local window
   window=$("received_$2_window" "$1")
+  xdotool windowraise "$window"
+  sleep 0.3
   eval "$(xdotool getwindowgeometry --shell "$window")"
   xdotool mousemove --window "$window" $((WIDTH - 16)) 15 click 1
   received_window_gone() { [ -z "$("received_$2_window" "$1")" ]; }
@@ -446,12 +449,22 @@ close_received_window() {
 close_received_note() { close_received_window "$1" note; }
 received_note_shown() { [ -n "$(received_note_window "$1")" ]; }
 received_file_shown() { [ -n "$(received_file_window "$1")" ]; }
+# picture_received PID KIND FILE WHAT: the raised window's picture.
+picture_received() {
+  local window
+  window=$("received_$2_window" "$1")
+  xdotool windowraise "$window"
+  sleep 0.5
+  window_picture "$window" "$3" "$4"
+}
 wait_for "the stored note's window" received_note_shown "$client_pid"
+wait_for "the received file's window" received_file_shown "$client_pid"
 sleep 1
-window_picture "$(received_note_window "$client_pid")" "$work/received-note.png" \
-  "the stored note's window"
-close_received_note "$client_pid"
-echo "run: the stored note's popup opened its window \"쪽지 받기\" with leesy's note; kimmj closed it"
+picture_received "$client_pid" note "$work/received-note.png" "the stored note's window"
+close_received_window "$client_pid" note
+picture_received "$client_pid" file "$work/received-file.png" "the received file's window"
+close_received_window "$client_pid" file
+echo "run: the popups opened leesy's note in \"쪽지 받기\" and her file in \"파일 받기\"; kimmj closed both"
 
 # --- pictures of the main view, then the end -----------------------------------
 sleep 1
@@ -796,7 +809,7 @@ if [ "$send_note" = 1 ]; then
   note_popup_gone() { [ -z "$(note_popup)" ]; }
   wait_for "the end of the note's popup after its click" note_popup_gone
   sleep 0.5
-  window_picture "$(received_note_window "$second_pid")" "$work/received-note2.png" \
+  picture_received "$second_pid" note "$work/received-note2.png" \
     "kimmj's note in $second_user's client"
   close_received_note "$second_pid"
   echo "run: a popup followed the fetch of kimmj's note; its click brought up the note's window in $second_user's client"
@@ -905,7 +918,7 @@ xdotool mousemove --window "$popup3" 100 58 click 1
 file_popup_gone() { [ -z "$(popups_of "$second_pid" | grep -x "$popup3")" ]; }
 wait_for "the end of the file item's popup after its click" file_popup_gone
 sleep 0.5
-window_picture "$(received_file_window "$second_pid")" "$work/received-file2.png" \
+picture_received "$second_pid" file "$work/received-file2.png" \
   "kimmj's file item in $second_user's client"
 close_received_window "$second_pid" file
 xdotool mousemove --window "$client_window" 195 15
@@ -1012,13 +1025,13 @@ if [ "$send_note" = 1 ]; then
   note_pictures+=("$work/note-files.png" "$work/note-sent.png")
   second_note_pictures=("$work/note-popup2.png" "$work/received-note2.png")
 fi
-convert "$work/received-note.png" "$work/buddies.png" "$work/organisation.png" "$work/search.png" "$work/picker.png" \
+convert "$work/received-note.png" "$work/received-file.png" "$work/buddies.png" "$work/organisation.png" "$work/search.png" "$work/picker.png" \
   "$work/chat.png" "$work/chat-file.png" "$work/filter.png" "${note_pictures[@]}" "$icon" "$work/login2.png" \
   "${second_note_pictures[@]}" "$work/main2.png" "$work/offer-in.png" "$work/accepted.png" \
   "$work/file-item.png" "$work/file-item-sent.png" "$work/file-popup2.png" "$work/received-file2.png" "$work/group-composer.png" \
   "$work/group-received.png" "$work/group-downloaded.png" "$work/alert-popup.png" "$work/alert.png" -background white -gravity north +append \
   "$screenshot" || fail "the pictures could not be joined"
-echo "run: pictures of leesy's stored note in its window, of the main view with the buddy list, the organisation tree, a search, the user picker, the chat with $colleague and the file offered there, the buddy list with only who is online, the note to parkjh, the installed menu entry's icon, parkjh's login page, kimmj's note in its popup and its window there, his main view, his offer in kimmj's chat and the file accepted there, kimmj's file window with its files and the box after the sending, the file item's popup in parkjh's client and the received-file window its click brought up, the group-message composer, the urgent group message in parkjh's window and after its download, an alert's popup and its window: $screenshot"
+echo "run: pictures of leesy's stored note and her file in their windows, of the main view with the buddy list, the organisation tree, a search, the user picker, the chat with $colleague and the file offered there, the buddy list with only who is online, the note to parkjh, the installed menu entry's icon, parkjh's login page, kimmj's note in its popup and its window there, his main view, his offer in kimmj's chat and the file accepted there, kimmj's file window with its files and the box after the sending, the file item's popup in parkjh's client and the received-file window its click brought up, the group-message composer, the urgent group message in parkjh's window and after its download, an alert's popup and its window: $screenshot"
 kill -TERM "$client_pid"
 ended() { ! running "$client_pid"; }
 wait_for "the client's end after SIGTERM" ended
