@@ -21,8 +21,8 @@
 #include "core/CQuarrowMessengerApp.h"
 #include "core/CServerInfo_.h"
 #include "core/CUtil.h"
-#include "core/ClientUtility.h"
 #include "core/CWebDownload.h"
+#include "core/ClientUtility.h"
 #include "core/LeadingDecimal.h"
 #include "platform/Prompt.h"
 #include "platform/ui/WindowAdapter.h"
@@ -36,7 +36,8 @@ const char* const kCannotOpen = "선택한 파일을 열 수 없습니다. 다�
 const char* const kTooLarge =
     "선택하신 사진 파일의 크기가 너무 커서 추가하실 수 없습니다.\r\n"
     "등록 가능한 사진 파일의 최대 크기는 %1KB입니다.";
-const char* const kNotAPicture = "선택한 파일은 올바른 이미지 파일이 아닙니다. 다른 파일을 선택하세요.";
+const char* const kNotAPicture =
+    "선택한 파일은 올바른 이미지 파일이 아닙니다. 다른 파일을 선택하세요.";
 const char* const kDeleteQuestion = "등록된 공개 사진을 삭제하시겠습니까?";
 const char* const kDeleteCaption = "공개 사진 삭제";
 const char* const kSocketFailed = "전송 소켓의 생성이 실패하여 공개 사진을 등록하실 수 없습니다.";
@@ -45,7 +46,8 @@ const char* const kConnectFailed =
 const char* const kRegisterFailed =
     "공개 사진 파일의 등록이 실패하였습니다.\r\n잠시후에 다시 시도하여 주세요.";
 const char* const kNetworkFailed =
-    "네트워크 오류로 인해 공개 사진 파일의 등록이 실패 되었습니다.\r\n잠시후에 다시 시도하여 주세요.";
+    "네트워크 오류로 인해 공개 사진 파일의 등록이 실패 되었습니다.\r\n잠시후에 다시 시도하여 "
+    "주세요.";
 
 QString Text(const char* text) {
     return QString::fromUtf8(text);
@@ -110,7 +112,8 @@ void CUserPictureDlg::BuildControls() {
     const DialogUnits units = DialogUnits::SetDialogFont(*this, QStringLiteral("굴림"));
     setFixedSize(units.rect(0, 0, 214, 178).size());
 
-    auto* intro = new QLabel(Text("팝업 메뉴나 대화창에 표시하고 싶은 공개 사진을 등록하세요."), this);
+    auto* intro =
+        new QLabel(Text("팝업 메뉴나 대화창에 표시하고 싶은 공개 사진을 등록하세요."), this);
     intro->setGeometry(units.rect(7, 7, 200, 10));
     auto* rule = new QLabel(Text("등록 가능한 사진 파일은 JPEG 형식만 가능하며 크기는 "
                                  "200KB 이하이어야 합니다."),
@@ -154,9 +157,9 @@ void CUserPictureDlg::OnInitDialog() {
     m_agent->RequestPicture(cachedPath, handle(), CMyInfo_::GetUserId(), m_nRequestId);
     if (!cachedPath.isEmpty())
         LoadPreview(cachedPath);
-    m_bNoPictureLoaded = m_noPicture.LoadFromFile(
-        CUtil::GetModuleFolder() + QStringLiteral("Display/") +
-        QString::fromLatin1(CUserPictureAgent::kNoPictureFileName));
+    m_bNoPictureLoaded =
+        m_noPicture.LoadFromFile(CUtil::GetModuleFolder() + QStringLiteral("Display/") +
+                                 QString::fromLatin1(CUserPictureAgent::kNoPictureFileName));
 }
 
 void CUserPictureDlg::OnDestroy() {
@@ -204,8 +207,8 @@ void CUserPictureDlg::OnPictureArrived(const QString& path) {
 }
 
 int CUserPictureDlg::PictureLimitKb() {
-    const int limit =
-        leadingDecimal(CDBEmulator::Instance().GetConfigurationInfo(QStringLiteral("USER_IMAGE_SIZE")));
+    const int limit = leadingDecimal(
+        CDBEmulator::Instance().GetConfigurationInfo(QStringLiteral("USER_IMAGE_SIZE")));
     return limit < 1 ? kDefaultLimitKb : limit;
 }
 
@@ -247,7 +250,8 @@ void CUserPictureDlg::OnDelete() {
     question.icon = platform::PromptIcon::Question;
     question.buttons = platform::PromptButtons::YesNo;
     question.owner = this;
-    if (platform::prompt().ask(question) != platform::PromptAnswer::Yes || m_strPreviewPath.isEmpty())
+    if (platform::prompt().ask(question) != platform::PromptAnswer::Yes ||
+        m_strPreviewPath.isEmpty())
         return;
     // A file the user chose from disk is the user's own: only the cached
     // copy of the registered picture goes.
@@ -268,7 +272,8 @@ void CUserPictureDlg::OnOK() {
     }
     auto socket = std::make_unique<CUserPictureMDAsyncSocket>();
     std::uint32_t id = 0;
-    if (socket->SetTransferInfo(m_strPreviewPath, m_bNewPictureChosen, m_bDeleteRequested, handle())) {
+    if (socket->SetTransferInfo(m_strPreviewPath, m_bNewPictureChosen, m_bDeleteRequested,
+                                handle())) {
         std::unique_ptr<CMDAsyncSocket> upload = std::move(socket);
         id = CUpDownManager::Instance().AddP2PClient(upload, CServerInfo_::GetRelayAddress(),
                                                      CServerInfo_::GetRelayPort());
@@ -278,7 +283,8 @@ void CUserPictureDlg::OnOK() {
         return;
     }
     m_nUploadId = id;
-    CClientSocketIOAgent::Instance().SendActLogUPC(m_bNewPictureChosen ? m_strPreviewPath : QString());
+    CClientSocketIOAgent::Instance().SendActLogUPC(m_bNewPictureChosen ? m_strPreviewPath
+                                                                       : QString());
     m_bTransferring = true;
     EnableButtons(false);
 }

@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QBuffer>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -167,8 +167,8 @@ TEST_F(CUserPictureDlgTest, TheSizeLimitComesFromTheServerAndAcceptsAFileOfExact
         const char* setting;  // nullptr: absent
         int limitKb;
     };
-    for (const Case& c : {Case{nullptr, 200}, Case{"0", 200}, Case{"none", 200},
-                          Case{"-5", 200}, Case{"12", 12}, Case{" 30KB", 30}}) {
+    for (const Case& c : {Case{nullptr, 200}, Case{"0", 200}, Case{"none", 200}, Case{"-5", 200},
+                          Case{"12", 12}, Case{" 30KB", 30}}) {
         SCOPED_TRACE(c.setting ? c.setting : "absent");
         CDBEmulator::Instance().Clear();
         if (c.setting)
@@ -211,7 +211,8 @@ TEST_F(CUserPictureDlgTest, UnreadableAndNonPictureFilesAreRefusedWithTheirBoxes
     for (const Case& c :
          {Case{data.filePath(QStringLiteral("gone.jpg")),
                "선택한 파일을 열 수 없습니다. 다른 파일을 선택하세요.", true},
-          Case{text, "선택한 파일은 올바른 이미지 파일이 아닙니다. 다른 파일을 선택하세요.", false}}) {
+          Case{text, "선택한 파일은 올바른 이미지 파일이 아닙니다. 다른 파일을 선택하세요.",
+               false}}) {
         Browse(c.path);
         EXPECT_EQ(prompt.lastRequest().text, u(c.text));
         EXPECT_EQ(dialog->PreviewPath(), c.previewKept ? cached : QString());
@@ -398,8 +399,9 @@ TEST_F(CUserPictureDlgTest, ARelayThatCannotBeReachedReportsTheConnectionFailure
     Browse(OwnFile(QStringLiteral("mine.jpg"), JpegBytes(Qt::green)));
     Click("1");
     ASSERT_TRUE(QTest::qWaitFor([this] { return ButtonsEnabled(); }, kWaitMs));
-    EXPECT_EQ(prompt.lastRequest().text,
-              u("공개 사진 관리 서버와의 연결이 실패하였습니다.\r\n잠시후에 다시 시도하여 주세요."));
+    EXPECT_EQ(
+        prompt.lastRequest().text,
+        u("공개 사진 관리 서버와의 연결이 실패하였습니다.\r\n잠시후에 다시 시도하여 주세요."));
     EXPECT_EQ(ended, 0);
 }
 
@@ -431,8 +433,8 @@ TEST_F(CUserPictureDlgTest, ThePreviewIsDrawnFittedAtTheFramesTopLeft) {
     ASSERT_TRUE(frame.isValid());
     // A 60 x 40 picture fills the frame's width from its top-left.
     const int fittedHeight = frame.width() * 40 / 60;
-    const QColor inside = shot.pixelColor(frame.left() + frame.width() / 2,
-                                          frame.top() + fittedHeight / 2);
+    const QColor inside =
+        shot.pixelColor(frame.left() + frame.width() / 2, frame.top() + fittedHeight / 2);
     EXPECT_GT(inside.red(), 150);
     EXPECT_LT(inside.green(), 80);
     if (fittedHeight + 4 < frame.height()) {
