@@ -11,6 +11,8 @@
 #include "client/messages/ReceivedGroupMessageWindows.h"
 #include "client/popups/CPopupWndFactory.h"
 #include "client/popups/CPopupWndSoundManager.h"
+#include "client/popups/CUserPictureDlg.h"
+#include "client/popups/UserPictureDialog.h"
 #include "client/transfer/CUpDownManager.h"
 #include "controls/menu/MenuThemeStartup.h"
 #include "core/CClientSocketIOAgent.h"
@@ -62,6 +64,7 @@ ClientApplication::~ClientApplication() {
     AlertLinkHost::Install(nullptr);
     CPopupWndFactory::Instance().SetNotifyEdRoutes(nullptr);
     ReceivedItemOpener::Install(nullptr);
+    UserPictureDialog::Install({});
     delete m_frame.data();
     CClientSocketIOAgent& agent = CClientSocketIOAgent::Instance();
     agent.Stop();
@@ -136,6 +139,7 @@ bool ClientApplication::CreateMainFrame() {
     SetGroupMessageUpload(&m_groupMessageUpload);
     AlertLinkHost::Install(&m_noteHost);
     ReceivedItemOpener::Install(&m_noteHost);
+    UserPictureDialog::Install(&CUserPictureDlg::RunModal);
     QString errorText;
     if (!frame->InitializeSkin(SkinNameSetting(ClientSettingsReader()), errorText, nullptr,
                                false)) {

@@ -75,15 +75,14 @@ void CWhisperView::OnPictureArrived(const QString& userId, const QString& pictur
 
 void CWhisperView::OnChangeMyPicture() {
     // The dialog runs modally, which keeps the frame from input meanwhile.
-    const std::optional<bool> changed = UserPictureDialog::Run(this);
-    if (!changed) {
+    const std::optional<bool> deleted = UserPictureDialog::Run(this);
+    if (!deleted) {
         CLogFile::Instance().Write(
             "[ WARNING ] CWhisperView::OnChangeMyPicture() the picture dialog is not available");
         return;
     }
     const QString ownId = CMyInfo_::GetUserId();
-    if (*changed) {
-        // The new picture is fetched afresh when it is asked for again.
+    if (*deleted) {
         m_drawManage->SetUserPicture(ownId, QString());
         update();
     } else {

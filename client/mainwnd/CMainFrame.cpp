@@ -31,6 +31,7 @@
 #include "client/mainwnd/TraySystemIcon.h"
 #include "client/popups/CSkinSelectionWnd.h"
 #include "client/popups/PopupFactory.h"
+#include "client/popups/UserPictureDialog.h"
 #include "client/transfer/CGroupMessageManager.h"
 #include "client/transfer/CMFAllowDlg.h"
 #include "client/transfer/CUpDownManager.h"
@@ -628,6 +629,9 @@ bool CMainFrame::OnCommand(std::uintptr_t command) {
             return true;
         case cmd::MemoList:
             OnStickleList();
+            return true;
+        case cmd::ChangePhoto:
+            UserPictureDialog::Run(nullptr);
             return true;
         default:
             return false;

@@ -13,8 +13,9 @@ class QWidget;
 
 class UserPictureDialog {
 public:
-    // Runs the dialog modally over parent; true when it was closed with OK
-    // and the picture was chosen or removed.
+    // Runs the dialog modally over parent; true when the user deleted the
+    // picture (the window then drops the picture it shows), false otherwise
+    // (it asks for the picture again).
     using Opener = std::function<bool(QWidget* parent)>;
 
     // An empty opener removes it.

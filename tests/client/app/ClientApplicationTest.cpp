@@ -57,7 +57,9 @@
 #include "client/popups/CPopupWndSoundManager.h"
 #include "client/popups/CReceivePopupWnd.h"
 #include "client/popups/CUserPictureAgent.h"
+#include "client/popups/CUserPictureDlg.h"
 #include "client/popups/PopupSoundSink.h"
+#include "client/popups/UserPictureDialog.h"
 #include "client/transfer/archive/CNotifyEdMD.h"
 #include "controls/menu/MenuDefinitions.h"
 #include "controls/menu/NewMenuPopup.h"
@@ -75,6 +77,7 @@
 #include "platform/ScriptedPrompt.h"
 #include "platform/WindowMessages.h"
 #include "platform/ui/WindowAdapter.h"
+#include "tests/client/popups/ModalDriver.h"
 #include "tests/client/app/ProgramFolder.h"
 #include "tests/client/app/UnsavedPasswordStore.h"
 #include "tests/client/popups/RecordingSoundSink.h"
@@ -346,6 +349,18 @@ TEST_F(ClientApplicationTest, AReceivedNoteReachesTheMainFramesOpeners) {
     client.reset();
     EXPECT_EQ(ReceivedNoteHost::Installed(), nullptr);
     EXPECT_EQ(InstalledGroupMessageUpload(), nullptr);
+}
+
+// The chat's and the main window's picture command reach the own-picture
+// dialog while the client lives.
+TEST_F(ClientApplicationTest, ThePublicPictureDialogIsInstalledWithTheClient) {
+    EXPECT_FALSE(UserPictureDialog::IsInstalled());
+    ASSERT_TRUE(startClient({}));
+    ModalDriver<CUserPictureDlg> cancelling([](CUserPictureDlg& dialog) { dialog.reject(); });
+    EXPECT_EQ(UserPictureDialog::Run(nullptr), std::optional<bool>(false));
+    EXPECT_TRUE(cancelling.ran());
+    client.reset();
+    EXPECT_FALSE(UserPictureDialog::IsInstalled());
 }
 
 // The client's popup service is the popup factory: what it shows, the

@@ -6,6 +6,8 @@
 #include <thread>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
@@ -16,6 +18,7 @@
 #include "client/chat/CVideoDisplayWnd.h"
 #include "client/chat/ChatConstants.h"
 #include "client/popups/UserPictureDialog.h"
+#include "core/CWebDownload.h"
 #include "controls/CMultiLineToolTipCtrl.h"
 #include "skin/CSkinSelectBitmapButton.h"
 #include "tests/client/chat/CallManagerDouble.h"
@@ -107,22 +110,26 @@ TEST_F(WhisperViewDrawingTest, AClickOnTheOwnPictureOpensThePictureDialog) {
     EXPECT_EQ(drawing.GetPictureFile(kOwnId), own);
 
     std::vector<QWidget*> parents;
-    bool changed = false;
+    bool deleted = false;
     UserPictureDialog::Install([&](QWidget* parent) {
         parents.push_back(parent);
-        return changed;
+        return deleted;
     });
-    // Closed without a change: the own picture is asked for again and
-    // stays while nothing newer comes.
+    // Not deleted: the own picture is asked for again, and the cached copy
+    // of the new one takes the place of the old.
+    QDir().mkpath(CWebDownload::PictureCacheFolder());
+    const QString cached = CWebDownload::PictureCachePath(kOwnId, QStringLiteral("jpg"));
+    ASSERT_TRUE(QImage(QImage(Picture(Qt::red))).save(cached, "JPEG"));
     Click(view, ownCentre);
     ASSERT_EQ(parents.size(), 1u);
     EXPECT_EQ(parents[0], view);
-    EXPECT_EQ(drawing.GetPictureFile(kOwnId), own);
-    // Changed: the old picture goes.
-    changed = true;
+    EXPECT_EQ(drawing.GetPictureFile(kOwnId), cached);
+    // Deleted: the picture goes.
+    deleted = true;
     Click(view, ownCentre);
     EXPECT_EQ(parents.size(), 2u);
     EXPECT_TRUE(drawing.GetPictureFile(kOwnId).isEmpty());
+    QFile::remove(cached);
     // A click beside the picture is no picture click.
     Click(view, drawing.GetItemRect(kOwnId).bottomRight() - QPoint(1, 1));
     EXPECT_EQ(parents.size(), 2u);

@@ -35,6 +35,7 @@
 #include "client/mainwnd/ClientMenus.h"
 #include "client/mainwnd/LoginPageController.h"
 #include "client/mainwnd/LoginPagePasswordStore.h"
+#include "client/popups/UserPictureDialog.h"
 #include "client/transfer/CMFAllowDlg.h"
 #include "client/transfer/CUpDownManager.h"
 #include "controls/menu/CNewMenuItemData.h"
@@ -846,6 +847,19 @@ TEST_F(CMainFrameTest, AlwaysOnTopTogglesAndIsSaved) {
     send(WM_COMMAND, client_command::AlwaysOnTop);
     EXPECT_FALSE(frame->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(stored("MessengerAppInfo", "TOP_MOST"), QStringLiteral("False"));
+}
+
+TEST_F(CMainFrameTest, ThePublicPictureCommandRunsTheInstalledDialogWithoutParent) {
+    ASSERT_NO_FATAL_FAILURE(makeFrame());
+    std::vector<QWidget*> parents;
+    UserPictureDialog::Install([&](QWidget* parent) {
+        parents.push_back(parent);
+        return false;
+    });
+    EXPECT_EQ(send(WM_COMMAND, client_command::ChangePhoto), 1);
+    UserPictureDialog::Install({});
+    ASSERT_EQ(parents.size(), 1u);
+    EXPECT_EQ(parents[0], nullptr);
 }
 
 TEST_F(CMainFrameTest, TheNewVersionQuestionRestartsOnlyOnYes) {
