@@ -29,6 +29,7 @@
 #include "client/mainwnd/TelephonyActions.h"
 #include "client/mainwnd/TrayIconState.h"
 #include "client/mainwnd/TraySystemIcon.h"
+#include "client/popups/CConfiguretionDlg.h"
 #include "client/popups/CSkinSelectionWnd.h"
 #include "client/popups/PopupFactory.h"
 #include "client/transfer/CGroupMessageManager.h"
@@ -629,6 +630,11 @@ bool CMainFrame::OnCommand(std::uintptr_t command) {
         case cmd::MemoList:
             OnStickleList();
             return true;
+        case cmd::Settings: {
+            CConfiguretionDlg options(CConfiguretionDlg::kGeneralPage);
+            options.exec();
+            return true;
+        }
         default:
             return false;
     }
