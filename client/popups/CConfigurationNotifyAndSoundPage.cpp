@@ -33,7 +33,7 @@ constexpr int kSwitchLeft = 14;
 constexpr int kSwitchWidth = 226;
 constexpr int kSwitchHeight = 10;
 
-constexpr std::array<Switch, 8> kSwitches = {{
+constexpr std::array<Switch, Page::kSwitchCount> kSwitches = {{
     {Page::kIdLoginAlarm, "USE_LOGIN_ALARM", true,
      "내목록내의 내부서 사용자가 로그인하면 알려주기", 16},
     {Page::kIdLoginAlarmOther, "USE_LOGIN_ALARM_OTHER", true,
@@ -45,14 +45,12 @@ constexpr std::array<Switch, 8> kSwitches = {{
     {Page::kIdNoMessageSound, "NOT_USE_RCV_MESSAGE_SOUND", false,
      "새 쪽지 수신을 알려줄 때 소리 출력하지 않음", 122},
     {Page::kIdNoGroupMessageSound, "NOT_USE_RCV_GROUP_MESSAGE_SOUND", false,
-     "새 동보 메시지 수신을 알려줄 때 소리 출력하지 않음", 174},
+     "새 동보 메시지 수신을 알려줄 때 소리 출력하지 않음", 161},
     {Page::kIdNoReadConfirmSound, "NOT_USE_MF_READ_CONFIRM_SOUND", false,
      "수신확인을 체크하여 전송한 쪽지나 파일을 수신자가 읽었을 때 소리 출력하지 않음", 148},
     {Page::kIdNoMyListLoginSound, "NOT_USE_MY_LIST_LOGIN_SOUND", false,
      "내목록내의 사용자 접속을 알려줄 때 소리 출력하지 않음", 96},
 }};
-static_assert(kSwitches.size() == 8);
-
 constexpr std::size_t kLoginAlarm = 0;
 constexpr std::size_t kLoginAlarmOther = 1;
 constexpr std::size_t kNoMyListLoginSound = 7;
@@ -95,6 +93,7 @@ CConfigurationNotifyAndSoundPage::CConfigurationNotifyAndSoundPage(QWidget* pare
 
 void CConfigurationNotifyAndSoundPage::BuildControls() {
     const DialogUnits units = DialogUnits::SetDialogFont(*this, Utf8("굴림"));
+    resize(units.rect(0, 0, 246, 264).size());
     AddSectionHeader(*this, units, "알림", 3);
     auto* secondsText = new QLabel(
         Utf8("쪽지수신이나 파일수신 알림창, 로그인 알림창, 대화 알림창이 보이는 시간을 "

@@ -31,6 +31,8 @@ public:
 
     static constexpr int kMinPopupSeconds = 3;
     static constexpr int kMaxPopupSeconds = 60;
+    // The page's check boxes.
+    static constexpr std::size_t kSwitchCount = 8;
 
     explicit CConfigurationNotifyAndSoundPage(QWidget* parent = nullptr);
 
@@ -47,8 +49,6 @@ protected:
     void PushControls() override;
 
 private:
-    static constexpr int kSwitchCount = 8;
-
     void BuildControls();
     void UpdateLoginSoundState();
     void OnLoginAlarm();

@@ -231,8 +231,9 @@ TEST_P(NotifyAndSoundPageSeconds, AcceptsThreeToSixtyAndOffersFiveOtherwise) {
     // A refused save writes nothing of the page.
     EXPECT_EQ(fixture.settings.value("NOT_USE_WHISPER_SOUND"),
               c.saved ? QStringLiteral("True") : QStringLiteral("False"));
-    if (c.saved)
+    if (c.saved) {
         EXPECT_EQ(fixture.page->PopupSecondsEdit().text(), c.stored);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -291,9 +292,10 @@ TEST(NotifyAndSoundPagePicture, DrawsEveryControlOfThePage) {
     // The boxes do not overlap one another.
     for (int first : kBoxes)
         for (int second : kBoxes)
-            if (first != second)
+            if (first != second) {
                 EXPECT_FALSE(fixture.box(first).geometry().intersects(fixture.box(second).geometry()))
                     << first << " " << second;
+            }
 }
 
 }  // namespace
