@@ -322,6 +322,25 @@ TEST_F(CConfiguretionDlgWithItsPages, TheNotificationPageDrivesApplyAndWritesOnO
     EXPECT_EQ(settings.value("USE_LOGIN_ALARM"), QStringLiteral("True"));
 }
 
+TEST_F(CConfiguretionDlgWithItsPages, CancelAfterApplyKeepsWhatApplyWrote) {
+    ASSERT_TRUE(settings.write({QStringLiteral("NOT_USE_WHISPER_SOUND=False")}));
+    Dlg dialog(Dlg::kNotifyAndSoundPage);
+    auto* page = dynamic_cast<CConfigurationNotifyAndSoundPage*>(dialog.GetPage(3));
+    ASSERT_NE(page, nullptr);
+    ModalDriver<Dlg> driver([&](Dlg& shown) {
+        QTest::mouseClick(&page->CheckBox(CConfigurationNotifyAndSoundPage::kIdNoWhisperSound),
+                          Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseClick(&shown.ApplyButton(), Qt::LeftButton);
+        QTest::mouseClick(&page->CheckBox(CConfigurationNotifyAndSoundPage::kIdNoWhisperSound),
+                          Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseClick(&button(shown, Dlg::kIdCancel), Qt::LeftButton);
+    });
+    EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+    EXPECT_TRUE(driver.ran());
+    EXPECT_EQ(settings.value("NOT_USE_WHISPER_SOUND"), QStringLiteral("True"));
+    EXPECT_EQ(settings.value("POPUP_WND_SHOW_SECOND"), QStringLiteral("5"));
+}
+
 TEST_F(CConfiguretionDlgWithItsPages, SecondsOutOfRangeAnsweredNoKeepTheDialogOpen) {
     ASSERT_TRUE(settings.write({QStringLiteral("POPUP_WND_SHOW_SECOND=5")}));
     Dlg dialog(Dlg::kNotifyAndSoundPage);
