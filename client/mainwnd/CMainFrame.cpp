@@ -29,6 +29,7 @@
 #include "client/mainwnd/TelephonyActions.h"
 #include "client/mainwnd/TrayIconState.h"
 #include "client/mainwnd/TraySystemIcon.h"
+#include "client/popups/CConfiguretionDlg.h"
 #include "client/popups/CSkinSelectionWnd.h"
 #include "client/popups/PopupFactory.h"
 #include "client/popups/UserPictureDialog.h"
@@ -633,6 +634,11 @@ bool CMainFrame::OnCommand(std::uintptr_t command) {
         case cmd::ChangePhoto:
             UserPictureDialog::Run(nullptr);
             return true;
+        case cmd::Settings: {
+            CConfiguretionDlg options(CConfiguretionDlg::kGeneralPage);
+            options.exec();
+            return true;
+        }
         default:
             return false;
     }

@@ -1,0 +1,34 @@
+#include "client/popups/CConfigurationPageBase.h"
+
+#include <QResizeEvent>
+
+#include "controls/CResizeLayout.h"
+
+CConfigurationPageBase::CConfigurationPageBase(int templateId, QWidget* parent)
+    : QWidget(parent), m_templateId(templateId), m_layout(std::make_unique<CResizeLayout>()) {
+    setObjectName(QString::number(templateId));
+    m_layout->SetOption(0);
+    m_layout->SetParentWnd(this);
+}
+
+CConfigurationPageBase::~CConfigurationPageBase() = default;
+
+void CConfigurationPageBase::OnInitialUpdate() {
+    m_layout->Reset(0);
+    AdjustLayout();
+}
+
+void CConfigurationPageBase::NotifyModified() {
+    PullControls();
+    if (m_onModified)
+        m_onModified();
+}
+
+// The first real size becomes the size the controls are laid out for.
+void CConfigurationPageBase::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const QSize size = event->size();
+    if (m_layout->GetBaseSize().isNull() && size.width() > 0 && size.height() > 0)
+        m_layout->SetBaseSize(size.width(), size.height());
+    m_layout->OnSize(SIZE_RESTORED, size.width(), size.height());
+}
