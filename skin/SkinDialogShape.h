@@ -9,6 +9,12 @@
 #include <QRegion>
 #include <QSize>
 
+#include <string_view>
+
+namespace pugi {
+class xml_node;
+}
+
 // Offsets of the left and top edges (negative: counted from the right and
 // bottom edges), insets of the right and bottom edges, and the ellipse that
 // rounds the corners.
@@ -37,3 +43,11 @@ struct SkinDragBand {
 // True when a click at the client point starts a drag: leftTop.y <= y <=
 // height and leftTop.x <= x <= clientWidth - rightOffset.
 bool IsInSkinDragBand(const SkinDragBand& band, QPoint clientPoint, int clientWidth);
+
+// The size, band and region a dialog's skin view gives in its "property"
+// elements: "<prefix>default_width", "<prefix>default_height",
+// "<prefix>ct_r_offset", "<prefix>ct_height", "<prefix>ct_lt_offset" (its
+// "x" and "y") and the six "region_*" names, decimal values in "value".
+// False, with nothing changed, for any other name.
+bool ReadSkinDialogShapeProperty(const pugi::xml_node& property, std::string_view prefix,
+                                 QSize& size, SkinDragBand& band, SkinDialogRegion& region);

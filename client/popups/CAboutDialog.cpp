@@ -11,7 +11,6 @@
 
 #include "core/ClientSettings.h"
 #include "skin/SkinErrorBox.h"
-#include "skin/SkinPropertyWalk.h"
 
 #ifndef TESSALY_VERSION
 #error "the build gives TESSALY_VERSION"
@@ -32,10 +31,6 @@ constexpr const char* kCopyrightText = "Copyright (C) 2026 Tessaly. All rights r
 constexpr const char* kWarningText =
     "경고: 이 프로그램은 저작권법과 국제 조약의 보호를 받습니다. 이 프로그램의 전부 또는 "
     "일부를 허가 없이 복제하거나 배포하면 민사상 손해 배상과 형사 처벌을 받을 수 있습니다.";
-
-qint32 valueAttribute(const pugi::xml_node& property, const char* attribute = "value") {
-    return SkinPropertyWalk::ToLong(property.attribute(attribute).value());
-}
 
 }  // namespace
 
@@ -138,29 +133,7 @@ bool CAboutDialog::ReadSkinDialogInfo(SkinDocumentPtr document, QString& errorTe
     for (pugi::xml_node child = view.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element || std::string_view(child.name()) != "property")
             continue;
-        const std::string_view name = child.attribute("name").value();
-        if (name == "ad_default_width")
-            size.setWidth(valueAttribute(child));
-        else if (name == "ad_default_height")
-            size.setHeight(valueAttribute(child));
-        else if (name == "ad_ct_r_offset")
-            m_dragBand.rightOffset = valueAttribute(child);
-        else if (name == "ad_ct_height")
-            m_dragBand.height = valueAttribute(child);
-        else if (name == "ad_ct_lt_offset")
-            m_dragBand.leftTop = QPoint(valueAttribute(child, "x"), valueAttribute(child, "y"));
-        else if (name == "region_offset_x")
-            m_region.offsetX = valueAttribute(child);
-        else if (name == "region_offset_y")
-            m_region.offsetY = valueAttribute(child);
-        else if (name == "region_offset_x2")
-            m_region.offsetX2 = valueAttribute(child);
-        else if (name == "region_offset_y2")
-            m_region.offsetY2 = valueAttribute(child);
-        else if (name == "region_width_ellipse")
-            m_region.ellipseWidth = valueAttribute(child);
-        else if (name == "region_height_ellipse")
-            m_region.ellipseHeight = valueAttribute(child);
+        ReadSkinDialogShapeProperty(child, "ad_", size, m_dragBand, m_region);
     }
     errorText.clear();
     resize(size);

@@ -37,8 +37,9 @@ protected:
         });
         platform::sendMessage(frame->GetWindowHandle(), platform::WM_COMMAND, cmd::About, 0);
         ran = driver.ran();
-        if (ran)
+        if (ran) {
             EXPECT_EQ(parent, nullptr) << "the box has no parent";
+        }
         return banner;
     }
 };

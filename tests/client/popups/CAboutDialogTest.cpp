@@ -53,9 +53,10 @@ protected:
                                 skins.filePath(QStringLiteral("01"))));
         const QDir shipped(kShippedSkins + QStringLiteral("01"));
         for (const QString& file : shipped.entryList(QDir::Files)) {
-            if (file != QLatin1String(CAboutDialog::kSkinFileName))
-                ASSERT_TRUE(QFile::link(shipped.filePath(file),
-                                        skins.filePath(QStringLiteral("07/") + file)));
+            if (file == QLatin1String(CAboutDialog::kSkinFileName))
+                continue;
+            ASSERT_TRUE(
+                QFile::link(shipped.filePath(file), skins.filePath(QStringLiteral("07/") + file)));
         }
         ASSERT_NO_FATAL_FAILURE(writeTestSkin(shipped, skins));
         platform::Folders::setProgramFolderOverride(data.path());
