@@ -883,7 +883,7 @@ std::vector<Picture> skinPictures() {
         int width;
         int height;
         Drawing draw;
-    } aboutPieces[] = {
+    } aboutFrame[] = {
         {"ad_top_left.png", 10, 28, captionPiece(kLeft | kTop)},
         {"ad_top_middle.png", 4, 28, captionPiece(kTop)},
         {"ad_top_right.png", 10, 28, captionPiece(kRight | kTop)},
@@ -898,8 +898,8 @@ std::vector<Picture> skinPictures() {
          }},
         {"ad_top_logo.png", 48, 48, logo},
     };
-    for (const auto& piece : aboutPieces)
-        pictures.push_back({piece.name, piece.width, piece.height, piece.draw});
+    for (const auto& part : aboutFrame)
+        pictures.push_back({part.name, part.width, part.height, part.draw});
     addButtonFaces(pictures, "ad_btn_app_close", {20, 18}, QColor(0xc0, 0x3c, 0x3c), closeGlyph);
     addButtonFaces(pictures, "ad_btn_ok", {72, 24}, QColor(0x3a, 0x7a, 0xc8), Glyph());
     // The chat window: the frame's stay-on-top button, the view's tool
