@@ -170,29 +170,9 @@ bool CUserInfoDlg::ReadSkinDialogInfo(SkinDocumentPtr document, const QString& s
         if (child.type() != pugi::node_element || std::string_view(child.name()) != "property")
             continue;
         const std::string_view name = child.attribute("name").value();
-        if (name == "uid_default_width")
-            size.setWidth(valueAttribute(child));
-        else if (name == "uid_default_height")
-            size.setHeight(valueAttribute(child));
-        else if (name == "uid_ct_r_offset")
-            m_dragStrip.rightOffset = valueAttribute(child);
-        else if (name == "uid_ct_height")
-            m_dragStrip.height = valueAttribute(child);
-        else if (name == "uid_ct_lt_offset")
-            m_dragStrip.leftTop = QPoint(valueAttribute(child, "x"), valueAttribute(child, "y"));
-        else if (name == "region_offset_x")
-            m_region.offsetX = valueAttribute(child);
-        else if (name == "region_offset_y")
-            m_region.offsetY = valueAttribute(child);
-        else if (name == "region_offset_x2")
-            m_region.offsetX2 = valueAttribute(child);
-        else if (name == "region_offset_y2")
-            m_region.offsetY2 = valueAttribute(child);
-        else if (name == "region_width_ellipse")
-            m_region.ellipseWidth = valueAttribute(child);
-        else if (name == "region_height_ellipse")
-            m_region.ellipseHeight = valueAttribute(child);
-        else if (name == "picture_area") {
+        if (ReadSkinDialogShapeProperty(child, "uid_", size, m_dragStrip, m_region))
+            continue;
+        if (name == "picture_area") {
             const int left = valueAttribute(child, "left");
             const int top = valueAttribute(child, "top");
             m_pictureArea = QRect(left, top, valueAttribute(child, "right") - left,

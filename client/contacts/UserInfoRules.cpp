@@ -2,9 +2,6 @@
 
 #include <optional>
 
-#include <QPainterPath>
-#include <QPolygon>
-
 #include "core/LeadingDecimal.h"
 
 namespace {
@@ -60,31 +57,4 @@ QString userInfoDetailText(const QString& layout, const QString& layoutInUse, co
         text += layoutLine(entry, userId, userParts, departmentParts);
     }
     return text;
-}
-
-QRect userInfoRegionRect(const UserInfoRegion& region, QSize windowSize) {
-    const int width = windowSize.width();
-    const int height = windowSize.height();
-    const int left = region.offsetX < 0 ? region.offsetX + width : region.offsetX;
-    const int top = region.offsetY < 0 ? region.offsetY + height : region.offsetY;
-    const int right = width - region.offsetX2;
-    const int bottom = height - region.offsetY2;
-    return QRect(left, top, right - left, bottom - top);
-}
-
-QRegion userInfoRegionShape(const UserInfoRegion& region, QSize windowSize) {
-    const QRect rect = userInfoRegionRect(region, windowSize);
-    if (rect.width() <= 0 || rect.height() <= 0)
-        return QRegion();
-    if (region.ellipseWidth <= 0 || region.ellipseHeight <= 0)
-        return QRegion(rect);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect), region.ellipseWidth / 2.0, region.ellipseHeight / 2.0);
-    return QRegion(path.toFillPolygon().toPolygon());
-}
-
-bool isInUserInfoDragStrip(const UserInfoDragStrip& strip, QPoint clientPoint, int clientWidth) {
-    return strip.leftTop.y() <= clientPoint.y() && clientPoint.y() <= strip.height &&
-           strip.leftTop.x() <= clientPoint.x() &&
-           clientPoint.x() <= clientWidth - strip.rightOffset;
 }

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "skin/SkinDialogShape.h"
+
 // "%s 님의 정보" with the user's name (part 1 of the directory text).
 QString userInfoTitle(const QString& userName);
 
@@ -25,31 +27,19 @@ QString userInfoTitle(const QString& userName);
 QString userInfoDetailText(const QString& layout, const QString& layoutInUse, const QString& userId,
                            const QStringList& userParts, const QStringList& departmentParts);
 
-// The skin's window region: offsets of the left and top edges (negative:
-// counted from the right and bottom edges), insets of the right and bottom
-// edges, and the ellipse that rounds the corners.
-struct UserInfoRegion {
-    int offsetX = 0;
-    int offsetY = 0;
-    int offsetX2 = 0;
-    int offsetY2 = 0;
-    int ellipseWidth = 0;
-    int ellipseHeight = 0;
-};
+// The skin's window region and the strip the dialog is dragged by
+// (uid_ct_lt_offset, uid_ct_height, uid_ct_r_offset), as every skinned
+// dialog without a caption has them.
+using UserInfoRegion = SkinDialogRegion;
+using UserInfoDragStrip = SkinDragBand;
 
-// The region's rectangle as edges (left, top, right, bottom) for a window
-// of that size; right and bottom are exclusive edges.
-QRect userInfoRegionRect(const UserInfoRegion& region, QSize windowSize);
-// The rounded rectangle between those edges, corners rounded by the ellipse.
-QRegion userInfoRegionShape(const UserInfoRegion& region, QSize windowSize);
-
-// The strip near the top that drags the window.
-struct UserInfoDragStrip {
-    QPoint leftTop;       // uid_ct_lt_offset: left and top edges
-    int height = 0;       // uid_ct_height: bottom edge
-    int rightOffset = 0;  // uid_ct_r_offset: ends this far before the right edge
-};
-
-// True when a click at the client point starts a drag: leftTop.y <= y <=
-// height and leftTop.x <= x <= clientWidth - rightOffset.
-bool isInUserInfoDragStrip(const UserInfoDragStrip& strip, QPoint clientPoint, int clientWidth);
+inline QRect userInfoRegionRect(const UserInfoRegion& region, QSize windowSize) {
+    return SkinDialogRegionRect(region, windowSize);
+}
+inline QRegion userInfoRegionShape(const UserInfoRegion& region, QSize windowSize) {
+    return SkinDialogRegionShape(region, windowSize);
+}
+inline bool isInUserInfoDragStrip(const UserInfoDragStrip& strip, QPoint clientPoint,
+                                  int clientWidth) {
+    return IsInSkinDragBand(strip, clientPoint, clientWidth);
+}

@@ -29,6 +29,7 @@
 #include "client/mainwnd/TelephonyActions.h"
 #include "client/mainwnd/TrayIconState.h"
 #include "client/mainwnd/TraySystemIcon.h"
+#include "client/popups/CAboutDialog.h"
 #include "client/popups/CConfiguretionDlg.h"
 #include "client/popups/CSkinSelectionWnd.h"
 #include "client/popups/PopupFactory.h"
@@ -606,6 +607,11 @@ bool CMainFrame::OnCommand(std::uintptr_t command) {
             OnOpenReceivedFilesFolder();
             return true;
         case cmd::Help:
+            return true;
+        case cmd::About:
+            // Like its menu item, the box is there only for a user logged in.
+            if (loginState() == CQuarrowMessengerApp::kLoggedIn)
+                CAboutDialog().DoModal();
             return true;
         case cmd::MessageBox:
             OpenMessageBox();

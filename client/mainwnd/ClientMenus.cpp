@@ -39,7 +39,8 @@ struct SiblingCommand {
     SiblingNeed need;
 };
 
-constexpr std::array<SiblingCommand, 7> kSiblingCommands = {{
+constexpr std::array<SiblingCommand, 8> kSiblingCommands = {{
+    {cmd::About, SiblingNeed::LoggedIn},
     {cmd::MessageBox, SiblingNeed::LoggedIn},
     {cmd::MeetingRoom, SiblingNeed::LoggedIn},
     {cmd::VideoMeetingRoom, SiblingNeed::LoggedIn},

@@ -77,8 +77,8 @@ struct PresenceItemState {
 PresenceItemState presenceItemState(std::uintptr_t command, const TrayFrame& frame);
 
 // Whether the item of a sibling-program command is enabled: the meeting
-// rooms, the message box and the note settings need a finished login (state
-// 2); a new note, showing and hiding all notes also need the sticky notes
+// rooms, the message box, the note settings and the About box need a finished
+// login (state 2); a new note, showing and hiding all notes also need the sticky notes
 // running. The note list and every other command are always enabled.
 bool siblingCommandEnabled(std::uintptr_t command, const TrayFrame& frame);
 

@@ -876,6 +876,32 @@ std::vector<Picture> skinPictures() {
     pictures.push_back({"uid_no_picture.png", 120, 120, noUserPicture});
     addButtonFaces(pictures, "uid_btn_app_close", {20, 18}, QColor(0xc0, 0x3c, 0x3c), closeGlyph);
     addButtonFaces(pictures, "uid_btn_ok", {72, 24}, QColor(0x3a, 0x7a, 0xc8), Glyph());
+    // The About box: a caption row and a thin border around a light panel,
+    // the messenger's mark beside the banner.
+    const struct {
+        const char* name;
+        int width;
+        int height;
+        Drawing draw;
+    } aboutFrame[] = {
+        {"ad_top_left.png", 10, 28, captionPiece(kLeft | kTop)},
+        {"ad_top_middle.png", 4, 28, captionPiece(kTop)},
+        {"ad_top_right.png", 10, 28, captionPiece(kRight | kTop)},
+        {"ad_middle_left.png", 10, 4, borderPiece(kLeft)},
+        {"ad_middle_right.png", 10, 4, borderPiece(kRight)},
+        {"ad_bottom_left.png", 10, 10, borderPiece(kLeft | kBottom)},
+        {"ad_bottom_middle.png", 4, 10, borderPiece(kBottom)},
+        {"ad_bottom_right.png", 10, 10, borderPiece(kRight | kBottom)},
+        {"ad_background.png", 8, 8,
+         [](QPainter& painter, const QRect& area) {
+             painter.fillRect(area, QColor(0xf4, 0xf7, 0xfc));
+         }},
+        {"ad_top_logo.png", 48, 48, logo},
+    };
+    for (const auto& part : aboutFrame)
+        pictures.push_back({part.name, part.width, part.height, part.draw});
+    addButtonFaces(pictures, "ad_btn_app_close", {20, 18}, QColor(0xc0, 0x3c, 0x3c), closeGlyph);
+    addButtonFaces(pictures, "ad_btn_ok", {72, 24}, QColor(0x3a, 0x7a, 0xc8), Glyph());
     // The chat window: the frame's stay-on-top button, the view's tool
     // buttons, the frames of its areas and the participant drawing.
     addButtonFaces(pictures, "mvmp_btn_top_most_off", {20, 18}, captionButton, pinGlyph);

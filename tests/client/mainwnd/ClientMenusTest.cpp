@@ -339,6 +339,11 @@ TEST_P(SiblingEnabling, FollowTheLoginAndTheStickyNotes) {
         CNewMenu* system = buildSystemMenu(root, frame_, false);
         ASSERT_NE(system, nullptr);
         expectItems(*system);
+        // The About box is for a user logged in, whatever the notes do.
+        const CNewMenuItemData* about = system->FindItemData(cmd::About);
+        ASSERT_NE(about, nullptr);
+        ASSERT_NE(about->action(), nullptr);
+        EXPECT_EQ(about->action()->isEnabled(), GetParam().login == 2);
         root.DestroyMenuData();
     }
 }
