@@ -54,6 +54,11 @@ trap 'exit 130' INT TERM
 
 export QT_QPA_PLATFORM=offscreen
 
+# A full disk fails tests in ways that look like faults of their own; the
+# free space before the runs tells the two apart.
+echo "== free disk space"
+df -h "$build" "$scratch"
+
 # run_logged HEADING LOG COMMAND...: runs COMMAND (ctest, or the package
 # check), keeps its output in LOG and returns its exit status.
 run_logged() {

@@ -23,6 +23,7 @@ protected:
         QFile file(registryPath());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_EQ(file.write(bytes), bytes.size());
+        ASSERT_TRUE(file.flush()) << file.errorString().toStdString();
     }
     QByteArray readRegistry() const {
         QFile file(registryPath());
