@@ -307,13 +307,34 @@ TEST_F(SearchDaemonTest, StopEndsARunningSearch) {
     GatedSearch search;
     for (int i = 0; i < 20000; ++i)
         search.entries.push_back(entry(QString::number(i)));
-    CSearchUserDaemon daemon(search.function(), &plainRow);
+    search.gate.reset();
+    // The builder holds the worker at one row until Stop has begun, so the
+    // stop always falls in the middle of the search, however the threads run.
+    constexpr int kHeldAt = 100;
+    std::atomic<int> built{0};
+    std::atomic<quint64> generationOfTheSearch{0};
+    std::atomic<bool> held{false};
+    CSearchUserDaemon* running = nullptr;
+    CSearchUserDaemon daemon(search.function(), [&](const _tagTreeData& found) {
+        if (++built == kHeldAt) {
+            held = true;
+            const auto deadline = std::chrono::steady_clock::now() + kBound;
+            while (running->CurrentGeneration() == generationOfTheSearch &&
+                   std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return plainRow(found);
+    });
+    running = &daemon;
     ASSERT_TRUE(daemon.RequestSearch(&list, 0, QStringLiteral("ab"), window.registration.handle()));
-    ASSERT_TRUE(pumpUntil([&] { return search.returned.load(); }));
+    generationOfTheSearch = daemon.CurrentGeneration();
+    search.gate.set();
+    ASSERT_TRUE(pumpUntil([&] { return held.load(); }));
     daemon.Stop();
     EXPECT_EQ(daemon.GetState(), CSearchUserDaemon::NoWorker);
     pumpUntil([&] { return !window.counts.empty(); });
-    EXPECT_LT(list.GetItemCount(), 20000);
+    EXPECT_EQ(built, kHeldAt) << "the worker went on after the stop";
+    EXPECT_LE(list.GetItemCount(), kHeldAt);
 }
 
 TEST_F(SearchDaemonTest, TheDaemonsEndWaitsForAWorkerStillInADirectoryFetch) {
