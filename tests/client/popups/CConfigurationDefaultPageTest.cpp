@@ -463,6 +463,28 @@ TEST(DefaultPageSaveAll, SingleSignOnSavesBothSwitchesOff) {
     EXPECT_EQ(fixture.app("AUTO_EXECUTE"), QStringLiteral("False"));
 }
 
+// Logged in, the server's word on single sign-on counts, not the file's.
+TEST(DefaultPageSingleSignOn, LoggedInTheServerConfigurationDecides) {
+    const struct {
+        const char* server;
+        const char* file;
+        bool enabled;
+    } cases[] = {{"Y", "N", false}, {"N", "Y", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.server);
+        PageFixture fixture;
+        ASSERT_TRUE(CDBEmulator::Instance().AddConfigurationInfo(QStringLiteral("USE_SSO:") +
+                                                                 QLatin1String(c.server)));
+        CQuarrowMessengerApp::Instance().SetLoginState(CQuarrowMessengerApp::kLoggedIn);
+        const bool opened = fixture.open({QStringLiteral("USE_SSO=") + QLatin1String(c.file),
+                                          QStringLiteral("AUTO_LOGIN=1")});
+        CQuarrowMessengerApp::Instance().SetLoginState(CQuarrowMessengerApp::kLoggedOut);
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(fixture.page->CheckBox(Page::kIdAutoLogin).isEnabled(), c.enabled);
+        EXPECT_EQ(fixture.page->CheckBox(Page::kIdAutoLogin).isChecked(), c.enabled);
+    }
+}
+
 struct HookTimeCase {
     const char* label;
     QString typed;
