@@ -216,12 +216,18 @@ void CConfigurationDefaultPage::BuildLoginSection() {
 void CConfigurationDefaultPage::BuildNetworkSection() {
     const DialogUnits units = DialogUnits::OfFont(fontMetrics());
     AddSectionHeader(*this, units, "네트워크 연결 설정", 148, 66, kIdNetworkHeader, kIdNetworkLine);
-    AddLabel(*this, units, "서버 1(&A) :", QRect(14, 163, 36, 9), kIdServerLabel);
+    QLabel* serverLabel =
+        AddLabel(*this, units, "서버 1(&A) :", QRect(14, 163, 36, 9), kIdServerLabel);
     m_server = AddServerBox(*this, units, kIdServer, 161);
-    AddLabel(*this, units, "서버 2(&B) :", QRect(14, 178, 36, 9), kIdSubServerLabel);
+    QLabel* subServerLabel =
+        AddLabel(*this, units, "서버 2(&B) :", QRect(14, 178, 36, 9), kIdSubServerLabel);
     m_subServer = AddServerBox(*this, units, kIdSubServer, 176);
-    AddLabel(*this, units, "포트(&P) :", QRect(150, 163, 30, 9), kIdPortLabel);
+    QLabel* portLabel = AddLabel(*this, units, "포트(&P) :", QRect(150, 163, 30, 9), kIdPortLabel);
     m_port = AddDigitsEdit(*this, units, kIdPort, QRect(182, 161, 36, 12));
+    // Alt and the letter reach the control beside its label.
+    serverLabel->setBuddy(m_server);
+    subServerLabel->setBuddy(m_subServer);
+    portLabel->setBuddy(m_port);
     m_testButton = new QPushButton(Utf8("연결 시험(&T)"), this);
     Name(*m_testButton, kIdTestConnection);
     m_testButton->setGeometry(units.rect(150, 175, 68, 14));

@@ -736,6 +736,24 @@ TEST_F(DefaultPageConnectionTest, NoServerAtAllIsToldAndNoSocketIsMade) {
                 fixture.page->ServerBox(Page::kIdServer).lineEdit()->hasFocus());
 }
 
+TEST(DefaultPageKeys, AltAndTheLabelsLetterFocusTheControlBesideIt) {
+    PageFixture fixture;
+    ASSERT_TRUE(fixture.open(kFullApp, kFullServer));
+    Page& page = *fixture.page;
+    const struct {
+        Qt::Key key;
+        QWidget* control;
+    } cases[] = {{Qt::Key_B, &page.ServerBox(Page::kIdSubServer)},
+                 {Qt::Key_P, &page.Edit(Page::kIdPort)},
+                 {Qt::Key_A, &page.ServerBox(Page::kIdServer)}};
+    for (const auto& c : cases) {
+        QTest::keyClick(&page, c.key, Qt::AltModifier);
+        QWidget* focused = QApplication::focusWidget();
+        EXPECT_TRUE(focused == c.control || (focused && focused->parentWidget() == c.control))
+            << c.control->objectName().toStdString();
+    }
+}
+
 TEST(DefaultPagePicture, DrawsEveryControlInsideThePageWithoutOverlaps) {
     PageFixture fixture;
     ASSERT_TRUE(fixture.open(kFullApp, kFullServer));
