@@ -31,3 +31,10 @@ inline QString SkinNameSetting(const CIniReader& file) {
 inline QString FolderWithSlash(const QString& folder) {
     return folder.endsWith(u'/') ? folder : folder + u'/';
 }
+
+// Whether a login switch ("AUTO_LOGIN", "SAVE_PASSWORD") is on: the options
+// page writes "1"/"0", older files may hold "True"/"true". The login page
+// and the options page read it alike, so they never disagree.
+inline bool IsLoginFlagOn(const QString& value) {
+    return value == u"1" || value == u"True" || value == u"true";
+}

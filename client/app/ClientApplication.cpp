@@ -6,6 +6,7 @@
 #include "client/contacts/ContactMenus.h"
 #include "client/mainwnd/CMainFrame.h"
 #include "client/mainwnd/ClientMenus.h"
+#include "client/mainwnd/MainFrameOptionsTarget.h"
 #include "client/messages/ComposeWindows.h"
 #include "client/messages/GroupMessageUploadDialog.h"
 #include "client/messages/ReceivedGroupMessageWindows.h"
@@ -65,6 +66,7 @@ ClientApplication::~ClientApplication() {
     CPopupWndFactory::Instance().SetNotifyEdRoutes(nullptr);
     ReceivedItemOpener::Install(nullptr);
     UserPictureDialog::Install({});
+    MainFrameOptionsTarget::InstallFor(nullptr);
     delete m_frame.data();
     CClientSocketIOAgent& agent = CClientSocketIOAgent::Instance();
     agent.Stop();
@@ -140,6 +142,7 @@ bool ClientApplication::CreateMainFrame() {
     AlertLinkHost::Install(&m_noteHost);
     ReceivedItemOpener::Install(&m_noteHost);
     UserPictureDialog::Install(&CUserPictureDlg::RunModal);
+    MainFrameOptionsTarget::InstallFor(frame);
     QString errorText;
     if (!frame->InitializeSkin(SkinNameSetting(ClientSettingsReader()), errorText, nullptr,
                                false)) {

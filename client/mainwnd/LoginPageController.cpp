@@ -15,6 +15,8 @@
 #include "core/CServerInfo_.h"
 #include "core/CUserConfigurationAgent.h"
 #include "core/CUtil.h"
+#include "core/ClientSettings.h"
+#include "core/ClientStartup.h"
 #include "core/ClientEventCodes.h"
 #include "core/ClientMessages.h"
 #include "core/ClientServices.h"
@@ -472,6 +474,10 @@ void LoginPageController::onLoginCompleted() {
     const bool noGui = directory.GetConfigurationInfo(QStringLiteral("USE_LOGIN_GUI")) == u"N";
     writeAppInfo("USE_LOGIN_GUI", noGui ? QStringLiteral("N") : QStringLiteral("Y"));
     writeAppInfo("USE_SSO", sso ? QStringLiteral("Y") : QStringLiteral("N"));
+    // Single sign-on starts the client by itself; its own start-up entry
+    // would start it twice.
+    if (sso)
+        ClientStartup::SetStartAtLogin(false, app().GetAppName(), CUtil::GetModuleFolder());
     attempts_ = 0;
 }
 
@@ -518,10 +524,8 @@ void LoginPageController::writeAppInfo(const char* key, const QString& value) co
     CIniWriter(configFilePath_).WriteString(kAppInfo, key, value);
 }
 
-// The options page writes "1"/"0"; older files may hold "True"/"true".
 bool LoginPageController::readFlag(const char* key) const {
-    const QString value = readAppInfo(key);
-    return value == u"1" || value == u"True" || value == u"true";
+    return IsLoginFlagOn(readAppInfo(key));
 }
 
 void LoginPageController::setTimer(std::uintptr_t timerId, std::uint32_t intervalMs) {

@@ -1,7 +1,7 @@
 // The main frame's options command under the offscreen platform: the tray
 // and system menus' "환경 설정" opens the options dialog modally, without a
-// parent, on the first page the program has, and what it saves lands in the
-// client's settings file.
+// parent, on the general page, and what it saves lands in the client's
+// settings file and in the frame's login page.
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -11,7 +11,9 @@
 
 #include "client/mainwnd/CMainFrame.h"
 #include "client/mainwnd/ClientMenus.h"
-#include "client/popups/CConfigurationNotifyAndSoundPage.h"
+#include "client/mainwnd/CLoginView.h"
+#include "client/mainwnd/MainFrameOptionsTarget.h"
+#include "client/popups/CConfigurationDefaultPage.h"
 #include "client/popups/CConfiguretionDlg.h"
 #include "controls/CGradientStatic.h"
 #include "core/CEnviromentInfo_.h"
@@ -37,8 +39,13 @@ protected:
     QString oldConfig;
 };
 
-TEST_F(CMainFrameOptionsTest, TheOptionsCommandOpensTheDialogModallyOnItsFirstBuiltPage) {
+TEST_F(CMainFrameOptionsTest, TheOptionsCommandOpensTheDialogModallyOnTheGeneralPage) {
     ASSERT_EQ(client_command::Settings, 32919u);
+    // As the program installs it at start.
+    MainFrameOptionsTarget::InstallFor(frame);
+    CLoginView* login = frame->GetLoginView();
+    ASSERT_NE(login, nullptr);
+    ASSERT_FALSE(login->isAutoLoginChecked());
     bool parentless = false;
     QString title;
     QString page;
@@ -46,24 +53,27 @@ TEST_F(CMainFrameOptionsTest, TheOptionsCommandOpensTheDialogModallyOnItsFirstBu
         parentless = dialog.parentWidget() == nullptr;
         title = dialog.windowTitle();
         page = dialog.TitleStrip().GetWindowText();
-        auto* notify = dynamic_cast<CConfigurationNotifyAndSoundPage*>(dialog.GetVisiblePage());
-        if (!notify) {
+        auto* general = dynamic_cast<CConfigurationDefaultPage*>(dialog.GetVisiblePage());
+        if (!general) {
             dialog.reject();
             return;
         }
-        QTest::mouseClick(&notify->CheckBox(CConfigurationNotifyAndSoundPage::kIdNoWhisperSound),
+        QTest::mouseClick(&general->CheckBox(CConfigurationDefaultPage::kIdAutoLogin),
                           Qt::LeftButton, {}, QPoint(5, 5));
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
     });
     platform::sendMessage(frame->GetWindowHandle(), platform::WM_COMMAND, client_command::Settings, 0);
+    MainFrameOptionsTarget::InstallFor(nullptr);
     ASSERT_TRUE(driver.ran());
     EXPECT_TRUE(parentless);
     EXPECT_EQ(title, QString::fromUtf8("환경 설정"));
-    EXPECT_EQ(page, QString::fromUtf8("알림/소리"));
+    EXPECT_EQ(page, QString::fromUtf8("기본"));
     EXPECT_EQ(CIniReader(configPath)
-                  .GetString(QStringLiteral("MessengerAppInfo"),
-                             QStringLiteral("NOT_USE_WHISPER_SOUND"), QString()),
-              QStringLiteral("True"));
+                  .GetString(QStringLiteral("MessengerAppInfo"), QStringLiteral("AUTO_LOGIN"),
+                             QString()),
+              QStringLiteral("1"));
+    // The login page's box follows what the options saved.
+    EXPECT_TRUE(login->isAutoLoginChecked());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 

@@ -19,6 +19,8 @@
 #include "core/CQuarrowMessengerApp.h"
 #include "core/CRegistry.h"
 #include "core/CServerInfo_.h"
+#include "core/CUtil.h"
+#include "core/ClientStartup.h"
 #include "core/ClientServices.h"
 #include "core/LinkPacketHandler.h"
 #include "platform/Clock.h"
@@ -191,6 +193,29 @@ TEST_F(LoginPageControllerTest, AManualLoginSendsIdTabPasswordAndRecordsTheRecen
     EXPECT_EQ(CRegistry::GetValue(QStringLiteral("RecentlyUserId")), QStringLiteral("kimmj\t"));
     EXPECT_TRUE(configBytes().contains("LAST_LOGIN_ID=kimmj"));
     EXPECT_TRUE(view.messageBoxes.isEmpty());
+}
+
+// Single sign-on starts the client by itself: its start-at-login entry
+// goes at the login; without it the entry stays.
+TEST_F(LoginPageControllerTest, SingleSignOnRemovesTheStartAtLoginEntryAtTheLogin) {
+    CQuarrowMessengerApp::Instance().SetAppName(QStringLiteral("Tessaly"));
+    const QString entry =
+        platform::Folders::configFolder() + QStringLiteral("autostart/Tessaly.desktop");
+    for (const char* sso : {"N", "Y"}) {
+        SCOPED_TRACE(sso);
+        ASSERT_TRUE(server->setConfigValue(QStringLiteral("USE_SSO"), QString::fromLatin1(sso)));
+        ASSERT_TRUE(ClientStartup::SetStartAtLogin(true, QStringLiteral("Tessaly"),
+                                                   CUtil::GetModuleFolder()));
+        ASSERT_TRUE(QFile::exists(entry));
+        view.id = QStringLiteral("kimmj");
+        view.pw = QStringLiteral("1234");
+        view.recent.clear();
+        controller->login(true);
+        ASSERT_TRUE(loggedIn()) << view.history.join(u'|').toStdString();
+        EXPECT_EQ(QFile::exists(entry), QByteArray(sso) != "Y");
+        EXPECT_TRUE(configBytes().contains(QByteArray("USE_SSO=") + sso));
+        ASSERT_NO_FATAL_FAILURE(endSession());
+    }
 }
 
 TEST_F(LoginPageControllerTest, AGreetingThatArrivesBeforeTheConnectReturnsIsAnsweredWithTheLogin) {
