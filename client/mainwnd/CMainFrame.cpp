@@ -749,7 +749,7 @@ void CMainFrame::OnPowerEvent(int pbtCode) {
         }
     }
     if (pbtCode == kPowerResume && loginState() == CQuarrowMessengerApp::kLoggedOut &&
-        appSetting(QStringLiteral("AUTO_LOGIN"), QString()) == QLatin1String("1") &&
+        IsLoginFlagOn(appSetting(QStringLiteral("AUTO_LOGIN"), QString())) &&
         m_parts->loginView)
         m_parts->loginView->Login(true);
 }
