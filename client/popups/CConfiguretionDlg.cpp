@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include "client/popups/CConfigurationNotifyAndSoundPage.h"
+#include "client/popups/CConfigurationPrivatePage.h"
 #include "client/popups/COptionPageItemListCtrl.h"
 #include "controls/CGradientStatic.h"
 #include "controls/DialogUnits.h"
@@ -40,6 +41,8 @@ QPushButton* MakeButton(QWidget& parent, const char* text, int id, const QRect& 
 
 CConfigurationPageBase* CConfiguretionDlg::MakeBuiltInPage(int templateId, QWidget* parent) {
     switch (templateId) {
+        case kPersonalPage:
+            return new CConfigurationPrivatePage(parent);
         case kNotifyAndSoundPage:
             return new CConfigurationNotifyAndSoundPage(parent);
         default:
