@@ -9,10 +9,6 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
-#include <QColorDialog>
-#include <QFontDialog>
-#include <QFontInfo>
-#include <QGroupBox>
 #include <QIcon>
 #include <QLayout>
 #include <QPainter>
