@@ -58,6 +58,7 @@
 #include "client/chat/WhisperFrame.h"
 #include "client/chat/WhisperRtfChains.h"
 #include "controls/ChatInputServices.h"
+#include "controls/FontChoiceDialog.h"
 #include "platform/MessageDispatcher.h"
 #include "platform/MessageTarget.h"
 #include "skin/CJSkinView.h"
@@ -97,15 +98,9 @@ class CWhisperView : public CJSkinView,
                      public EmoticonSetOwner,
                      public platform::MessageTarget {
 public:
-    // The font the user picks for the input: the font dialog starts from
-    // `font` (its point size) and `color` and offers no size above
-    // `maxPointSize`; nothing when the user cancels.
-    struct FontChoice {
-        QFont font;
-        QColor color;
-    };
-    using FontChooser = std::function<std::optional<FontChoice>(
-        QWidget* parent, const QFont& font, const QColor& color, int maxPointSize)>;
+    // The font the user picks for the input (controls/FontChoiceDialog.h).
+    using FontChoice = ::FontChoice;
+    using FontChooser = ::FontChooser;
     // The largest input font the font button offers, in points.
     static constexpr int kMaxInputFontPoints = 16;
 

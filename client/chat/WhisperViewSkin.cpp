@@ -9,10 +9,6 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
-#include <QColorDialog>
-#include <QFontDialog>
-#include <QFontInfo>
-#include <QGroupBox>
 #include <QIcon>
 #include <QLayout>
 #include <QPainter>
@@ -30,6 +26,7 @@
 #include "client/chat/WhisperViewSkinViews.h"
 #include "client/mainwnd/CMainView.h"
 #include "controls/CCtrlMessageBar.h"
+#include "controls/FontChoiceDialog.h"
 #include "controls/WhisperFontInfo.h"
 #include "core/CDBEmulator.h"
 #include "core/CEnviromentInfo_.h"
@@ -50,9 +47,6 @@ const char* const kParticipantListText = "UserList";
 const char* const kWhisperInfo = "WhisperInfo";
 const char* const kVisibleParticipantsKey = "WHISPER_VISIBLE_INVITE_USER";
 const char* const kChatAlertKey = "WHISPER_ALERT";
-constexpr int kBoldWeight = 700;
-const char* const kColourButtonText = "색(&C)...";
-const char* const kColourButtonName = "fontColourButton";
 
 // The skin's pictures in the order they are read and drawn.
 enum Picture {
@@ -121,101 +115,6 @@ constexpr std::array<const char*, kPictureCount> kPictureNames = {
     "wv_po_input_chat_edit_bottom_right",
     "wv_po_input_chat_edit_background",
 };
-
-// Puts a colour button into the effects box of the font dialog (the box
-// that holds the check boxes); its swatch shows `colour`, which the colour
-// dialog it opens changes.
-void AddColourButton(QFontDialog& dialog, QColor& colour) {
-    QGroupBox* effects = nullptr;
-    for (QGroupBox* box : dialog.findChildren<QGroupBox*>()) {
-        if (!box->findChildren<QCheckBox*>().isEmpty())
-            effects = box;
-    }
-    if (effects == nullptr || effects->layout() == nullptr)
-        return;
-    auto* button = new QPushButton(QString::fromUtf8(kColourButtonText), effects);
-    button->setObjectName(QString::fromLatin1(kColourButtonName));
-    const auto showSwatch = [button, &colour] {
-        QPixmap swatch(12, 12);
-        swatch.fill(colour);
-        button->setIcon(QIcon(swatch));
-    };
-    showSwatch();
-    QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, &colour, showSwatch] {
-        const QColor picked = QColorDialog::getColor(colour, &dialog);
-        if (!picked.isValid())
-            return;
-        colour = picked;
-        showSwatch();
-    });
-    effects->layout()->addWidget(button);
-}
-
-// The dialog lists only the faces installed here and, of each, only the
-// styles it has: started on a face that is not installed (the Windows faces
-// of the settings) it would show a default face, and on "Bold Italic" of a
-// face without italic its first style. It starts instead on the face and
-// style that the input shows, in the input's size and effects.
-QFont FontAsShown(const QFont& requested) {
-    const QFontInfo shown(requested);
-    QFont font = requested;
-    font.setFamilies({shown.family()});
-    font.setStyleName(shown.styleName());
-    return font;
-}
-
-// The font dialog: it starts from the input's font and colour and snaps
-// back to the largest size when a larger one is chosen. Qt's dialog has no
-// colour among its effects, so a colour button joins its underline and
-// strikeout.
-std::optional<CWhisperView::FontChoice> ChooseFontWithDialog(QWidget* parent, const QFont& font,
-                                                             const QColor& color,
-                                                             int maxPointSize) {
-    QFontDialog dialog(FontAsShown(font), parent);
-    dialog.setOption(QFontDialog::DontUseNativeDialog);
-    dialog.setOption(QFontDialog::ScalableFonts);
-    QObject::connect(&dialog, &QFontDialog::currentFontChanged, &dialog,
-                     [&dialog, maxPointSize](const QFont& current) {
-                         if (current.pointSizeF() > maxPointSize) {
-                             QFont largest = current;
-                             largest.setPointSize(maxPointSize);
-                             dialog.setCurrentFont(largest);
-                         }
-                     });
-    QColor chosen = color;
-    AddColourButton(dialog, chosen);
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return CWhisperView::FontChoice{dialog.selectedFont(), chosen};
-}
-
-// The input takes at most `limit` characters (a picture counts as one):
-// what goes beyond is cut from the end of the text just inserted.
-void LimitCharacters(QTextEdit& edit, int limit) {
-    struct Insertion {
-        int position = 0;
-        int added = 0;
-    };
-    auto last = std::make_shared<Insertion>();
-    QTextDocument* document = edit.document();
-    QObject::connect(document, &QTextDocument::contentsChange, &edit,
-                     [last](int position, int, int added) {
-                         *last = {position, added};
-                     });
-    QObject::connect(&edit, &QTextEdit::textChanged, &edit, [&edit, last, limit] {
-        QTextDocument* doc = edit.document();
-        // The document counts one paragraph end beyond the text.
-        const int excess = doc->characterCount() - 1 - limit;
-        if (excess <= 0)
-            return;
-        const int insertedEnd = last->position + last->added;
-        const int from = std::max(last->position, insertedEnd - excess);
-        QTextCursor cursor(doc);
-        cursor.setPosition(from);
-        cursor.setPosition(insertedEnd, QTextCursor::KeepAnchor);
-        cursor.removeSelectedText();
-    });
-}
 
 }  // namespace
 
@@ -531,23 +430,20 @@ void CWhisperView::SetFontChooser(FontChooser chooser) {
 
 void CWhisperView::OnFontButton() {
     CRichEditCtrlEx& input = m_views->input;
-    QFont current = input.GetLogFont().ToQFont();
-    if (current.pixelSize() > 0)
-        current.setPointSizeF(current.pixelSize() * 72.0 / 96.0);
+    const QFont current = PointSizedFont(input.GetLogFont().ToQFont());
     const QColor colour = SkinColorToQColor(input.GetTextColor());
     const FontChooser& choose = m_fontChooser ? m_fontChooser : FontChooser(ChooseFontWithDialog);
     const std::optional<FontChoice> choice = choose(this, current, colour, kMaxInputFontPoints);
     if (!choice)
         return;
     const QFont& font = choice->font;
-    const int tenths =
-        std::min(static_cast<int>(font.pointSizeF() * 10.0 + 0.5), kMaxInputFontPoints * 10);
+    const int tenths = TenthsOfPoint(font, kMaxInputFontPoints);
     const QColor& chosen = choice->color;
     input.SaveFontInfo(
         font.family(), tenths,
         SkinRgb(static_cast<quint8>(chosen.red()), static_cast<quint8>(chosen.green()),
                 static_cast<quint8>(chosen.blue())),
-        font.strikeOut() ? 1 : 0, font.underline() ? 1 : 0, font.weight() == kBoldWeight ? 1 : 0,
+        font.strikeOut() ? 1 : 0, font.underline() ? 1 : 0, font.weight() == kBoldFontWeight ? 1 : 0,
         font.italic() ? 1 : 0,
         WhisperFontInfo(CEnviromentInfo_::GetConfigFilePath()).Read().charSet);
 }

@@ -645,6 +645,11 @@ bool CMainFrame::OnCommand(std::uintptr_t command) {
             options.exec();
             return true;
         }
+        case cmd::SetNickName: {
+            CConfiguretionDlg options(CConfiguretionDlg::kPersonalPage);
+            options.exec();
+            return true;
+        }
         default:
             return false;
     }

@@ -1,7 +1,6 @@
 #include "client/popups/CConfigurationNotifyAndSoundPage.h"
 
 #include <QCheckBox>
-#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -75,15 +74,6 @@ int LeadingNumber(const QString& text) {
     return value;
 }
 
-void AddSectionHeader(QWidget& page, const DialogUnits& units, const char* text, int top) {
-    auto* label = new QLabel(Utf8(text), &page);
-    label->setGeometry(units.rect(7, top, 30, 9));
-    auto* line = new QFrame(&page);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    line->setGeometry(units.rect(36, top + 4, 203, 1));
-}
-
 }  // namespace
 
 CConfigurationNotifyAndSoundPage::CConfigurationNotifyAndSoundPage(QWidget* parent)
@@ -94,7 +84,7 @@ CConfigurationNotifyAndSoundPage::CConfigurationNotifyAndSoundPage(QWidget* pare
 void CConfigurationNotifyAndSoundPage::BuildControls() {
     const DialogUnits units = DialogUnits::SetDialogFont(*this, Utf8("굴림"));
     resize(units.rect(0, 0, 246, 264).size());
-    AddSectionHeader(*this, units, "알림", 3);
+    AddSectionHeader(units, 0, Utf8("알림"), 3, 30);
     auto* secondsText = new QLabel(
         Utf8("쪽지수신이나 파일수신 알림창, 로그인 알림창, 대화 알림창이 보이는 시간을 "
              "지정합니다."),
@@ -109,7 +99,7 @@ void CConfigurationNotifyAndSoundPage::BuildControls() {
     m_secondsEdit->setGeometry(units.rect(14, 63, 30, 12));
     auto* secondsUnit = new QLabel(Utf8("초"), this);
     secondsUnit->setGeometry(units.rect(48, 65, 12, 9));
-    AddSectionHeader(*this, units, "소리", 83);
+    AddSectionHeader(units, 0, Utf8("소리"), 83, 30);
 
     for (const Switch& entry : kSwitches) {
         auto* box = new QCheckBox(Utf8(entry.text), this);

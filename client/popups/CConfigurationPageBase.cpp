@@ -1,8 +1,11 @@
 #include "client/popups/CConfigurationPageBase.h"
 
+#include <QFrame>
+#include <QLabel>
 #include <QResizeEvent>
 
 #include "controls/CResizeLayout.h"
+#include "controls/DialogUnits.h"
 
 CConfigurationPageBase::CConfigurationPageBase(int templateId, QWidget* parent)
     : QWidget(parent), m_templateId(templateId), m_layout(std::make_unique<CResizeLayout>()) {
@@ -22,6 +25,18 @@ void CConfigurationPageBase::NotifyModified() {
     PullControls();
     if (m_onModified)
         m_onModified();
+}
+
+void CConfigurationPageBase::AddSectionHeader(const DialogUnits& units, int id,
+                                              const QString& text, int top, int textWidth) {
+    auto* label = new QLabel(text, this);
+    if (id != 0)
+        label->setObjectName(QString::number(id));
+    label->setGeometry(units.rect(7, top, textWidth, 9));
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setGeometry(units.rect(7 + textWidth - 1, top + 4, 233 - textWidth, 1));
 }
 
 // The first real size becomes the size the controls are laid out for.

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 class CResizeLayout;
+class DialogUnits;
 
 class CConfigurationPageBase : public QWidget {
 public:
@@ -45,6 +46,10 @@ protected:
 
     // Bound to every value control: takes the values and tells the dialog.
     void NotifyModified();
+    // A section's title at the page's left edge, an etched line after it to
+    // the right edge (dialog units).
+    void AddSectionHeader(const DialogUnits& units, int id, const QString& text, int top,
+                          int textWidth);
 
     void resizeEvent(QResizeEvent* event) override;
 

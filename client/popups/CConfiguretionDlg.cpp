@@ -7,6 +7,7 @@
 
 #include "client/popups/CConfigurationDefaultPage.h"
 #include "client/popups/CConfigurationNotifyAndSoundPage.h"
+#include "client/popups/CConfigurationPrivatePage.h"
 #include "client/popups/COptionPageItemListCtrl.h"
 #include "controls/CGradientStatic.h"
 #include "controls/DialogUnits.h"
@@ -43,6 +44,8 @@ CConfigurationPageBase* CConfiguretionDlg::MakeBuiltInPage(int templateId, QWidg
     switch (templateId) {
         case kGeneralPage:
             return new CConfigurationDefaultPage(parent);
+        case kPersonalPage:
+            return new CConfigurationPrivatePage(parent);
         case kNotifyAndSoundPage:
             return new CConfigurationNotifyAndSoundPage(parent);
         default:

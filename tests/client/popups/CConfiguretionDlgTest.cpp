@@ -14,6 +14,7 @@
 
 #include "client/popups/CConfigurationDefaultPage.h"
 #include "client/popups/CConfigurationNotifyAndSoundPage.h"
+#include "client/popups/CConfigurationPrivatePage.h"
 #include "client/popups/CConfiguretionDlg.h"
 #include "client/popups/COptionPageItemListCtrl.h"
 #include "controls/CGradientStatic.h"
@@ -286,8 +287,8 @@ TEST_F(CConfiguretionDlgTest, IsCentredOnThePrimaryScreen) {
                                     (screen.height() - dialog->height()) / 2));
 }
 
-// The program's own dialog: the general page shows first, and the
-// notification page's changes drive Apply and the file.
+// The program's own dialog with the pages it builds: the general page shows
+// first, and the notification page's changes drive Apply and the file.
 class CConfiguretionDlgWithItsPages : public CConfiguretionDlgTest {};
 
 TEST_F(CConfiguretionDlgWithItsPages, TheNotificationPageDrivesApplyAndWritesOnOk) {
@@ -299,8 +300,7 @@ TEST_F(CConfiguretionDlgWithItsPages, TheNotificationPageDrivesApplyAndWritesOnO
     Dlg dialog(Dlg::kGeneralPage);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    for (int row = 1; row < 3; ++row)
-        EXPECT_EQ(dialog.GetPage(row), nullptr) << row;
+    EXPECT_NE(dynamic_cast<CConfigurationPrivatePage*>(dialog.GetPage(1)), nullptr);
     EXPECT_NE(dynamic_cast<CConfigurationDefaultPage*>(dialog.GetVisiblePage()), nullptr);
     EXPECT_EQ(dialog.TitleStrip().GetWindowText(), QString::fromUtf8("기본"));
     dialog.PageList().setCurrentRow(3);
