@@ -1019,6 +1019,61 @@ wait_for "the alert window" alert_window_shown
 sleep 1
 window_picture "$(alert_window)" "$work/alert.png" "the alert window"
 echo "run: an alert relayed by the server came up in a popup for $user_id; its click opened the alert window"
+# --- kimmj's About box, options and public picture ------------------------------
+# The main view's menu button ("메뉴", 22 x 20, 8 from the right edge and 14
+# below the top) opens the frame's menu; its items "메신저 정보 보기(&I)...",
+# "환경 설정(&C)..." and "공개 사진 바꾸기(&M)..." (their keys I, C and M)
+# open the About box, the options dialog and the public picture dialog.
+main_menu_key() {
+  xdotool windowraise "$client_window"
+  sleep 0.5
+  eval "$(xdotool getwindowgeometry --shell "$client_window")"
+  xdotool mousemove --window "$client_window" $((WIDTH - 19)) 24 click 1
+  sleep 1
+  xdotool key "$1"
+}
+# new_window BEFORE: the client's first shown window that was not in BEFORE.
+new_window() { comm -13 <(sort <<<"$1") <(windows_of "$client_pid" | sort) | head -n1; }
+windows_before=$(windows_of "$client_pid")
+main_menu_key i
+about_shown() { [ -n "$(new_window "$windows_before")" ]; }
+wait_for "the About box" about_shown
+about=$(new_window "$windows_before")
+sleep 1
+window_picture "$about" "$work/about.png" "the About box"
+xdotool key Escape
+about_gone() { [ -z "$(windows_of "$client_pid" | grep -x "$about")" ]; }
+wait_for "the end of the About box" about_gone
+echo "run: the main view's menu opened the About box, with the version and build date of this build"
+options() { window_titled "$client_pid" "환경 설정"; }
+options_shown() { [ -n "$(options)" ]; }
+options_gone() { ! options_shown; }
+main_menu_key c
+wait_for "the options dialog" options_shown
+options=$(options)
+sleep 1
+window_picture "$options" "$work/options.png" "the options dialog"
+# The page list holds the keyboard: each Down shows the next page.
+option_pictures=("$work/options.png")
+for page in 2 3 4; do
+  xdotool key Down
+  sleep 0.5
+  window_picture "$options" "$work/options-$page.png" "the options dialog's page $page"
+  option_pictures+=("$work/options-$page.png")
+done
+xdotool key Escape
+wait_for "the end of the options dialog" options_gone
+echo "run: the menu opened the options dialog; its pages were shown in turn and it was cancelled"
+picture_dialog() { window_titled "$client_pid" "내 공개 사진 설정"; }
+picture_dialog_shown() { [ -n "$(picture_dialog)" ]; }
+picture_dialog_gone() { ! picture_dialog_shown; }
+main_menu_key m
+wait_for "the public picture dialog" picture_dialog_shown
+sleep 1
+window_picture "$(picture_dialog)" "$work/public-picture.png" "the public picture dialog"
+xdotool key Escape
+wait_for "the end of the public picture dialog" picture_dialog_gone
+echo "run: the menu opened kimmj's public picture dialog"
 note_pictures=("$work/note.png")
 second_note_pictures=()
 if [ "$send_note" = 1 ]; then
@@ -1029,9 +1084,9 @@ convert "$work/received-note.png" "$work/received-file.png" "$work/buddies.png" 
   "$work/chat.png" "$work/chat-file.png" "$work/filter.png" "${note_pictures[@]}" "$icon" "$work/login2.png" \
   "${second_note_pictures[@]}" "$work/main2.png" "$work/offer-in.png" "$work/accepted.png" \
   "$work/file-item.png" "$work/file-item-sent.png" "$work/file-popup2.png" "$work/received-file2.png" "$work/group-composer.png" \
-  "$work/group-received.png" "$work/group-downloaded.png" "$work/alert-popup.png" "$work/alert.png" -background white -gravity north +append \
+  "$work/group-received.png" "$work/group-downloaded.png" "$work/alert-popup.png" "$work/alert.png" "$work/about.png" "${option_pictures[@]}" "$work/public-picture.png" -background white -gravity north +append \
   "$screenshot" || fail "the pictures could not be joined"
-echo "run: pictures of leesy's stored note and her file in their windows, of the main view with the buddy list, the organisation tree, a search, the user picker, the chat with $colleague and the file offered there, the buddy list with only who is online, the note to parkjh, the installed menu entry's icon, parkjh's login page, kimmj's note in its popup and its window there, his main view, his offer in kimmj's chat and the file accepted there, kimmj's file window with its files and the box after the sending, the file item's popup in parkjh's client and the received-file window its click brought up, the group-message composer, the urgent group message in parkjh's window and after its download, an alert's popup and its window: $screenshot"
+echo "run: pictures of leesy's stored note and her file in their windows, of the main view with the buddy list, the organisation tree, a search, the user picker, the chat with $colleague and the file offered there, the buddy list with only who is online, the note to parkjh, the installed menu entry's icon, parkjh's login page, kimmj's note in its popup and its window there, his main view, his offer in kimmj's chat and the file accepted there, kimmj's file window with its files and the box after the sending, the file item's popup in parkjh's client and the received-file window its click brought up, the group-message composer, the urgent group message in parkjh's window and after its download, an alert's popup and its window, the About box, the options dialog's pages and the public picture dialog: $screenshot"
 kill -TERM "$client_pid"
 ended() { ! running "$client_pid"; }
 wait_for "the client's end after SIGTERM" ended

@@ -95,17 +95,6 @@ QLabel* AddLabel(QWidget& page, const DialogUnits& units, const char* text, cons
     return label;
 }
 
-void AddSectionHeader(QWidget& page, const DialogUnits& units, const char* text, int top,
-                      int labelWidth, int labelId = 0, int lineId = 0) {
-    AddLabel(page, units, text, QRect(7, top, labelWidth, 9), labelId);
-    auto* line = new QFrame(&page);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    line->setGeometry(units.rect(9 + labelWidth, top + 4, 230 - labelWidth, 1));
-    if (lineId)
-        Name(*line, lineId);
-}
-
 QLineEdit* AddDigitsEdit(QWidget& page, const DialogUnits& units, int id, const QRect& place) {
     auto* edit = new QLineEdit(&page);
     Name(*edit, id);
@@ -172,7 +161,7 @@ void CConfigurationDefaultPage::BuildControls() {
 void CConfigurationDefaultPage::BuildGeneralSection() {
     const DialogUnits units = DialogUnits::SetDialogFont(*this, Utf8("굴림"));
     resize(units.rect(0, 0, 246, 264).size());
-    AddSectionHeader(*this, units, "일반", 3, 20);
+    AddSectionHeader(units, 0, Utf8("일반"), 3, 20);
     m_autoLogin = new QCheckBox(Utf8("메신저 자동 로그인하기"), this);
     Name(*m_autoLogin, kIdAutoLogin);
     m_autoLogin->setGeometry(units.rect(14, 16, 200, 10));
@@ -200,7 +189,7 @@ void CConfigurationDefaultPage::BuildGeneralSection() {
 
 void CConfigurationDefaultPage::BuildLoginSection() {
     const DialogUnits units = DialogUnits::OfFont(fontMetrics());
-    AddSectionHeader(*this, units, "로그인 상태 설정", 101, 62);
+    AddSectionHeader(units, 0, Utf8("로그인 상태 설정"), 101, 62);
     AddLabel(*this, units, "다음 시간이 지나면 자리비움으로 표시", QRect(14, 115, 130, 9));
     m_hookTime = AddDigitsEdit(*this, units, kIdHookTime, QRect(146, 113, 24, 12));
     m_hookTime->setAlignment(Qt::AlignCenter);
@@ -215,7 +204,7 @@ void CConfigurationDefaultPage::BuildLoginSection() {
 
 void CConfigurationDefaultPage::BuildNetworkSection() {
     const DialogUnits units = DialogUnits::OfFont(fontMetrics());
-    AddSectionHeader(*this, units, "네트워크 연결 설정", 148, 66, kIdNetworkHeader, kIdNetworkLine);
+    AddSectionHeader(units, kIdNetworkHeader, Utf8("네트워크 연결 설정"), 148, 66, kIdNetworkLine);
     QLabel* serverLabel =
         AddLabel(*this, units, "서버 1(&A) :", QRect(14, 163, 36, 9), kIdServerLabel);
     m_server = AddServerBox(*this, units, kIdServer, 161);
@@ -248,7 +237,7 @@ void CConfigurationDefaultPage::BuildNetworkSection() {
 
 void CConfigurationDefaultPage::BuildTransparencySection() {
     const DialogUnits units = DialogUnits::OfFont(fontMetrics());
-    AddSectionHeader(*this, units, "대화창 투명도 조절", 229, 66);
+    AddSectionHeader(units, 0, Utf8("대화창 투명도 조절"), 229, 66);
     AddLabel(*this, units, "대화창 투명도", QRect(14, 245, 50, 9));
     m_transparency = new QSlider(Qt::Horizontal, this);
     Name(*m_transparency, kIdTransparency);

@@ -28,7 +28,8 @@ void CConfigurationPageBase::NotifyModified() {
 }
 
 void CConfigurationPageBase::AddSectionHeader(const DialogUnits& units, int id,
-                                              const QString& text, int top, int textWidth) {
+                                              const QString& text, int top, int textWidth,
+                                              int lineId) {
     auto* label = new QLabel(text, this);
     if (id != 0)
         label->setObjectName(QString::number(id));
@@ -37,6 +38,8 @@ void CConfigurationPageBase::AddSectionHeader(const DialogUnits& units, int id,
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     line->setGeometry(units.rect(7 + textWidth - 1, top + 4, 233 - textWidth, 1));
+    if (lineId != 0)
+        line->setObjectName(QString::number(lineId));
 }
 
 // The first real size becomes the size the controls are laid out for.

@@ -49,7 +49,7 @@ protected:
     // A section's title at the page's left edge, an etched line after it to
     // the right edge (dialog units).
     void AddSectionHeader(const DialogUnits& units, int id, const QString& text, int top,
-                          int textWidth);
+                          int textWidth, int lineId = 0);
 
     void resizeEvent(QResizeEvent* event) override;
 
