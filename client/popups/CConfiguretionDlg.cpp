@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "client/popups/CConfigurationMessagePage.h"
 #include "client/popups/CConfigurationNotifyAndSoundPage.h"
 #include "client/popups/COptionPageItemListCtrl.h"
 #include "controls/CGradientStatic.h"
@@ -40,6 +41,8 @@ QPushButton* MakeButton(QWidget& parent, const char* text, int id, const QRect& 
 
 CConfigurationPageBase* CConfiguretionDlg::MakeBuiltInPage(int templateId, QWidget* parent) {
     switch (templateId) {
+        case kMessagePage:
+            return new CConfigurationMessagePage(parent);
         case kNotifyAndSoundPage:
             return new CConfigurationNotifyAndSoundPage(parent);
         default:

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/popups/CConfigurationMessagePage.h"
 #include "client/popups/CConfigurationNotifyAndSoundPage.h"
 #include "client/popups/CConfiguretionDlg.h"
 #include "client/popups/COptionPageItemListCtrl.h"
@@ -285,18 +286,19 @@ TEST_F(CConfiguretionDlgTest, IsCentredOnThePrimaryScreen) {
                                     (screen.height() - dialog->height()) / 2));
 }
 
-// The program's own dialog: the notification page is the only page built,
-// so it shows from every menu, and its changes drive Apply and the file.
+// The program's own dialog with the pages it builds: the notification
+// page's changes drive Apply and the file.
 class CConfiguretionDlgWithItsPages : public CConfiguretionDlgTest {};
 
 TEST_F(CConfiguretionDlgWithItsPages, TheNotificationPageDrivesApplyAndWritesOnOk) {
     ASSERT_TRUE(settings.write({QStringLiteral("POPUP_WND_SHOW_SECOND=5"),
                                 QStringLiteral("NOT_USE_RCV_FILE_SOUND=False")}));
-    Dlg dialog(Dlg::kGeneralPage);
+    Dlg dialog(Dlg::kNotifyAndSoundPage);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    for (int row = 0; row < 3; ++row)
+    for (int row = 0; row < 2; ++row)
         EXPECT_EQ(dialog.GetPage(row), nullptr) << row;
+    EXPECT_NE(dynamic_cast<CConfigurationMessagePage*>(dialog.GetPage(2)), nullptr);
     auto* page = dynamic_cast<CConfigurationNotifyAndSoundPage*>(dialog.GetVisiblePage());
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(dialog.TitleStrip().GetWindowText(), QString::fromUtf8("알림/소리"));
