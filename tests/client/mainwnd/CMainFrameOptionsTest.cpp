@@ -11,7 +11,7 @@
 
 #include "client/mainwnd/CMainFrame.h"
 #include "client/mainwnd/ClientMenus.h"
-#include "client/popups/CConfigurationNotifyAndSoundPage.h"
+#include "client/popups/CConfigurationMessagePage.h"
 #include "client/popups/CConfiguretionDlg.h"
 #include "controls/CGradientStatic.h"
 #include "core/CEnviromentInfo_.h"
@@ -46,12 +46,12 @@ TEST_F(CMainFrameOptionsTest, TheOptionsCommandOpensTheDialogModallyOnItsFirstBu
         parentless = dialog.parentWidget() == nullptr;
         title = dialog.windowTitle();
         page = dialog.TitleStrip().GetWindowText();
-        auto* notify = dynamic_cast<CConfigurationNotifyAndSoundPage*>(dialog.GetVisiblePage());
-        if (!notify) {
+        auto* first = dynamic_cast<CConfigurationMessagePage*>(dialog.GetVisiblePage());
+        if (!first) {
             dialog.reject();
             return;
         }
-        QTest::mouseClick(&notify->CheckBox(CConfigurationNotifyAndSoundPage::kIdNoWhisperSound),
+        QTest::mouseClick(&first->CheckBox(CConfigurationMessagePage::kIdKeepChats),
                           Qt::LeftButton, {}, QPoint(5, 5));
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
     });
@@ -59,11 +59,11 @@ TEST_F(CMainFrameOptionsTest, TheOptionsCommandOpensTheDialogModallyOnItsFirstBu
     ASSERT_TRUE(driver.ran());
     EXPECT_TRUE(parentless);
     EXPECT_EQ(title, QString::fromUtf8("환경 설정"));
-    EXPECT_EQ(page, QString::fromUtf8("알림/소리"));
+    EXPECT_EQ(page, QString::fromUtf8("메시지"));
     EXPECT_EQ(CIniReader(configPath)
                   .GetString(QStringLiteral("MessengerAppInfo"),
-                             QStringLiteral("NOT_USE_WHISPER_SOUND"), QString()),
-              QStringLiteral("True"));
+                             QStringLiteral("AUTO_SAVE_CHAT_CONTENT"), QString()),
+              QStringLiteral("False"));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
