@@ -51,8 +51,8 @@ TEST_F(CMainFrameOptionsTest, TheOptionsCommandOpensTheDialogModallyOnItsFirstBu
             dialog.reject();
             return;
         }
-        QTest::mouseClick(&first->CheckBox(CConfigurationMessagePage::kIdKeepChats),
-                          Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseClick(&first->CheckBox(CConfigurationMessagePage::kIdKeepChats), Qt::LeftButton,
+                          {}, QPoint(5, 5));
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
     });
     platform::sendMessage(frame->GetWindowHandle(), platform::WM_COMMAND, client_command::Settings, 0);

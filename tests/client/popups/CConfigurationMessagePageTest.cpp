@@ -46,6 +46,21 @@ const QString kFailedText = QString::fromUtf8(
     "수신 파일 임시 저장소 폴더를 옮기는 중에 오류가 발생하였습니다.\r\n\r\n폴더 이동 작업이 "
     "실패하였습니다.");
 
+// Every table's rows are named, in the output and in the test names, by
+// their label.
+template <class Case>
+requires requires(const Case& c) {
+    c.label;
+}
+void PrintTo(const Case& value, std::ostream* out) {
+    *out << value.label;
+}
+
+template <class Case>
+std::string CaseName(const testing::TestParamInfo<Case>& info) {
+    return info.param.label;
+}
+
 class PromptScope {
 public:
     PromptScope() { platform::setPrompt(&prompt); }
@@ -125,10 +140,6 @@ struct LoadCase {
     bool defaultButtonEnabled;
     bool modified;
 };
-
-void PrintTo(const LoadCase& value, std::ostream* out) {
-    *out << value.label;
-}
 
 class MessagePageLoad : public testing::TestWithParam<LoadCase> {};
 
@@ -241,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
                              kDefaultLabel,
                              false,
                              false}),
-    [](const testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.label); });
+    CaseName<LoadCase>);
 
 // ---------------------------------------------------------------- changes
 
@@ -250,10 +261,6 @@ struct ChangeCase {
     int clicked;  // a box, or 0 for a retention choice
     bool modified;
 };
-
-void PrintTo(const ChangeCase& value, std::ostream* out) {
-    *out << value.label;
-}
 
 class MessagePageChange : public testing::TestWithParam<ChangeCase> {};
 
@@ -283,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ChangeCase{"FileReadConfirm", Page::kIdFileReadConfirm, true},
                     ChangeCase{"KeepSentGroupMessages", Page::kIdKeepSentGroupMessages, true},
                     ChangeCase{"Retention", 0, true}),
-    [](const testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.label); });
+    CaseName<ChangeCase>);
 
 struct ConfirmCase {
     const char* label;
@@ -312,7 +319,7 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, MessagePageReadConfirm,
     testing::Values(ConfirmCase{"Notes", Page::kIdNoteReadConfirm, Page::kIdKeepSentNotes},
                     ConfirmCase{"Files", Page::kIdFileReadConfirm, Page::kIdKeepSentFiles}),
-    [](const testing::TestParamInfo<ConfirmCase>& info) { return std::string(info.param.label); });
+    CaseName<ConfirmCase>);
 
 // ---------------------------------------------------------------- file limit
 
@@ -350,7 +357,7 @@ INSTANTIATE_TEST_SUITE_P(
                               QString::fromUtf8("전송 가능한 파일 용량 : 제한없음")},
                     LimitCase{"LoggedOut", false, QStringLiteral("30"),
                               QString::fromUtf8("전송 가능한 파일 용량 : 알수없음")}),
-    [](const testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.label); });
+    CaseName<LimitCase>);
 
 // ---------------------------------------------------------------- folders
 
@@ -449,10 +456,6 @@ struct ExpiryCase {
     bool requested;
 };
 
-void PrintTo(const ExpiryCase& value, std::ostream* out) {
-    *out << value.label;
-}
-
 // Cancels the archive copy from its progress window with a click on its
 // cancel button, once some bytes were copied.
 class CopyCanceller : public QObject {
@@ -501,15 +504,15 @@ TEST_P(MessagePageExpiry, AsksForAnExpiryRunWhenRetentionOrArchiveChanged) {
     EXPECT_EQ(CMDFileDateExpireChecker::Instance().IsCheckRequested(), c.requested);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Changes, MessagePageExpiry,
-    testing::Values(ExpiryCase{"Nothing", -1, false, false, false},
-                    ExpiryCase{"SameRetentionChosenAgain", 2, false, false, false},
-                    ExpiryCase{"RetentionOnly", 4, false, false, true},
-                    ExpiryCase{"FolderOnly", -1, true, false, true},
-                    ExpiryCase{"RetentionAndFolder", 4, true, false, true},
-                    ExpiryCase{"FolderCopyCancelled", -1, true, true, false}),
-    [](const testing::TestParamInfo<ExpiryCase>& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Changes, MessagePageExpiry,
+                         testing::Values(ExpiryCase{"Nothing", -1, false, false, false},
+                                         ExpiryCase{"SameRetentionChosenAgain", 2, false, false,
+                                                    false},
+                                         ExpiryCase{"RetentionOnly", 4, false, false, true},
+                                         ExpiryCase{"FolderOnly", -1, true, false, true},
+                                         ExpiryCase{"RetentionAndFolder", 4, true, false, true},
+                                         ExpiryCase{"FolderCopyCancelled", -1, true, true, false}),
+                         CaseName<ExpiryCase>);
 
 // ---------------------------------------------------------------- archive move
 
@@ -523,10 +526,6 @@ struct MoveCase {
     bool emptyOldRoot;
     Expect expect;
 };
-
-void PrintTo(const MoveCase& value, std::ostream* out) {
-    *out << value.label;
-}
 
 QString Filled(const QString& text, const MessageArchiveFixture& archive) {
     return QString(text).replace(QStringLiteral("%A"), archive.base());
@@ -676,7 +675,7 @@ INSTANTIATE_TEST_SUITE_P(
                              {QStringLiteral("%Aold/ReceiveFile/ReceiveFile/x.rf")},
                              false,
                              Expect::Failed}),
-    [](const testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.label); });
+    CaseName<MoveCase>);
 
 // Apply of the real dialog: the dialog is disabled while the copy runs, and
 // the progress window still takes the cancel; the dialog stays open.
