@@ -37,7 +37,7 @@ void CConfigurationPageBase::AddSectionHeader(const DialogUnits& units, int id,
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
-    line->setGeometry(units.rect(7 + textWidth - 1, top + 4, 233 - textWidth, 1));
+    line->setGeometry(units.rect(9 + textWidth, top + 4, 230 - textWidth, 1));
     if (lineId != 0)
         line->setObjectName(QString::number(lineId));
 }

@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include "client/popups/CConfigurationDefaultPage.h"
+#include "client/popups/CConfigurationMessagePage.h"
 #include "client/popups/CConfigurationNotifyAndSoundPage.h"
 #include "client/popups/CConfigurationPrivatePage.h"
 #include "client/popups/COptionPageItemListCtrl.h"
@@ -46,6 +47,8 @@ CConfigurationPageBase* CConfiguretionDlg::MakeBuiltInPage(int templateId, QWidg
             return new CConfigurationDefaultPage(parent);
         case kPersonalPage:
             return new CConfigurationPrivatePage(parent);
+        case kMessagePage:
+            return new CConfigurationMessagePage(parent);
         case kNotifyAndSoundPage:
             return new CConfigurationNotifyAndSoundPage(parent);
         default:

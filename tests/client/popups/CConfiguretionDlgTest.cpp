@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "client/popups/CConfigurationDefaultPage.h"
+#include "client/popups/CConfigurationMessagePage.h"
 #include "client/popups/CConfigurationNotifyAndSoundPage.h"
 #include "client/popups/CConfigurationPrivatePage.h"
 #include "client/popups/CConfiguretionDlg.h"
@@ -301,6 +302,7 @@ TEST_F(CConfiguretionDlgWithItsPages, TheNotificationPageDrivesApplyAndWritesOnO
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     EXPECT_NE(dynamic_cast<CConfigurationPrivatePage*>(dialog.GetPage(1)), nullptr);
+    EXPECT_NE(dynamic_cast<CConfigurationMessagePage*>(dialog.GetPage(2)), nullptr);
     EXPECT_NE(dynamic_cast<CConfigurationDefaultPage*>(dialog.GetVisiblePage()), nullptr);
     EXPECT_EQ(dialog.TitleStrip().GetWindowText(), QString::fromUtf8("기본"));
     dialog.PageList().setCurrentRow(3);

@@ -9,6 +9,7 @@
 
 #include "core/CEnviromentInfo_.h"
 #include "core/CIniReader.h"
+#include "platform/Cp949Codec.h"
 
 class OptionsSettingsFile {
 public:
@@ -20,13 +21,14 @@ public:
     bool isValid() const { return m_folder.isValid(); }
     QString path() const { return m_folder.filePath(QStringLiteral("Messenger.Config")); }
 
-    // Writes "[MessengerAppInfo]" and the lines given.
+    // Writes "[MessengerAppInfo]" and the lines given, in code page 949 as
+    // the programs keep their settings.
     bool write(const QStringList& lines) const {
         QFile file(path());
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return false;
-        const QByteArray text =
-            (QStringList{QStringLiteral("[MessengerAppInfo]")} + lines).join(u'\n').toUtf8() + '\n';
+        const QByteArray text = platform::Cp949Codec::encode(
+            (QStringList{QStringLiteral("[MessengerAppInfo]")} + lines).join(u'\n') + u'\n');
         return file.write(text) == text.size();
     }
     QByteArray text() const {
