@@ -91,12 +91,16 @@ void CFavoriteHtmlView::OnLoadFinished(bool ok) {
 bool CFavoriteHtmlView::RunScript(const QString& script) {
     if (!m_ready)
         return false;
+    const quint64 load = m_load;
     const std::weak_ptr<bool> alive = m_alive;
     page()->runJavaScript(guardedCall(script), QWebEngineScript::MainWorld,
-                          [this, alive](const QVariant& error) {
+                          [this, load, alive](const QVariant& error) {
                               // A string only when the call threw; nothing
-                              // when the page went first.
-                              if (alive.expired() || error.typeId() != QMetaType::QString)
+                              // when the view went first. A call that met
+                              // the next page instead of its own is not
+                              // that page's fault.
+                              if (alive.expired() || load != m_load ||
+                                  error.typeId() != QMetaType::QString)
                                   return;
                               ReportFailedCall(error.toString());
                           });
