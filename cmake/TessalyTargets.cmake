@@ -27,11 +27,12 @@ function(tessaly_rescan_moc_when_sources_change name)
 endfunction()
 
 # Tests run under Qt's offscreen platform with a shared test main: the one
-# with a QApplication for WIDGETS, else the one without widgets. A test that
-# hangs fails after TESSALY_TEST_TIMEOUT seconds instead of holding up the
-# whole run.
+# with a QApplication for WIDGETS, else the one without widgets. WEB_ENGINE
+# tests, and the programs they start, run the web engine without its
+# sandbox, which refuses to start as root. A test that hangs fails after
+# TESSALY_TEST_TIMEOUT seconds instead of holding up the whole run.
 function(tessaly_test name)
-  cmake_parse_arguments(ARG "WIDGETS" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS;WEB_ENGINE" "" "SOURCES;LIBS" ${ARGN})
   set(main tessaly_test_main)
   if(ARG_WIDGETS)
     set(main tessaly_widget_test_main)
@@ -39,8 +40,13 @@ function(tessaly_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${main} ${ARG_LIBS} GTest::gtest GTest::gmock)
   tessaly_rescan_moc_when_sources_change(${name} ${ARG_SOURCES})
+  # One value per property: the discovered tests' properties take no lists.
+  set(sandbox)
+  if(ARG_WEB_ENGINE)
+    set(sandbox ENVIRONMENT_MODIFICATION QTWEBENGINE_DISABLE_SANDBOX=set:1)
+  endif()
   gtest_discover_tests(${name}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${TESSALY_TEST_TIMEOUT}
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${sandbox} TIMEOUT ${TESSALY_TEST_TIMEOUT}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

@@ -1,5 +1,6 @@
 #include "client/app/ClientApplication.h"
 
+#include "client/browser/CFavoriteHtmlView.h"
 #include "client/browser/WebEngineBrowserWindows.h"
 #include "client/chat/CWhisperFrameWnd.h"
 #include "client/contacts/ClientGroupDialogs.h"
@@ -128,6 +129,8 @@ bool ClientApplication::CreateMainFrame() {
         });
     ClientCollaborators collaborators;
     collaborators.browserWindows = m_browserWindows.get();
+    m_favoritePage = std::make_unique<CFavoriteHtmlView>();
+    collaborators.favoritePage = m_favoritePage.get();
     collaborators.groupDialogs = m_groupDialogs.get();
     collaborators.whisperFrames = m_whisperFrames.get();
     collaborators.composeWindows = m_composeWindows.get();

@@ -34,6 +34,7 @@ class LinkPacketHandler;
 class LoginPagePasswordStore;
 class MenuThemeStartup;
 class WebEngineBrowserWindows;
+class CFavoriteHtmlView;
 
 namespace platform {
 class ProgramBus;
@@ -95,6 +96,8 @@ private:
     TransferManagerServices m_transferServices;
     // The outside browser windows the frame and its view open; they outlive the frame.
     std::unique_ptr<WebEngineBrowserWindows> m_browserWindows;
+    // The main view's favourites tab; it outlives the frame.
+    std::unique_ptr<CFavoriteHtmlView> m_favoritePage;
     // The group picker and send options of the frame's lists; they outlive the frame.
     std::unique_ptr<ClientGroupDialogs> m_groupDialogs;
     // Where the main view's chat windows come from; it outlives the frame.

@@ -8,16 +8,20 @@ void WebEngineBrowserWindows::PrepareApplication() {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
+// Only web pages: a script or a local file named by a page or a setting
+// never reaches the engine.
+bool WebEngineBrowserWindows::IsWebAddress(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == u"http" || scheme == u"https");
+}
+
 WebEngineBrowserWindows::~WebEngineBrowserWindows() {
     for (const QPointer<BrowserWindow>& window : m_windows)
         delete window.data();
 }
 
 bool WebEngineBrowserWindows::Open(const BrowserWindowRequest& request) {
-    // Only web pages: a script or a local file named by a page or a setting
-    // never reaches the engine.
-    const QString scheme = request.url.scheme().toLower();
-    if (!request.url.isValid() || (scheme != u"http" && scheme != u"https"))
+    if (!IsWebAddress(request.url))
         return false;
     auto* window = new BrowserWindow(request);
     m_windows.removeAll(nullptr);

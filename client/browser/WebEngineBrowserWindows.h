@@ -11,6 +11,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QUrl>
 
 #include "client/mainwnd/BrowserWindows.h"
 
@@ -20,6 +21,8 @@ class WebEngineBrowserWindows final : public BrowserWindows {
 public:
     // What the engine needs before the application object exists.
     static void PrepareApplication();
+    // An http or https address: the only ones the engine is given.
+    static bool IsWebAddress(const QUrl& url);
 
     WebEngineBrowserWindows() = default;
     ~WebEngineBrowserWindows() override;

@@ -14,6 +14,7 @@
 #include "client/contacts/CMyListTreeCtrl.h"
 #include "client/contacts/CSearchUserView.h"
 #include "client/contacts/CSelectUserDialog.h"
+#include "client/mainwnd/FavoritePage.h"
 #include "client/mainwnd/MainViewHost.h"
 #include "client/popups/PopupFactory.h"
 #include "client/popups/CPopupWndFactory.h"
@@ -79,6 +80,7 @@ const int kTabButtonCommands[] = {0, 0, 0, static_cast<int>(CMainView::kCommandF
 constexpr int kBuddyTab = 0;
 constexpr int kGroupTab = 1;
 constexpr int kSearchTab = 2;
+constexpr int kFavoriteTab = 3;
 
 constexpr std::uint32_t kKeepAliveIntervalMs = 60000;
 constexpr std::uint32_t kKeepAliveIdleMs = 420000;
@@ -150,6 +152,10 @@ CMainView::CMainView(MainViewHost& host, QString configFilePath, QWidget* parent
 }
 
 CMainView::~CMainView() {
+    // The favourites page belongs to the program, which may hand it to a
+    // later view.
+    if (FavoritePage* page = m_collaborators.favoritePage)
+        page->PageWidget()->setParent(nullptr);
     platform::killTimer(handle(), TIMER_KEEP_ALIVE);
     if (PopupFactory* popups = m_collaborators.popups)
         popups->CloseAll();
@@ -163,6 +169,23 @@ void CMainView::SetCollaborators(const ClientCollaborators& collaborators) {
     m_myListTree->SetGroupDialogs(collaborators.groupDialogs);
     m_groupListTree->SetGroupDialogs(collaborators.groupDialogs);
     m_searchUserView->SetBuddyGroupTargets(collaborators.groupDialogs, m_myListTree);
+    if (collaborators.favoritePage != nullptr)
+        HostFavoritePage(*collaborators.favoritePage->PageWidget());
+}
+
+// The page takes the place of the empty one the view was made with, hidden
+// until its tab is chosen.
+void CMainView::HostFavoritePage(QWidget& page) {
+    QWidget*& slot = m_pages[kFavoriteTab];
+    if (slot == &page)
+        return;
+    const bool shown = slot->isVisible();
+    delete slot;
+    slot = &page;
+    page.setParent(this);
+    page.setGeometry(TabPageRect());
+    page.setVisible(shown);
+    m_tabButtons[kFavoriteTab].SetTabPageWnd(&page);
 }
 
 void CMainView::ConnectCommandButtons() {
@@ -687,6 +710,8 @@ void CMainView::OnLoginCompleted() {
                       false);
     SetNickName(CDBEmulator::Instance().GetNickName(CMyInfo_::GetUserId()));
     CUserStatusNotifyAgent::Instance().Reset();
+    if (FavoritePage* page = m_collaborators.favoritePage)
+        page->NavigateUrl(CDBEmulator::Instance().GetDeskURL());
     LogDirectorySize();
 }
 

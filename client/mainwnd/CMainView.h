@@ -242,6 +242,7 @@ private:
     bool BindSkinElements(const CSkinManager& manager, QString& errorText);
     void ConnectCommandButtons();
     void SelectInitialTab();
+    void HostFavoritePage(QWidget& page);
     void PrepareSearchControls();
     void OnStateOffline();
     void OnMyStateArrow();

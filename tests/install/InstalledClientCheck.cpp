@@ -223,6 +223,10 @@ private:
                            QStringLiteral("unix:path=") + workPath("no-bus"));
         environment.insert(QString::fromLatin1(platform::SecretHandOver::kEnvironmentVariable),
                            QString::number(platform::SecretHandOver::kChildFd));
+        // The client's web tab starts the web engine, which refuses to run
+        // as root with its sandbox (as the checks do on build machines).
+        if (geteuid() == 0)
+            environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
         return environment;
     }
 

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "client/app/ClientApplication.h"
+#include "client/browser/CFavoriteHtmlView.h"
 #include "client/chat/CWhisperFrameWnd.h"
 #include "client/contacts/CGroupListTreeCtrl.h"
 #include "client/contacts/CMyListTreeCtrl.h"
@@ -353,6 +354,16 @@ TEST_F(ClientApplicationTest, AReceivedNoteReachesTheMainFramesOpeners) {
 
 // The chat's and the main window's picture command reach the own-picture
 // dialog while the client lives.
+// The client's favourites page is its web tab, the main view's fourth page.
+TEST_F(ClientApplicationTest, TheFourthTabIsTheClientsWebTab) {
+    ASSERT_TRUE(startClient({}));
+    CMainFrame& frame = *client->GetMainFrame();
+    auto* page = qobject_cast<CFavoriteHtmlView*>(frame.GetMainView()->TabPage(3));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->parentWidget(), frame.GetMainView());
+    EXPECT_EQ(page->contextMenuPolicy(), Qt::NoContextMenu);
+}
+
 TEST_F(ClientApplicationTest, ThePublicPictureDialogIsInstalledWithTheClient) {
     EXPECT_FALSE(UserPictureDialog::IsInstalled());
     ASSERT_TRUE(startClient({}));

@@ -41,6 +41,7 @@
 #include "platform/ui/WindowAdapter.h"
 #include "skin/CSkinManager.h"
 #include "tests/client/mainwnd/ClientTestDoubles.h"
+#include "tests/client/mainwnd/NoticeDoubles.h"
 #include "tests/client/mainwnd/RecordingMainViewHost.h"
 #include "tests/servers/messenger/MessengerServer.h"
 #include "tests/servers/messenger/OrganisationFile.h"
@@ -150,6 +151,8 @@ protected:
     ScriptedPrompt prompts;
     CSkinManager manager;
     RecordingMainViewHost host;
+    // Outlives the view, as the program's page does.
+    clienttest::RecordingFavoritePage favoritePage;
     std::unique_ptr<CMainView> view;
 };
 
@@ -622,6 +625,34 @@ TEST_F(MainViewFixture, SiblingProgramButtonsReachTheFrame) {
 }
 
 // The view in a client that logs in against the local server.
+// The program's favourites page replaces the empty fourth page, placed and
+// hidden as the others, shown by its tab, and given back when the view goes.
+TEST_F(MainViewFixture, TheFavouritesPageIsTheFourthTabsPage) {
+    const QRect pages = view->TabPage(0)->geometry();
+    ClientCollaborators collaborators;
+    collaborators.favoritePage = &favoritePage;
+    view->SetCollaborators(collaborators);
+    QWidget& page = favoritePage.widget;
+    ASSERT_EQ(view->TabPage(3), &page);
+    EXPECT_EQ(page.parentWidget(), view.get());
+    EXPECT_EQ(page.geometry(), pages);
+    EXPECT_FALSE(page.isVisible());
+
+    view->TabButton(0).click();
+    view->TabButton(3).click();
+    EXPECT_TRUE(page.isVisible());
+    EXPECT_FALSE(view->TabPage(0)->isVisible());
+    view->resize(kViewSize + QSize(40, 30));
+    EXPECT_EQ(page.size(), pages.size() + QSize(40, 30));
+    view->TabButton(0).click();
+    EXPECT_FALSE(page.isVisible());
+
+    view->SetCollaborators(collaborators);
+    EXPECT_EQ(view->TabPage(3), &page) << "handed again, the same page stays";
+    view.reset();
+    EXPECT_EQ(page.parentWidget(), nullptr) << "the page outlives the view";
+}
+
 class MainViewLoginTest : public MainViewFixture {
 protected:
     void SetUp() override {
@@ -738,6 +769,17 @@ TEST_F(MainViewLoginTest, LoginCompletionShowsOnlineStartsTheServicesAndSendsNoS
     EXPECT_TRUE(view->HandleCommand(CMainView::kCommandStateOnline));
     ASSERT_TRUE(waitForSentAfter(before, "Icon\t1\f")) << received().mid(before).constData();
     EXPECT_FALSE(received().left(before).contains("Icon\t")) << "completion sends no state";
+}
+
+// Login completion points the favourites page at the server's "DeskURL".
+TEST_F(MainViewLoginTest, LoginCompletionNavigatesTheFavouritesPageToTheDeskAddress) {
+    const QString desk = QStringLiteral("http://127.0.0.1:9/desk?team=%ED%8C%80");
+    ASSERT_TRUE(server->setConfigValue(QStringLiteral("DeskURL"), desk));
+    ClientCollaborators collaborators;
+    collaborators.favoritePage = &favoritePage;
+    view->SetCollaborators(collaborators);
+    ASSERT_TRUE(logIn());
+    EXPECT_EQ(favoritePage.navigated, QStringList{desk});
 }
 
 TEST_F(MainViewLoginTest, PresenceCommandsSendTheirStates) {

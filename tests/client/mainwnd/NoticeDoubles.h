@@ -74,7 +74,11 @@ public:
 
 class RecordingFavoritePage : public FavoritePage {
 public:
+    QWidget* PageWidget() override { return &widget; }
+    void NavigateUrl(const QString& address) override { navigated.append(address); }
     QStringList DeclaredScriptFunctions() const override { return declared; }
+    QWidget widget;
+    QStringList navigated;
     QStringList declared;
     QStringList scriptsRun;
 
