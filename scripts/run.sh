@@ -77,6 +77,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
+# The web engine behind the client's web tab refuses to start as root with
+# its sandbox on.
+if [ "$(id -u)" -eq 0 ]; then
+  export QTWEBENGINE_DISABLE_SANDBOX=1
+fi
 
 export BUILD_DIR=${BUILD_DIR:-build-release}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Release}"
@@ -475,18 +480,25 @@ sleep 1
 app_name=$(iconv -f CP949 -t UTF-8 "$program_folder/Messenger.Config" | tr -d '\r' |
   sed -n 's/^APP_NAME=//p' | head -n1)
 app_name=${app_name:-메신저}
-client_window=""
-largest=0
-for window in $(windows_of "$client_pid"); do
-  [ "$(xdotool getwindowname "$window")" = "$app_name" ] || continue
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  if [ $((WIDTH * HEIGHT)) -gt "$largest" ]; then
-    largest=$((WIDTH * HEIGHT))
-    client_window=$window
-    frame_area="${WIDTH}x${HEIGHT}+${X}+${Y}"
-  fi
-done
+# main_frame_of PID: the client's largest window titled with the program's
+# name. The frame's window is made anew when the web tab first shows in it,
+# so it is looked up after the login.
+main_frame_of() {
+  local window largest=0 found=""
+  for window in $(windows_of "$1"); do
+    [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "$app_name" ] || continue
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    if [ $((WIDTH * HEIGHT)) -gt "$largest" ]; then
+      largest=$((WIDTH * HEIGHT))
+      found=$window
+    fi
+  done
+  echo "$found"
+}
+client_window=$(main_frame_of "$client_pid")
 [ -n "$client_window" ] || fail "no window of the client is titled $app_name: $(for window in $(windows_of "$client_pid"); do xdotool getwindowname "$window"; done | paste -sd,)"
+eval "$(xdotool getwindowgeometry --shell "$client_window")"
+frame_area="${WIDTH}x${HEIGHT}+${X}+${Y}"
 main_view_picture() {
   import -window root -crop "$frame_area" +repage "$1" || fail "no picture of the main view"
 }
@@ -819,6 +831,8 @@ fi
 sleep 8
 ! grep -qx "logout $second_user" "$work/server.out" || fail "parkjh's session ended after his login"
 running "$second_pid" || fail "the second client ended after the login"
+second=$(main_frame_of "$second_pid")
+[ -n "$second" ] || fail "no window of the second client is titled $app_name"
 window_picture "$second" "$work/main2.png" "the second client's main view"
 echo "run: parkjh, who keeps no buddy groups, stays logged in on the main view"
 if [ "$send_note" = 1 ]; then
