@@ -28,6 +28,7 @@
 #include "client/transfer/TransferConstants.h"
 #include "core/CIniWriter.h"
 #include "core/CLogFile.h"
+#include "core/ClientMessages.h"
 #include "core/CQuarrowMessengerApp.h"
 #include "platform/Cp949Codec.h"
 #include "platform/Folders.h"
@@ -653,6 +654,78 @@ TEST_F(CMainFrameOpenersTest, TheOpenMessageCarriesThePathOfTheDownloadedMessage
     EXPECT_EQ(groupWindows.files.opened, QStringList{urgent});
     ASSERT_EQ(groupWindows.made.size(), 1u);
     EXPECT_TRUE(groupWindows.made.front().calls.contains(QStringLiteral("show")));
+}
+
+// A popup's reading window opens as the urgent one does, without its
+// announcement: no animation, no sound, whatever is installed.
+TEST_F(CMainFrameOpenersTest, AGroupMessagePopupsWindowOpensWhereItLastClosedWithoutASound) {
+    ASSERT_NO_FATAL_FAILURE(installAnimation());
+    CIniWriter(configPath).WriteString("MessengerAppInfo", "SKIN_NAME", "03");
+    for (const PlacementCase& c : kPlacementCases) {
+        SCOPED_TRACE(c.name);
+        storeRect("GroupMessageInfo", "RECV_GROUP_MESSAGE_", scaled(c, screen));
+        groupWindows.made.clear();
+        const QString path = groupMessage(false);
+        frame->OpenGroupMessageWindowOfPopup(path, frame);
+        EXPECT_EQ(groupWindows.files.opened.back(), path);
+        ASSERT_EQ(groupWindows.made.size(), 1u);
+        const auto& made = groupWindows.made.front();
+        EXPECT_EQ(made.skinName, QStringLiteral("03"));
+        EXPECT_EQ(made.calls, (QStringList{"skin", c.placed ? "place" : "centre", "show"}));
+        if (c.placed) {
+            EXPECT_EQ(made.placedAt, scaled(c, screen).ToRect());
+        }
+        ASSERT_TRUE(made.window);
+        EXPECT_TRUE(made.window->isVisible());
+        made.window->close();
+    }
+    EXPECT_TRUE(popups.sounds.empty());
+    EXPECT_TRUE(popups.groupMessages.empty());
+    EXPECT_FALSE(QFileInfo::exists(playerLog()));
+}
+
+TEST_F(CMainFrameOpenersTest, AGroupMessagePopupsWindowWhoseSkinFailsIsToldInTheOwnersBox) {
+    QWidget popup;
+    groupWindows.skinError = QStringLiteral("Skins/01/RecvGroupMessage.xml is missing");
+    frame->OpenGroupMessageWindowOfPopup(groupMessage(false), &popup);
+    ASSERT_EQ(groupWindows.made.size(), 1u);
+    EXPECT_EQ(groupWindows.made.back().calls, (QStringList{"skin", "close"}));
+    ASSERT_EQ(prompts.requests().size(), 1);
+    EXPECT_EQ(prompts.requests().front().caption, kSkinErrorCaption);
+    EXPECT_EQ(prompts.requests().front().text, kSkinErrorText + groupWindows.skinError);
+    EXPECT_EQ(prompts.requests().front().owner, &popup);
+    EXPECT_TRUE(popups.sounds.empty());
+}
+
+// --- Popups of the frame's messages ---
+
+TEST_F(CMainFrameOpenersTest, AReadReceiptRaisesTheReadConfirmationWithBothTexts) {
+    const QString reader = QStringLiteral("kim");
+    const QString text = QString::fromUtf8("쪽지를 김철수 님이 수신확인 하였습니다.");
+    const platform::WindowHandle window = frame->GetWindowHandle();
+    auto param = [](const QString* text) { return reinterpret_cast<std::intptr_t>(text); };
+    EXPECT_EQ(platform::sendMessage(window, UM_POPUP_REQUEST,
+                                    static_cast<std::uintptr_t>(param(&reader)), param(&text)),
+              0);
+    EXPECT_EQ(popups.readConfirmations, QStringList{reader + u'|' + text});
+    // A receipt without one of its texts shows nothing.
+    platform::sendMessage(window, UM_POPUP_REQUEST, 0, param(&text));
+    platform::sendMessage(window, UM_POPUP_REQUEST, static_cast<std::uintptr_t>(param(&reader)),
+                          0);
+    EXPECT_EQ(popups.readConfirmations.size(), 1);
+}
+
+TEST_F(CMainFrameOpenersTest, ANewVersionRaisesTheUpgradeNoticeUnlessOneIsOpen) {
+    const platform::WindowHandle window = frame->GetWindowHandle();
+    ASSERT_TRUE(platform::postMessage(window, UM_POPUP_CLOSED));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popups.upgradeQuestions == 1; }, 5000));
+    EXPECT_EQ(popups.upgrades, 1);
+    EXPECT_EQ(platform::sendMessage(window, UM_POPUP_CLOSED), 0);
+    EXPECT_EQ(popups.upgradeQuestions, 2);
+    EXPECT_EQ(popups.upgrades, 1) << "the open notice is not asked for again";
+    popups.upgradeOpen = false;
+    platform::sendMessage(window, UM_POPUP_CLOSED);
+    EXPECT_EQ(popups.upgrades, 2);
 }
 
 // --- Logout ---
