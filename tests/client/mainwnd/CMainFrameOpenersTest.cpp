@@ -3,6 +3,7 @@
 // windows other programs ask for, the compose window for one user, and the
 // received group message with its popup, reading window, sound and arrival
 // animation (a stand-in program as the player).
+#include <functional>
 #include <vector>
 
 #include <QCoreApplication>
@@ -126,6 +127,13 @@ protected:
         });
         return arguments;
     }
+
+    // For each placement: a new group message opened by `open` has its
+    // reading window skinned with the chosen skin, placed where it last
+    // closed (centred when that is out of sight) and shown, and no popup;
+    // `check` looks at the rest.
+    void expectReadingWindowsPlaced(bool urgent, const std::function<void(const QString&)>& open,
+                                    const std::function<void()>& check);
 
     QSize screen;
     int written = 0;
@@ -508,17 +516,16 @@ TEST_F(CMainFrameOpenersTest, AGroupMessageThatIsNotUrgentRaisesAPopupAndNoWindo
     EXPECT_TRUE(popups.sounds.empty());
 }
 
-// Without the player the urgent sound plays and the window opens where it
-// last closed, or centred when that is out of sight.
-TEST_F(CMainFrameOpenersTest, AnUrgentGroupMessageOpensItsWindowWithTheUrgentSound) {
+void CMainFrameOpenersTest::expectReadingWindowsPlaced(
+    bool urgent, const std::function<void(const QString&)>& open,
+    const std::function<void()>& check) {
     CIniWriter(configPath).WriteString("MessengerAppInfo", "SKIN_NAME", "03");
     for (const PlacementCase& c : kPlacementCases) {
         SCOPED_TRACE(c.name);
         storeRect("GroupMessageInfo", "RECV_GROUP_MESSAGE_", scaled(c, screen));
         groupWindows.made.clear();
-        popups.sounds.clear();
-        const QString path = groupMessage(true);
-        frame->OpenRecvGroupMessageWindow(path);
+        const QString path = groupMessage(urgent);
+        open(path);
         EXPECT_EQ(groupWindows.files.opened.back(), path);
         ASSERT_EQ(groupWindows.made.size(), 1u);
         const auto& made = groupWindows.made.front();
@@ -527,12 +534,23 @@ TEST_F(CMainFrameOpenersTest, AnUrgentGroupMessageOpensItsWindowWithTheUrgentSou
         if (c.placed) {
             EXPECT_EQ(made.placedAt, scaled(c, screen).ToRect());
         }
-        EXPECT_EQ(popups.sounds, std::vector<int>{PopupFactory::kUrgentGroupMessageSound});
+        check();
         ASSERT_TRUE(made.window);
         EXPECT_TRUE(made.window->isVisible());
         EXPECT_TRUE(popups.groupMessages.empty());
         made.window->close();
     }
+}
+
+// Without the player the urgent sound plays and the window opens where it
+// last closed, or centred when that is out of sight.
+TEST_F(CMainFrameOpenersTest, AnUrgentGroupMessageOpensItsWindowWithTheUrgentSound) {
+    expectReadingWindowsPlaced(
+        true, [this](const QString& path) { frame->OpenRecvGroupMessageWindow(path); },
+        [this] {
+            EXPECT_EQ(popups.sounds, std::vector<int>{PopupFactory::kUrgentGroupMessageSound});
+            popups.sounds.clear();
+        });
 }
 
 // The player draws over the new window, at its stored rectangle when that
@@ -660,27 +678,9 @@ TEST_F(CMainFrameOpenersTest, TheOpenMessageCarriesThePathOfTheDownloadedMessage
 // announcement: no animation, no sound, whatever is installed.
 TEST_F(CMainFrameOpenersTest, AGroupMessagePopupsWindowOpensWhereItLastClosedWithoutASound) {
     ASSERT_NO_FATAL_FAILURE(installAnimation());
-    CIniWriter(configPath).WriteString("MessengerAppInfo", "SKIN_NAME", "03");
-    for (const PlacementCase& c : kPlacementCases) {
-        SCOPED_TRACE(c.name);
-        storeRect("GroupMessageInfo", "RECV_GROUP_MESSAGE_", scaled(c, screen));
-        groupWindows.made.clear();
-        const QString path = groupMessage(false);
-        frame->OpenGroupMessageWindowOfPopup(path, frame);
-        EXPECT_EQ(groupWindows.files.opened.back(), path);
-        ASSERT_EQ(groupWindows.made.size(), 1u);
-        const auto& made = groupWindows.made.front();
-        EXPECT_EQ(made.skinName, QStringLiteral("03"));
-        EXPECT_EQ(made.calls, (QStringList{"skin", c.placed ? "place" : "centre", "show"}));
-        if (c.placed) {
-            EXPECT_EQ(made.placedAt, scaled(c, screen).ToRect());
-        }
-        ASSERT_TRUE(made.window);
-        EXPECT_TRUE(made.window->isVisible());
-        made.window->close();
-    }
-    EXPECT_TRUE(popups.sounds.empty());
-    EXPECT_TRUE(popups.groupMessages.empty());
+    expectReadingWindowsPlaced(
+        false, [this](const QString& path) { frame->OpenGroupMessageWindowOfPopup(path, frame); },
+        [this] { EXPECT_TRUE(popups.sounds.empty()); });
     EXPECT_FALSE(QFileInfo::exists(playerLog()));
 }
 

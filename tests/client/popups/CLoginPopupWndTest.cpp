@@ -7,10 +7,7 @@
 #include <optional>
 
 #include <QApplication>
-#include <QBuffer>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QPointer>
 #include <QTcpServer>
@@ -22,19 +19,14 @@
 
 #include "client/popups/CLoginPopupWnd.h"
 #include "client/popups/CPopupWndFactory.h"
-#include "client/popups/CUserPictureAgent.h"
 #include "core/CDBEmulator.h"
 #include "core/CWebDownload.h"
 #include "core/ClientMessages.h"
 #include "core/ClientUtility.h"
-#include "platform/Clock.h"
-#include "platform/MessageDispatcher.h"
 #include "platform/ProgramBus.h"
-#include "platform/ScriptedPrompt.h"
-#include "platform/TimerSource.h"
 #include "platform/ui/WindowAdapter.h"
-#include "tests/client/popups/FavoriteFolder.h"
-#include "tests/client/popups/RecordingKindActions.h"
+#include "tests/client/popups/KindPopupsFixture.h"
+#include "tests/client/popups/PictureFiles.h"
 #include "tests/servers/web/WebDouble.h"
 #include "tests/support/PicturePath.h"
 
@@ -49,22 +41,6 @@ const QString kUser = QStringLiteral("hong");
 
 QString text(const char* utf8) {
     return QString::fromUtf8(utf8);
-}
-
-QByteArray JpegBytes(const QColor& colour) {
-    QImage image(60, 40, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 100);
-    return bytes;
-}
-
-bool WriteFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 bool Near(QRgb pixel, const QColor& colour) {
@@ -96,39 +72,15 @@ public:
     std::vector<WindowHandle> senders;
 };
 
-class CLoginPopupWndTest : public testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(folder.isValid());
-        platform::setClock(&clock);
-        platform::MessageDispatcher::instance().setTimerSource(&timers);
-        platform::setPrompt(&prompts);
-        factory.SetKindActions(&actions);
-        factory.SetPictureAgent(&pictures);
-        factory.Initialize();
-    }
-    void TearDown() override {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (dynamic_cast<CPopupWnd*>(window))
-                delete window;
-        }
-        pictures.StopAll();
-        platform::setPrompt(nullptr);
-        platform::MessageDispatcher::instance().setTimerSource(nullptr);
-        platform::setClock(nullptr);
-    }
+using popuptest::JpegBytes;
+using popuptest::WriteFile;
 
+class CLoginPopupWndTest : public popuptest::KindPopupsFixture {
+protected:
     CLoginPopupWnd* show(const QString& shown) {
-        const WindowHandle handle = factory.ShowLoginPopup(shown, kUser);
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            auto* popup = dynamic_cast<CLoginPopupWnd*>(window);
-            if (popup && popup->handle() == handle) {
-                for (int tick = 0; tick <= 100 / CPopupWnd::kSlideStep; ++tick)
-                    timers.advance(CPopupWnd::kSlideIntervalMs);
-                return popup;
-            }
-        }
-        return nullptr;
+        CLoginPopupWnd* popup = popupOf<CLoginPopupWnd>(factory.ShowLoginPopup(shown, kUser));
+        slideIn();
+        return popup;
     }
     CLoginPopupWnd* showLogin() { return show(text("홍길동 님이 로그인 하였습니다.")); }
     CLoginPopupWnd* showCall() { return show(text("홍길동 님으로부터 걸려온 전화입니다.")); }
@@ -142,19 +94,7 @@ protected:
         platform::MessageDispatcher::instance().sendLocal(
             popup->handle(), UM_USER_PICTURE_ARRIVED, 0, reinterpret_cast<std::intptr_t>(&arrived));
     }
-    void click(QWidget* popup) {
-        QTest::mouseClick(popup, Qt::LeftButton, {}, kLoginStatusText);
-        QApplication::processEvents();
-    }
-
-    FavoriteFolder folder;
-    platform::ManualClock clock{QDateTime(QDate(2026, 12, 29), QTime(9, 30, 0))};
-    platform::ManualTimerSource timers{clock};
-    platform::ScriptedPrompt prompts;
-    CPopupWndFactory::ScreenGeometry screen{{0, 0, 1024, 768}, {0, 0, 1024, 738}};
-    CPopupWndFactory factory{[this] { return screen; }};
-    popuptest::RecordingKindActions actions;
-    CUserPictureAgent pictures;
+    void click(QWidget* popup) { KindPopupsFixture::click(popup, kLoginStatusText); }
 };
 
 // --- the picture ----------------------------------------------------------------

@@ -16,22 +16,15 @@
 #include "client/popups/CGroupMessagePopupWnd.h"
 #include "client/popups/CLoginPopupWnd.h"
 #include "client/popups/CMFReadConfirmPopupWnd.h"
-#include "client/popups/CPopupWndFactory.h"
 #include "client/popups/CSystemNotifyPopupWnd.h"
 #include "client/popups/CTextPopupWnd.h"
 #include "client/popups/CUpgradePopupWnd.h"
-#include "client/popups/CUserPictureAgent.h"
 #include "client/popups/CWhisperPopupWnd.h"
 #include "client/popups/PopupStatusText.h"
 #include "core/CQuarrowMessengerApp.h"
 #include "core/ClientSettings.h"
-#include "platform/Clock.h"
-#include "platform/MessageDispatcher.h"
-#include "platform/ScriptedPrompt.h"
-#include "platform/TimerSource.h"
 #include "platform/ui/WindowAdapter.h"
-#include "tests/client/popups/FavoriteFolder.h"
-#include "tests/client/popups/RecordingKindActions.h"
+#include "tests/client/popups/KindPopupsFixture.h"
 #include "tests/support/PicturePath.h"
 
 using platform::WindowHandle;
@@ -49,50 +42,13 @@ QString text(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-class PopupKindsTest : public testing::Test {
+class PopupKindsTest : public popuptest::KindPopupsFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(folder.isValid());
         ClientSettingsWriter().WriteString(QString::fromLatin1(settings::kMessengerAppInfo),
                                            QStringLiteral("POPUP_WND_SHOW_SECOND"),
                                            QString::number(kOwnShowSeconds));
-        platform::setClock(&clock);
-        platform::MessageDispatcher::instance().setTimerSource(&timers);
-        platform::setPrompt(&prompts);
-        factory.SetKindActions(&actions);
-        factory.SetPictureAgent(&pictures);
-        factory.Initialize();
-    }
-    void TearDown() override {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (dynamic_cast<CPopupWnd*>(window))
-                delete window;
-        }
-        platform::setPrompt(nullptr);
-        platform::MessageDispatcher::instance().setTimerSource(nullptr);
-        platform::setClock(nullptr);
-    }
-
-    template <typename Kind = CPopupWnd>
-    Kind* popupOf(WindowHandle handle) {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            auto* popup = dynamic_cast<Kind*>(window);
-            if (popup && popup->handle() == handle)
-                return popup;
-        }
-        return nullptr;
-    }
-    void advance(int milliseconds) {
-        timers.advance(milliseconds);
-        QApplication::processEvents();
-    }
-    void slideIn() {
-        for (int tick = 0; tick <= 100 / CPopupWnd::kSlideStep; ++tick)
-            advance(CPopupWnd::kSlideIntervalMs);
-    }
-    void click(QWidget* popup, QPoint point) {
-        QTest::mouseClick(popup, Qt::LeftButton, {}, point);
-        QApplication::processEvents();
+        KindPopupsFixture::SetUp();
     }
     // Whether the popup goes within a few fade steps once its close timer
     // ran out after `milliseconds`.
@@ -105,15 +61,6 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return popup.isNull();
     }
-
-    FavoriteFolder folder;
-    platform::ManualClock clock{QDateTime(QDate(2026, 12, 29), QTime(9, 30, 0))};
-    platform::ManualTimerSource timers{clock};
-    platform::ScriptedPrompt prompts;
-    CPopupWndFactory::ScreenGeometry screen{{0, 0, 1024, 768}, {0, 0, 1024, 738}};
-    CPopupWndFactory factory{[this] { return screen; }};
-    popuptest::RecordingKindActions actions;
-    CUserPictureAgent pictures;
 };
 
 PopupFactory::SystemNotice pageNotice(const QString& shown, const QString& target) {
