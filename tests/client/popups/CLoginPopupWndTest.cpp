@@ -124,11 +124,17 @@ TEST_F(CLoginPopupWndTest, WithoutACachedPictureTheServedOneShowsWhenItArrives) 
     ASSERT_TRUE(web.started()) << web.error().toStdString();
     pictures.SetServerUrl(web.url(QString()));
 
-    CLoginPopupWnd* popup = showLogin();
+    // Until this thread handles the download's arrival the popup has no
+    // picture to show.
+    CLoginPopupWnd* popup = popupOf<CLoginPopupWnd>(
+        factory.ShowLoginPopup(text("홍길동 님이 로그인 하였습니다."), kUser));
     ASSERT_NE(popup, nullptr);
     QPointer<CLoginPopupWnd> watched = popup;
+    EXPECT_TRUE(popup->PicturePath().isEmpty());
+    EXPECT_TRUE(popup->PictureRect().isEmpty());
     const QImage before = popup->grab().toImage();
     EXPECT_FALSE(Near(before.pixel(kPictureArea.center()), Qt::green));
+    slideIn();
     ASSERT_TRUE(QTest::qWaitFor([&] { return watched && !watched->PicturePath().isEmpty(); },
                                 kWaitMs));
     EXPECT_TRUE(popup->PicturePath().startsWith(CWebDownload::PictureCacheFolder()));
