@@ -30,12 +30,18 @@ inline constexpr std::uint32_t UM_NOTIFY_PACKET_WHISPER_INFO = platform::WM_USER
 inline constexpr std::uint32_t UM_NOTIFY_RECEIVE_PACKET = platform::WM_USER + 807;
 inline constexpr std::uint32_t UM_LOGIN_STATE_CHANGED = platform::WM_USER + 809;
 inline constexpr std::uint32_t UM_POPUP_REQUEST = platform::WM_USER + 727;
+// Posted to the main frame by the background update check when a new
+// version is ready (both parameters 0).
+inline constexpr std::uint32_t UM_POPUP_CLOSED = platform::WM_USER + 703;
 // To every open chat window: relabel the participants.
 inline constexpr std::uint32_t UM_WHISPER_PRESENTATION_CHANGED = platform::WM_USER + 738;
 // WM_COPYDATA codes of the call events to the phone console.
 inline constexpr std::uintptr_t CD_CALL_DELIVERED = 2038;
 inline constexpr std::uintptr_t CD_CALL_ESTABLISHED = 2039;
 inline constexpr std::uintptr_t CD_CALL_CLEARED = 2040;
+// WM_COPYDATA to the phone console from a call notice's click: the console
+// shows itself (an empty text, its terminator alone).
+inline constexpr std::uintptr_t CD_SHOW_PHONE_CONSOLE = 2041;
 // WM_COPYDATA to the call-control agent: users dropped on it,
 // "CALL_ID:<user id>:<name>" without the closing zero.
 inline constexpr std::uintptr_t CD_DROP_CALL_ID = 1325;

@@ -65,6 +65,7 @@ ClientApplication::~ClientApplication() {
     SetGroupMessageUpload(nullptr);
     AlertLinkHost::Install(nullptr);
     CPopupWndFactory::Instance().SetNotifyEdRoutes(nullptr);
+    CPopupWndFactory::Instance().SetKindActions(nullptr);
     ReceivedItemOpener::Install(nullptr);
     UserPictureDialog::Install({});
     MainFrameOptionsTarget::InstallFor(nullptr);
@@ -140,6 +141,9 @@ bool ClientApplication::CreateMainFrame() {
     collaborators.popups = &CPopupWndFactory::Instance();
     frame->SetCollaborators(collaborators);
     m_noteHost.SetFrame(frame);
+    m_noteHost.SetProgramBus(m_bus.get());
+    m_noteHost.SetFavoritePage(collaborators.favoritePage);
+    CPopupWndFactory::Instance().SetKindActions(&m_noteHost);
     ReceivedNoteHost::Install(&m_noteHost);
     SetGroupMessageUpload(&m_groupMessageUpload);
     AlertLinkHost::Install(&m_noteHost);

@@ -14,13 +14,20 @@
 #include "client/mainwnd/CMainFrame.h"
 #include "client/messages/AlertLinkHost.h"
 #include "client/messages/ReceivedNoteHost.h"
+#include "client/popups/PopupKindActions.h"
 #include "client/popups/ReceivedItemOpener.h"
+
+class FavoritePage;
 
 class ClientNoteHost final : public ReceivedNoteHost,
                              public AlertLinkHost,
-                             public ReceivedItemOpener {
+                             public ReceivedItemOpener,
+                             public PopupKindActions {
 public:
     void SetFrame(CMainFrame* frame) { m_frame = frame; }
+    // The bus and the web tab outlive this host; either may be null.
+    void SetProgramBus(platform::ProgramBus* bus) { m_bus = bus; }
+    void SetFavoritePage(FavoritePage* page) { m_page = page; }
 
     bool ReplyToNote(const QString& senderId) override;
     void ForwardNote(const QString& notePath, const QString& tabEndedFiles) override;
@@ -40,6 +47,16 @@ public:
     QWidget* OpenItemWindow(int kindIndex, const QString& dataFilePath,
                             platform::WindowHandle popup, QString& skinError) override;
 
+    QWidget* MainWindow() const override { return m_frame.data(); }
+    platform::WindowHandle MainWindowHandle() const override;
+    platform::ProgramBus* Bus() const override { return m_bus; }
+    bool CallPageScript(const QString& function, const QStringList& arguments) override;
+    void OpenNoticePage(const QString& url, int width, int height) override;
+    void OpenGroupMessageWindow(const QString& path, QObject* boxOwner) override;
+    void ExitForUpgrade() override;
+
 private:
     QPointer<CMainFrame> m_frame;
+    platform::ProgramBus* m_bus = nullptr;
+    FavoritePage* m_page = nullptr;
 };

@@ -553,6 +553,10 @@ std::intptr_t CMainFrame::handleMessage(std::uint32_t message, std::uintptr_t wP
             return 0;
         case transfer::UM_OPEN_RECV_GROUP_MESSAGE:
             return OnOpenRecvGroupMessage(lParam);
+        case UM_POPUP_REQUEST:
+            return OnPopupRequest(wParam, lParam);
+        case UM_POPUP_CLOSED:
+            return OnNewVersionReady();
         case UM_NOTIFY_RECEIVE_PACKET:
             if (wParam != MainFrameNotices::kRequestConnect)
                 return m_parts->notices.OnNotifyReceivePacket(wParam, lParam);

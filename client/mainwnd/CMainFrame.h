@@ -160,6 +160,10 @@ public:
     // installed, else the urgent sound), any other raises a popup. A file
     // that is not a readable received group message is ignored.
     void OpenRecvGroupMessageWindow(const QString& path);
+    // The reading window of a group message whose popup was clicked: opened
+    // active where it last closed, without the urgent one's announcement; a
+    // skin failure is told in a box owned by `boxOwner`.
+    void OpenGroupMessageWindowOfPopup(const QString& path, QObject* boxOwner);
 
     std::intptr_t handleMessage(std::uint32_t message, std::uintptr_t wParam,
                                 std::intptr_t lParam) override;
@@ -292,6 +296,11 @@ private:
                                           const QString& tabSeparatedFiles);
     // UM_OPEN_RECV_GROUP_MESSAGE: lParam points to the file path (QString).
     std::intptr_t OnOpenRecvGroupMessage(std::intptr_t lParam);
+    // UM_POPUP_REQUEST: wParam and lParam point to the reader's id and the
+    // receipt's text (QString).
+    std::intptr_t OnPopupRequest(std::uintptr_t wParam, std::intptr_t lParam);
+    // UM_POPUP_CLOSED: a new version is ready.
+    std::intptr_t OnNewVersionReady();
 
     std::unique_ptr<Parts> m_parts;
     std::unique_ptr<TelephonyActions> m_telephony;

@@ -2,6 +2,7 @@
 // notices: the one user picker of other programs, the note and file windows
 // they ask for, and the reading window of an urgent group message with its
 // arrival animation.
+#include <functional>
 #include <memory>
 
 #include <QFileInfo>
@@ -78,10 +79,14 @@ bool StartAnimation(const StoredWindowRect& stored, bool usable, platform::Windo
     return false;
 }
 
-// The reading window of an urgent message, announced by the arrival
-// animation over it or, without the player, by the urgent sound.
-void OpenUrgentGroupMessageWindow(const ClientCollaborators& parts, const QString& configPath,
-                                  QObject* promptOwner, const QString& path) {
+// The reading window of a received group message, skinned and placed where
+// it last closed; null when it could not be made or skinned (the box told
+// of that). `announce` runs before it is shown, with where it goes.
+using Announcement = std::function<void(const StoredWindowRect& stored, bool usable,
+                                        platform::WindowHandle window)>;
+void OpenGroupMessageReadingWindow(const ClientCollaborators& parts, const QString& configPath,
+                                   QObject* promptOwner, const QString& path,
+                                   const Announcement& announce) {
     if (parts.groupMessageWindows == nullptr) {
         CLogFile::Instance().WriteText(
             QStringLiteral("[ ERROR ] no reading window for the group message ") + path);
@@ -98,15 +103,26 @@ void OpenUrgentGroupMessageWindow(const ClientCollaborators& parts, const QStrin
         window->Close();
         return;
     }
-    const bool usable = !IsStoredWindowRectOffScreen(stored, screen);
-    // A player that does not start announces nothing, as a missing one: the
-    // sound does it instead.
-    if (!AnimationInstalled() || !StartAnimation(stored, usable, window->Handle())) {
-        if (parts.popups != nullptr)
-            parts.popups->PlayEventSound(PopupFactory::kUrgentGroupMessageSound);
-    }
+    if (announce)
+        announce(stored, !IsStoredWindowRectOffScreen(stored, screen), window->Handle());
     PlaceByStoredRect(*window, stored, screen);
     window->Show();
+}
+
+// The reading window of an urgent message, announced by the arrival
+// animation over it or, without the player, by the urgent sound.
+void OpenUrgentGroupMessageWindow(const ClientCollaborators& parts, const QString& configPath,
+                                  QObject* promptOwner, const QString& path) {
+    OpenGroupMessageReadingWindow(
+        parts, configPath, promptOwner, path,
+        [&parts](const StoredWindowRect& stored, bool usable, platform::WindowHandle window) {
+            // A player that does not start announces nothing, as a missing
+            // one: the sound does it instead.
+            if (!AnimationInstalled() || !StartAnimation(stored, usable, window)) {
+                if (parts.popups != nullptr)
+                    parts.popups->PlayEventSound(PopupFactory::kUrgentGroupMessageSound);
+            }
+        });
 }
 
 }  // namespace
@@ -220,4 +236,33 @@ void CMainFrame::OpenRecvGroupMessageWindow(const QString& path) {
         return;
     }
     parts.popups->ShowGroupMessagePopup(message->GetTitle(), path, false);
+}
+
+void CMainFrame::OpenGroupMessageWindowOfPopup(const QString& path, QObject* boxOwner) {
+    OpenGroupMessageReadingWindow(Collaborators(), ConfigFilePath(), boxOwner, path, {});
+}
+
+// --- Popups of the frame's messages ---
+
+std::intptr_t CMainFrame::OnPopupRequest(std::uintptr_t wParam, std::intptr_t lParam) {
+    const auto* reader = reinterpret_cast<const QString*>(wParam);
+    const auto* text = reinterpret_cast<const QString*>(lParam);
+    if (reader == nullptr || text == nullptr)
+        return 0;
+    if (PopupFactory* popups = Collaborators().popups)
+        popups->ShowReadConfirmPopup(*reader, *text);
+    else
+        CLogFile::Instance().WriteText(QStringLiteral("[ ERROR ] no popups for the read receipt"));
+    return 0;
+}
+
+std::intptr_t CMainFrame::OnNewVersionReady() {
+    PopupFactory* popups = Collaborators().popups;
+    if (popups == nullptr) {
+        CLogFile::Instance().WriteText(QStringLiteral("[ ERROR ] no popups for the new version"));
+        return 0;
+    }
+    if (!popups->IsUpgradePopupOpen())
+        popups->ShowUpgradePopup();
+    return 0;
 }

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include <QDir>
-#include <QLabel>
 
 #include "client/messages/NotifyEdMessages.h"
 #include "client/popups/NotifyEdWindowOpener.h"
@@ -86,16 +85,6 @@ void CNotifyEdPopupWnd::CreateControls() {
     CPopupWnd::CreateControls();
     // A single alert's content reads from the left.
     SetStatusAlignment(Qt::AlignLeft | Qt::AlignTop);
-}
-
-void CNotifyEdPopupWnd::SetStatusAlignment(Qt::Alignment alignment) {
-    if (auto* status = findChild<QLabel*>(QStringLiteral("status_text")))
-        status->setAlignment(alignment);
-}
-
-Qt::Alignment CNotifyEdPopupWnd::StatusAlignment() const {
-    const auto* status = findChild<QLabel*>(QStringLiteral("status_text"));
-    return status ? status->alignment() : Qt::Alignment();
 }
 
 // --- messages --------------------------------------------------------------------

@@ -48,7 +48,6 @@ public:
     const NotifyEdItemList& Alerts() const { return m_alerts; }
     int PictureIndex() const { return m_nPictureIndex; }
     bool ShowsOwnPicture() const { return m_bOwnPicture; }
-    Qt::Alignment StatusAlignment() const;
 
     // The text of several alerts: by count, and by category when the
     // server gathers alerts by category.
@@ -64,7 +63,6 @@ protected:
 private:
     void HandOverAlerts();
     void AnswerCategory(std::intptr_t buffer) const;
-    void SetStatusAlignment(Qt::Alignment alignment);
 
     NotifyEdWindowOpener& m_opener;
     int m_nPictureIndex;

@@ -202,6 +202,15 @@ QString CPopupWnd::HtmlText() const {
     return m_htmlText ? m_htmlText->GetWindowText() : QString();
 }
 
+void CPopupWnd::SetStatusAlignment(Qt::Alignment alignment) {
+    if (m_statusText)
+        m_statusText->setAlignment(alignment);
+}
+
+Qt::Alignment CPopupWnd::StatusAlignment() const {
+    return m_statusText ? m_statusText->alignment() : Qt::Alignment();
+}
+
 QString CPopupWnd::StatusText() const {
     return m_statusText ? m_statusText->text() : QString();
 }

@@ -110,6 +110,7 @@ public:
     QString HtmlText() const;
     QString StatusText() const;
     bool IsLinkLookShown() const { return m_bLinkLook; }
+    Qt::Alignment StatusAlignment() const;
     // The close area's tooltip text; empty without a close area.
     QString ToolTipText() const { return m_strToolTip; }
     bool HandsBackFocus() const { return m_bHandBackFocus; }
@@ -122,6 +123,7 @@ protected:
     // Makes the picture at path the background; false when it cannot be
     // read (the background is then unpainted).
     bool LoadBackground(const QString& path);
+    void SetStatusAlignment(Qt::Alignment alignment);
     // The status text in its link look (underlined, blue) or normal (black).
     virtual void SetStatusFont(bool linkLook);
     // A click on a clickable status text; true when the kind acted.

@@ -1,8 +1,18 @@
 #include "client/popups/CPopupWndFactory.h"
 
+#include <algorithm>
+
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "client/popups/CGroupMessagePopupWnd.h"
+#include "client/popups/CLoginPopupWnd.h"
+#include "client/popups/CMFReadConfirmPopupWnd.h"
+#include "client/popups/CSystemNotifyPopupWnd.h"
+#include "client/popups/CTextPopupWnd.h"
+#include "client/popups/CUpgradePopupWnd.h"
+#include "client/popups/CUserPictureAgent.h"
+#include "client/popups/CWhisperPopupWnd.h"
 #include "client/popups/NotifyEdRoutes.h"
 #include "client/popups/PopupEventSounds.h"
 #include "client/popups/PopupMessages.h"
@@ -227,16 +237,65 @@ platform::WindowHandle CPopupWndFactory::NotYetShown(const char* operation) cons
     return {};
 }
 
-platform::WindowHandle CPopupWndFactory::ShowWhisperPopup(const QString&, platform::WindowHandle) {
-    return NotYetShown("ShowWhisperPopup");
+CPopupWnd::Areas CPopupWndFactory::KindAreas(const PopupPlace& place) const {
+    return CPopupWnd::SkinAreas(place.skin, true);
 }
 
-platform::WindowHandle CPopupWndFactory::ShowLoginPopup(const QString&, const QString&) {
-    return NotYetShown("ShowLoginPopup");
+platform::WindowHandle CPopupWndFactory::ShowWhisperPopup(const QString& text,
+                                                          platform::WindowHandle frame) {
+    return ShowPopup(kWhisperKind, [&](const PopupPlace& place) {
+        return new CWhisperPopupWnd(*this, text, frame, place.slotIndex, place.position,
+                                    KindAreas(place));
+    });
 }
 
-platform::WindowHandle CPopupWndFactory::ShowSystemNotifyPopup(const SystemNotice&) {
-    return NotYetShown("ShowSystemNotifyPopup");
+platform::WindowHandle CPopupWndFactory::ShowLoginPopup(const QString& text,
+                                                        const QString& userId) {
+    CUserPictureAgent& pictures = m_pictures ? *m_pictures : CUserPictureAgent::Instance();
+    return ShowPopup(kLoginKind, [&](const PopupPlace& place) {
+        CPopupWnd::Areas areas = KindAreas(place);
+        areas.statusTextArea = popups::AreaRect(place.skin.loginStatusTextArea);
+        return new CLoginPopupWnd(*this, m_actions, pictures, text, userId, place.slotIndex,
+                                  place.position, areas,
+                                  popups::AreaRect(place.skin.loginPictureArea));
+    });
+}
+
+platform::WindowHandle CPopupWndFactory::ShowSystemNotifyPopup(const SystemNotice& notice) {
+    const unsigned seconds = notice.useDefaultTime
+                                 ? static_cast<unsigned>(CPopupWnd::GetPopupShowSecond())
+                                 : static_cast<unsigned>(std::max(notice.seconds, 0));
+    return ShowPopup(kTextKind, [&](const PopupPlace& place) {
+        auto* popup = new CSystemNotifyPopupWnd(
+            *this, m_actions, notice.text, {notice.target, notice.script, notice.scriptArguments},
+            seconds, place.slotIndex, place.position, KindAreas(place));
+        popup->SetBrowserSize(notice.width, notice.height);
+        return popup;
+    });
+}
+
+platform::WindowHandle CPopupWndFactory::ShowUpgradePopup() {
+    return ShowUpgradePopup([&](const PopupPlace& place) {
+        return new CUpgradePopupWnd(
+            *this, m_actions,
+            QString::fromUtf8(
+                "메신저가 업그레이드 되었습니다. 메신저를 새 버전으로 업그레이드 받으세요!"),
+            place.slotIndex, place.position, KindAreas(place));
+    });
+}
+
+platform::WindowHandle CPopupWndFactory::ShowReadConfirmPopup(const QString& keptText,
+                                                              const QString& text) {
+    return ShowPopup(kReadConfirmKind, [&](const PopupPlace& place) {
+        return new CMFReadConfirmPopupWnd(*this, keptText, text, place.slotIndex, place.position,
+                                          KindAreas(place));
+    });
+}
+
+platform::WindowHandle CPopupWndFactory::ShowTextPopup(const QString& text) {
+    return ShowPopup(kTextKind, [&](const PopupPlace& place) {
+        return new CTextPopupWnd(*this, text, place.slotIndex, place.position, KindAreas(place));
+    });
 }
 
 // --- alerts ------------------------------------------------------------------------
@@ -313,7 +372,11 @@ platform::WindowHandle CPopupWndFactory::AddedToOpenAlertPopup(const RoutedAlert
     return {};
 }
 
-platform::WindowHandle CPopupWndFactory::ShowGroupMessagePopup(const QString&, const QString&,
-                                                               bool) {
-    return NotYetShown("ShowGroupMessagePopup");
+platform::WindowHandle CPopupWndFactory::ShowGroupMessagePopup(const QString& title,
+                                                               const QString& path, bool urgent) {
+    const int kindCode = urgent ? kUrgentGroupMessageKind : kGroupMessageKind;
+    return ShowPopup(kindCode, [&](const PopupPlace& place) {
+        return new CGroupMessagePopupWnd(*this, m_actions, urgent, title, path, place.slotIndex,
+                                         place.position, KindAreas(place));
+    });
 }

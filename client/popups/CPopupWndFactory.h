@@ -21,6 +21,8 @@
 
 class NotifyEdRoutes;
 class PopupEventSounds;
+class PopupKindActions;
+class CUserPictureAgent;
 struct RoutedAlert;
 
 class CPopupWndFactory final : public PopupFactory, public PopupWndHost {
@@ -31,6 +33,12 @@ public:
     static constexpr int kUpgradeKind = 4;
     static constexpr int kTimedAlertKind = 11;
     static constexpr int kStayingAlertKind = 16;
+    static constexpr int kLoginKind = 2;
+    static constexpr int kWhisperKind = 3;
+    static constexpr int kTextKind = 5;
+    static constexpr int kReadConfirmKind = 9;
+    static constexpr int kGroupMessageKind = 13;
+    static constexpr int kUrgentGroupMessageKind = 14;
     // A use count a slot must stay below to be taken.
     static constexpr int kFullSlotCount = 9999;
 
@@ -61,6 +69,12 @@ public:
     // The alert windows, data file and popup that alerts are routed to;
     // alerts show nothing until set.
     void SetNotifyEdRoutes(NotifyEdRoutes* routes) { m_routes = routes; }
+    // What the popups of server events do when clicked; until set they
+    // show, and their clicks only let them go.
+    void SetKindActions(PopupKindActions* actions) { m_actions = actions; }
+    // The pictures of the login popups: CUserPictureAgent::Instance()
+    // unless another is set.
+    void SetPictureAgent(CUserPictureAgent* pictures) { m_pictures = pictures; }
 
     void Initialize() override;
     void CloseAll() override;
@@ -72,12 +86,15 @@ public:
     platform::WindowHandle ShowMessagePopup(const ReceivingItem& item) override;
     platform::WindowHandle ShowFilePopup(const ReceivingItem& item) override;
 
-    // The kinds of these calls come with their own popups; until one is
-    // there the call is logged and shows nothing.
     platform::WindowHandle ShowWhisperPopup(const QString& text,
                                             platform::WindowHandle frame) override;
+    // In the login areas of the skin, with the user's picture.
     platform::WindowHandle ShowLoginPopup(const QString& text, const QString& userId) override;
     platform::WindowHandle ShowSystemNotifyPopup(const SystemNotice& notice) override;
+    platform::WindowHandle ShowUpgradePopup() override;
+    platform::WindowHandle ShowReadConfirmPopup(const QString& keptText,
+                                                const QString& text) override;
+    platform::WindowHandle ShowTextPopup(const QString& text) override;
 
     // An alert of another system: one that stays (show seconds 0) goes to
     // the open alert list, else joins an open staying alert popup (of its
@@ -99,7 +116,7 @@ public:
     // The one upgrade popup: the open one when there is one (no sound),
     // else a new one made by `make`.
     platform::WindowHandle ShowUpgradePopup(const PopupMaker& make);
-    bool IsUpgradePopupOpen() const { return !m_upgradePopup.isNull(); }
+    bool IsUpgradePopupOpen() const override { return !m_upgradePopup.isNull(); }
 
     // The least used slot, the lowest index first; kFallbackSlot with the
     // fallback corner when there are no slots.
@@ -134,10 +151,13 @@ private:
     void BuildSlots();
     QPoint FallbackCorner() const;
     platform::WindowHandle NotYetShown(const char* operation) const;
+    CPopupWnd::Areas KindAreas(const PopupPlace& place) const;
 
     ScreenSource m_screen;
     PopupEventSounds* m_sounds = nullptr;
     NotifyEdRoutes* m_routes = nullptr;
+    PopupKindActions* m_actions = nullptr;
+    CUserPictureAgent* m_pictures = nullptr;
     std::map<platform::WindowHandle, int> m_popups;
     std::map<int, Slot> m_slots;
     popups::PopupSkinValues m_skin;

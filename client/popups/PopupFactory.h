@@ -87,6 +87,17 @@ public:
     };
     virtual platform::WindowHandle ShowNotifyEdPopup(const RelayedAlert& alert) = 0;
 
+    // The notice that a new version is ready; while one is open it is
+    // returned and nothing else happens.
+    virtual platform::WindowHandle ShowUpgradePopup() = 0;
+    virtual bool IsUpgradePopupOpen() const = 0;
+    // A peer has read what the user sent: `text` tells of it, `keptText`
+    // (the reader's id) stays with the popup unseen.
+    virtual platform::WindowHandle ShowReadConfirmPopup(const QString& keptText,
+                                                        const QString& text) = 0;
+    // A plain notice that stays until it is clicked.
+    virtual platform::WindowHandle ShowTextPopup(const QString& text) = 0;
+
     // A received group message announced by its subject; the popup opens the
     // message stored at `path`. `urgent` picks the urgent kind of popup.
     virtual platform::WindowHandle ShowGroupMessagePopup(const QString& title, const QString& path,

@@ -9,6 +9,14 @@ namespace {
 // Pixels between two lines beyond the font's size.
 constexpr int kLineGap = 3;
 
+// A layout breaks lines only at the line separator: the texts' own line
+// ends ("\r\n" of the server, "\n") become that.
+QString WithLineSeparators(QString text) {
+    text.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator));
+    text.replace(u'\n', QChar::LineSeparator);
+    return text;
+}
+
 }  // namespace
 
 int PopupStatusText::LineHeight() const {
@@ -19,7 +27,7 @@ int PopupStatusText::LineHeight() const {
 
 template <typename Visit>
 void PopupStatusText::ForEachLine(Visit visit) const {
-    QTextLayout layout(text(), font());
+    QTextLayout layout(WithLineSeparators(text()), font());
     QTextOption option(alignment());
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);

@@ -1072,6 +1072,8 @@ TEST_F(ClientApplicationGroupMessageTest, AnUrgentOneOpensAtOnceAndAnAttachmentC
     const QString title = QString::fromUtf8("긴급 점검");
     const QString body = QString::fromUtf8("오후 6시에 서버 점검이 있습니다. 자료를 확인하세요.");
     played->played.clear();
+    // The sender's login raises its own popup; its sound is not this test's.
+    folder.setting("MessengerAppInfo", "NOT_USE_MY_LIST_LOGIN_SOUND", QStringLiteral("True"));
     // kimmj is reached through a sub-department of D100.
     const auto outcome =
         send({QStringLiteral("--to"), QStringLiteral("department+:D100"), QStringLiteral("--title"),
@@ -1092,7 +1094,8 @@ TEST_F(ClientApplicationGroupMessageTest, AnUrgentOneOpensAtOnceAndAnAttachmentC
         kWaitMs))
         << "the urgent message opened its window";
     EXPECT_EQ(window->windowTitle(), QString::fromUtf8("동보 메시지 수신 (긴급메시지)"));
-    EXPECT_EQ(played->played, QStringList{SoundFile("emergency.wav")});
+    EXPECT_EQ(played->played, QStringList{SoundFile("emergency.wav")})
+        << played->played.join(u'\n').toStdString();
     CRecvGroupMessageView& view = *window->GetView();
     EXPECT_EQ(view.TitleLabel().text(), title);
     // The sender's name as the sender's directory shows it.

@@ -3,6 +3,7 @@
 // windows other programs ask for, the compose window for one user, and the
 // received group message with its popup, reading window, sound and arrival
 // animation (a stand-in program as the player).
+#include <functional>
 #include <vector>
 
 #include <QCoreApplication>
@@ -28,6 +29,7 @@
 #include "client/transfer/TransferConstants.h"
 #include "core/CIniWriter.h"
 #include "core/CLogFile.h"
+#include "core/ClientMessages.h"
 #include "core/CQuarrowMessengerApp.h"
 #include "platform/Cp949Codec.h"
 #include "platform/Folders.h"
@@ -125,6 +127,13 @@ protected:
         });
         return arguments;
     }
+
+    // For each placement: a new group message opened by `open` has its
+    // reading window skinned with the chosen skin, placed where it last
+    // closed (centred when that is out of sight) and shown, and no popup;
+    // `check` looks at the rest.
+    void expectReadingWindowsPlaced(bool urgent, const std::function<void(const QString&)>& open,
+                                    const std::function<void()>& check);
 
     QSize screen;
     int written = 0;
@@ -507,17 +516,16 @@ TEST_F(CMainFrameOpenersTest, AGroupMessageThatIsNotUrgentRaisesAPopupAndNoWindo
     EXPECT_TRUE(popups.sounds.empty());
 }
 
-// Without the player the urgent sound plays and the window opens where it
-// last closed, or centred when that is out of sight.
-TEST_F(CMainFrameOpenersTest, AnUrgentGroupMessageOpensItsWindowWithTheUrgentSound) {
+void CMainFrameOpenersTest::expectReadingWindowsPlaced(
+    bool urgent, const std::function<void(const QString&)>& open,
+    const std::function<void()>& check) {
     CIniWriter(configPath).WriteString("MessengerAppInfo", "SKIN_NAME", "03");
     for (const PlacementCase& c : kPlacementCases) {
         SCOPED_TRACE(c.name);
         storeRect("GroupMessageInfo", "RECV_GROUP_MESSAGE_", scaled(c, screen));
         groupWindows.made.clear();
-        popups.sounds.clear();
-        const QString path = groupMessage(true);
-        frame->OpenRecvGroupMessageWindow(path);
+        const QString path = groupMessage(urgent);
+        open(path);
         EXPECT_EQ(groupWindows.files.opened.back(), path);
         ASSERT_EQ(groupWindows.made.size(), 1u);
         const auto& made = groupWindows.made.front();
@@ -526,12 +534,23 @@ TEST_F(CMainFrameOpenersTest, AnUrgentGroupMessageOpensItsWindowWithTheUrgentSou
         if (c.placed) {
             EXPECT_EQ(made.placedAt, scaled(c, screen).ToRect());
         }
-        EXPECT_EQ(popups.sounds, std::vector<int>{PopupFactory::kUrgentGroupMessageSound});
+        check();
         ASSERT_TRUE(made.window);
         EXPECT_TRUE(made.window->isVisible());
         EXPECT_TRUE(popups.groupMessages.empty());
         made.window->close();
     }
+}
+
+// Without the player the urgent sound plays and the window opens where it
+// last closed, or centred when that is out of sight.
+TEST_F(CMainFrameOpenersTest, AnUrgentGroupMessageOpensItsWindowWithTheUrgentSound) {
+    expectReadingWindowsPlaced(
+        true, [this](const QString& path) { frame->OpenRecvGroupMessageWindow(path); },
+        [this] {
+            EXPECT_EQ(popups.sounds, std::vector<int>{PopupFactory::kUrgentGroupMessageSound});
+            popups.sounds.clear();
+        });
 }
 
 // The player draws over the new window, at its stored rectangle when that
@@ -653,6 +672,60 @@ TEST_F(CMainFrameOpenersTest, TheOpenMessageCarriesThePathOfTheDownloadedMessage
     EXPECT_EQ(groupWindows.files.opened, QStringList{urgent});
     ASSERT_EQ(groupWindows.made.size(), 1u);
     EXPECT_TRUE(groupWindows.made.front().calls.contains(QStringLiteral("show")));
+}
+
+// A popup's reading window opens as the urgent one does, without its
+// announcement: no animation, no sound, whatever is installed.
+TEST_F(CMainFrameOpenersTest, AGroupMessagePopupsWindowOpensWhereItLastClosedWithoutASound) {
+    ASSERT_NO_FATAL_FAILURE(installAnimation());
+    expectReadingWindowsPlaced(
+        false, [this](const QString& path) { frame->OpenGroupMessageWindowOfPopup(path, frame); },
+        [this] { EXPECT_TRUE(popups.sounds.empty()); });
+    EXPECT_FALSE(QFileInfo::exists(playerLog()));
+}
+
+TEST_F(CMainFrameOpenersTest, AGroupMessagePopupsWindowWhoseSkinFailsIsToldInTheOwnersBox) {
+    QWidget popup;
+    groupWindows.skinError = QStringLiteral("Skins/01/RecvGroupMessage.xml is missing");
+    frame->OpenGroupMessageWindowOfPopup(groupMessage(false), &popup);
+    ASSERT_EQ(groupWindows.made.size(), 1u);
+    EXPECT_EQ(groupWindows.made.back().calls, (QStringList{"skin", "close"}));
+    ASSERT_EQ(prompts.requests().size(), 1);
+    EXPECT_EQ(prompts.requests().front().caption, kSkinErrorCaption);
+    EXPECT_EQ(prompts.requests().front().text, kSkinErrorText + groupWindows.skinError);
+    EXPECT_EQ(prompts.requests().front().owner, &popup);
+    EXPECT_TRUE(popups.sounds.empty());
+}
+
+// --- Popups of the frame's messages ---
+
+TEST_F(CMainFrameOpenersTest, AReadReceiptRaisesTheReadConfirmationWithBothTexts) {
+    const QString reader = QStringLiteral("kim");
+    const QString text = QString::fromUtf8("쪽지를 김철수 님이 수신확인 하였습니다.");
+    const platform::WindowHandle window = frame->GetWindowHandle();
+    auto param = [](const QString* text) { return reinterpret_cast<std::intptr_t>(text); };
+    EXPECT_EQ(platform::sendMessage(window, UM_POPUP_REQUEST,
+                                    static_cast<std::uintptr_t>(param(&reader)), param(&text)),
+              0);
+    EXPECT_EQ(popups.readConfirmations, QStringList{reader + u'|' + text});
+    // A receipt without one of its texts shows nothing.
+    platform::sendMessage(window, UM_POPUP_REQUEST, 0, param(&text));
+    platform::sendMessage(window, UM_POPUP_REQUEST, static_cast<std::uintptr_t>(param(&reader)),
+                          0);
+    EXPECT_EQ(popups.readConfirmations.size(), 1);
+}
+
+TEST_F(CMainFrameOpenersTest, ANewVersionRaisesTheUpgradeNoticeUnlessOneIsOpen) {
+    const platform::WindowHandle window = frame->GetWindowHandle();
+    ASSERT_TRUE(platform::postMessage(window, UM_POPUP_CLOSED));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popups.upgradeQuestions == 1; }, 5000));
+    EXPECT_EQ(popups.upgrades, 1);
+    EXPECT_EQ(platform::sendMessage(window, UM_POPUP_CLOSED), 0);
+    EXPECT_EQ(popups.upgradeQuestions, 2);
+    EXPECT_EQ(popups.upgrades, 1) << "the open notice is not asked for again";
+    popups.upgradeOpen = false;
+    platform::sendMessage(window, UM_POPUP_CLOSED);
+    EXPECT_EQ(popups.upgrades, 2);
 }
 
 // --- Logout ---

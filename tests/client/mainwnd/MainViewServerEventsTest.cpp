@@ -249,6 +249,10 @@ public:
     WindowHandle ShowSystemNotifyPopup(const SystemNotice&) override { return {}; }
     WindowHandle ShowNotifyEdPopup(const RelayedAlert&) override { return {}; }
     WindowHandle ShowGroupMessagePopup(const QString&, const QString&, bool) override { return {}; }
+    WindowHandle ShowUpgradePopup() override { return {}; }
+    bool IsUpgradePopupOpen() const override { return false; }
+    WindowHandle ShowReadConfirmPopup(const QString&, const QString&) override { return {}; }
+    WindowHandle ShowTextPopup(const QString&) override { return {}; }
     void PlayEventSound(int) override {}
 
     int initializations = 0;

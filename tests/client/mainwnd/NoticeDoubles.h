@@ -56,6 +56,26 @@ public:
         groupMessages.push_back({title, path, urgent});
         return {};
     }
+    // Counts the upgrade popups asked for (one handle for all); one is open
+    // from then on.
+    platform::WindowHandle ShowUpgradePopup() override {
+        ++upgrades;
+        upgradeOpen = true;
+        return platform::WindowHandle(0x01000077u);
+    }
+    bool IsUpgradePopupOpen() const override {
+        ++upgradeQuestions;
+        return upgradeOpen;
+    }
+    platform::WindowHandle ShowReadConfirmPopup(const QString& keptText,
+                                                const QString& text) override {
+        readConfirmations.append(keptText + u'|' + text);
+        return {};
+    }
+    platform::WindowHandle ShowTextPopup(const QString& text) override {
+        texts.append(text);
+        return {};
+    }
     void PlayEventSound(int kind) override { sounds.push_back(kind); }
     qsizetype shown() const {
         return notices.size() + alerts.size() + qsizetype(groupMessages.size());
@@ -70,6 +90,12 @@ public:
     QStringList logins;
     std::vector<GroupMessagePopup> groupMessages;
     std::vector<int> sounds;
+    int upgrades = 0;
+    mutable int upgradeQuestions = 0;
+    bool upgradeOpen = false;
+    // "kept text|text" per read confirmation.
+    QStringList readConfirmations;
+    QStringList texts;
 };
 
 class RecordingFavoritePage : public FavoritePage {

@@ -66,7 +66,9 @@ protected:
         for (const QPointer<TestPopup>& popup : popups)
             delete popup.data();
         for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (dynamic_cast<CReceivePopupWnd*>(window))
+            auto* popup = dynamic_cast<CPopupWnd*>(window);
+            if (dynamic_cast<CReceivePopupWnd*>(window) ||
+                (popup && factory.KindOf(popup->handle()) >= 0))
                 delete window;
         }
         platform::setPrompt(nullptr);
@@ -347,10 +349,29 @@ TEST_F(PopupFactoryTest, ArrivingItemsGetProgressPopupsInSlotsThatFollowTheirTra
     ASSERT_TRUE(QTest::qWaitFor([&] { return filePopup.isNull(); }, kWaitMs));
 }
 
-TEST_F(PopupFactoryTest, KindsThatAreNotThereShowNothing) {
+// Each show operation records its popup with its kind code and starts that
+// kind's sound for the popup; the sound alone has no popup.
+TEST_F(PopupFactoryTest, EachKindIsRecordedWithItsCodeAndSoundsAsThatKind) {
     factory.Initialize();
-    EXPECT_FALSE(factory.ShowLoginPopup(QStringLiteral("x"), QStringLiteral("kim")));
-    EXPECT_EQ(factory.PopupCount(), 0);
+    PopupFactory::SystemNotice notice;
+    notice.text = QStringLiteral("notice");
+    const std::vector<std::pair<WindowHandle, int>> shown{
+        {factory.ShowLoginPopup(QStringLiteral("x"), QStringLiteral("kim")), 2},
+        {factory.ShowWhisperPopup(QStringLiteral("x"), {}), 3},
+        {factory.ShowUpgradePopup(), 4},
+        {factory.ShowTextPopup(QStringLiteral("x")), 5},
+        {factory.ShowSystemNotifyPopup(notice), 5},
+        {factory.ShowReadConfirmPopup(QStringLiteral("kim"), QStringLiteral("x")), 9},
+        {factory.ShowGroupMessagePopup(QStringLiteral("x"), QStringLiteral("/g"), false), 13},
+        {factory.ShowGroupMessagePopup(QStringLiteral("x"), QStringLiteral("/g"), true), 14}};
+    ASSERT_EQ(sounds.played.size(), shown.size());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        ASSERT_TRUE(shown[i].first) << i;
+        EXPECT_EQ(factory.KindOf(shown[i].first), shown[i].second) << i;
+        EXPECT_EQ(sounds.played[i], std::make_pair(shown[i].second, shown[i].first)) << i;
+    }
+    EXPECT_EQ(factory.PopupCount(), static_cast<int>(shown.size()));
+    sounds.played.clear();
     factory.PlayEventSound(PopupFactory::kUrgentGroupMessageSound);
     ASSERT_EQ(sounds.played.size(), 1u);
     EXPECT_EQ(sounds.played[0].first, PopupFactory::kUrgentGroupMessageSound);

@@ -99,8 +99,10 @@ protected:
         ReceivedItemOpener::Install(&opener);
         platform::setPrompt(&prompt);
     }
+    // Every popup made goes with the host it tells of its end.
     void uninstall() {
-        delete window.data();
+        for (const QPointer<CReceivePopupWnd>& popup : made)
+            delete popup.data();
         for (const QPointer<QWidget>& item : opener.windows)
             delete item.data();
         ReceivedItemOpener::Install(nullptr);
@@ -121,6 +123,7 @@ protected:
         popup->Create(kPopupSize);
         popup->StartShow();
         window = popup;
+        made.emplace_back(popup);
         return popup;
     }
     void post(std::uintptr_t wParam, std::intptr_t lParam) {
@@ -141,6 +144,7 @@ protected:
     RecordingOpener opener;
     platform::ScriptedPrompt prompt;
     QPointer<CReceivePopupWnd> window;
+    std::vector<QPointer<CReceivePopupWnd>> made;
 };
 
 class ReceivePopup : public ReceivePopupFixture, public testing::TestWithParam<PopupCase> {

@@ -32,6 +32,7 @@
 #include "platform/ScriptedPrompt.h"
 #include "tests/client/popups/ModalDriver.h"
 #include "tests/servers/relay/RelayServer.h"
+#include "tests/client/popups/PictureFiles.h"
 #include "tests/servers/web/WebDouble.h"
 
 namespace {
@@ -44,25 +45,8 @@ QString u(const char* text) {
     return QString::fromUtf8(text);
 }
 
-// A JPEG of that colour, padded with zeros to `size` bytes when given (the
-// reader stops at the picture's end).
-QByteArray JpegBytes(const QColor& colour, qint64 size = 0) {
-    QImage image(60, 40, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 100);
-    if (size > bytes.size())
-        bytes.append(QByteArray(size - bytes.size(), '\0'));
-    return bytes;
-}
-
-bool WriteFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
+using popuptest::JpegBytes;
+using popuptest::WriteFile;
 
 QByteArray Contents(const QString& path) {
     QFile file(path);
