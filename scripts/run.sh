@@ -1033,8 +1033,8 @@ wait_for "the alert window" alert_window_shown
 sleep 1
 window_picture "$(alert_window)" "$work/alert.png" "the alert window"
 echo "run: an alert relayed by the server came up in a popup for $user_id; its click opened the alert window"
-# --- kimmj's About box, options and public picture ------------------------------
-# The main view's menu button ("메뉴", 22 x 20, 8 from the right edge and 14
+# --- kimmj's About box, options and public picture -----------------------------
+# The frame's menu button ("메뉴", 20 x 18, 72 from the right edge and 6
 # below the top) opens the frame's menu; its items "메신저 정보 보기(&I)...",
 # "환경 설정(&C)..." and "공개 사진 바꾸기(&M)..." (their keys I, C and M)
 # open the About box, the options dialog and the public picture dialog.
@@ -1042,7 +1042,7 @@ main_menu_key() {
   xdotool windowraise "$client_window"
   sleep 0.5
   eval "$(xdotool getwindowgeometry --shell "$client_window")"
-  xdotool mousemove --window "$client_window" $((WIDTH - 19)) 24 click 1
+  xdotool mousemove --window "$client_window" $((WIDTH - 82)) 15 click 1
   sleep 1
   xdotool key "$1"
 }
@@ -1058,7 +1058,7 @@ window_picture "$about" "$work/about.png" "the About box"
 xdotool key Escape
 about_gone() { [ -z "$(windows_of "$client_pid" | grep -x "$about")" ]; }
 wait_for "the end of the About box" about_gone
-echo "run: the main view's menu opened the About box, with the version and build date of this build"
+echo "run: the frame's menu opened the About box, with the version and build date of this build"
 options() { window_titled "$client_pid" "환경 설정"; }
 options_shown() { [ -n "$(options)" ]; }
 options_gone() { ! options_shown; }
