@@ -17,6 +17,7 @@
 #include "client/mainwnd/MainViewHost.h"
 #include "client/popups/PopupFactory.h"
 #include "client/popups/CPopupWndFactory.h"
+#include "client/popups/CUserPictureAgent.h"
 #include "client/transfer/CMFAllowDlg.h"
 #include "client/transfer/CReceiveReservedSocket.h"
 #include "client/transfer/CServiceASyncSocket.h"
@@ -29,6 +30,7 @@
 #include "core/CLogFile.h"
 #include "core/CMyInfo_.h"
 #include "core/CQuarrowMessengerApp.h"
+#include "core/CServerInfo_.h"
 #include "core/CUserConfigurationAgent.h"
 #include "core/CUserStatusNotifyAgent.h"
 #include "core/ClientMessages.h"
@@ -687,6 +689,11 @@ void CMainView::OnLoginCompleted() {
                       false);
     SetNickName(CDBEmulator::Instance().GetNickName(CMyInfo_::GetUserId()));
     CUserStatusNotifyAgent::Instance().Reset();
+    // The relay server of this login serves the users' pictures.
+    CUserPictureAgent::Instance().SetServerUrl(
+        QStringLiteral("http://%1:%2/")
+            .arg(CServerInfo_::GetRelayAddress())
+            .arg(CServerInfo_::GetRelayPort()));
     LogDirectorySize();
 }
 

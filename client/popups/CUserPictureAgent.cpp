@@ -6,7 +6,9 @@
 #include <QMenu>
 #include <QMetaObject>
 #include <QPainter>
+#include <QUrl>
 
+#include "client/popups/PictureCacheIndex.h"
 #include "controls/menu/MenuItemRecords.h"
 #include "controls/menu/MenuSystemValues.h"
 #include "core/CDBEmulator.h"
@@ -17,15 +19,6 @@
 #include "skin/SkinColor.h"
 
 namespace {
-
-bool hasCachedExtension(const QString& path) {
-    const QString lower = path.toLower();
-    for (const char* extension : CUserPictureAgent::kCachedExtensions) {
-        if (lower.endsWith(QLatin1String(extension)))
-            return true;
-    }
-    return false;
-}
 
 // The number of "<key>_<number>.<ext>": the text after the last "_"
 // without its last four characters, read as the C library's atol does.
@@ -52,8 +45,6 @@ void DrawPictureCaption(const QString& text, std::uint32_t, const QRect& itemRec
     painter.restore();
 }
 
-namespace {}  // namespace
-
 CUserPictureAgent& CUserPictureAgent::Instance() {
     static CUserPictureAgent agent;
     return agent;
@@ -63,6 +54,12 @@ CUserPictureAgent::~CUserPictureAgent() {
     StopAll();
     std::unique_lock<std::mutex> locker(m_lock);
     m_downloadEnded.wait(locker, [this] { return m_nUnfinished == 0; });
+}
+
+QString CUserPictureAgent::PictureAddress(const QString& serverUrl, const QString& userId) {
+    // An id is the last piece of the address: a "/", "?" or "#" in it must
+    // not start another piece, a query or a fragment.
+    return serverUrl + QString::fromLatin1(QUrl::toPercentEncoding(userId));
 }
 
 void CUserPictureAgent::SetServerUrl(const QString& url) {
@@ -85,7 +82,7 @@ int CUserPictureAgent::StartDownload(const QString& userId, int cachedNumber,
     const int number = ++m_nRequestCounter;
     auto* download = new CWebDownload(*this, number);
     m_requests.push_back(download);
-    if (!download->Start(m_strServerUrl + userId, userId, cachedNumber, window)) {
+    if (!download->Start(PictureAddress(m_strServerUrl, userId), userId, cachedNumber, window)) {
         m_requests.pop_back();
         delete download;
         return number;
@@ -307,15 +304,9 @@ void CUserPictureAgent::RemoveRequest(int requestNumber) {
 }
 
 QString CUserPictureAgent::FindCachedPicture(const QString& userId, int& number) {
+    static PictureCacheIndex index;
     const QString folder = CWebDownload::PictureCacheFolder();
-    const QString prefix = CWebDownload::PictureFileKey(userId) + u'_';
-    QStringList candidates;
-    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    for (const QString& name : names) {
-        if (name.startsWith(prefix) && name.indexOf(u'.', prefix.size()) >= 0 &&
-            hasCachedExtension(name))
-            candidates << name;
-    }
+    const QStringList candidates = index.NamesOf(folder, CWebDownload::PictureFileKey(userId));
     if (candidates.isEmpty())
         return {};
     int best = -1;

@@ -56,6 +56,7 @@
 #include "client/popups/CPopupWndFactory.h"
 #include "client/popups/CPopupWndSoundManager.h"
 #include "client/popups/CReceivePopupWnd.h"
+#include "client/popups/CSkinSelectionWnd.h"
 #include "client/popups/CUserPictureAgent.h"
 #include "client/popups/CUserPictureDlg.h"
 #include "client/popups/PopupSoundSink.h"
@@ -66,6 +67,7 @@
 #include "core/CClientSocketIOAgent.h"
 #include "core/CDBEmulator.h"
 #include "core/CDuplicationProcess.h"
+#include "core/CIniReader.h"
 #include "core/CLogFile.h"
 #include "core/CMyInfo_.h"
 #include "core/CQuarrowMessengerApp.h"
@@ -260,6 +262,83 @@ TEST_F(ClientApplicationTest, ANoteForAUserOpensANoteWindow) {
     ASSERT_NE(note->GetView(), nullptr);
     EXPECT_EQ(note->GetView()->RecipientList().GetRowUserId(0), QStringLiteral("leesh"));
     EXPECT_TRUE(prompt.requests().isEmpty()) << "the shipped note skin loads";
+    note->close();
+    runEvents();
+}
+
+// A copy of the skin "01" named `name` whose windows' top border (the
+// picture "frame_tb.png" of every frame) is filled with `colour`, so a
+// window shows which of the two skins it took.
+bool addBorderTintedSkin(const ProgramFolder& folder, const QString& name, const QColor& colour) {
+    const QDir skins(folder.skins());
+    const QString from = skins.filePath(QStringLiteral("01"));
+    const QString to = skins.filePath(name);
+    if (!QDir().mkpath(to))
+        return false;
+    for (const QString& file : QDir(from).entryList(QDir::Files)) {
+        if (!QFile::copy(from + u'/' + file, to + u'/' + file))
+            return false;
+    }
+    const QString border = to + QStringLiteral("/frame_tb.png");
+    QImage picture(border);
+    if (picture.isNull())
+        return false;
+    picture.fill(colour);
+    return QFile::remove(border) && picture.save(border, "PNG");
+}
+
+// How many pixels of the window's second row show the colour.
+int tintedInTopRow(QWidget& window, const QColor& colour) {
+    const QImage shown = window.grab().toImage();
+    int tinted = 0;
+    for (int x = 0; x < shown.width(); ++x)
+        tinted += shown.pixelColor(x, 1) == colour ? 1 : 0;
+    return tinted;
+}
+
+// The skin chooser of the program re-skins its main frame at once and tells
+// an open note window, which takes the chosen skin too.
+TEST_F(ClientApplicationTest, AChosenSkinReskinsTheMainWindowAndAnOpenNoteWindow) {
+    const QColor tint(250, 0, 250);
+    ASSERT_TRUE(addBorderTintedSkin(folder, QStringLiteral("03"), tint));
+    ASSERT_TRUE(startClient({}));
+    CMyInfo_::SetUserId(QStringLiteral("kimmj"));
+    CDBEmulator::Instance().AddOrganization("leesh", "D100", "", "1", QString::fromUtf8("이서현"));
+    CMainFrame* frame = client->GetMainFrame();
+    ASSERT_TRUE(
+        frame->OpenComposeWindowForUser(ComposeWindow::Kind::Note, QStringLiteral("leesh")));
+    QPointer<CSendMessageFrameWnd> note;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* found = dynamic_cast<CSendMessageFrameWnd*>(window))
+            note = found;
+    }
+    ASSERT_FALSE(note.isNull());
+    EXPECT_EQ(tintedInTopRow(*frame, tint), 0);
+    EXPECT_EQ(tintedInTopRow(*note, tint), 0);
+
+    CQuarrowMessengerApp::Instance().SetLoginState(CQuarrowMessengerApp::kLoggedIn);
+    platform::sendMessage(frame->GetWindowHandle(), platform::WM_COMMAND,
+                          CMainView::kCommandSkinChange, 0);
+    QPointer<CSkinSelectionWnd> chooser;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* found = dynamic_cast<CSkinSelectionWnd*>(window); found && found->isVisible())
+            chooser = found;
+    }
+    ASSERT_FALSE(chooser.isNull());
+    ASSERT_TRUE(chooser->ColourButton(2).isEnabled());
+    chooser->ColourButton(2).click();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chooser.isNull(); }, kWaitMs));
+    EXPECT_GT(tintedInTopRow(*frame, tint), frame->width() / 3);
+    // The note window hears of the skin by a posted message.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return note && tintedInTopRow(*note, tint) > note->width() / 3; }, kWaitMs))
+        << "the note window keeps its skin";
+    EXPECT_EQ(CIniReader(folder.configPath())
+                  .GetString(QStringLiteral("MessengerAppInfo"), QStringLiteral("SKIN_NAME"),
+                             QString()),
+              QStringLiteral("03"));
+    EXPECT_TRUE(prompt.requests().isEmpty());
     note->close();
     runEvents();
 }
