@@ -109,6 +109,16 @@ bool anyMainFrame() {
     return false;
 }
 
+// The first top-level window of that class, or null.
+template <typename Window>
+Window* firstTopLevel() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = dynamic_cast<Window*>(widget))
+            return window;
+    }
+    return nullptr;
+}
+
 class ClientApplicationTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -252,11 +262,7 @@ TEST_F(ClientApplicationTest, ANoteForAUserOpensANoteWindow) {
     CMainFrame* frame = client->GetMainFrame();
     ASSERT_TRUE(
         frame->OpenComposeWindowForUser(ComposeWindow::Kind::Note, QStringLiteral("leesh")));
-    CSendMessageFrameWnd* note = nullptr;
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (auto* found = dynamic_cast<CSendMessageFrameWnd*>(window))
-            note = found;
-    }
+    CSendMessageFrameWnd* note = firstTopLevel<CSendMessageFrameWnd>();
     ASSERT_NE(note, nullptr);
     EXPECT_TRUE(note->isVisible());
     ASSERT_NE(note->GetView(), nullptr);
@@ -301,17 +307,16 @@ int tintedInTopRow(QWidget& window, const QColor& colour) {
 TEST_F(ClientApplicationTest, AChosenSkinReskinsTheMainWindowAndAnOpenNoteWindow) {
     const QColor tint(250, 0, 250);
     ASSERT_TRUE(addBorderTintedSkin(folder, QStringLiteral("03"), tint));
+    // The note windows' title, as the shipped settings file names it.
+    folder.setting("OtherAppCaptionInfo", "SEND_MSG_DLG_CAPTION_TEXT",
+                   QString::fromUtf8("쪽지 보내기"));
     ASSERT_TRUE(startClient({}));
     CMyInfo_::SetUserId(QStringLiteral("kimmj"));
     CDBEmulator::Instance().AddOrganization("leesh", "D100", "", "1", QString::fromUtf8("이서현"));
     CMainFrame* frame = client->GetMainFrame();
     ASSERT_TRUE(
         frame->OpenComposeWindowForUser(ComposeWindow::Kind::Note, QStringLiteral("leesh")));
-    QPointer<CSendMessageFrameWnd> note;
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (auto* found = dynamic_cast<CSendMessageFrameWnd*>(window))
-            note = found;
-    }
+    const QPointer<CSendMessageFrameWnd> note = firstTopLevel<CSendMessageFrameWnd>();
     ASSERT_FALSE(note.isNull());
     EXPECT_EQ(tintedInTopRow(*frame, tint), 0);
     EXPECT_EQ(tintedInTopRow(*note, tint), 0);
@@ -319,12 +324,9 @@ TEST_F(ClientApplicationTest, AChosenSkinReskinsTheMainWindowAndAnOpenNoteWindow
     CQuarrowMessengerApp::Instance().SetLoginState(CQuarrowMessengerApp::kLoggedIn);
     platform::sendMessage(frame->GetWindowHandle(), platform::WM_COMMAND,
                           CMainView::kCommandSkinChange, 0);
-    QPointer<CSkinSelectionWnd> chooser;
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (auto* found = dynamic_cast<CSkinSelectionWnd*>(window); found && found->isVisible())
-            chooser = found;
-    }
+    const QPointer<CSkinSelectionWnd> chooser = firstTopLevel<CSkinSelectionWnd>();
     ASSERT_FALSE(chooser.isNull());
+    ASSERT_TRUE(chooser->isVisible());
     ASSERT_TRUE(chooser->ColourButton(2).isEnabled());
     chooser->ColourButton(2).click();
 

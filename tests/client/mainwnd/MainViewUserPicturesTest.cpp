@@ -8,55 +8,48 @@
 #include <memory>
 
 #include <QApplication>
-#include <QBuffer>
 #include <QContextMenuEvent>
 #include <QImage>
 #include <QMenu>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include "client/contacts/CGroupListTreeCtrl.h"
+#include "client/contacts/ContactMenus.h"
 #include "client/mainwnd/CMainFrame.h"
 #include "client/mainwnd/CMainView.h"
 #include "client/popups/CUserPictureAgent.h"
 #include "controls/menu/CNewMenuItemData.h"
+#include "controls/menu/MenuThemeStartup.h"
 #include "core/CEnviromentInfo_.h"
 #include "core/CWebDownload.h"
 #include "platform/MessageDispatcher.h"
 #include "tests/client/mainwnd/LocalServerLoginTest.h"
 #include "tests/client/mainwnd/NoticeDoubles.h"
+#include "tests/controls/menu/OpenedMenu.h"
 #include "tests/servers/web/WebDouble.h"
+#include "tests/support/SolidPng.h"
 
 namespace {
 
 constexpr int kWaitMs = 20000;
 const QColor kPictureColour(30, 160, 60);
 
-QByteArray pngBytes(QSize size, const QColor& colour) {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 bool near(const QColor& a, const QColor& b) {
     return std::abs(a.red() - b.red()) < 24 && std::abs(a.green() - b.green()) < 24 &&
            std::abs(a.blue() - b.blue()) < 24;
 }
 
-QAction* actionOf(QMenu& menu, std::uintptr_t command) {
+// Where the menu shows the picture row; empty when it has none.
+QRect pictureRowOf(QMenu& menu) {
     for (QAction* action : menu.actions()) {
         const CNewMenuItemData* data = CNewMenuItemData::ofAction(action);
-        if (data && data->command == command)
-            return action;
+        if (data && data->command == kMenuPictureCommand)
+            return menu.actionGeometry(action);
     }
-    return nullptr;
+    return {};
 }
 
 // A window that notes the pictures it is sent.
@@ -76,6 +69,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(webRoot.isValid());
         ASSERT_NO_FATAL_FAILURE(SetUpMainFrameServer());
+        // The trees' menus, as the program registers them.
+        registerContactMenus();
         CEnviromentInfo_::SetConfigFilePath(configPath);
         ClientCollaborators parts;
         parts.popups = &popups;
@@ -86,6 +81,10 @@ protected:
         CUserPictureAgent::Instance().StopAll();
         CUserPictureAgent::Instance().SetServerUrl(QString());
         CEnviromentInfo_::SetConfigFilePath(QString());
+        for (int menu : {kMyListUserMenu, kUnregisteredUserMenu, kPresentationMenu,
+                         kMyListGroupMenu, kDepartmentMenu, kCallMenu, kTransferMenu,
+                         kSubGroupContextMenu})
+            MenuDefinitions::Unregister(menu);
         TearDownMainFrameServer();
     }
 
@@ -103,61 +102,53 @@ protected:
     }
 
     QTemporaryDir webRoot;
+    // The menus draw their owner-drawn rows as the program's do.
+    MenuThemeStartup menuThemes;
     clienttest::RecordingPopups popups;
 };
 
 TEST_F(MainViewUserPicturesTest, AfterTheLoginAUsersMenuShowsThePictureTheRelayServes) {
     QFile served(webRoot.filePath(QStringLiteral("limsa")));
     ASSERT_TRUE(served.open(QIODevice::WriteOnly));
-    served.write(pngBytes(QSize(120, 90), kPictureColour));
+    served.write(solidPng(QSize(120, 90), kPictureColour));
     served.close();
     webdouble::WebDouble web(webRoot.path());
     ASSERT_TRUE(web.started()) << web.error().toStdString();
     ASSERT_NO_FATAL_FAILURE(relayAt(web.port()));
     ASSERT_NO_FATAL_FAILURE(logIn());
 
-    // The organisation's tab, and a right click on limsa there.
-    frame->GetMainView()->TabButton(1).click();
+    // A right click on limsa in the organisation tree.
     CGroupListTreeCtrl& tree = *frame->GetGroupListTree();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tree.isVisible(); }, kWaitMs));
-    ASSERT_TRUE(tree.SelectItem(tree.FindItem(QStringLiteral("limsa"))));
-    const QRect row = tree.visualRect(tree.currentIndex());
+    const TreeItem limsa = tree.FindItem(QStringLiteral("limsa"));
+    const QRect row = tree.GetItemTextRect(limsa);
     ASSERT_FALSE(row.isEmpty());
+    ASSERT_EQ(tree.HitTest(row.center()), limsa);
 
     QImage shown;
     QRect pictureRow;
     bool opened = false;
-    auto* poll = new QTimer(&tree);
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, &tree, [&, poll] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu || !menu->isVisible())
-            return;
-        opened = true;
-        QAction* picture = actionOf(*menu, kMenuPictureCommand);
-        if (!picture) {
-            menu->close();
-            return;
-        }
-        // The download replaces the text of a user without a cached picture.
-        pictureRow = menu->actionGeometry(picture);
-        shown = menu->grab().toImage();
-        if (near(shown.pixelColor(pictureRow.center()), kPictureColour)) {
-            poll->stop();
-            menu->close();
-        }
-    });
-    poll->start();
-    QTimer::singleShot(kWaitMs, &tree, [] {
-        if (QWidget* menu = QApplication::activePopupWidget())
-            menu->close();
-    });
-    QContextMenuEvent click(QContextMenuEvent::Mouse, row.center(),
-                            tree.viewport()->mapToGlobal(row.center()));
-    QApplication::sendEvent(tree.viewport(), &click);
-    delete poll;
-
+    menutest::WhenAMenuOpens(
+        [&] {
+            QContextMenuEvent click(QContextMenuEvent::Mouse, row.center(),
+                                    tree.viewport()->mapToGlobal(row.center()));
+            QApplication::sendEvent(tree.viewport(), &click);
+        },
+        [&](QMenu& menu) {
+            opened = true;
+            pictureRow = pictureRowOf(menu);
+            // The download replaces the text of a user without a cached
+            // picture while the menu is open.
+            (void)QTest::qWaitFor(
+                [&] {
+                    shown = menu.grab().toImage();
+                    return near(shown.pixelColor(pictureRow.center()), kPictureColour);
+                },
+                kWaitMs);
+            menu.close();
+        },
+        kWaitMs * 2);
     ASSERT_TRUE(opened);
+    ASSERT_FALSE(pictureRow.isEmpty());
     ASSERT_FALSE(shown.isNull());
     EXPECT_TRUE(near(shown.pixelColor(pictureRow.center()), kPictureColour))
         << shown.pixelColor(pictureRow.center()).name().toStdString();

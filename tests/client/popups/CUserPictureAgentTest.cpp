@@ -28,6 +28,7 @@
 #include "platform/MessageDispatcher.h"
 #include "tests/platform/TestThreads.h"
 #include "tests/servers/web/WebDouble.h"
+#include "tests/support/SolidPng.h"
 
 namespace {
 
@@ -357,16 +358,6 @@ TEST_F(CUserPictureAgentTest, OnlyASuccessfulDownloadWithAPathIsSentToItsWindow)
 // The picture the user menus show at their top.
 namespace {
 
-QByteArray pngBytes(QSize size, const QColor& colour) {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 const QColor kRed(200, 30, 40);
 const QColor kGreen(30, 160, 60);
 const QColor kBlue(40, 60, 200);
@@ -384,13 +375,13 @@ protected:
     }
     void cachePicture(const QString& userId, int number, QSize size, const QColor& colour) {
         cache(CWebDownload::PictureFileKey(userId) + QStringLiteral("_%1.jpg").arg(number),
-              pngBytes(size, colour));
+              solidPng(size, colour));
     }
     void shipDefaultPicture(QSize size, const QColor& colour) {
         QDir().mkpath(data_.filePath(QStringLiteral("Display")));
         QFile file(data_.filePath(QStringLiteral("Display/NoUserPicture.jpg")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(pngBytes(size, colour));
+        file.write(solidPng(size, colour));
     }
     // The picture row drawn into a white image of the row's size.
     QImage drawnPicture() {
@@ -428,7 +419,7 @@ TEST(UserPictureScaleTest, PicturesAreReducedToFit140By100) {
 }
 
 TEST_F(MenuPictureTest, ALoadedPictureIsStoredReduced) {
-    cache(QStringLiteral("wide.png"), pngBytes({280, 100}, kRed));
+    cache(QStringLiteral("wide.png"), solidPng({280, 100}, kRed));
     cache(QStringLiteral("broken.jpg"), "no picture");
     const QImage wide =
         CUserPictureAgent::LoadScaledBitmap(CWebDownload::PictureCacheFolder() + "wide.png");
@@ -547,7 +538,7 @@ TEST_F(MenuPictureTest, CaptionRowsAreFilledBlueWithWhiteText) {
 }
 
 TEST_F(MenuPictureTest, TheMenuDownloadReplacesThePictureOfTheOpenMenu) {
-    serve(QStringLiteral("kim"), pngBytes({120, 90}, kBlue));
+    serve(QStringLiteral("kim"), solidPng({120, 90}, kBlue));
     cachePicture(QStringLiteral("kim"), 3, {280, 100}, kRed);
     agent_->SetServerUrl(web_->url(QString()));
     EXPECT_EQ(agent_->BeginMenuPicture(&menu_, QStringLiteral("kim")).size(), QSize(140, 50));
@@ -562,7 +553,7 @@ TEST_F(MenuPictureTest, TheMenuDownloadReplacesThePictureOfTheOpenMenu) {
 }
 
 TEST_F(MenuPictureTest, APictureForAnEndedOrOtherBindingIsDropped) {
-    cache(QStringLiteral("fresh.png"), pngBytes({120, 90}, kBlue));
+    cache(QStringLiteral("fresh.png"), solidPng({120, 90}, kBlue));
     const QString fresh = CWebDownload::PictureCacheFolder() + "fresh.png";
     agent_->BeginMenuPicture(&menu_, QStringLiteral("kim"));
     agent_->OnDownloadComplete(true, fresh, QStringLiteral("lee"), platform::WindowHandle());
@@ -588,7 +579,7 @@ TEST_F(MenuPictureTest, APictureLoadedForAnEndedBindingStaysOutOfTheNextMenuTher
     const QString arriving = data_.filePath(QStringLiteral("arriving.png"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(arriving).constData(), 0600), 0);
     // Made first: while the worker reads, the picture formats are its own.
-    const QByteArray bytes = pngBytes({120, 90}, kBlue);
+    const QByteArray bytes = solidPng({120, 90}, kBlue);
     agent_->BeginMenuPicture(&menu_, QStringLiteral("kim"));
     std::thread worker([&] {
         agent_->OnDownloadComplete(true, arriving, QStringLiteral("kim"), platform::WindowHandle());
