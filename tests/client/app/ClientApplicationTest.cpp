@@ -158,6 +158,19 @@ protected:
         return client->InitInstance(arguments);
     }
 
+    // Starts the client as kimmj and opens a note window for leesh through
+    // the frame's opener.
+    void startWithNoteWindow(CSendMessageFrameWnd*& note) {
+        ASSERT_TRUE(startClient({}));
+        CMyInfo_::SetUserId(QStringLiteral("kimmj"));
+        CDBEmulator::Instance().AddOrganization("leesh", "D100", "", "1",
+                                                QString::fromUtf8("이서현"));
+        ASSERT_TRUE(client->GetMainFrame()->OpenComposeWindowForUser(ComposeWindow::Kind::Note,
+                                                                     QStringLiteral("leesh")));
+        note = firstTopLevel<CSendMessageFrameWnd>();
+        ASSERT_NE(note, nullptr);
+    }
+
     // Lets posted messages and deferred deletions run.
     static void runEvents() {
         for (int i = 0; i < 5; ++i) {
@@ -256,14 +269,8 @@ TEST_F(ClientApplicationTest, AChatStartedFromTheMainWindowOpensAChatWindow) {
 // The frame's openers reach the client's compose windows: a note for a user
 // is a real note window; the file window is not in this program yet.
 TEST_F(ClientApplicationTest, ANoteForAUserOpensANoteWindow) {
-    ASSERT_TRUE(startClient({}));
-    CMyInfo_::SetUserId(QStringLiteral("kimmj"));
-    CDBEmulator::Instance().AddOrganization("leesh", "D100", "", "1", QString::fromUtf8("이서현"));
-    CMainFrame* frame = client->GetMainFrame();
-    ASSERT_TRUE(
-        frame->OpenComposeWindowForUser(ComposeWindow::Kind::Note, QStringLiteral("leesh")));
-    CSendMessageFrameWnd* note = firstTopLevel<CSendMessageFrameWnd>();
-    ASSERT_NE(note, nullptr);
+    CSendMessageFrameWnd* note = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startWithNoteWindow(note));
     EXPECT_TRUE(note->isVisible());
     ASSERT_NE(note->GetView(), nullptr);
     EXPECT_EQ(note->GetView()->RecipientList().GetRowUserId(0), QStringLiteral("leesh"));
@@ -310,14 +317,10 @@ TEST_F(ClientApplicationTest, AChosenSkinReskinsTheMainWindowAndAnOpenNoteWindow
     // The note windows' title, as the shipped settings file names it.
     folder.setting("OtherAppCaptionInfo", "SEND_MSG_DLG_CAPTION_TEXT",
                    QString::fromUtf8("쪽지 보내기"));
-    ASSERT_TRUE(startClient({}));
-    CMyInfo_::SetUserId(QStringLiteral("kimmj"));
-    CDBEmulator::Instance().AddOrganization("leesh", "D100", "", "1", QString::fromUtf8("이서현"));
+    CSendMessageFrameWnd* opened = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startWithNoteWindow(opened));
+    const QPointer<CSendMessageFrameWnd> note = opened;
     CMainFrame* frame = client->GetMainFrame();
-    ASSERT_TRUE(
-        frame->OpenComposeWindowForUser(ComposeWindow::Kind::Note, QStringLiteral("leesh")));
-    const QPointer<CSendMessageFrameWnd> note = firstTopLevel<CSendMessageFrameWnd>();
-    ASSERT_FALSE(note.isNull());
     EXPECT_EQ(tintedInTopRow(*frame, tint), 0);
     EXPECT_EQ(tintedInTopRow(*note, tint), 0);
 
