@@ -1,5 +1,8 @@
 #include "client/popups/CUserPictureAgent.h"
 
+#include <mutex>
+#include <unordered_map>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,6 +28,22 @@ namespace {
 int cachedNumber(const QString& fileName) {
     const QString rest = fileName.mid(fileName.lastIndexOf(u'_') + 1);
     return leadingDecimal(QStringView(rest).chopped(std::min<qsizetype>(4, rest.size())));
+}
+
+// The user's file key, enciphered once per user id: the cache is asked
+// before every download and for every menu. The table forgets everything
+// once it holds more users than an organisation has.
+QString fileKeyOf(const QString& userId) {
+    constexpr std::size_t kMaxRemembered = 200000;
+    static std::mutex lock;
+    static std::unordered_map<QString, QString> keys;
+    std::lock_guard<std::mutex> locker(lock);
+    auto found = keys.find(userId);
+    if (found != keys.end())
+        return found->second;
+    if (keys.size() >= kMaxRemembered)
+        keys.clear();
+    return keys.emplace(userId, CWebDownload::PictureFileKey(userId)).first->second;
 }
 
 // One side of width w and height h reduced so the other fits `limit`,
@@ -306,7 +325,7 @@ void CUserPictureAgent::RemoveRequest(int requestNumber) {
 QString CUserPictureAgent::FindCachedPicture(const QString& userId, int& number) {
     static PictureCacheIndex index;
     const QString folder = CWebDownload::PictureCacheFolder();
-    const QStringList candidates = index.NamesOf(folder, CWebDownload::PictureFileKey(userId));
+    const QStringList candidates = index.NamesOf(folder, fileKeyOf(userId));
     if (candidates.isEmpty())
         return {};
     int best = -1;
