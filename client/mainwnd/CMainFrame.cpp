@@ -32,6 +32,7 @@
 #include "client/popups/CAboutDialog.h"
 #include "client/popups/CConfiguretionDlg.h"
 #include "client/popups/CSkinSelectionWnd.h"
+#include "client/popups/CUserPictureAgent.h"
 #include "client/popups/PopupFactory.h"
 #include "client/popups/UserPictureDialog.h"
 #include "client/transfer/CGroupMessageManager.h"
@@ -777,6 +778,8 @@ void CMainFrame::Logout(bool byUser, bool startCountdown) {
     CGroupMessageManager::Instance().CancelAllDownloads();
     CUpDownManager::Instance().cleanup();
     CUserStatusNotifyAgent::Instance().RemoveAll();
+    // No picture download of this login goes on, and no picture of it stays.
+    CUserPictureAgent::Instance().StopAll();
     // Toasts of this login would point at transfers and users that are gone.
     if (PopupFactory* popups = m_parts->noticeHost.collaborators().popups)
         popups->CloseAll();

@@ -18,6 +18,7 @@
 #include "client/mainwnd/MainViewHost.h"
 #include "client/popups/PopupFactory.h"
 #include "client/popups/CPopupWndFactory.h"
+#include "client/popups/CUserPictureAgent.h"
 #include "client/transfer/CMFAllowDlg.h"
 #include "client/transfer/CReceiveReservedSocket.h"
 #include "client/transfer/CServiceASyncSocket.h"
@@ -30,6 +31,7 @@
 #include "core/CLogFile.h"
 #include "core/CMyInfo_.h"
 #include "core/CQuarrowMessengerApp.h"
+#include "core/CServerInfo_.h"
 #include "core/CUserConfigurationAgent.h"
 #include "core/CUserStatusNotifyAgent.h"
 #include "core/ClientMessages.h"
@@ -712,6 +714,11 @@ void CMainView::OnLoginCompleted() {
     CUserStatusNotifyAgent::Instance().Reset();
     if (FavoritePage* page = m_collaborators.favoritePage)
         page->NavigateUrl(CDBEmulator::Instance().GetDeskURL());
+    // The relay server of this login serves the users' pictures.
+    CUserPictureAgent::Instance().SetServerUrl(
+        QStringLiteral("http://%1:%2/")
+            .arg(CServerInfo_::GetRelayAddress())
+            .arg(CServerInfo_::GetRelayPort()));
     LogDirectorySize();
 }
 

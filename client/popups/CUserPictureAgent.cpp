@@ -1,12 +1,17 @@
 #include "client/popups/CUserPictureAgent.h"
 
+#include <mutex>
+#include <unordered_map>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMetaObject>
 #include <QPainter>
+#include <QUrl>
 
+#include "client/popups/PictureCacheIndex.h"
 #include "controls/menu/MenuItemRecords.h"
 #include "controls/menu/MenuSystemValues.h"
 #include "core/CDBEmulator.h"
@@ -18,20 +23,27 @@
 
 namespace {
 
-bool hasCachedExtension(const QString& path) {
-    const QString lower = path.toLower();
-    for (const char* extension : CUserPictureAgent::kCachedExtensions) {
-        if (lower.endsWith(QLatin1String(extension)))
-            return true;
-    }
-    return false;
-}
-
 // The number of "<key>_<number>.<ext>": the text after the last "_"
 // without its last four characters, read as the C library's atol does.
 int cachedNumber(const QString& fileName) {
     const QString rest = fileName.mid(fileName.lastIndexOf(u'_') + 1);
     return leadingDecimal(QStringView(rest).chopped(std::min<qsizetype>(4, rest.size())));
+}
+
+// The user's file key, enciphered once per user id: the cache is asked
+// before every download and for every menu. The table forgets everything
+// once it holds more users than an organisation has.
+QString fileKeyOf(const QString& userId) {
+    constexpr std::size_t kMaxRemembered = 200000;
+    static std::mutex lock;
+    static std::unordered_map<QString, QString> keys;
+    std::lock_guard<std::mutex> locker(lock);
+    auto found = keys.find(userId);
+    if (found != keys.end())
+        return found->second;
+    if (keys.size() >= kMaxRemembered)
+        keys.clear();
+    return keys.emplace(userId, CWebDownload::PictureFileKey(userId)).first->second;
 }
 
 // One side of width w and height h reduced so the other fits `limit`,
@@ -52,8 +64,6 @@ void DrawPictureCaption(const QString& text, std::uint32_t, const QRect& itemRec
     painter.restore();
 }
 
-namespace {}  // namespace
-
 CUserPictureAgent& CUserPictureAgent::Instance() {
     static CUserPictureAgent agent;
     return agent;
@@ -63,6 +73,12 @@ CUserPictureAgent::~CUserPictureAgent() {
     StopAll();
     std::unique_lock<std::mutex> locker(m_lock);
     m_downloadEnded.wait(locker, [this] { return m_nUnfinished == 0; });
+}
+
+QString CUserPictureAgent::PictureAddress(const QString& serverUrl, const QString& userId) {
+    // An id is the last piece of the address: a "/", "?" or "#" in it must
+    // not start another piece, a query or a fragment.
+    return serverUrl + QString::fromLatin1(QUrl::toPercentEncoding(userId));
 }
 
 void CUserPictureAgent::SetServerUrl(const QString& url) {
@@ -85,7 +101,7 @@ int CUserPictureAgent::StartDownload(const QString& userId, int cachedNumber,
     const int number = ++m_nRequestCounter;
     auto* download = new CWebDownload(*this, number);
     m_requests.push_back(download);
-    if (!download->Start(m_strServerUrl + userId, userId, cachedNumber, window)) {
+    if (!download->Start(PictureAddress(m_strServerUrl, userId), userId, cachedNumber, window)) {
         m_requests.pop_back();
         delete download;
         return number;
@@ -307,15 +323,9 @@ void CUserPictureAgent::RemoveRequest(int requestNumber) {
 }
 
 QString CUserPictureAgent::FindCachedPicture(const QString& userId, int& number) {
+    static PictureCacheIndex index;
     const QString folder = CWebDownload::PictureCacheFolder();
-    const QString prefix = CWebDownload::PictureFileKey(userId) + u'_';
-    QStringList candidates;
-    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    for (const QString& name : names) {
-        if (name.startsWith(prefix) && name.indexOf(u'.', prefix.size()) >= 0 &&
-            hasCachedExtension(name))
-            candidates << name;
-    }
+    const QStringList candidates = index.NamesOf(folder, fileKeyOf(userId));
     if (candidates.isEmpty())
         return {};
     int best = -1;

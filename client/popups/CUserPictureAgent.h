@@ -2,9 +2,13 @@
 // The process-wide service behind the users' public pictures: it gives a
 // window the picture of a user from the cache folder at once, and fetches a
 // fresh one from the picture server (the relay server's base address
-// followed by the user id) on a download worker of its own
+// followed by the percent-encoded user id, over plain http as the relay
+// serves it) on a download worker of its own
 // (CWebDownload). When that download has stored a picture, the window that
 // asked is sent UM_USER_PICTURE_ARRIVED with the user id and the file.
+// The cached files are named by the user's file key, the id enciphered with
+// the suite's text cipher: that only makes a local file name, it keeps
+// nothing secret.
 // It also holds the one picture that an open user menu shows at its top
 // (BeginMenuPicture to EndMenuPicture): the cached picture at once, a
 // fresh one when the menu's own download has stored it.
@@ -88,8 +92,12 @@ public:
     CUserPictureAgent(const CUserPictureAgent&) = delete;
     CUserPictureAgent& operator=(const CUserPictureAgent&) = delete;
 
-    // The base address of the picture server, "http://<host>:<port>/".
+    // The base address of the picture server, "http://<host>:<port>/": plain
+    // http, as the relay server serves the pictures.
     void SetServerUrl(const QString& url);
+    // The address of a user's picture: the base address followed by the
+    // user id, percent-encoded (UTF-8).
+    static QString PictureAddress(const QString& serverUrl, const QString& userId);
     // localPath := the cached picture of the user, or "" when there is none.
     // When the server address is known, also starts a download reported to
     // `window` and sets requestNumber to its number (counting from 1);

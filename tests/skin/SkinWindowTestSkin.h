@@ -14,8 +14,12 @@
 #include <QString>
 
 #include "tests/skin/SkinTestFolder.h"
+#include "tests/support/SolidPng.h"
 
 namespace skintest {
+
+// The skin pictures of the tests are of one colour each.
+using ::solidPng;
 
 // The colours of the border pictures and backgrounds, to find in grabs.
 inline const QColor kTopColor(0, 0, 200);
@@ -138,16 +142,6 @@ inline QByteArray skinXml(const QMap<QString, QString>& properties, const QByteA
 inline QByteArray fullSkin() {
     return skinXml(frameProperties(),
                    captionButtons() + region() + viewProperties() + font() + customControl());
-}
-
-inline QByteArray solidPng(const QSize& size, const QColor& color) {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 // file name -> PNG bytes of the skin's pictures.

@@ -57,6 +57,7 @@
 #include "client/popups/CPopupWndFactory.h"
 #include "client/popups/CPopupWndSoundManager.h"
 #include "client/popups/CReceivePopupWnd.h"
+#include "client/popups/CSkinSelectionWnd.h"
 #include "client/popups/CUserPictureAgent.h"
 #include "client/popups/CUserPictureDlg.h"
 #include "client/popups/PopupSoundSink.h"
@@ -67,6 +68,7 @@
 #include "core/CClientSocketIOAgent.h"
 #include "core/CDBEmulator.h"
 #include "core/CDuplicationProcess.h"
+#include "core/CIniReader.h"
 #include "core/CLogFile.h"
 #include "core/CMyInfo_.h"
 #include "core/CQuarrowMessengerApp.h"
@@ -108,6 +110,16 @@ bool anyMainFrame() {
     return false;
 }
 
+// The first top-level window of that class, or null.
+template <typename Window>
+Window* firstTopLevel() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = dynamic_cast<Window*>(widget))
+            return window;
+    }
+    return nullptr;
+}
+
 class ClientApplicationTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -145,6 +157,19 @@ protected:
     bool startClient(const QStringList& arguments) {
         client = std::make_unique<ClientApplication>(passwords, prompt, runtimeFolder());
         return client->InitInstance(arguments);
+    }
+
+    // Starts the client as kimmj and opens a note window for leesh through
+    // the frame's opener.
+    void startWithNoteWindow(CSendMessageFrameWnd*& note) {
+        ASSERT_TRUE(startClient({}));
+        CMyInfo_::SetUserId(QStringLiteral("kimmj"));
+        CDBEmulator::Instance().AddOrganization("leesh", "D100", "", "1",
+                                                QString::fromUtf8("이서현"));
+        ASSERT_TRUE(client->GetMainFrame()->OpenComposeWindowForUser(ComposeWindow::Kind::Note,
+                                                                     QStringLiteral("leesh")));
+        note = firstTopLevel<CSendMessageFrameWnd>();
+        ASSERT_NE(note, nullptr);
     }
 
     // Lets posted messages and deferred deletions run.
@@ -245,22 +270,81 @@ TEST_F(ClientApplicationTest, AChatStartedFromTheMainWindowOpensAChatWindow) {
 // The frame's openers reach the client's compose windows: a note for a user
 // is a real note window; the file window is not in this program yet.
 TEST_F(ClientApplicationTest, ANoteForAUserOpensANoteWindow) {
-    ASSERT_TRUE(startClient({}));
-    CMyInfo_::SetUserId(QStringLiteral("kimmj"));
-    CDBEmulator::Instance().AddOrganization("leesh", "D100", "", "1", QString::fromUtf8("이서현"));
-    CMainFrame* frame = client->GetMainFrame();
-    ASSERT_TRUE(
-        frame->OpenComposeWindowForUser(ComposeWindow::Kind::Note, QStringLiteral("leesh")));
     CSendMessageFrameWnd* note = nullptr;
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (auto* found = dynamic_cast<CSendMessageFrameWnd*>(window))
-            note = found;
-    }
-    ASSERT_NE(note, nullptr);
+    ASSERT_NO_FATAL_FAILURE(startWithNoteWindow(note));
     EXPECT_TRUE(note->isVisible());
     ASSERT_NE(note->GetView(), nullptr);
     EXPECT_EQ(note->GetView()->RecipientList().GetRowUserId(0), QStringLiteral("leesh"));
     EXPECT_TRUE(prompt.requests().isEmpty()) << "the shipped note skin loads";
+    note->close();
+    runEvents();
+}
+
+// A copy of the skin "01" named `name` whose windows' top border (the
+// picture "frame_tb.png" of every frame) is filled with `colour`, so a
+// window shows which of the two skins it took.
+bool addBorderTintedSkin(const ProgramFolder& folder, const QString& name, const QColor& colour) {
+    const QDir skins(folder.skins());
+    const QString from = skins.filePath(QStringLiteral("01"));
+    const QString to = skins.filePath(name);
+    if (!QDir().mkpath(to))
+        return false;
+    for (const QString& file : QDir(from).entryList(QDir::Files)) {
+        if (!QFile::copy(from + u'/' + file, to + u'/' + file))
+            return false;
+    }
+    const QString border = to + QStringLiteral("/frame_tb.png");
+    QImage picture(border);
+    if (picture.isNull())
+        return false;
+    picture.fill(colour);
+    return QFile::remove(border) && picture.save(border, "PNG");
+}
+
+// How many pixels of the window's second row show the colour.
+int tintedInTopRow(QWidget& window, const QColor& colour) {
+    const QImage shown = window.grab().toImage();
+    int tinted = 0;
+    for (int x = 0; x < shown.width(); ++x)
+        tinted += shown.pixelColor(x, 1) == colour ? 1 : 0;
+    return tinted;
+}
+
+// The skin chooser of the program re-skins its main frame at once and tells
+// an open note window, which takes the chosen skin too.
+TEST_F(ClientApplicationTest, AChosenSkinReskinsTheMainWindowAndAnOpenNoteWindow) {
+    const QColor tint(250, 0, 250);
+    ASSERT_TRUE(addBorderTintedSkin(folder, QStringLiteral("03"), tint));
+    // The note windows' title, as the shipped settings file names it.
+    folder.setting("OtherAppCaptionInfo", "SEND_MSG_DLG_CAPTION_TEXT",
+                   QString::fromUtf8("쪽지 보내기"));
+    CSendMessageFrameWnd* opened = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startWithNoteWindow(opened));
+    const QPointer<CSendMessageFrameWnd> note = opened;
+    CMainFrame* frame = client->GetMainFrame();
+    EXPECT_EQ(tintedInTopRow(*frame, tint), 0);
+    EXPECT_EQ(tintedInTopRow(*note, tint), 0);
+
+    CQuarrowMessengerApp::Instance().SetLoginState(CQuarrowMessengerApp::kLoggedIn);
+    platform::sendMessage(frame->GetWindowHandle(), platform::WM_COMMAND,
+                          CMainView::kCommandSkinChange, 0);
+    const QPointer<CSkinSelectionWnd> chooser = firstTopLevel<CSkinSelectionWnd>();
+    ASSERT_FALSE(chooser.isNull());
+    ASSERT_TRUE(chooser->isVisible());
+    ASSERT_TRUE(chooser->ColourButton(2).isEnabled());
+    chooser->ColourButton(2).click();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chooser.isNull(); }, kWaitMs));
+    EXPECT_GT(tintedInTopRow(*frame, tint), frame->width() / 3);
+    // The note window hears of the skin by a posted message.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return note && tintedInTopRow(*note, tint) > note->width() / 3; }, kWaitMs))
+        << "the note window keeps its skin";
+    EXPECT_EQ(CIniReader(folder.configPath())
+                  .GetString(QStringLiteral("MessengerAppInfo"), QStringLiteral("SKIN_NAME"),
+                             QString()),
+              QStringLiteral("03"));
+    EXPECT_TRUE(prompt.requests().isEmpty());
     note->close();
     runEvents();
 }

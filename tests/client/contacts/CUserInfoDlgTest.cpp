@@ -23,22 +23,13 @@
 #include "platform/ScriptedPrompt.h"
 #include "tests/platform/TestThreads.h"
 #include "tests/servers/web/WebDouble.h"
+#include "tests/support/SolidPng.h"
 
 namespace {
 
 using platform::test::kBoundMs;
 
 const QColor kPictureColour(200, 30, 40);
-
-QByteArray pngOf(QSize size, const QColor& colour) {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 void writeFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -157,7 +148,7 @@ TEST_F(CUserInfoDlgTest, APressInTheDragStripMovesTheWindowAndOneBelowDoesNot) {
 }
 
 TEST_F(CUserInfoDlgTest, ADownloadedPictureReplacesThePlaceholderAtOnce) {
-    serve(QStringLiteral("kim"), pngOf(QSize(60, 40), kPictureColour));
+    serve(QStringLiteral("kim"), solidPng(QSize(60, 40), kPictureColour));
     agent_->SetServerUrl(web_->url(QString()));
     CUserInfoDlg& dialog = open();
     EXPECT_GT(dialog.PictureRequest(), 0);

@@ -11,6 +11,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
@@ -27,6 +28,7 @@
 #include "platform/MessageDispatcher.h"
 #include "tests/platform/TestThreads.h"
 #include "tests/servers/web/WebDouble.h"
+#include "tests/support/SolidPng.h"
 
 namespace {
 
@@ -94,6 +96,7 @@ protected:
 
     platform::WindowHandle window() const { return registration_.handle(); }
     void serve(const QString& name, const QByteArray& bytes) {
+        QDir().mkpath(QFileInfo(root_.filePath(name)).path());
         QFile file(root_.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_EQ(file.write(bytes), bytes.size());
@@ -133,9 +136,13 @@ protected:
             *cachedPath = path;
         return number;
     }
-    // A picture of 400 blocks; a user id such as "slow?slow=200" makes the
-    // picture server's address ask the double to wait before each block.
-    void serveSlowly(const QString& name) { serve(name, pictureBytes(512 * 400)); }
+    // A picture of 400 blocks ("slow"), and a base address that asks the
+    // double for it with a wait of `ms` before each block, the user id
+    // following as a query value.
+    void serveSlowly() { serve(QStringLiteral("slow"), pictureBytes(512 * 400)); }
+    QString slowServer(int ms) const {
+        return web_->url(QStringLiteral("slow?slow=%1&u=").arg(ms));
+    }
 
     QTemporaryDir data_;
     QTemporaryDir root_;
@@ -234,16 +241,58 @@ TEST_F(CUserPictureAgentTest, ADownloadedPictureIsFoundInTheCacheUnderTheSameKey
     EXPECT_EQ(cached, downloaded);
 }
 
-TEST_F(CUserPictureAgentTest, CancelRequestStopsThatDownloadAndNoOther) {
-    serveSlowly(QStringLiteral("slow"));
-    serve(QStringLiteral("kim"), pictureBytes(300));
+TEST_F(CUserPictureAgentTest, TheUserIdIsOnePercentEncodedPieceOfTheAddress) {
+    struct Case {
+        const char* userId;
+        const char* requested;
+    };
+    // A raw "?", "#" or "%" would ask for another file, a query or a
+    // fragment, a raw "/" for a folder (the double serves both names alike).
+    const Case cases[] = {
+        {"kim.mj-1_x~", "/kim.mj-1_x~"},
+        {"lee kim", "/lee%20kim"},
+        {"what?size=1", "/what%3Fsize%3D1"},
+        {"tag#1", "/tag%231"},
+        {"dept/kim", "/dept%2Fkim"},
+        {"p%41rk", "/p%2541rk"},
+        {"a+b&c", "/a%2Bb%26c"},
+        {"김민준", "/%EA%B9%80%EB%AF%BC%EC%A4%80"},
+    };
     agent_->SetServerUrl(web_->url(QString()));
-    const int slow = request(QStringLiteral("slow?slow=200"));
+    QStringList expected;
+    for (const Case& c : cases) {
+        const QString id = QString::fromUtf8(c.userId);
+        serve(id, pictureBytes(64 + int(expected.size())));
+        EXPECT_EQ(CUserPictureAgent::PictureAddress(web_->url(QString()), id),
+                  web_->url(QString()) + QString::fromLatin1(c.requested + 1));
+        request(id);
+        expected << QString::fromLatin1(c.requested);
+    }
+    ASSERT_TRUE(pollUntil([&] { return window_.arrivals().size() == std::size(cases); }));
+    agent_.reset();
+    QStringList requested;
+    for (const auto& recorded : web_->requests())
+        requested << QString::fromLatin1(recorded.path);
+    requested.sort();
+    expected.sort();
+    EXPECT_EQ(requested, expected);
+    for (const Arrival& arrival : window_.arrivals()) {
+        SCOPED_TRACE(arrival.userId.toStdString());
+        EXPECT_EQ(contents(arrival.path), contents(root_.filePath(arrival.userId)));
+    }
+}
+
+TEST_F(CUserPictureAgentTest, CancelRequestStopsThatDownloadAndNoOther) {
+    serveSlowly();
+    serve(QStringLiteral("kim"), pictureBytes(300));
+    agent_->SetServerUrl(slowServer(200));
+    const int slow = request(QStringLiteral("lee"));
     ASSERT_TRUE(someDownloadWriting());
     agent_->CancelRequest(99);
     agent_->CancelRequest(slow);
     // The whole slow reply would take 80 s.
     EXPECT_TRUE(noDownloadWriting());
+    agent_->SetServerUrl(web_->url(QString()));
     EXPECT_EQ(request(QStringLiteral("kim")), slow + 1);
     ASSERT_TRUE(pollUntil([&] { return window_.arrivals().size() == 1; }));
     agent_.reset();
@@ -253,10 +302,10 @@ TEST_F(CUserPictureAgentTest, CancelRequestStopsThatDownloadAndNoOther) {
 }
 
 TEST_F(CUserPictureAgentTest, StopAllStopsEveryDownload) {
-    serveSlowly(QStringLiteral("slow"));
-    agent_->SetServerUrl(web_->url(QString()));
-    request(QStringLiteral("slow?slow=200"));
-    request(QStringLiteral("slow?slow=201"));
+    serveSlowly();
+    agent_->SetServerUrl(slowServer(200));
+    request(QStringLiteral("kim"));
+    request(QStringLiteral("lee"));
     ASSERT_TRUE(someDownloadWriting(2));
     agent_->StopAll();
     EXPECT_TRUE(noDownloadWriting());
@@ -267,9 +316,9 @@ TEST_F(CUserPictureAgentTest, StopAllStopsEveryDownload) {
 
 TEST_F(CUserPictureAgentTest, DestroyingTheAgentStopsItsDownloadsAndWaitsForThem) {
     // Longer than the test may run: only a stop ends it.
-    serveSlowly(QStringLiteral("slow"));
-    agent_->SetServerUrl(web_->url(QString()));
-    request(QStringLiteral("slow?slow=400"));
+    serveSlowly();
+    agent_->SetServerUrl(slowServer(400));
+    request(QStringLiteral("kim"));
     ASSERT_TRUE(someDownloadWriting());
     agent_.reset();
     EXPECT_EQ(cacheFiles(), QStringList());
@@ -309,16 +358,6 @@ TEST_F(CUserPictureAgentTest, OnlyASuccessfulDownloadWithAPathIsSentToItsWindow)
 // The picture the user menus show at their top.
 namespace {
 
-QByteArray pngBytes(QSize size, const QColor& colour) {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 const QColor kRed(200, 30, 40);
 const QColor kGreen(30, 160, 60);
 const QColor kBlue(40, 60, 200);
@@ -336,13 +375,13 @@ protected:
     }
     void cachePicture(const QString& userId, int number, QSize size, const QColor& colour) {
         cache(CWebDownload::PictureFileKey(userId) + QStringLiteral("_%1.jpg").arg(number),
-              pngBytes(size, colour));
+              solidPng(size, colour));
     }
     void shipDefaultPicture(QSize size, const QColor& colour) {
         QDir().mkpath(data_.filePath(QStringLiteral("Display")));
         QFile file(data_.filePath(QStringLiteral("Display/NoUserPicture.jpg")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(pngBytes(size, colour));
+        file.write(solidPng(size, colour));
     }
     // The picture row drawn into a white image of the row's size.
     QImage drawnPicture() {
@@ -380,7 +419,7 @@ TEST(UserPictureScaleTest, PicturesAreReducedToFit140By100) {
 }
 
 TEST_F(MenuPictureTest, ALoadedPictureIsStoredReduced) {
-    cache(QStringLiteral("wide.png"), pngBytes({280, 100}, kRed));
+    cache(QStringLiteral("wide.png"), solidPng({280, 100}, kRed));
     cache(QStringLiteral("broken.jpg"), "no picture");
     const QImage wide =
         CUserPictureAgent::LoadScaledBitmap(CWebDownload::PictureCacheFolder() + "wide.png");
@@ -499,7 +538,7 @@ TEST_F(MenuPictureTest, CaptionRowsAreFilledBlueWithWhiteText) {
 }
 
 TEST_F(MenuPictureTest, TheMenuDownloadReplacesThePictureOfTheOpenMenu) {
-    serve(QStringLiteral("kim"), pngBytes({120, 90}, kBlue));
+    serve(QStringLiteral("kim"), solidPng({120, 90}, kBlue));
     cachePicture(QStringLiteral("kim"), 3, {280, 100}, kRed);
     agent_->SetServerUrl(web_->url(QString()));
     EXPECT_EQ(agent_->BeginMenuPicture(&menu_, QStringLiteral("kim")).size(), QSize(140, 50));
@@ -514,7 +553,7 @@ TEST_F(MenuPictureTest, TheMenuDownloadReplacesThePictureOfTheOpenMenu) {
 }
 
 TEST_F(MenuPictureTest, APictureForAnEndedOrOtherBindingIsDropped) {
-    cache(QStringLiteral("fresh.png"), pngBytes({120, 90}, kBlue));
+    cache(QStringLiteral("fresh.png"), solidPng({120, 90}, kBlue));
     const QString fresh = CWebDownload::PictureCacheFolder() + "fresh.png";
     agent_->BeginMenuPicture(&menu_, QStringLiteral("kim"));
     agent_->OnDownloadComplete(true, fresh, QStringLiteral("lee"), platform::WindowHandle());
@@ -540,7 +579,7 @@ TEST_F(MenuPictureTest, APictureLoadedForAnEndedBindingStaysOutOfTheNextMenuTher
     const QString arriving = data_.filePath(QStringLiteral("arriving.png"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(arriving).constData(), 0600), 0);
     // Made first: while the worker reads, the picture formats are its own.
-    const QByteArray bytes = pngBytes({120, 90}, kBlue);
+    const QByteArray bytes = solidPng({120, 90}, kBlue);
     agent_->BeginMenuPicture(&menu_, QStringLiteral("kim"));
     std::thread worker([&] {
         agent_->OnDownloadComplete(true, arriving, QStringLiteral("kim"), platform::WindowHandle());
@@ -565,10 +604,11 @@ TEST_F(MenuPictureTest, APictureLoadedForAnEndedBindingStaysOutOfTheNextMenuTher
 }
 
 TEST_F(MenuPictureTest, ASecondMenuEndsTheFirstBindingAndItsDownload) {
-    serveSlowly(QStringLiteral("slow"));
-    agent_->SetServerUrl(web_->url(QString()));
-    agent_->BeginMenuPicture(&menu_, QStringLiteral("slow?slow=200"));
+    serveSlowly();
+    agent_->SetServerUrl(slowServer(200));
+    agent_->BeginMenuPicture(&menu_, QStringLiteral("lee"));
     ASSERT_TRUE(someDownloadWriting());
+    agent_->SetServerUrl(web_->url(QString()));
     agent_->BeginMenuPicture(&otherMenu_, QStringLiteral("kim"));
     EXPECT_EQ(agent_->BoundMenu(), &otherMenu_);
     EXPECT_EQ(agent_->MenuPicture().m_strUserId, QStringLiteral("kim"));
