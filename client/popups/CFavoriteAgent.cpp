@@ -66,13 +66,27 @@ bool CFavoriteAgent::Save() const {
     return file.commit();
 }
 
+// A line of the file holds one favourite, its title ending at the first
+// TAB: a TAB or line break pasted into a title, or a line break into an
+// address, would read back as another favourite. They become spaces.
+_tagFavoriteItem CFavoriteAgent::StorableItem(const QString& title, const QString& url) {
+    QString storableTitle = title;
+    QString storableUrl = url;
+    for (QChar breaking : {u'\t', u'\r', u'\n'})
+        storableTitle.replace(breaking, u' ');
+    for (QChar breaking : {u'\r', u'\n'})
+        storableUrl.replace(breaking, u' ');
+    return {storableTitle, storableUrl};
+}
+
 bool CFavoriteAgent::Add(const QString& title, const QString& url) {
     if (title.isEmpty() || url.isEmpty())
         return false;
+    const _tagFavoriteItem added = StorableItem(title, url);
     Lock lock(m_lock);
-    if (HasTitle(title) || HasUrl(url))
+    if (HasTitle(added.m_strTitle) || HasUrl(added.m_strUrl))
         return false;
-    m_items.append({title, url});
+    m_items.append(added);
     return true;
 }
 
@@ -83,7 +97,7 @@ bool CFavoriteAgent::Modify(const QString& oldTitle, const QString& newTitle,
     Lock lock(m_lock);
     for (_tagFavoriteItem& item : m_items) {
         if (item.m_strTitle == oldTitle) {
-            item = {newTitle, newUrl};
+            item = StorableItem(newTitle, newUrl);
             return true;
         }
     }

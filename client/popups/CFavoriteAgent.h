@@ -40,10 +40,14 @@ public:
     void Load();
     // Rewrites the whole file in list order; false when it cannot be written.
     bool Save() const;
+    // The item as a line of the file keeps it: TABs and line breaks in the
+    // title, and line breaks in the address, become spaces.
+    static _tagFavoriteItem StorableItem(const QString& title, const QString& url);
     // Appends, unless either text is empty or the title or the address is
-    // there already. Does not save.
+    // there already (both as StorableItem makes them). Does not save.
     bool Add(const QString& title, const QString& url);
-    // Replaces the title and address of the item with the old title in place.
+    // Replaces the title and address of the item with the old title in place
+    // (as StorableItem makes them).
     bool Modify(const QString& oldTitle, const QString& newTitle, const QString& newUrl);
     bool Remove(const QString& title);
     bool HasTitle(const QString& title) const;

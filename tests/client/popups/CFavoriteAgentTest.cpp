@@ -102,6 +102,26 @@ TEST_F(FavoriteAgent, SavesEveryItemInCodePage949WithCrLf) {
     EXPECT_EQ(itemsOf(again), itemsOf(agent));
 }
 
+// What the dialogs take in, pasted text included, reads back as it was saved.
+TEST_F(FavoriteAgent, TabsAndLineBreaksTypedInReadBackAsOneFavourite) {
+    CFavoriteAgent agent;
+    ASSERT_TRUE(agent.Add(QStringLiteral("주간\t보고"), QStringLiteral("http://a.example/\tb")));
+    ASSERT_TRUE(agent.Add(QStringLiteral("두\r\n줄"), QStringLiteral("http://b.example/\nc")));
+    ASSERT_TRUE(agent.Add(QStringLiteral("old"), QStringLiteral("http://c.example/")));
+    ASSERT_TRUE(agent.Modify(QStringLiteral("old"), QStringLiteral("new\ttitle"),
+                             QStringLiteral("http://d.example/\r")));
+    EXPECT_FALSE(agent.Add(QStringLiteral("주간 보고"), QStringLiteral("http://e.example/")))
+        << "the title is there already, as it is stored";
+    const QList<_tagFavoriteItem> expected{
+        {QStringLiteral("주간 보고"), QStringLiteral("http://a.example/\tb")},
+        {QStringLiteral("두  줄"), QStringLiteral("http://b.example/ c")},
+        {QStringLiteral("new title"), QStringLiteral("http://d.example/ ")}};
+    EXPECT_EQ(itemsOf(agent), expected);
+    ASSERT_TRUE(agent.Save());
+    CFavoriteAgent again;
+    EXPECT_EQ(itemsOf(again), expected);
+}
+
 TEST_F(FavoriteAgent, SaveFailsWhenTheFileCannotBeWritten) {
     // A folder in the file's place: no file can be made there, also as root.
     ASSERT_TRUE(QDir().mkdir(folder.favoritesPath()));
