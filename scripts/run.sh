@@ -40,7 +40,10 @@
 # tree, types a title and a text, attaches two files, ticks "긴급메시지" and
 # sends it: the upload dialog takes the files to the relay and the message
 # to the messenger server, which fans it out to parkjh, whose client opens
-# it at once; he downloads one attachment on demand.
+# it at once; he downloads one attachment on demand. Then an alert relayed
+# by the messenger server comes up in kimmj's popup and its window, and the
+# frame's menu opens the About box, the options dialog (its four pages in
+# turn, then cancelled) and his public picture dialog.
 #
 # The suite runs from a program folder of its own (a copy of the programs,
 # skins and Launcher's settings), so its settings, logs and data are fresh
@@ -65,7 +68,8 @@
 # of kimmj's file window with its files and the box after the sending, of
 # the file item's popup in parkjh's client, of the group-message composer, of
 # the group message in parkjh's window and of it after the download,
-# of an alert's toast popup and of the alert window its click opened,
+# of an alert's toast popup and of the alert window its click opened, of
+# the About box, of each options page and of the public picture dialog,
 # ends the client with SIGTERM (it logs out and exits) and checks its log's
 # end. A package that the job installed is removed at its end.
 #
