@@ -17,7 +17,8 @@
 // <invitee> [<chat key>]" and "leave <user> [<chat key>]" make them invite
 // one another into a chat and leave one (the newest chat without a key).
 // "systemalert <user> [options] <content>" sends the user's newest session
-// a relayed alert (SystemAlertLine.h).
+// a relayed alert (SystemAlertLine.h); "system <user> <field>..." a server
+// notice "SYSTEM" with those fields (blank-separated; "CountSet 3 5").
 // --cipher-key names the text cipher's key as 32 hexadecimal digits.
 
 #include <algorithm>
@@ -153,7 +154,14 @@ private:
             return server_.leaveChat(id, rest.section(u' ', 0, 0));
         if (command == u"systemalert")
             return sendAlert(line.section(u' ', 1));
+        if (command == u"system" && !rest.isEmpty())
+            return sendNotice(id, rest.split(u' ', Qt::SkipEmptyParts));
         return false;
+    }
+
+    bool sendNotice(const QString& userId, const QStringList& fields) {
+        const int session = server_.sessionOfUser(userId);
+        return session >= 0 && server_.sendSystem(session, fields);
     }
 
     bool sendAlert(const QString& arguments) {
@@ -207,7 +215,8 @@ int main(int argc, char** argv) {
             {QStringLiteral("commands-on-stdin"),
              QStringLiteral("Read \"presence ID STATE\", \"phone ID STATE\", \"nickname ID "
                             "TEXT\", \"invite ID ID [KEY]\", \"leave ID [KEY]\" and "
-                            "\"systemalert ID [OPTIONS] TEXT\" lines from standard input; stop "
+                            "\"systemalert ID [OPTIONS] TEXT\" and \"system ID FIELD...\" lines "
+                            "from standard input; stop "
                             "at its end.")},
         });
     if (!program.readPlace())

@@ -157,7 +157,7 @@ TEST(MessengerServerProgramTest, CarriesOutTheCommandsOfItsInputAndStopsAtItsEnd
     EXPECT_TRUE(program.endsNormally());
 }
 
-TEST(MessengerServerProgramTest, SendsTheAlertOfASystemAlertLineToTheUsersSession) {
+TEST(MessengerServerProgramTest, SendsTheAlertOfASystemAlertLineAndANoticeToTheUsersSession) {
     QStringList arguments = sampleArguments();
     arguments << "--commands-on-stdin" << "--report-logins";
     ServerProgram program(arguments);
@@ -180,6 +180,15 @@ TEST(MessengerServerProgramTest, SendsTheAlertOfASystemAlertLineToTheUsersSessio
     QByteArray pieces = wire("\x0f\x0f" "1\x0f\x0f\x0fZIVARIV\x0fZIVARIV\x0f\x0f\x0f\x0f\x0f"
                              "100\x0f\x0f\x0f결재 요청\x0f결재 요청");
     expectNext(client, "SYSTEM\tSYSTEMALERT\t" + pieces + "\tZIVARIV\t7\t" + wire("결재::2\f"));
+    // A notice of the server with the fields as given.
+    program.process().write(
+        QStringLiteral("system kimmj CountSet 3 5건\nsystem leesy CountSet 1 2\nsystem kimmj\n")
+            .toUtf8());
+    EXPECT_EQ(QString::fromUtf8(program.nextLine()),
+              QStringLiteral("done system kimmj CountSet 3 5건"));
+    EXPECT_EQ(program.nextLine(), "refused system leesy CountSet 1 2");
+    EXPECT_EQ(program.nextLine(), "refused system kimmj");
+    expectNext(client, "SYSTEM\tCountSet\t3\t" + wire("5건\f"));
     program.process().closeWriteChannel();
     EXPECT_TRUE(program.endsNormally());
 }
