@@ -233,9 +233,10 @@ echo "run: local relay server on port $relay_port; the client will listen on por
 # with the recipient; group messages are offered ("GM_AVAILABLE"); the web
 # tab shows the desk page ("DeskURL").
 sed -e "s/^PROXY_PORT:.*/PROXY_PORT:$relay_port/" -e "s/^P2P_PORT:.*/P2P_PORT:$p2p_port/" \
-  -e "s|^USE_RELAY:.*|USE_RELAY:Y\nGM_AVAILABLE:Y\nDeskURL:$web/desk/index.html|" \
+  -e "s/^USE_RELAY:.*/USE_RELAY:Y\nGM_AVAILABLE:Y/" -e "s|^DeskURL:.*|DeskURL:$web/desk/index.html|" \
   "$organisation" >"$work/organisation.tsv"
 grep -qx 'GM_AVAILABLE:Y' "$work/organisation.tsv" || fail "the relay and group messages were not set for the organisation"
+grep -qx "DeskURL:$web/desk/index.html" "$work/organisation.tsv" || fail "the desk page was not set for the organisation"
 organisation="$work/organisation.tsv"
 
 # --- leesy, a second user, leaves a note for kimmj on the relay ---------------
