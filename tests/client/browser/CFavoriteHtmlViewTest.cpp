@@ -6,6 +6,8 @@
 #include <ostream>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMenu>
@@ -137,6 +139,21 @@ TEST_F(FavoriteHtmlView, ArgumentsReachThePageUnchangedAndInOrder) {
     }
     EXPECT_EQ(calls(), expected);
     EXPECT_TRUE(prompts.requests().isEmpty());
+}
+
+// The desk page as an organisation's web server holds it: a file, not an
+// answer made for the request.
+TEST_F(FavoriteHtmlView, ADeskPageServedAsAFileLoadsAndTakesCalls) {
+    ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("desk")));
+    QFile page(root.filePath(QStringLiteral("desk/index.html")));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write(favoritetest::deskHtml());
+    page.close();
+    ASSERT_TRUE(open(server.url(QStringLiteral("/desk/index.html"))));
+    EXPECT_EQ(view.title(), QStringLiteral("desk"));
+    ASSERT_TRUE(view.CallScript(QStringLiteral("CountSet"), {u8("3"), u8("5건")}));
+    ASSERT_TRUE(waitForCalls(1));
+    EXPECT_EQ(calls(), QList<QJsonArray>{(QJsonArray{"CountSet", "3", u8("5건")})});
 }
 
 // The page declares a function named after how often it was loaded in this

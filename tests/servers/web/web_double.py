@@ -6,8 +6,9 @@
 
 Listens on 127.0.0.1 on a free port and writes the port number to FILE once it
 accepts connections. With --tls it speaks HTTPS, showing the certificate of the
-PEM file (which holds the certificate and its private key). GET serves the files below DIR (never a file outside it);
-POST to any path answers with the content of DIR/<path>. Every request's raw
+PEM file (which holds the certificate and its private key). GET serves the
+files below DIR (never a file outside it), a page (.html, .htm) as text/html
+and any other file as application/octet-stream; POST to any path answers with the content of DIR/<path>. Every request's raw
 request line, its headers in the order they came and its body are appended to
 the record file as one JSON object per line, before the answer is sent:
 
@@ -49,6 +50,16 @@ BLOCK_SIZE = 512
 def html_page(title):
     return ("<html><head><title>%s</title></head><body><h1>%s</h1></body></html>\n"
             % (title, title)).encode("ascii")
+
+
+
+# A browser shows only what is announced as a page and takes anything else for
+# a download; the type is fixed here, not read from the machine's own table.
+PAGE_SUFFIXES = (".html", ".htm")
+
+
+def content_type_of(path):
+    return "text/html" if path.lower().endswith(PAGE_SUFFIXES) else "application/octet-stream"
 
 
 class Recorder:
@@ -134,7 +145,7 @@ class Handler(BaseHTTPRequestHandler):
             return
         with open(path, "rb") as served:
             content = served.read()
-        self.answer(200, content, "application/octet-stream", query)
+        self.answer(200, content, content_type_of(path), query)
 
     def answer(self, status, content, content_type, query, extra_headers=()):
         headers = [("Content-Type", content_type)] + list(extra_headers)

@@ -112,6 +112,30 @@ TEST_F(WebDoubleTest, ServesFilesBelowTheRootOnly) {
     }
 }
 
+// A browser takes a file announced as anything but a page for a download and
+// never shows it, so served pages must be announced as such.
+TEST_F(WebDoubleTest, AnnouncesServedPagesAsHtmlAndOtherFilesAsBytes) {
+    write(root_ + "/desk.html", "<title>d</title>");
+    write(root_ + "/old.HTM", "<title>o</title>");
+    struct Case {
+        const char* target;
+        QByteArray type;
+    };
+    const Case cases[] = {
+        {"/desk.html", "text/html"},
+        {"/old.HTM", "text/html"},
+        {"/desk.html?gzip=1", "text/html"},
+        {"/inside.txt", "application/octet-stream"},
+        {"/big.bin", "application/octet-stream"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        const RawAnswer answer = get(c.target);
+        EXPECT_TRUE(answer.head.startsWith("HTTP/1.1 200")) << answer.head.constData();
+        EXPECT_EQ(answer.header("Content-Type"), c.type);
+    }
+}
+
 TEST_F(WebDoubleTest, PostAnswersWithTheFileAndRecordsTheRequestAsSent) {
     const QByteArray body("a=1&\x00\xff\r\nb", 10);
     const RawAnswer answer = exchange(
