@@ -184,6 +184,40 @@ free_port() {
   python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
 }
 
+# --- the local web server: updates and the desk page ---------------------------
+# The update list (below, once the messenger server's port is known) and the
+# organisation's desk page, which the client's web tab shows after the login
+# and whose counts the messenger server sets through its script function
+# CountSet.
+web_root="$work/web"
+mkdir -p "$web_root/update" "$web_root/files/sounds"
+printf '메신저 업데이트 안내\n새 소리 파일이 설치되었습니다.\n' >"$web_root/files/notice.txt"
+printf 'ring\n' >"$web_root/files/sounds/ring.txt"
+printf 'knock\n' >"$web_root/files/sounds/knock.txt"
+(cd "$web_root/files/sounds" && zip -q ../sounds.zip ring.txt knock.txt)
+mkdir -p "$web_root/desk"
+cat >"$web_root/desk/index.html" <<'DESK'
+<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>업무 데스크</title>
+<script>
+function CountSet(mail, approval) {
+  document.getElementById("mail").textContent = mail;
+  document.getElementById("approval").textContent = approval;
+}
+</script></head>
+<body style="font-family: sans-serif; background: #f4f7fb">
+<h3>오늘의 업무</h3>
+<p>새 메일: <b id="mail">-</b></p>
+<p>결재 대기: <b id="approval">-</b></p>
+</body></html>
+DESK
+python3 "$web_double" --root "$web_root" --port-file "$work/web.port" \
+  --record "$work/web.record" >"$work/web.out" 2>&1 &
+web_pid=$!
+web_port_known() { [ -s "$work/web.port" ]; }
+wait_for "the local update server's start" web_port_known
+web="http://127.0.0.1:$(cat "$work/web.port")"
+
 # --- the local relay server -------------------------------------------------
 "$relay_bin" --port 0 --report >"$work/relay.out" 2>&1 &
 relay_pid=$!
@@ -196,10 +230,13 @@ echo "run: local relay server on port $relay_port; the client will listen on por
 # listen on. Both clients run on this machine and the server names one
 # transfer port for all, which the first client holds, so items between
 # online users go through the relay ("USE_RELAY"), which pairs the sender
-# with the recipient; group messages are offered ("GM_AVAILABLE").
+# with the recipient; group messages are offered ("GM_AVAILABLE"); the web
+# tab shows the desk page ("DeskURL").
 sed -e "s/^PROXY_PORT:.*/PROXY_PORT:$relay_port/" -e "s/^P2P_PORT:.*/P2P_PORT:$p2p_port/" \
-  -e "s/^USE_RELAY:.*/USE_RELAY:Y\nGM_AVAILABLE:Y/" "$organisation" >"$work/organisation.tsv"
+  -e "s/^USE_RELAY:.*/USE_RELAY:Y\nGM_AVAILABLE:Y/" -e "s|^DeskURL:.*|DeskURL:$web/desk/index.html|" \
+  "$organisation" >"$work/organisation.tsv"
 grep -qx 'GM_AVAILABLE:Y' "$work/organisation.tsv" || fail "the relay and group messages were not set for the organisation"
+grep -qx "DeskURL:$web/desk/index.html" "$work/organisation.tsv" || fail "the desk page was not set for the organisation"
 organisation="$work/organisation.tsv"
 
 # --- leesy, a second user, leaves a note for kimmj on the relay ---------------
@@ -234,18 +271,6 @@ port=$(awk '/^listening /{print $2}' "$work/server.out")
 echo "run: local messenger server with the sample organisation on port $port"
 
 # --- the local update server --------------------------------------------------
-web_root="$work/web"
-mkdir -p "$web_root/update" "$web_root/files/sounds"
-printf '메신저 업데이트 안내\n새 소리 파일이 설치되었습니다.\n' >"$web_root/files/notice.txt"
-printf 'ring\n' >"$web_root/files/sounds/ring.txt"
-printf 'knock\n' >"$web_root/files/sounds/knock.txt"
-(cd "$web_root/files/sounds" && zip -q ../sounds.zip ring.txt knock.txt)
-python3 "$web_double" --root "$web_root" --port-file "$work/web.port" \
-  >"$work/web.out" 2>&1 &
-web_pid=$!
-web_port_known() { [ -s "$work/web.port" ]; }
-wait_for "the local update server's start" web_port_known
-web="http://127.0.0.1:$(cat "$work/web.port")"
 {
   printf 'download:%s/files/notice.txt\tNotice\t1.0\n' "$web"
   printf 'extract_zip:%s/files/sounds.zip\tSounds\t1.0\n' "$web"
@@ -1037,6 +1062,24 @@ wait_for "the alert window" alert_window_shown
 sleep 1
 window_picture "$(alert_window)" "$work/alert.png" "the alert window"
 echo "run: an alert relayed by the server came up in a popup for $user_id; its click opened the alert window"
+# --- the web tab and the desk page ------------------------------------------
+# The fourth tab button ("즐겨찾기", at (210, 166) in the default skin's frame)
+# shows the web tab, which the login loaded with the organisation's desk
+# page; the messenger server then sets its counts through the page's own
+# function CountSet.
+desk_loaded() { grep -q '"/desk/index.html"' "$work/web.record" 2>/dev/null; }
+wait_for "the desk page's load in the web tab" desk_loaded
+xdotool windowraise "$client_window"
+xdotool mousemove --window "$client_window" 210 166 click 1
+sleep 2
+main_view_picture "$work/desk.png"
+echo "system $user_id CountSet 3 5" >&6
+count_set_sent() { grep -qx "done system $user_id CountSet 3 5" "$work/server.out"; }
+wait_for "the server's CountSet notice" count_set_sent
+sleep 1
+main_view_picture "$work/desk-counts.png"
+! cmp -s "$work/desk.png" "$work/desk-counts.png" || fail "the desk page did not take the server's counts"
+echo "run: the web tab shows the desk page loaded at the login; the server's CountSet set its counts"
 # --- kimmj's About box, options and public picture -----------------------------
 # The frame's menu button ("메뉴", 20 x 18, 72 from the right edge and 6
 # below the top) opens the frame's menu; its items "메신저 정보 보기(&I)...",
@@ -1102,9 +1145,9 @@ convert "$work/received-note.png" "$work/received-file.png" "$work/buddies.png" 
   "$work/chat.png" "$work/chat-file.png" "$work/filter.png" "${note_pictures[@]}" "$icon" "$work/login2.png" \
   "${second_note_pictures[@]}" "$work/main2.png" "$work/offer-in.png" "$work/accepted.png" \
   "$work/file-item.png" "$work/file-item-sent.png" "$work/file-popup2.png" "$work/received-file2.png" "$work/group-composer.png" \
-  "$work/group-received.png" "$work/group-downloaded.png" "$work/alert-popup.png" "$work/alert.png" "$work/about.png" "${option_pictures[@]}" "$work/public-picture.png" -background white -gravity north +append \
+  "$work/group-received.png" "$work/group-downloaded.png" "$work/alert-popup.png" "$work/alert.png" "$work/desk.png" "$work/desk-counts.png" "$work/about.png" "${option_pictures[@]}" "$work/public-picture.png" -background white -gravity north +append \
   "$screenshot" || fail "the pictures could not be joined"
-echo "run: pictures of leesy's stored note and her file in their windows, of the main view with the buddy list, the organisation tree, a search, the user picker, the chat with $colleague and the file offered there, the buddy list with only who is online, the note to parkjh, the installed menu entry's icon, parkjh's login page, kimmj's note in its popup and its window there, his main view, his offer in kimmj's chat and the file accepted there, kimmj's file window with its files and the box after the sending, the file item's popup in parkjh's client and the received-file window its click brought up, the group-message composer, the urgent group message in parkjh's window and after its download, an alert's popup and its window, the About box, the options dialog's pages and the public picture dialog: $screenshot"
+echo "run: pictures of leesy's stored note and her file in their windows, of the main view with the buddy list, the organisation tree, a search, the user picker, the chat with $colleague and the file offered there, the buddy list with only who is online, the note to parkjh, the installed menu entry's icon, parkjh's login page, kimmj's note in its popup and its window there, his main view, his offer in kimmj's chat and the file accepted there, kimmj's file window with its files and the box after the sending, the file item's popup in parkjh's client and the received-file window its click brought up, the group-message composer, the urgent group message in parkjh's window and after its download, an alert's popup and its window, the desk page in the web tab before and after the server's counts, the About box, the options dialog's pages and the public picture dialog: $screenshot"
 kill -TERM "$client_pid"
 ended() { ! running "$client_pid"; }
 wait_for "the client's end after SIGTERM" ended
