@@ -41,8 +41,9 @@
 # sends it: the upload dialog takes the files to the relay and the message
 # to the messenger server, which fans it out to parkjh, whose client opens
 # it at once; he downloads one attachment on demand. Then an alert relayed
-# by the messenger server comes up in kimmj's popup and its window, and the
-# frame's menu opens the About box, the options dialog (its four pages in
+# by the messenger server comes up in kimmj's popup and its window, his web
+# tab shows the desk page whose counts the server sets, and the frame's
+# menu opens the About box, the options dialog (its four pages in
 # turn, then cancelled) and his public picture dialog.
 #
 # The suite runs from a program folder of its own (a copy of the programs,
@@ -69,7 +70,7 @@
 # the file item's popup in parkjh's client, of the group-message composer, of
 # the group message in parkjh's window and of it after the download,
 # of an alert's toast popup and of the alert window its click opened, of
-# the About box, of each options page and of the public picture dialog,
+# the web tab before and after the server's counts, of the About box, of each options page and of the public picture dialog,
 # ends the client with SIGTERM (it logs out and exits) and checks its log's
 # end. A package that the job installed is removed at its end.
 #
