@@ -29,6 +29,7 @@
 #include "platform/ProcessLauncher.h"
 #include "platform/ProgramBus.h"
 #include "tests/platform/TestThreads.h"
+#include "tests/support/JsonLines.h"
 
 using namespace platform;
 
@@ -108,16 +109,7 @@ protected:
     }
 
     static QList<QJsonObject> recordsWith(const QString& log, const char* key) {
-        QList<QJsonObject> found;
-        QFile file(log);
-        if (!file.open(QIODevice::ReadOnly))
-            return found;
-        for (const QByteArray& line : file.readAll().split('\n')) {
-            const QJsonObject record = QJsonDocument::fromJson(line).object();
-            if (record.contains(QLatin1String(key)))
-                found.append(record);
-        }
-        return found;
+        return testsupport::jsonRecordsWith(log, key);
     }
     static bool waitFor(const QString& log, const char* key, qsizetype count = 1) {
         return test::pollUntil([&] { return recordsWith(log, key).size() >= count; });
