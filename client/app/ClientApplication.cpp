@@ -2,6 +2,7 @@
 
 #include "client/browser/CFavoriteHtmlView.h"
 #include "client/browser/WebEngineBrowserWindows.h"
+#include "client/calls/RemoteControlPrograms.h"
 #include "client/chat/CWhisperFrameWnd.h"
 #include "client/contacts/ClientGroupDialogs.h"
 #include "client/contacts/ContactMenus.h"
@@ -67,6 +68,7 @@ ClientApplication::~ClientApplication() {
     CPopupWndFactory::Instance().SetNotifyEdRoutes(nullptr);
     CPopupWndFactory::Instance().SetKindActions(nullptr);
     ReceivedItemOpener::Install(nullptr);
+    CRemoteControlManager::Install(nullptr);
     UserPictureDialog::Install({});
     MainFrameOptionsTarget::InstallFor(nullptr);
     delete m_frame.data();
@@ -139,6 +141,10 @@ bool ClientApplication::CreateMainFrame() {
     CPopupWndFactory::Instance().SetSounds(&CPopupWndSoundManager::Instance());
     CPopupWndFactory::Instance().SetNotifyEdRoutes(&m_alertRoutes);
     collaborators.popups = &CPopupWndFactory::Instance();
+    m_remoteControl = std::make_unique<RemoteControlPrograms>(m_bus.get(), m_configPath);
+    m_remoteControl->SetMainWindow(frame->GetWindowHandle());
+    CRemoteControlManager::Install(m_remoteControl.get());
+    collaborators.remoteControl = m_remoteControl.get();
     frame->SetCollaborators(collaborators);
     m_noteHost.SetFrame(frame);
     m_noteHost.SetProgramBus(m_bus.get());

@@ -35,6 +35,7 @@ class LoginPagePasswordStore;
 class MenuThemeStartup;
 class WebEngineBrowserWindows;
 class CFavoriteHtmlView;
+class RemoteControlPrograms;
 
 namespace platform {
 class ProgramBus;
@@ -105,6 +106,9 @@ private:
     // Where the note windows the frame and its view open come from; it
     // outlives the frame.
     std::unique_ptr<ComposeWindows> m_composeWindows;
+    // The remote-control programs the chats start and the main view steers;
+    // they outlive the frame.
+    std::unique_ptr<RemoteControlPrograms> m_remoteControl;
     // What the received-note windows open through the main frame.
     ClientNoteHost m_noteHost;
     // Where the group-message composers send through.

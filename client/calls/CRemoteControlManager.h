@@ -24,8 +24,18 @@ public:
     // Starts the remote-control server program for this peer; false when it
     // could not be started.
     virtual bool StartServer(const QString& peerId, const QString& chatKey) = 0;
-    // Starts the viewer program towards this peer.
-    virtual void StartViewer(const QString& peerId, const QString& chatKey) = 0;
+    // Starts the viewer program towards this peer; false when it could not
+    // be started.
+    virtual bool StartViewer(const QString& peerId, const QString& chatKey) = 0;
+
+    // What the chat of this key tells of its sessions, so that the main
+    // window knows which chats may pass connection details on: a request
+    // sent to the peer or received from it, and the end of every session
+    // with that peer (cancelled, refused, stopped). An empty peer ends all
+    // sessions of the chat. Starting a program for a peer accepts its
+    // session.
+    virtual void SessionRequested(const QString& chatKey, const QString& peerId) = 0;
+    virtual void SessionEnded(const QString& chatKey, const QString& peerId) = 0;
 
 private:
     static std::atomic<CRemoteControlManager*>& installed() {

@@ -23,4 +23,7 @@ public:
     // The running state: 0 when no remote-control program runs any more,
     // else the handle of the one started.
     virtual void SetState(int state) = 0;
+    // Closes the programs this client started and forgets every session:
+    // at each login and at logout.
+    virtual void Stop() = 0;
 };

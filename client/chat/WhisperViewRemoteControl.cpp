@@ -55,6 +55,18 @@ int ReasonValue(const QString& reason) {
     return reason.trimmed().toInt();
 }
 
+// The launcher keeps which chats have sessions, for the main window; without
+// one nothing can start, so there is nobody to tell.
+void ReportRequested(const QString& chatKey, const QString& peerId) {
+    if (CRemoteControlManager* launcher = CRemoteControlManager::Instance())
+        launcher->SessionRequested(chatKey, peerId);
+}
+
+void ReportEnded(const QString& chatKey, const QString& peerId) {
+    if (CRemoteControlManager* launcher = CRemoteControlManager::Instance())
+        launcher->SessionEnded(chatKey, peerId);
+}
+
 // The sender's kind is its own side of the request: 6 refuses the request
 // this side made (kind 5 here), 5 withdraws the one it made (kind 6 here).
 void PeerStoppedRemoteControl(CWhisperView& view, const QString& senderId, int kind,
@@ -63,6 +75,7 @@ void PeerStoppedRemoteControl(CWhisperView& view, const QString& senderId, int k
     if (kind == chat::kLinkIncomingRemoteControl) {
         if (view.RemoveLinks(chat::kLinkMyRemoteControl, senderId) == 0)
             return;
+        ReportEnded(view.GetChatKey(), senderId);
         const char* text = kPeerRefused;
         switch (ReasonValue(reason)) {
             case kReasonBusy:
@@ -78,9 +91,11 @@ void PeerStoppedRemoteControl(CWhisperView& view, const QString& senderId, int k
                               chat::kNoticeSeparator);
         return;
     }
-    if (view.RemoveLinks(chat::kLinkIncomingRemoteControl, senderId) > 0)
-        view.WriteErrorNotice(Text(kPeerCancelled).arg(name), chat::kWithNoticePrefix,
-                              chat::kNoticeSeparator);
+    if (view.RemoveLinks(chat::kLinkIncomingRemoteControl, senderId) == 0)
+        return;
+    ReportEnded(view.GetChatKey(), senderId);
+    view.WriteErrorNotice(Text(kPeerCancelled).arg(name), chat::kWithNoticePrefix,
+                          chat::kNoticeSeparator);
 }
 
 // An empty peer answers every pending question of the kind, one peer after
@@ -92,11 +107,13 @@ void StopOwnRemoteControl(CWhisperView& view, const QString& peerId, int kind,
     if (kind == chat::kLinkIncomingRemoteControl) {
         if (!peerId.isEmpty()) {
             view.RemoveLinks(kind, peerId);
+            ReportEnded(key, peerId);
             agent.SendRCExit(peerId, kind, key, reason);
         } else {
             bool any = false;
             for (QString peer = view.TakeLinks(kind); !peer.isEmpty();
                  peer = view.TakeLinks(kind)) {
+                ReportEnded(key, peer);
                 agent.SendRCExit(peer, kind, key, reason);
                 any = true;
             }
@@ -112,11 +129,13 @@ void StopOwnRemoteControl(CWhisperView& view, const QString& peerId, int kind,
     if (!peerId.isEmpty()) {
         view.WriteErrorNotice(Text(kOwnCancelled), chat::kWithNoticePrefix, chat::kNoticeSeparator);
         view.RemoveLinks(kind, peerId);
+        ReportEnded(key, peerId);
         agent.SendRCExit(peerId, kind, key, reason);
         return;
     }
     bool any = false;
     for (QString peer = view.TakeLinks(kind); !peer.isEmpty(); peer = view.TakeLinks(kind)) {
+        ReportEnded(key, peer);
         agent.SendRCExit(peer, kind, key, reason);
         any = true;
     }
@@ -163,6 +182,7 @@ void CWhisperView::RequestRemoteControl() {
     WriteNotifyNotice(Text(kRequestSent).arg(ParticipantNoticeName(peer), chat::kWordCancel),
                       chat::kWithNoticePrefix, chat::kNoticeSeparator);
     AddLinks(chat::kLinkMyRemoteControl, peer, OutputLength(*this), -1, chat::kWordCancel);
+    ReportRequested(key, peer);
     CClientSocketIOAgent::Instance().SendRCRequest(peer, key);
 }
 
@@ -175,6 +195,7 @@ void CWhisperView::OnRemoteControlRequested(const QString& peerId) {
     WriteWarningNotice(Text(kRequestWarning), chat::kWithNoticePrefix, chat::kNoticeSeparator);
     AddLinks(chat::kLinkIncomingRemoteControl, peerId, OutputLength(*this), -1, chat::kWordAccept,
              chat::kWordRefuse);
+    ReportRequested(GetChatKey(), peerId);
 }
 
 void CWhisperView::AcceptRemoteControl(int kind, const QString& peerId) {

@@ -1,3 +1,4 @@
+#include "client/calls/RemoteControl.h"
 #include "client/mainwnd/CMainFrame.h"
 
 #include <vector>
@@ -783,6 +784,9 @@ void CMainFrame::Logout(bool byUser, bool startCountdown) {
     // Toasts of this login would point at transfers and users that are gone.
     if (PopupFactory* popups = m_parts->noticeHost.collaborators().popups)
         popups->CloseAll();
+    // The remote-control programs of this login connect on its behalf.
+    if (RemoteControl* remoteControl = m_parts->noticeHost.collaborators().remoteControl)
+        remoteControl->Stop();
     CloseOtherWindows();
     CQuarrowMessengerApp::Instance().SetLoginState(CQuarrowMessengerApp::kLoggedOut);
     CLoginView* login = m_parts->loginView.data();

@@ -10,6 +10,7 @@
 #include <QResizeEvent>
 #include <QTime>
 
+#include "client/calls/RemoteControl.h"
 #include "client/contacts/CGroupListTreeCtrl.h"
 #include "client/contacts/CMyListTreeCtrl.h"
 #include "client/contacts/CSearchUserView.h"
@@ -712,6 +713,9 @@ void CMainView::OnLoginCompleted() {
                       false);
     SetNickName(CDBEmulator::Instance().GetNickName(CMyInfo_::GetUserId()));
     CUserStatusNotifyAgent::Instance().Reset();
+    // Nothing of an earlier login's remote control carries over.
+    if (RemoteControl* remoteControl = m_collaborators.remoteControl)
+        remoteControl->Stop();
     if (FavoritePage* page = m_collaborators.favoritePage)
         page->NavigateUrl(CDBEmulator::Instance().GetDeskURL());
     // The relay server of this login serves the users' pictures.

@@ -1,6 +1,8 @@
 #pragma once
 // A remote-control launcher for chat tests: it starts nothing, records what
-// it was asked ("server <peer> <key>", "viewer <peer> <key>") and says the
+// it was asked ("server <peer> <key>", "viewer <peer> <key>") and what the
+// chat told of its sessions ("requested <peer> <key>", "ended <peer> <key>")
+// and says the
 // server program started as the test sets. It installs itself for its
 // lifetime.
 
@@ -24,12 +26,20 @@ public:
         calls.append(QStringLiteral("server %1 %2").arg(peerId, chatKey));
         return serverStarts;
     }
-    void StartViewer(const QString& peerId, const QString& chatKey) override {
+    bool StartViewer(const QString& peerId, const QString& chatKey) override {
         calls.append(QStringLiteral("viewer %1 %2").arg(peerId, chatKey));
+        return true;
+    }
+    void SessionRequested(const QString& chatKey, const QString& peerId) override {
+        sessions.append(QStringLiteral("requested %1 %2").arg(peerId, chatKey));
+    }
+    void SessionEnded(const QString& chatKey, const QString& peerId) override {
+        sessions.append(QStringLiteral("ended %1 %2").arg(peerId, chatKey));
     }
 
     bool serverStarts;
     QStringList calls;
+    QStringList sessions;
 };
 
 }  // namespace chattest

@@ -308,6 +308,7 @@ TEST_F(WhisperRemoteControl, EndingARequestDependsOnWhoEndsItAndWhatIsPending) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        RecordingRemoteControl launcher;
         ASSERT_NE(Open({kPeerId}), nullptr);
         if (c.pending == kMine)
             view_->RequestRemoteControl();
@@ -334,6 +335,13 @@ TEST_F(WhisperRemoteControl, EndingARequestDependsOnWhoEndsItAndWhatIsPending) {
                                 '\t' + QByteArray(c.exitKind + 2) + '\f');
         if (c.pending != kNone)
             EXPECT_EQ(LinksOf(pendingKind).size(), c.pendingStays ? 1u : 0u);
+        // The launcher hears of the session as long as the chat has it.
+        QStringList sessions;
+        if (c.pending != kNone)
+            sessions.append(QStringLiteral("requested %1 %2").arg(kPeerId, view_->GetChatKey()));
+        if (c.pending != kNone && !c.pendingStays)
+            sessions.append(QStringLiteral("ended %1 %2").arg(kPeerId, view_->GetChatKey()));
+        EXPECT_EQ(launcher.sessions, sessions);
         CloseChat(chat_);
     }
 }

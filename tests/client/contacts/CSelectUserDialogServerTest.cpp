@@ -29,6 +29,7 @@
 #include "tests/client/contacts/BuddyTreeLoginTest.h"
 #include "tests/client/contacts/SelectUserTestSupport.h"
 #include "tests/platform/TestThreads.h"
+#include "tests/support/JsonLines.h"
 
 namespace {
 
@@ -323,16 +324,7 @@ protected:
     }
 
     QList<QJsonObject> records(const char* key) const {
-        QList<QJsonObject> found;
-        QFile file(logPath);
-        if (!file.open(QIODevice::ReadOnly))
-            return found;
-        for (const QByteArray& line : file.readAll().split('\n')) {
-            const QJsonObject record = QJsonDocument::fromJson(line).object();
-            if (record.contains(QLatin1String(key)))
-                found.append(record);
-        }
-        return found;
+        return testsupport::jsonRecordsWith(logPath, key);
     }
 
     QTemporaryDir dir;

@@ -279,6 +279,8 @@ public:
         sent.append(a + u'|' + b + u'|' + c);
     }
     void SetState(int state) override { states.push_back(state); }
+    void Stop() override { ++stops; }
+    int stops = 0;
     QStringList sessions;
     QStringList sent;
     std::vector<int> states;

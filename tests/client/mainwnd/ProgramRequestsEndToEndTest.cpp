@@ -68,6 +68,8 @@ public:
     bool HasSession(const QString&) override { return false; }
     void SendToRemoteProgram(const QString&, const QString&, const QString&) override {}
     void SetState(int state) override { states.push_back(state); }
+    void Stop() override { ++stops; }
+    int stops = 0;
     std::vector<int> states;
 };
 
@@ -542,6 +544,15 @@ TEST_F(ProgramRequestsEndToEndTest, ACloseAskedForFromWithinThePickersAnswerClos
 TEST_F(ProgramRequestsEndToEndTest, TheEndOfARemoteControlProgramResetsTheState) {
     EXPECT_EQ(ask(CD_REMOTE_CONTROL_ENDED, "ignored"), 0);
     EXPECT_EQ(remoteControl.states, std::vector<int>{0});
+}
+
+// No remote-control program of an earlier login connects for the next one.
+TEST_F(ProgramRequestsEndToEndTest, LoginAndLogoutEachStopTheRemoteControlPrograms) {
+    EXPECT_EQ(remoteControl.stops, 0);
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    EXPECT_EQ(remoteControl.stops, 1);
+    frame->Logout(true, false);
+    EXPECT_EQ(remoteControl.stops, 2);
 }
 
 // The download queue gets each record: the relay is asked for the record's

@@ -15,6 +15,8 @@
 //   quitOn   message codes, comma-separated, that make it take its window
 //            off the bus and end (obeying the exit message); others are
 //            recorded and answered with 0
+//   quitOnData WM_COPYDATA codes (dwData), comma-separated, that make it end
+//            the same way
 // Without a caption it records its start and ends. It never lives longer
 // than a minute, so none outlives a broken test for long.
 #include <QByteArray>
@@ -68,8 +70,9 @@ private:
 
 class StubWindow final : public MessageTarget {
 public:
-    StubWindow(const Recorder& recorder, QSet<std::uint32_t> quitOn)
-        : recorder_(recorder), quitOn_(std::move(quitOn)) {}
+    StubWindow(const Recorder& recorder, QSet<std::uint32_t> quitOn,
+               QSet<std::uintptr_t> quitOnData)
+        : recorder_(recorder), quitOn_(std::move(quitOn)), quitOnData_(std::move(quitOnData)) {}
     void setBus(ProgramBus* bus, WindowHandle handle) {
         bus_ = bus;
         handle_ = handle;
@@ -79,14 +82,16 @@ public:
                                 std::intptr_t lParam) override {
         QJsonObject record{
             {"message", qint64(message)}, {"wParam", qint64(wParam)}, {"lParam", qint64(lParam)}};
+        bool quit = quitOn_.contains(message);
         if (message == WM_COPYDATA) {
             if (const CopyData* data = copyDataFrom(lParam)) {
                 record.insert("code", qint64(data->code));
                 record.insert("data", QString::fromLatin1(data->data.toHex()));
+                quit = quit || quitOnData_.contains(data->code);
             }
         }
         recorder_.write(record);
-        if (quitOn_.contains(message)) {
+        if (quit) {
             bus_->removeWindow(handle_);
             QCoreApplication::exit(0);
         }
@@ -96,6 +101,7 @@ public:
 private:
     const Recorder& recorder_;
     QSet<std::uint32_t> quitOn_;
+    QSet<std::uintptr_t> quitOnData_;
     ProgramBus* bus_ = nullptr;
     WindowHandle handle_;
 };
@@ -129,10 +135,14 @@ int main(int argc, char** argv) {
     for (const QString& code :
          control.value(QStringLiteral("quitOn")).split(u',', Qt::SkipEmptyParts))
         quitOn.insert(code.toUInt());
+    QSet<std::uintptr_t> quitOnData;
+    for (const QString& code :
+         control.value(QStringLiteral("quitOnData")).split(u',', Qt::SkipEmptyParts))
+        quitOnData.insert(code.toULongLong());
     bus.acceptFromOtherPrograms({WM_CLOSE, WM_COPYDATA, WM_SYSCOMMAND, WM_USER + 629,
                                  WM_USER + 5412, WM_USER + 5414, WM_USER + 5415, WM_USER + 5416,
                                  WM_USER + 5417, WM_USER + 5424});
-    StubWindow window(recorder, quitOn);
+    StubWindow window(recorder, quitOn, quitOnData);
     WindowRegistration registration = MessageDispatcher::instance().registerTarget(window);
     window.setBus(&bus, registration.handle());
     bus.addWindow(registration.handle(), control.value(QStringLiteral("class")), caption);
