@@ -1,5 +1,8 @@
 #include "skin/SkinErrorBox.h"
 
+#include <QDialog>
+#include <QMetaObject>
+
 #include "platform/Prompt.h"
 
 void ShowSkinErrorBox(QObject* owner, const QString& errorText) {
@@ -9,4 +12,16 @@ void ShowSkinErrorBox(QObject* owner, const QString& errorText) {
     request.icon = platform::PromptIcon::Error;
     request.owner = owner;
     platform::prompt().ask(request);
+}
+
+bool SkinDialogAtFirstShow(QDialog& dialog,
+                           const std::function<bool(QString& errorText)>& initializeSkin) {
+    QString errorText;
+    if (!initializeSkin(errorText)) {
+        ShowSkinErrorBox(&dialog, errorText);
+        QMetaObject::invokeMethod(&dialog, &QDialog::accept, Qt::QueuedConnection);
+        return false;
+    }
+    dialog.setWindowTitle(QString());
+    return true;
 }

@@ -103,13 +103,11 @@ void CUserInfoDlg::showEvent(QShowEvent* event) {
 }
 
 bool CUserInfoDlg::OnInitDialog() {
-    QString errorText;
-    if (!InitializeSkin(SkinNameSetting(ClientSettingsReader()), errorText, nullptr, false)) {
-        ShowSkinErrorBox(this, errorText);
-        QMetaObject::invokeMethod(this, &QDialog::accept, Qt::QueuedConnection);
+    if (!SkinDialogAtFirstShow(*this, [this](QString& errorText) {
+            return InitializeSkin(SkinNameSetting(ClientSettingsReader()), errorText, nullptr,
+                                  false);
+        }))
         return false;
-    }
-    setWindowTitle(QString());
     QString cachedPath;
     m_pictureAgent.RequestPicture(cachedPath, handle(), m_strUserId, m_nPictureRequest);
     if (!cachedPath.isEmpty())

@@ -63,14 +63,9 @@ void CAboutDialog::showEvent(QShowEvent* event) {
 }
 
 bool CAboutDialog::OnInitDialog() {
-    QString errorText;
-    if (!InitializeSkin(SkinNameSetting(ClientSettingsReader()), errorText, nullptr, false)) {
-        ShowSkinErrorBox(this, errorText);
-        QMetaObject::invokeMethod(this, &QDialog::accept, Qt::QueuedConnection);
-        return false;
-    }
-    setWindowTitle(QString());
-    return true;
+    return SkinDialogAtFirstShow(*this, [this](QString& errorText) {
+        return InitializeSkin(SkinNameSetting(ClientSettingsReader()), errorText, nullptr, false);
+    });
 }
 
 bool CAboutDialog::InitializeSkin(const QString& skinName, QString& errorText,
